@@ -1,0 +1,400 @@
+#include "ent-app/api/api_client.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+
+#include <vestria/settings.h>
+
+namespace vestria {
+namespace {
+
+// A text behind its own lock, held only while the text is copied or replaced. A lock whose holder failed
+// is not used again: reads give the empty text and replacements are skipped.
+class GuardedText {
+ public:
+  explicit GuardedText(std::string v = {}) : value_(std::move(v)) {}
+  std::string get() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (poisoned_) return {};
+    try {
+      return value_;
+    } catch (...) {
+      poisoned_ = true;
+      return {};
+    }
+  }
+  void set(const std::string &v) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (poisoned_) return;
+    try {
+      value_ = v;
+    } catch (...) {
+      poisoned_ = true;
+    }
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable bool poisoned_ = false;
+  std::string value_;
+};
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+// The JSON reader's fault without the library's "[json.exception.parse_error.101] " tag.
+std::string json_fault(const nlohmann::json::exception &e) {
+  std::string what = e.what();
+  if (!what.empty() && what.front() == '[') {
+    const auto close = what.find("] ");
+    if (close != std::string::npos) what.erase(0, close + 2);
+  }
+  return what;
+}
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct HeaderList {
+  curl_slist *list = nullptr;
+  HeaderList() = default;
+  HeaderList(const HeaderList &) = delete;
+  HeaderList &operator=(const HeaderList &) = delete;
+  ~HeaderList() { curl_slist_free_all(list); }
+  void add(const std::string &h) {
+    if (curl_slist *next = curl_slist_append(list, h.c_str())) list = next;
+  }
+};
+
+// State of one transfer, seen by the write callback.
+struct Transfer {
+  CURL *curl = nullptr;
+  const HttpExchange *exchange = nullptr;
+  bool mode_known = false;
+  bool error_status = false;
+  std::string body;
+  bool too_long = false;
+  bool sink_stopped = false;
+};
+
+std::size_t on_write(char *data, std::size_t size, std::size_t count, void *user) {
+  auto *t = static_cast<Transfer *>(user);
+  const std::size_t n = size * count;
+  if (!t->mode_known) {
+    long code = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
+    t->error_status = code >= 400;
+    t->mode_known = true;
+  }
+  // The body of an error answer is only read for its message: the same bound, and whatever was read counts.
+  if (t->error_status || !t->exchange->sink) {
+    const std::size_t limit = t->error_status ? kMaxBodyBytes : t->exchange->max_body;
+    if (t->body.size() + n > limit) {
+      t->body.append(data, limit - t->body.size());
+      t->too_long = true;
+      return 0;
+    }
+    t->body.append(data, n);
+    return n;
+  }
+  try {
+    if (!t->exchange->sink(std::string_view(data, n))) {
+      t->sink_stopped = true;
+      return 0;
+    }
+  } catch (...) {
+    t->sink_stopped = true;
+    return 0;
+  }
+  return n;
+}
+
+} // namespace
+
+class ApiClient {
+ public:
+  ApiClient(std::string base, const ClientOptions &options)
+      : base_url_(std::move(base)), connect_timeout_(options.connect_timeout), total_timeout_(options.total_timeout) {
+    trust_pem_ = std::string(builtin_trust_pem());
+    if (!options.extra_trust_pem.empty()) {
+      if (!trust_pem_.empty() && trust_pem_.back() != '\n') trust_pem_ += '\n';
+      trust_pem_ += options.extra_trust_pem;
+    }
+  }
+  ApiClient(const ApiClient &) = delete;
+  ApiClient &operator=(const ApiClient &) = delete;
+  ~ApiClient() {
+    for (CURL *c : idle_) curl_easy_cleanup(c);
+  }
+
+  // Options every transfer of this client uses; false when the TLS layer refuses the version range.
+  bool configure(CURL *c, char *errbuf) const {
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Direct connections only: an empty proxy also keeps curl from reading the proxy variables.
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    if (curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_3)) !=
+        CURLE_OK)
+      return false;
+    curl_blob blob{const_cast<char *>(trust_pem_.data()), trust_pem_.size(), CURL_BLOB_NOCOPY};
+    if (curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK) return false;
+    curl_easy_setopt(c, CURLOPT_CAINFO, static_cast<char *>(nullptr));
+    curl_easy_setopt(c, CURLOPT_CAPATH, static_cast<char *>(nullptr));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout_.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_timeout_.count()));
+    curl_easy_setopt(c, CURLOPT_USERAGENT, settings::kUserAgent);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip");
+    return true;
+  }
+
+  // Easy handles keep their connections between transfers; the most recently used one is handed out first.
+  CURL *take() {
+    {
+      std::lock_guard<std::mutex> lock(pool_mutex_);
+      if (!idle_.empty()) {
+        CURL *c = idle_.back();
+        idle_.pop_back();
+        return c;
+      }
+    }
+    return curl_easy_init();
+  }
+  void give(CURL *c) {
+    std::lock_guard<std::mutex> lock(pool_mutex_);
+    if (idle_.size() < kMaxIdle) {
+      idle_.push_back(c);
+      return;
+    }
+    curl_easy_cleanup(c);
+  }
+
+  GuardedText base_url_;
+  GuardedText token_;
+
+ private:
+  static constexpr std::size_t kMaxIdle = 8;
+  std::chrono::milliseconds connect_timeout_;
+  std::chrono::milliseconds total_timeout_;
+  std::string trust_pem_;
+  std::mutex pool_mutex_;
+  std::vector<CURL *> idle_;
+};
+
+std::shared_ptr<ApiClient> build_api_client(const ClientOptions &options) {
+  global_init();
+  std::string base;
+  if (options.base_url) {
+    base = *options.base_url;
+  } else if (const char *env = std::getenv("VESTRIA_ENT_BASE"); env != nullptr && valid_utf8(env)) {
+    base = env;
+  } else {
+    base = settings::kDefaultEndpoint;
+  }
+  auto client = std::make_shared<ApiClient>(std::move(base), options);
+  // Refuse to build a client whose transfers could not hold to the TLS range and the built-in roots.
+  CURL *probe = client->take();
+  if (probe == nullptr) throw std::runtime_error("TLS 版本配置失败");
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  const bool ok = client->configure(probe, errbuf);
+  curl_easy_reset(probe);
+  client->give(probe);
+  if (!ok) throw std::runtime_error("TLS 版本配置失败");
+  return client;
+}
+
+std::string base_url(const ApiClient &client) { return client.base_url_.get(); }
+std::string access_token(const ApiClient &client) { return client.token_.get(); }
+void set_token(ApiClient &client, const std::string &token) { client.token_.set(token); }
+
+HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
+  HttpOutcome out;
+  CURL *c = client.take();
+  if (c == nullptr) {
+    out.failure = HttpFailure{0, "无法创建网络连接", {}};
+    return out;
+  }
+  struct Return {
+    ApiClient &client;
+    CURL *c;
+    ~Return() {
+      curl_easy_reset(c);
+      client.give(c);
+    }
+  } give_back{client, c};
+
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  if (!client.configure(c, errbuf)) {
+    out.failure = HttpFailure{0, "TLS 版本配置失败", {}};
+    return out;
+  }
+  curl_easy_setopt(c, CURLOPT_URL, exchange.url.c_str());
+
+  HeaderList headers;
+  for (const auto &h : exchange.headers) headers.add(h);
+  // curl would add these on its own for a transfer with a body.
+  headers.add("Expect:");
+  const std::string &method = exchange.method;
+  if (exchange.body) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body->size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, exchange.body->data());
+    if (method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "GET") {
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  } else {
+    // POST or PUT without a body: length 0 and no Content-Type.
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, "");
+    headers.add("Content-Type:");
+    if (method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
+
+  Transfer t;
+  t.curl = c;
+  t.exchange = &exchange;
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_write);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+
+  const CURLcode rc = curl_easy_perform(c);
+  long code = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+  const std::string description = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+
+  if (code <= 0 || code > 65535) {
+    out.failure = HttpFailure{0, rc == CURLE_OK ? std::string("没有收到应答") : description, {}};
+    return out;
+  }
+  out.status = static_cast<std::uint16_t>(code);
+  if (code >= 400) {
+    out.failure = HttpFailure{out.status, {}, std::move(t.body)};
+    return out;
+  }
+  if (t.too_long) {
+    out.read_error = "响应正文超过 " + std::to_string(exchange.max_body) + " 字节";
+  } else if (t.sink_stopped) {
+    out.read_error = "响应正文未能写完";
+  } else if (rc != CURLE_OK) {
+    out.read_error = description;
+  }
+  out.body = std::move(t.body);
+  return out;
+}
+
+ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
+                      const std::optional<nlohmann::ordered_json> &body, bool with_auth) {
+  HttpExchange ex;
+  ex.url = base_url(client);
+  ex.url.append(path);
+  const std::string token = access_token(client);
+  if (method != "GET" && method != "POST" && method != "PUT") {
+    return ApiError{"不支持的请求方法 " + std::string(method), 400};
+  }
+  ex.method = std::string(method);
+  if (with_auth && !token.empty()) ex.headers.push_back("Authorization: Bearer " + token);
+  ex.headers.push_back("Accept: application/json");
+  if (body) {
+    ex.headers.push_back("Content-Type: application/json");
+    ex.body = body->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  }
+
+  HttpOutcome out = http_exchange(client, ex);
+  if (out.failure) return parse_api_error(*out.failure);
+  if (out.read_error) return ApiError{"读取响应失败：" + *out.read_error, 0};
+  try {
+    return nlohmann::json::parse(out.body);
+  } catch (const nlohmann::json::exception &e) {
+    return ApiError{"响应不是 JSON：" + json_fault(e), 0};
+  }
+}
+
+ApiError parse_api_error(const HttpFailure &failure) {
+  if (failure.status == 0) return ApiError{failure.description, 0};
+  const nlohmann::json value = nlohmann::json::parse(failure.body, nullptr, /*allow_exceptions=*/false);
+  std::string message;
+  if (!value.is_discarded() && value.is_object()) {
+    auto it = value.find("hint");
+    if (it == value.end()) it = value.find("error");
+    if (it != value.end() && it->is_string()) message = it->get<std::string>();
+  }
+  if (message.empty()) message = "HTTP " + std::to_string(failure.status);
+  return ApiError{std::move(message), failure.status};
+}
+
+std::string short_time(std::string_view text) {
+  if (text.size() < 16) return std::string(text);
+  auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+  if (continuation(5) || (text.size() > 16 && continuation(16))) return std::string(text);
+  return std::string(text.substr(5, 11));
+}
+
+std::string api_error_message(const ApiError &error) {
+  const std::string code = std::to_string(error.status);
+  switch (error.status) {
+    case 0:
+      return "网络不可用：" + error.message;
+    case 400:
+      return "请求参数有误：" + error.message;
+    case 401:
+      return "登录已过期，请重新登录";
+    case 403:
+      return "无权限访问该资源（企业角色限制）";
+    case 404:
+      return "接口未上线（404）";
+    case 409:
+      return "操作冲突：" + error.message;
+    case 429:
+      return "请求太频繁，请稍后再试";
+    case 502:
+    case 503:
+    case 504:
+      return "平台服务暂不可用（HTTP " + code + "）";
+    default:
+      return "平台返回错误（HTTP " + code + "）：" + error.message;
+  }
+}
+
+} // namespace vestria

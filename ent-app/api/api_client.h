@@ -1,0 +1,110 @@
+// The platform client: every request of the program to the platform's HTTP JSON interface goes through here.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vestria {
+
+// The one error of every platform call. status 0: no HTTP status (transport, TLS, time-out, bad address,
+// unreadable or non-JSON body).
+struct ApiError {
+  std::string message;
+  std::uint16_t status = 0;
+};
+
+// Either the answer's JSON value (any JSON type) or an ApiError.
+class ApiResult {
+ public:
+  ApiResult(nlohmann::json value) : v_(std::move(value)) {}  // NOLINT: implicit by design
+  ApiResult(ApiError error) : v_(std::move(error)) {}        // NOLINT
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  const nlohmann::json &value() const { return std::get<0>(v_); }
+  nlohmann::json &value() { return std::get<0>(v_); }
+  const ApiError &error() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<nlohmann::json, ApiError> v_;
+};
+
+// Largest body read from an answer (success and error answers alike).
+inline constexpr std::size_t kMaxBodyBytes = 10u * 1024u * 1024u;
+
+struct ClientOptions {
+  std::chrono::milliseconds connect_timeout{10'000};
+  std::chrono::milliseconds total_timeout{150'000};
+  // When set, used instead of VESTRIA_ENT_BASE and the built-in endpoint.
+  std::optional<std::string> base_url;
+  // Tests only: PEM certificates trusted in addition to the built-in roots.
+  std::string extra_trust_pem;
+};
+
+class ApiClient;
+
+// A client with an empty token. Base URL: VESTRIA_ENT_BASE verbatim when set and valid UTF-8, else the built-in
+// endpoint. Throws std::runtime_error("TLS 版本配置失败") when the TLS layer refuses TLS 1.2-1.3.
+std::shared_ptr<ApiClient> build_api_client(const ClientOptions &options = {});
+
+std::string base_url(const ApiClient &client);
+std::string access_token(const ApiClient &client);
+void set_token(ApiClient &client, const std::string &token);
+
+// Blocking; any thread, several at once. method must be exactly "GET", "POST" or "PUT". The URL is the base
+// URL immediately followed by `path`. A body is sent as compact JSON in its own member order.
+ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
+                      const std::optional<nlohmann::ordered_json> &body, bool with_auth);
+
+// What an exchange that did not succeed left behind: status 0 for a transport failure (then `description`),
+// else the HTTP status and as much of the body as was read.
+struct HttpFailure {
+  std::uint16_t status = 0;
+  std::string description;
+  std::string body;
+};
+ApiError parse_api_error(const HttpFailure &failure);
+
+// A raw exchange on the client's agent (same TLS, time-outs, user agent, connections) for an absolute URL,
+// without the JSON conventions: update check, update download, artifact download.
+struct HttpExchange {
+  std::string method = "GET";
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value"
+  std::optional<std::string> body;
+  // Receives a success body piece by piece; return false to stop (the exchange then fails with a read
+  // error). Without a sink the body is collected into HttpOutcome::body, at most `max_body` bytes.
+  std::function<bool(std::string_view)> sink;
+  std::size_t max_body = kMaxBodyBytes;
+};
+struct HttpOutcome {
+  // Set when the exchange produced no answer, or an error status (>= 400): feed it to parse_api_error.
+  std::optional<HttpFailure> failure;
+  std::uint16_t status = 0;
+  std::string body;
+  // A success answer whose body could not be read whole (sink refused, too long, connection lost).
+  std::optional<std::string> read_error;
+};
+HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
+
+// Bytes 5..15 of a time stamp of 16 bytes or more ("2026-03-07T09:41:05Z" -> "03-07T09:41"); shorter texts,
+// and texts that would be cut inside a UTF-8 sequence, unchanged.
+std::string short_time(std::string_view text);
+
+// The user's wording of an error, selected by its status.
+std::string api_error_message(const ApiError &error);
+
+// The built-in trust anchors (PEM), generated at build time.
+std::string_view builtin_trust_pem();
+int builtin_trust_anchor_count();
+
+} // namespace vestria

@@ -1,0 +1,25 @@
+// Strict JSON reading and typed member access shared by the file readers and the page builders.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vestria {
+
+// One JSON value with nothing but white space after it; a key given twice in any object makes the text
+// invalid. nullopt on any fault.
+std::optional<nlohmann::json> parse_json_strict(std::string_view text);
+
+// Lenient member readers: a missing member or one of another type reads as the fallback.
+std::string json_string(const nlohmann::json &obj, std::string_view key, std::string fallback = {});
+bool json_bool(const nlohmann::json &obj, std::string_view key, bool fallback = false);
+// Signed 64-bit integer member; not an integer (a float, text, ...) or above the signed range -> fallback.
+std::int64_t json_i64(const nlohmann::json &obj, std::string_view key, std::int64_t fallback = 0);
+// Any JSON number as double (integers included); otherwise the fallback.
+double json_number(const nlohmann::json &obj, std::string_view key, double fallback = 0.0);
+
+} // namespace vestria

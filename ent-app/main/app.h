@@ -1,0 +1,229 @@
+// The window's interface: every property the screens read and every callback they raise.
+// Only the UI thread touches it; workers reach it through post_to_ui.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+#include <vestria/settings.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// One line per property: Q_PROPERTY, getter, a setter that notifies only on change, and the NOTIFY signal.
+#define VESTRIA_PROPERTY(Type, name, init)                                                                    \
+  Q_PROPERTY(Type name READ name WRITE set_##name NOTIFY name##_changed)                                     \
+ public:                                                                                                      \
+  Type name() const { return m_##name; }                                                                      \
+  void set_##name(const Type &v) {                                                                            \
+    if (m_##name == v) return;                                                                                \
+    m_##name = v;                                                                                             \
+    emit name##_changed();                                                                                    \
+  }                                                                                                           \
+  Q_SIGNAL void name##_changed();                                                                             \
+                                                                                                              \
+ private:                                                                                                     \
+  Type m_##name = init;
+
+// One line per callback: the invokable QML raises, and the installer of its single handler. The handler is
+// copied before it runs, so a handler may install another one without destroying itself.
+#define VESTRIA_CALLBACK(name, params, args, ...)                                                             \
+ public:                                                                                                      \
+  Q_INVOKABLE void name params {                                                                              \
+    if (!h_##name) return;                                                                                    \
+    auto handler = h_##name;                                                                                  \
+    handler args;                                                                                             \
+  }                                                                                                           \
+  void on_##name(std::function<__VA_ARGS__> f) { h_##name = std::move(f); }                                           \
+  bool has_##name##_handler() const { return static_cast<bool>(h_##name); }                                   \
+                                                                                                              \
+ private:                                                                                                     \
+  std::function<__VA_ARGS__> h_##name;
+
+namespace vestria {
+
+class App : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+  // True exactly when the access code equals the demo tenant's code, byte for byte.
+  Q_PROPERTY(bool demo_code_entered READ demo_code_entered NOTIFY access_code_changed)
+
+ public:
+  // The process-wide window interface, created on first use and owned by C++. Deleting it (end of run_app,
+  // tests) makes every weak handle yield nothing; the next instance() builds a fresh one.
+  static App &instance();
+  static App *current();  // the live instance or nullptr
+  static App *create(QQmlEngine *, QJSEngine *);
+  ~App() override;
+
+  bool demo_code_entered() const;
+  // Width of the wide-window side art: width x 0.122 clamped to 320..420 from 2000 px on, else 0.
+  Q_INVOKABLE static double side_art_width_for(double window_width);
+
+  VESTRIA_PROPERTY(int, screen, 0)
+  VESTRIA_PROPERTY(int, page_index, 0)
+  VESTRIA_PROPERTY(bool, logged_in, false)
+  VESTRIA_PROPERTY(QString, tenant_label, QStringLiteral("未登录"))
+  VESTRIA_PROPERTY(QString, role_label, QStringLiteral("—"))
+  VESTRIA_PROPERTY(bool, demo_view, false)
+  VESTRIA_PROPERTY(bool, guide_visible, false)
+  VESTRIA_PROPERTY(QString, update_banner_text, {})
+  VESTRIA_PROPERTY(bool, update_banner_visible, false)
+  VESTRIA_PROPERTY(int, skin_index, 0)
+  VESTRIA_PROPERTY(bool, motion_enabled, true)
+  VESTRIA_PROPERTY(int, portal_theme_index, 0)
+  VESTRIA_PROPERTY(QString, access_code, {})
+  VESTRIA_PROPERTY(QString, login_email, {})
+  VESTRIA_PROPERTY(QString, login_password, {})
+  VESTRIA_PROPERTY(bool, login_busy, false)
+  VESTRIA_PROPERTY(QString, login_message, {})
+  VESTRIA_PROPERTY(int, login_error_field, 0)
+  VESTRIA_PROPERTY(QString, email_error, {})
+  VESTRIA_PROPERTY(QString, password_error, {})
+  VESTRIA_PROPERTY(bool, email_login_visible, false)
+  VESTRIA_PROPERTY(bool, page_loading, false)
+  VESTRIA_PROPERTY(QString, cockpit_source, QStringLiteral("正在读取企业端接口…"))
+  VESTRIA_PROPERTY(QString, kpi_agents, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, kpi_agents_note, {})
+  VESTRIA_PROPERTY(QString, kpi_cost, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, kpi_cost_note, {})
+  VESTRIA_PROPERTY(QString, kpi_hours, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, kpi_hours_note, {})
+  VESTRIA_PROPERTY(QString, kpi_output, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, kpi_output_note, {})
+  VESTRIA_PROPERTY(QString, kpi_pending, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, kpi_pending_note, {})
+  VESTRIA_PROPERTY(int, runs_running, 0)
+  VESTRIA_PROPERTY(int, runs_waiting, 0)
+  VESTRIA_PROPERTY(int, runs_done, 0)
+  VESTRIA_PROPERTY(int, runs_failed, 0)
+  VESTRIA_PROPERTY(QVariantList, recent_runs, {})
+  VESTRIA_PROPERTY(QVariantList, duty_agents, {})
+  VESTRIA_PROPERTY(bool, quick_actions_expanded, false)
+  VESTRIA_PROPERTY(QString, cockpit_notice, {})
+  VESTRIA_PROPERTY(int, agents_subpage, 0)
+  VESTRIA_PROPERTY(QVariantList, agents, {})
+  VESTRIA_PROPERTY(QString, agent_tasks_title, {})
+  VESTRIA_PROPERTY(QString, agent_tasks_note, {})
+  VESTRIA_PROPERTY(QVariantList, task_templates, {})
+  VESTRIA_PROPERTY(QString, template_title, {})
+  VESTRIA_PROPERTY(QString, template_heading, {})
+  VESTRIA_PROPERTY(QString, template_detail, {})
+  VESTRIA_PROPERTY(QString, template_hint, {})
+  VESTRIA_PROPERTY(QVariantList, form_fields, {})
+  VESTRIA_PROPERTY(QString, form_value_0, {})
+  VESTRIA_PROPERTY(QString, form_value_1, {})
+  VESTRIA_PROPERTY(QString, form_value_2, {})
+  VESTRIA_PROPERTY(QString, form_value_3, {})
+  VESTRIA_PROPERTY(QString, form_value_4, {})
+  VESTRIA_PROPERTY(QString, run_status, {})
+  VESTRIA_PROPERTY(bool, task_running, false)
+  VESTRIA_PROPERTY(QString, result_title, {})
+  VESTRIA_PROPERTY(QString, result_meta, {})
+  VESTRIA_PROPERTY(QString, result_badge, {})
+  VESTRIA_PROPERTY(QColor, result_badge_colour, QColor(0x8A, 0x8A, 0x8A))
+  VESTRIA_PROPERTY(QVariantList, result_lines, {})
+  VESTRIA_PROPERTY(QString, result_status, {})
+  VESTRIA_PROPERTY(bool, result_more_expanded, false)
+  VESTRIA_PROPERTY(bool, result_awaiting_approval, false)
+  VESTRIA_PROPERTY(QString, approval_status, {})
+  VESTRIA_PROPERTY(QVariantList, workflow_rows, {})
+  VESTRIA_PROPERTY(QString, workflow_status, {})
+  VESTRIA_PROPERTY(QVariantList, pending_approvals, {})
+  VESTRIA_PROPERTY(QString, run_query_id, {})
+  VESTRIA_PROPERTY(QVariantList, run_query_lines, {})
+  VESTRIA_PROPERTY(QString, run_query_status, {})
+  VESTRIA_PROPERTY(QVariantList, kb_docs, {})
+  VESTRIA_PROPERTY(QVariantList, kb_hits, {})
+  VESTRIA_PROPERTY(QString, kb_status, {})
+  VESTRIA_PROPERTY(QString, kb_query, {})
+  VESTRIA_PROPERTY(QVariantList, kb_health_scans, {})
+  VESTRIA_PROPERTY(QString, kb_health_status, {})
+  VESTRIA_PROPERTY(QVariantList, decision_entries, {})
+  VESTRIA_PROPERTY(QVariantList, decision_pending_approvals, {})
+  VESTRIA_PROPERTY(QString, decisions_status, {})
+  VESTRIA_PROPERTY(QString, decisions_total, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, decisions_pending, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, decisions_reviewed, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, perf_tasks, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, perf_task_runs, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, perf_saved_hours, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, perf_llm_cost, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, perf_avg_latency, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, perf_useful_rate, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, perf_status, {})
+  VESTRIA_PROPERTY(QVariantList, perf_ranking, {})
+  VESTRIA_PROPERTY(QVariantList, member_entries, {})
+  VESTRIA_PROPERTY(QVariantList, org_stats, {})
+  VESTRIA_PROPERTY(QString, members_status, {})
+  VESTRIA_PROPERTY(QVariantList, solution_entries, {})
+  VESTRIA_PROPERTY(QVariantList, solution_categories, {})
+  VESTRIA_PROPERTY(QString, solutions_status, {})
+  VESTRIA_PROPERTY(QString, solutions_total_text, QStringLiteral("70"))
+  VESTRIA_PROPERTY(QString, nav_query, {})
+  VESTRIA_PROPERTY(QVariantList, nav_visible, {})
+  VESTRIA_PROPERTY(int, nav_match_count, 35)
+  VESTRIA_PROPERTY(bool, hub_expanded, false)
+  VESTRIA_PROPERTY(int, hub_highlight, -1)
+  VESTRIA_PROPERTY(QVariantList, settings_items, {})
+  VESTRIA_PROPERTY(QString, llm_usage_text, {})
+  VESTRIA_PROPERTY(QString, compliance_text, {})
+  VESTRIA_PROPERTY(QString, service_text, {})
+  VESTRIA_PROPERTY(QString, endpoint_text, QString::fromUtf8(settings::kDefaultEndpoint))
+  VESTRIA_PROPERTY(QString, version_text, QStringLiteral("0.8.1"))
+  VESTRIA_PROPERTY(QString, sidebar_status, QStringLiteral("检测中"))
+
+
+  VESTRIA_CALLBACK(agents_page_back, (), (), void())
+  VESTRIA_CALLBACK(toggle_quick_actions, (), (), void())
+  VESTRIA_CALLBACK(login_demo, (), (), void())
+  VESTRIA_CALLBACK(login_with_code, (const QString &a0, const QString &a1), (a0, a1), void(QString, QString))
+  VESTRIA_CALLBACK(login_with_email, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(start_update_download, (), (), void())
+  VESTRIA_CALLBACK(set_form_value, (int a0, const QString &a1), (a0, a1), void(int, QString))
+  VESTRIA_CALLBACK(guide_try_task, (), (), void())
+  VESTRIA_CALLBACK(dismiss_guide, (), (), void())
+  VESTRIA_CALLBACK(close_guide, (), (), void())
+  VESTRIA_CALLBACK(search_kb, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(logout, (), (), void())
+  VESTRIA_CALLBACK(refresh_current_page, (int a0), (a0), void(int))
+  VESTRIA_CALLBACK(nav_select, (int a0), (a0), void(int))
+  VESTRIA_CALLBACK(nav_search, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(toggle_hub_expanded, (), (), void())
+  VESTRIA_CALLBACK(select_agent, (int a0), (a0), void(int))
+  VESTRIA_CALLBACK(navigate_entry, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(open_portal_path, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(select_task_template, (int a0), (a0), void(int))
+  VESTRIA_CALLBACK(open_portal_home, (), (), void())
+  VESTRIA_CALLBACK(solution_category, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(choose_portal_theme, (int a0), (a0), void(int))
+  VESTRIA_CALLBACK(select_skin, (int a0), (a0), void(int))
+  VESTRIA_CALLBACK(reload_page, (int a0), (a0), void(int))
+  VESTRIA_CALLBACK(reset_portal_theme, (), (), void())
+  VESTRIA_CALLBACK(reset_appearance, (), (), void())
+  VESTRIA_CALLBACK(result_action, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(export_result_clicked, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(hand_on_result, (), (), void())
+  VESTRIA_CALLBACK(toggle_result_more, (), (), void())
+  VESTRIA_CALLBACK(retry_task_run_clicked, (const QString &a0, const QString &a1, const QString &a2), (a0, a1, a2), void(QString, QString, QString))
+  VESTRIA_CALLBACK(run_task_clicked, (const QString &a0, const QString &a1, const QString &a2, const QString &a3, const QString &a4), (a0, a1, a2, a3, a4), void(QString, QString, QString, QString, QString))
+  VESTRIA_CALLBACK(start_task_shortcut, (), (), void())
+  VESTRIA_CALLBACK(toggle_demo_view, (), (), void())
+  VESTRIA_CALLBACK(toggle_email_login, (), (), void())
+  VESTRIA_CALLBACK(toggle_motion, (), (), void())
+  VESTRIA_CALLBACK(query_run, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(ignore_text, (const QString &a0), (a0), void(QString))
+
+ private:
+  App() = default;
+};
+
+} // namespace vestria

@@ -1,0 +1,120 @@
+// The cockpit (workspace page 0): its row records, the loader of its six platform answers, the pure builder
+// that turns the answers into one snapshot, and the closures that show the snapshot or the failure.
+#pragma once
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+
+class App;
+class WeakWindow;
+
+// The four task-run status words; the counters compare them byte for byte.
+inline constexpr std::string_view kStatusRunning = "在跑";
+inline constexpr std::string_view kStatusWaiting = "等审";
+inline constexpr std::string_view kStatusDone = "已完成";
+inline constexpr std::string_view kStatusFailed = "失败";
+
+// One row of the recent task runs (a run, a pending approval or a demo sample); every field display-ready.
+struct TaskRunRow {
+  std::string agent, agent_id, cost, mode, reason, run_id, status, task, task_id, time;
+  bool operator==(const TaskRunRow &) const = default;
+  QVariantMap to_variant() const;
+};
+
+// One entry of the agent duty roster.
+struct DutyAgent {
+  std::string code, dept, initial, name, status_label;
+  bool operator==(const DutyAgent &) const = default;
+  QVariantMap to_variant() const;
+};
+
+struct CockpitSnapshot {
+  std::vector<DutyAgent> duty_agents;
+  std::vector<TaskRunRow> recent_runs;  // pending approvals first, then the runs
+  std::string generated_at;
+  double saved_hours = 0;
+  double labor_cost_saved_cny = 0;
+  double net_saving_cny = 0;
+  double tasks_total = 0;
+  std::int64_t pending_decisions = 0;
+  std::size_t agent_count = 0;
+  std::int64_t workflow_count = 0;
+  std::size_t runs_running = 0;
+  std::size_t runs_waiting = 0;
+  std::size_t runs_done = 0;
+  std::size_t runs_failed = 0;
+  std::size_t row_count = 0;
+};
+
+// The six requests of one load, in the order they are sent.
+inline constexpr std::array<std::string_view, 6> kCockpitPaths = {
+    "/api/ent/roi?days=30",  "/api/ent/agents",    "/api/ent/task-runs?limit=6",
+    "/api/ent/workflows",    "/api/ent/decisions", "/api/ent/workflow/tasks/pending",
+};
+
+// Row builders of the loader (one element of the answer's array each; a non-object gives the defaults).
+TaskRunRow run_row_from(const nlohmann::json &run);
+TaskRunRow pending_row_from(const nlohmann::json &task);
+DutyAgent duty_agent_from(const nlohmann::json &agent);
+// The first code point of `text`, all of its bytes; empty for an empty text.
+std::string first_code_point(std::string_view text);
+
+// The snapshot of six successful or failed answers (request 1 must have succeeded).
+CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers);
+
+// What a load hands to the UI thread: the snapshot, the failure text of the figures request, or the 401 error.
+struct CockpitFailure {
+  std::string text;  // api_error_message of the figures request
+};
+struct CockpitUnauthorized {
+  ApiError error;
+};
+using CockpitOutcome = std::variant<CockpitSnapshot, CockpitFailure, CockpitUnauthorized>;
+CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers);
+
+// The texts the snapshot update writes, formatted without touching the window.
+struct CockpitTexts {
+  QString kpi_hours, kpi_cost, kpi_output, kpi_pending, kpi_agents;
+  QString kpi_hours_note, kpi_cost_note, kpi_output_note, kpi_pending_note, kpi_agents_note;
+  QString source;
+};
+CockpitTexts cockpit_texts(const CockpitSnapshot &snapshot);
+// The host shown in the page's subtitle and source line: that of the built-in platform endpoint.
+QString cockpit_display_host();
+QString cockpit_error_source(const std::string &failure_text);
+
+QVariantList to_variant_list(const std::vector<TaskRunRow> &rows);
+QVariantList to_variant_list(const std::vector<DutyAgent> &rows);
+
+// UI thread: the window updates of one load.
+void apply_cockpit_snapshot(App &app, const CockpitSnapshot &snapshot);
+void apply_cockpit_error(App &app, const std::string &failure_text);
+void apply_cockpit_unauthorized(App &app, const ApiError &error);
+void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome);
+// The setter of recent_runs used by the loader and the demo view.
+void set_cockpit_rows(App &app, const QVariantList &rows);
+
+// Worker: the six requests under the exchange lock; never throws.
+std::vector<ApiResult> fetch_cockpit_answers();
+CockpitOutcome load_cockpit();
+void cockpit_load_worker(const WeakWindow &weak);
+// The page-0 loader: starts the worker and returns at once.
+void start_cockpit_load(App &app);
+
+// Registers the page-0 loader and the handlers of the first-run guide and the demo view.
+void install_cockpit_callbacks(App &app);
+
+} // namespace vestria

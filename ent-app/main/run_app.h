@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vestria {
+
+// Entry of vestria-ent: command line, window, handlers, preferences, timers, event loop. Returns the exit status.
+int run_app(int argc, char **argv);
+
+// Writes the start values into the window (before the root component loads, so no login screen flashes up).
+void apply_start_values(class App &app);
+
+} // namespace vestria

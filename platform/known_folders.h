@@ -1,0 +1,18 @@
+// Per-user folders, mapped to the XDG folders on Linux.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace vestria::platform {
+
+// Roaming application data (XDG config home). Empty when it cannot be resolved.
+std::optional<std::filesystem::path> roaming_app_data();
+// Local application data (XDG data home).
+std::optional<std::filesystem::path> local_app_data();
+// The user's Downloads folder (XDG download dir, else ~/Downloads).
+std::optional<std::filesystem::path> downloads_folder();
+// A per-user private temporary folder (created with mode 0700 on first use), never a shared /tmp path.
+std::optional<std::filesystem::path> temp_folder();
+
+} // namespace vestria::platform

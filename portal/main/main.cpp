@@ -1,0 +1,108 @@
+// pexo-portal: one page of the platform's web portal in a window of its own.
+#include "portal/main/portal_launch.h"
+#include "portal/main/portal_window.h"
+#include "portal/main/single_instance.h"
+
+#include "platform/known_folders.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace vestria::portal;
+
+// Fatal toolkit errors end the process with the status of the step that failed.
+enum class Phase { Other, Window, WebView };
+std::atomic<Phase> g_phase{Phase::Other};
+QtMessageHandler g_previous_handler = nullptr;
+
+void message_handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
+  if (type == QtFatalMsg) {
+    const Phase phase = g_phase.load();
+    if (phase == Phase::Window) {
+      std::fprintf(stderr, "window: %s\n", msg.toLocal8Bit().constData());
+      std::fflush(stderr);
+      ::_exit(101);
+    }
+    if (phase == Phase::WebView) {
+      std::fprintf(stderr, "Error: %s\n", msg.toLocal8Bit().constData());
+      std::fflush(stderr);
+      ::_exit(1);
+    }
+  }
+  if (g_previous_handler) g_previous_handler(type, ctx, msg);
+}
+
+// No zoom by wheel or pinch: the page keeps its own scale.
+class NoZoomFilter : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject *obj, QEvent *event) override {
+    if (event->type() == QEvent::Wheel &&
+        (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier))
+      return true;
+    if (event->type() == QEvent::NativeGesture) return true;
+    return QObject::eventFilter(obj, event);
+  }
+};
+
+// Opens one portal window for a launch and starts its web view.
+void open_portal_window(const PortalLaunch &launch) {
+  g_phase = Phase::Window;
+  auto *window = new PortalWindow(launch);
+  window->show();
+  g_phase = Phase::WebView;
+  window->create_web_view(launch);
+  append_portal_log("webview created ok");
+  g_phase = Phase::Other;
+}
+
+int run_portal(const std::vector<std::string> &args, char *argv0) {
+  g_previous_handler = qInstallMessageHandler(message_handler);
+  g_phase = Phase::Window;
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Qt and the browser runtime see no argument of ours: a page path or address is never read as an option.
+  int qt_argc = 1;
+  char *qt_argv[] = {argv0, nullptr};
+  std::optional<PortalInstance> instance;
+  QApplication app(qt_argc, qt_argv);
+  g_phase = Phase::Other;
+
+  if (const auto tmp = vestria::platform::temp_folder()) {
+    instance.emplace(webview_data_dir(), *tmp);
+    if (instance->hand_over_or_claim({args, portal_config_dir()})) return 0;
+    instance->set_handler([](const HandOver &h) {
+      open_portal_window(prepare_portal_launch(h.args, h.config_dir, [](const std::string &m) { append_portal_log(m); }));
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance] { instance->release_for_exit(); });
+  }
+
+  app.installEventFilter(new NoZoomFilter(&app));
+  open_portal_window(prepare_portal_launch(args));
+
+  // Test hook: end by itself after the given time (off unless set).
+  if (const char *ms = std::getenv("PEXO_PORTAL_EXIT_AFTER_MS")) {
+    const int delay = std::atoi(ms);
+    if (delay > 0) QTimer::singleShot(delay, &app, [] { QApplication::closeAllWindows(); });
+  }
+  return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
+  return run_portal(args, argv[0]);
+}

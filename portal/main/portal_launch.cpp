@@ -1,0 +1,276 @@
+#include "portal/main/portal_launch.h"
+
+#include "platform/file_io.h"
+#include "platform/known_folders.h"
+#include "portal/main/portal_theme.h"
+
+#include <vestria/settings.h>
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace vestria::portal {
+namespace {
+
+// Unicode white space at both ends (U+3000 and friends included).
+std::string trim_unicode(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed().toStdString();
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+struct LabelRow {
+  const char *fragment;
+  const char *label;
+};
+
+constexpr std::array<LabelRow, 22> kLabelFragments{{
+    {"/cockpit", "经营驾驶舱"},     {"/workbench", "任务工作台"},  {"/agents-live", "岗位干活看板"},
+    {"/solutions", "行业解决方案"}, {"/graph", "AI 原生运转台"}, {"/director", "AI 导演脑"},
+    {"/results", "结果与复盘"},     {"/knowledge", "企业知识库"},  {"/audit", "治理审计"},
+    {"/flow", "业务闭环"},          {"/escalation", "异常升级链路"}, {"/report", "结果账本月报"},
+    {"/security", "安全管家"},      {"/qa", "总闸自检"},           {"/verify", "模板验收矩阵"},
+    {"/files", "文件库"},           {"/persona", "IP 人设管理"},   {"/scrm", "企微获客"},
+    {"/entry", "信息入口"},         {"/biz", "企业服务"},          {"/test-guide", "验收测试导览"},
+    {"/beta", "内测页"},
+}};
+
+constexpr std::array<const char *, 6> kSessionKeys{"token", "token_type", "email", "role", "tenant", "tenant_name"};
+
+bool is_session_key(const std::string &k) {
+  for (const char *s : kSessionKeys)
+    if (k == s) return true;
+  return false;
+}
+
+std::string &log_secret() {
+  static std::string secret;
+  return secret;
+}
+
+std::string mask_secret(std::string_view message) {
+  std::string out(message);
+  const std::string &secret = log_secret();
+  if (secret.empty()) return out;
+  for (std::size_t pos = out.find(secret); pos != std::string::npos; pos = out.find(secret, pos + 3))
+    out.replace(pos, secret.size(), "***");
+  return out;
+}
+
+} // namespace
+
+PortalArgs parse_portal_args(const std::vector<std::string> &args) {
+  PortalArgs out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string &a = args[i];
+    if (a == "--url") {
+      if (i + 1 < args.size()) out.url = args[++i];
+    } else if (a == "--theme") {
+      if (i + 1 < args.size()) out.theme = args[++i];
+    } else if (a == "--no-session") {
+      out.no_session = true;
+    } else if (starts_with(a, "--theme=")) {
+      out.theme = a.substr(8);
+    } else if (starts_with(a, "-")) {
+      // unknown options (and "--url=…") are ignored
+    } else if (out.page_path.empty()) {
+      out.page_path = a;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> theme_from_file_text(std::string_view text) {
+  const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  const auto it = j.find("theme");
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  const std::string id = trim_unicode(it->get_ref<const std::string &>());
+  if (!is_portal_theme(id)) return std::nullopt;
+  return id;
+}
+
+std::string resolve_theme(const std::optional<std::string> &arg_theme, const fs::path &config_dir) {
+  if (arg_theme && is_portal_theme(*arg_theme)) return *arg_theme;
+  if (auto text = platform::read_file(config_dir / "portal-theme.json"))
+    if (auto id = theme_from_file_text(*text)) return *id;
+  return std::string(kDefaultTheme);
+}
+
+std::optional<PortalSession> parse_portal_session(std::string_view text) {
+  std::set<std::string> seen;
+  bool duplicate = false;
+  const json::parser_callback_t cb = [&](int depth, json::parse_event_t event, json &parsed) {
+    if (event == json::parse_event_t::key && depth == 1 && parsed.is_string()) {
+      const std::string &k = parsed.get_ref<const std::string &>();
+      if (is_session_key(k) && !seen.insert(k).second) duplicate = true;
+    }
+    return true;
+  };
+  const json j = json::parse(text, cb, /*allow_exceptions=*/false);
+  if (duplicate || j.is_discarded() || !j.is_object()) return std::nullopt;
+  PortalSession s;
+  std::string *fields[] = {&s.token, &s.token_type, &s.email, &s.role, &s.tenant, &s.tenant_name};
+  for (std::size_t i = 0; i < kSessionKeys.size(); ++i) {
+    const auto it = j.find(kSessionKeys[i]);
+    if (it == j.end()) continue;
+    if (!it->is_string()) return std::nullopt;
+    *fields[i] = it->get<std::string>();
+  }
+  if (s.token.empty()) return std::nullopt;
+  return s;
+}
+
+std::optional<PortalSession> read_portal_session(bool no_session, const fs::path &config_dir) {
+  if (no_session) return std::nullopt;
+  const auto text = platform::read_file(config_dir / "portal-session.json");
+  if (!text) return std::nullopt;
+  return parse_portal_session(*text);
+}
+
+std::string default_web_origin() { return vestria::settings::kDefaultEndpoint; }
+
+std::string start_address(const PortalArgs &args, bool has_session, std::string_view origin) {
+  std::string addr;
+  if (args.url) {
+    addr = *args.url;
+  } else {
+    const std::string &p = args.page_path;
+    if (p.empty())
+      addr = std::string(origin) + "/enterprise/";
+    else if (starts_with(p, "http"))
+      addr = p;
+    else if (starts_with(p, "/"))
+      addr = std::string(origin) + p;
+    else
+      addr = std::string(origin) + "/enterprise/" + p;
+  }
+  if (has_session) {
+    addr += addr.find('?') == std::string::npos ? "?" : "&";
+    addr += "desktop_token=1";
+  }
+  return addr;
+}
+
+std::string session_origin_address(const PortalArgs &args, std::string_view origin) {
+  if (args.url) {
+    const QString u = QString::fromStdString(*args.url).trimmed().toLower();
+    if (u.startsWith(QLatin1String("http://")) || u.startsWith(QLatin1String("https://"))) return *args.url;
+  }
+  return std::string(origin);
+}
+
+std::string page_label(std::string_view page_path) {
+  std::string key = trim_unicode(page_path);
+  if (const auto q = key.find('?'); q != std::string::npos) key.erase(q);
+  if (key.empty() || key == "/" || key == "/enterprise/" || key == "/enterprise/index.html") return "智能体目录";
+  for (const LabelRow &row : kLabelFragments)
+    if (key.find(row.fragment) != std::string::npos) return row.label;
+  return "企业门户";
+}
+
+std::string window_title(std::string_view page_path, std::string_view theme_id) {
+  return "岚序霁川慧核 · 企业门户 · " + page_label(page_path) + " · " + theme_label(theme_id);
+}
+
+fs::path portal_config_dir() {
+  const auto base = platform::roaming_app_data();
+  return (base ? *base : fs::path(".")) / "VestriaEnterprise";
+}
+
+fs::path webview_data_dir() {
+  const auto base = platform::local_app_data();
+  return (base ? *base : fs::path(".")) / "VestriaEnterprise" / "portal-webview";
+}
+
+PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const fs::path &config_dir,
+                                   const LogSink &log) {
+  PortalLaunch out;
+  const PortalArgs parsed = parse_portal_args(args);
+
+  out.theme = resolve_theme(parsed.theme, config_dir);
+  log("theme = " + out.theme + " (" + theme_label(out.theme) + ")");
+
+  out.session = read_portal_session(parsed.no_session, config_dir);
+  if (out.session) {
+    set_portal_log_secret(out.session->token);
+    log("session loaded: email=" + out.session->email + " role=" + out.session->role +
+        " tenant=" + out.session->tenant + " token_len=" + std::to_string(out.session->token.size()));
+  } else {
+    log("no portal-session.json (page may show login)");
+  }
+
+  const std::string origin = default_web_origin();
+  out.start_address = start_address(parsed, out.session.has_value(), origin);
+  out.session_origin = session_origin_address(parsed, origin);
+  log("loading " + out.start_address);
+
+  out.title = window_title(parsed.page_path, out.theme);
+  return out;
+}
+
+PortalLaunch prepare_portal_launch(const std::vector<std::string> &args) {
+  return prepare_portal_launch(args, portal_config_dir(), [](const std::string &m) { append_portal_log(m); });
+}
+
+std::string portal_log_line(std::int64_t unix_seconds, std::string_view message) {
+  std::string line = "[" + std::to_string(unix_seconds < 0 ? 0 : unix_seconds) + "] ";
+  line += message;
+  line += '\n';
+  return line;
+}
+
+bool append_log_line(const fs::path &file, const std::string &line) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  struct stat st{};
+  // The log is the user's own: narrow a file that others could read.
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) (void)::fchmod(fd, 0600);
+  bool ok = true;
+  std::size_t off = 0;
+  while (off < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + off, line.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    off += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+std::optional<fs::path> portal_log_path() {
+  const auto dir = platform::temp_folder();
+  if (!dir) return std::nullopt;
+  return *dir / "pexo-portal.log";
+}
+
+void append_portal_log(std::string_view message) {
+  try {
+    const auto path = portal_log_path();
+    if (!path) return;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    (void)append_log_line(*path, portal_log_line(static_cast<std::int64_t>(now), mask_secret(message)));
+  } catch (...) {
+    // a log line that cannot be written is dropped
+  }
+}
+
+void set_portal_log_secret(std::string secret) { log_secret() = std::move(secret); }
+
+} // namespace vestria::portal

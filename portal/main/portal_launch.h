@@ -1,0 +1,84 @@
+// Start-up of the portal program: command line, hand-over files, start address, title and log file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vestria::portal {
+
+struct PortalArgs {
+  std::optional<std::string> url;
+  std::optional<std::string> theme;
+  bool no_session = false;
+  std::string page_path;  // empty: none given
+};
+
+// The login handed over by the main program ("portal-session.json").
+struct PortalSession {
+  std::string token;
+  std::string token_type;
+  std::string email;
+  std::string role;
+  std::string tenant;
+  std::string tenant_name;
+};
+
+struct PortalLaunch {
+  std::string theme;
+  std::optional<PortalSession> session;
+  std::string start_address;
+  std::string title;
+  // The one address whose origin may receive the session (see session_origin_address).
+  std::string session_origin;
+};
+
+using LogSink = std::function<void(const std::string &)>;
+
+PortalArgs parse_portal_args(const std::vector<std::string> &args);
+
+// The theme id inside a "portal-theme.json" text, when it names one of the portal's themes (trimmed).
+std::optional<std::string> theme_from_file_text(std::string_view text);
+std::string resolve_theme(const std::optional<std::string> &arg_theme, const std::filesystem::path &config_dir);
+
+// Strict reader of "portal-session.json": an object whose six known members, when present, are strings and
+// appear once; anything else yields no record. A record with an empty token is no session.
+std::optional<PortalSession> parse_portal_session(std::string_view text);
+std::optional<PortalSession> read_portal_session(bool no_session, const std::filesystem::path &config_dir);
+
+// The platform's built-in web origin (https, no trailing slash).
+std::string default_web_origin();
+
+std::string start_address(const PortalArgs &args, bool has_session, std::string_view origin);
+// The address whose origin is the platform's for this run: the "--url" address when it is an http(s)
+// address, else the built-in web origin. A full address given as the page path never counts.
+std::string session_origin_address(const PortalArgs &args, std::string_view origin);
+
+std::string page_label(std::string_view page_path);
+std::string window_title(std::string_view page_path, std::string_view theme_id);
+
+// "VestriaEnterprise" in the roaming application-data folder (else in ".").
+std::filesystem::path portal_config_dir();
+// "VestriaEnterprise/portal-webview" in the local application-data folder (else in ".").
+std::filesystem::path webview_data_dir();
+
+PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const std::filesystem::path &config_dir,
+                                   const LogSink &log);
+PortalLaunch prepare_portal_launch(const std::vector<std::string> &args);
+
+// One log line: "[seconds] message\n".
+std::string portal_log_line(std::int64_t unix_seconds, std::string_view message);
+// Appends to `file` (created owner-only); false when the line could not be written.
+bool append_log_line(const std::filesystem::path &file, const std::string &line);
+// Path of "pexo-portal.log" in the per-user temporary folder; nullopt when that folder is unusable.
+std::optional<std::filesystem::path> portal_log_path();
+// Never fails; the message never carries the session token (it is masked if it appears).
+void append_portal_log(std::string_view message);
+// Registers text that must never reach the log file.
+void set_portal_log_secret(std::string secret);
+
+} // namespace vestria::portal

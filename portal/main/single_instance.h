@@ -1,0 +1,58 @@
+// One portal process per web-view data folder: the browser runtime locks its storage per process, so a
+// second process on the same folder would load late and lose what its pages store. A later start hands its
+// command line to the running process, which opens another window.
+#pragma once
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace vestria::portal {
+
+struct HandOver {
+  std::vector<std::string> args;
+  std::filesystem::path config_dir;
+};
+
+// Message of a hand-over: one JSON line. Parsing rejects anything but that shape.
+std::string encode_hand_over(const HandOver &h);
+bool decode_hand_over(const std::string &line, HandOver &out);
+
+class PortalInstance : public QObject {
+  Q_OBJECT
+public:
+  using Handler = std::function<void(const HandOver &)>;
+
+  // `key_dir`: the folder the instance guards (the web-view data folder); `socket_dir`: private folder for the
+  // lock and the socket.
+  PortalInstance(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir);
+  ~PortalInstance() override;
+
+  // True when a running process took `request` (this process then has nothing to do); false when this
+  // process is the one to run the windows (and listens for later starts when it could).
+  bool hand_over_or_claim(const HandOver &request);
+  void set_handler(Handler h) { handler_ = std::move(h); }
+  bool listening() const;
+  // At the end of the event loop: stop taking starts and keep later ones waiting until this process has gone
+  // (the browser runtime still holds the storage while it shuts down).
+  void release_for_exit();
+
+private:
+  void on_connection();
+  void on_ready(QLocalSocket *socket);
+
+  std::string socket_path_;
+  std::string lock_path_;
+  QLocalServer *server_ = nullptr;
+  QLockFile *exit_lock_ = nullptr;
+  Handler handler_;
+};
+
+} // namespace vestria::portal

@@ -1,0 +1,45 @@
+// Helpers shared by the tests of the main program.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "ent-app/main/app.h"
+
+namespace vestria::test {
+
+// Points HOME and the XDG folders at a private temporary folder so no test touches the real home.
+inline std::filesystem::path isolate_home() {
+  static QTemporaryDir *dir = new QTemporaryDir;
+  const QByteArray base = dir->path().toUtf8();
+  qputenv("HOME", base);
+  qputenv("XDG_CONFIG_HOME", base + "/config");
+  qputenv("XDG_DATA_HOME", base + "/data");
+  qputenv("XDG_RUNTIME_DIR", base + "/run");
+  std::filesystem::create_directories(std::string(base.constData()) + "/run");
+  return std::filesystem::path(base.constData());
+}
+
+// A fresh window interface with every property at its initial value.
+inline App &fresh_app() {
+  if (App *old = App::current()) delete old;
+  return App::instance();
+}
+
+// Processes events until `done` holds or `ms` pass.
+inline bool wait_until(const std::function<bool()> &done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+} // namespace vestria::test

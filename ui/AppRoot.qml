@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Window
+import Vestria
+
+Window {
+    id: root
+    title: "岚序·云衡 0.8.1"
+    color: "#08080A"
+    visible: false
+
+    readonly property real side_art_width: App.side_art_width_for(width)
+
+    function screenIs(v) { return Math.abs(Number(App.screen) - v) < 1e-6 }
+
+    // Ancestor of every screen, so every Up/Down/Return/Escape press no focused element accepted reaches it.
+    FocusScope {
+        id: keyHandler
+        objectName: "keyHandler"
+        anchors.fill: parent
+        focus: true
+        activeFocusOnTab: true
+
+        Keys.onPressed: function (event) {
+            var code = -1
+            if (event.key === Qt.Key_Up) code = 0
+            else if (event.key === Qt.Key_Down) code = 1
+            else if (event.key === Qt.Key_Return) code = 4
+            else if (event.key === Qt.Key_Escape) code = 5
+            if (code < 0) { event.accepted = false; return }
+            event.accepted = true
+            App.nav_select(code)
+        }
+
+        SkinBackdrop {
+            id: backdrop
+            objectName: "skinBackdrop"
+            anchors.fill: parent
+            art: {
+                var s = UiCatalog.skins[App.skin_index]
+                return s === undefined ? 0 : s.art
+            }
+            motion: App.motion_enabled
+            side_layers_enabled: true
+        }
+
+        Loader {
+            id: loginLoader
+            objectName: "loginLoader"
+            anchors.fill: parent
+            active: root.screenIs(0)
+            sourceComponent: LoginScreen {
+                access_code: App.access_code
+                endpoint_text: App.endpoint_text
+                version_text: App.version_text
+                demo_code_entered: App.demo_code_entered
+                email_error: App.email_error
+                email_login_visible: App.email_login_visible
+                login_error_field: App.login_error_field
+                login_busy: App.login_busy
+                login_email: App.login_email
+                login_message: App.login_message
+                login_password: App.login_password
+                password_error: App.password_error
+                onLogin_demo: App.login_demo()
+                onLogin_with_code: function (email, password) { App.login_with_code(email, password) }
+                onLogin_with_email: function (code) { App.login_with_email(code) }
+                onToggle_email_login: App.toggle_email_login()
+            }
+        }
+
+        Loader {
+            id: workspaceLoader
+            objectName: "workspaceLoader"
+            anchors.fill: parent
+            active: !root.screenIs(0)
+            sourceComponent: WorkspaceShell {
+                side_art_width: root.side_art_width
+            }
+        }
+
+        Loader {
+            id: splashLoader
+            objectName: "splashLoader"
+            anchors.fill: parent
+            active: root.screenIs(2)
+            sourceComponent: SplashBrand {
+                version: App.version_text
+            }
+        }
+    }
+}

@@ -1,0 +1,3 @@
+import QtQuick
+// Cockpit page (placeholder until the cockpit lands).
+Item { }

@@ -1,0 +1,2 @@
+import QtQuick
+Item { property string title: ""; property string subtitle: ""; implicitHeight: 40 }
