@@ -9,9 +9,10 @@ PKGS=(
   qml6-module-qtquick-shapes qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtwebengine
   qt6-qpa-plugins libqt6svg6
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev zlib1g-dev
   libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
+  xdg-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,3 +1,457 @@
 import QtQuick
-// Cockpit page (placeholder until the cockpit lands).
-Item { }
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vestria
+
+// Workspace page 0, "经营驾驶舱": first-run card, header, five key figures, duty roster and recent runs,
+// and the action row. Everything shown comes from the window through the properties below.
+Item {
+    id: page
+    objectName: "cockpitPage"
+
+    property string kpi_hours: "—"
+    property string kpi_hours_note: ""
+    property string kpi_cost: "—"
+    property string kpi_cost_note: ""
+    property string kpi_output: "—"
+    property string kpi_output_note: ""
+    property string kpi_pending: "—"
+    property string kpi_pending_note: ""
+    property string kpi_agents: "—"
+    property string kpi_agents_note: ""
+    property int runs_running: 0
+    property int runs_waiting: 0
+    property int runs_done: 0
+    property int runs_failed: 0
+    property var duty_agents: []
+    property var recent_runs: []
+    property bool page_loading: false
+    property bool guide_visible: false
+    property bool demo_view: false
+    property bool quick_actions_expanded: false
+    property string cockpit_notice: ""
+    property string cockpit_source: ""
+
+    signal guide_try_task()
+    signal dismiss_guide()
+    signal close_guide()
+    signal reload_page(int page_index)
+    signal retry_task_run_clicked(string agent_id, string task_id, string run_id)
+    signal start_task_shortcut()
+    signal toggle_demo_view()
+    signal toggle_quick_actions()
+
+    readonly property string more_actions_label: quick_actions_expanded ? "收起其他操作" : "更多操作（3）"
+    readonly property bool runs_empty: !recent_runs || recent_runs.length === undefined || recent_runs.length < 1e-6
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        spacing: 12
+
+        Loader {
+            id: tipsSlot
+            objectName: "onboardingSlot"
+            active: page.guide_visible
+            visible: active
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            Layout.minimumHeight: 44
+            Layout.maximumHeight: 44
+            sourceComponent: OnboardingTips {
+                objectName: "onboardingTips"
+                onTry_task_clicked: page.close_guide()
+                onView_roles_clicked: page.guide_try_task()
+                onDismiss_clicked: page.dismiss_guide()
+            }
+        }
+
+        PageHeader {
+            objectName: "cockpitHeader"
+            title: "经营驾驶舱"
+            subtitle: "CEO 作战室 · 数据来自 " + CockpitInfo.display_host + " 企业端真实接口，失败即如实标注降级"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+        }
+
+        RowLayout {
+            id: kpiRow
+            objectName: "kpiRow"
+            spacing: 12
+            readonly property real tile_height: page.demo_view ? 124 : 104
+            readonly property real tile_width: Math.max(0, (width - 4 * spacing) / 5)
+            Layout.fillWidth: true
+            Layout.preferredHeight: tile_height
+            Layout.minimumHeight: tile_height
+            Layout.maximumHeight: tile_height
+
+            StatTile {
+                objectName: "kpiHours"
+                label: "节省工时（近 30 天）"
+                value: page.kpi_hours
+                hint: page.kpi_hours_note
+                large: page.demo_view
+                alert: false
+                Layout.fillWidth: true
+                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredHeight: kpiRow.tile_height
+                Layout.alignment: Qt.AlignTop
+            }
+            StatTile {
+                objectName: "kpiCost"
+                label: "节省成本（近 30 天）"
+                value: page.kpi_cost
+                hint: page.kpi_cost_note
+                large: page.demo_view
+                alert: false
+                Layout.fillWidth: true
+                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredHeight: kpiRow.tile_height
+                Layout.alignment: Qt.AlignTop
+            }
+            StatTile {
+                objectName: "kpiOutput"
+                label: "任务产出"
+                value: page.kpi_output
+                hint: page.kpi_output_note
+                large: page.demo_view
+                alert: false
+                Layout.fillWidth: true
+                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredHeight: kpiRow.tile_height
+                Layout.alignment: Qt.AlignTop
+            }
+            StatTile {
+                objectName: "kpiPending"
+                label: "等你拍板"
+                value: page.kpi_pending
+                hint: page.kpi_pending_note
+                large: page.demo_view
+                alert: true
+                Layout.fillWidth: true
+                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredHeight: kpiRow.tile_height
+                Layout.alignment: Qt.AlignTop
+            }
+            StatTile {
+                objectName: "kpiAgents"
+                label: "Agent 值班"
+                value: page.kpi_agents
+                hint: page.kpi_agents_note
+                large: page.demo_view
+                alert: false
+                Layout.fillWidth: true
+                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredHeight: kpiRow.tile_height
+                Layout.alignment: Qt.AlignTop
+            }
+        }
+
+        // The two cards share the width beyond their preferred widths 52 : 48.
+        Item {
+            id: cardRow
+            objectName: "cardRow"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: Math.max(dutyCard.minimum_height, runsCard.minimum_height)
+
+            readonly property real gap: 12
+            readonly property real duty_preferred: Math.max(dutyHead.implicitWidth, 50) + 24
+            readonly property real runs_preferred: Math.max(runsHead.implicitWidth, 50) + 24
+            readonly property real extra: width - gap - duty_preferred - runs_preferred
+            readonly property real duty_width: extra >= 0 ? duty_preferred + extra * 52 / 100
+                                                          : Math.max(0, duty_preferred + extra * 52 / 100)
+            readonly property real runs_width: Math.max(0, width - gap - duty_width)
+
+            Rectangle {
+                id: dutyCard
+                objectName: "dutyCard"
+                readonly property real minimum_height: 24 + dutyHead.implicitHeight + 8 + 50
+                x: 0
+                width: cardRow.duty_width
+                height: cardRow.height
+                color: "#101014"
+                border.width: 1
+                border.color: "#292621"
+                radius: 10
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 8
+
+                    RowLayout {
+                        id: dutyHead
+                        objectName: "dutyHead"
+                        Layout.fillHeight: false
+                        spacing: 0
+                        Layout.fillWidth: true
+                        Text {
+                            text: "Agent 值班表"
+                            font.pixelSize: 14
+                            font.weight: 600
+                            color: "#ECE5D5"
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                        Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
+                        Text {
+                            text: "状态来源 /api/ent/agents"
+                            font.pixelSize: 10
+                            color: "#615A51"
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                    }
+
+                    ListView {
+                        id: dutyList
+                        objectName: "dutyList"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumHeight: 50
+                        Layout.minimumWidth: 50
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: page.duty_agents
+                        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                        delegate: DutyRosterRow {
+                            width: ListView.view.width
+                            agent: modelData
+                            agent_index: index
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                id: runsCard
+                objectName: "runsCard"
+                readonly property real minimum_height: 24 + runsHead.implicitHeight + 8 + 50 + (page.runs_empty ? 62 : 0)
+                x: cardRow.duty_width + cardRow.gap
+                width: cardRow.runs_width
+                height: cardRow.height
+                color: "#101014"
+                border.width: 1
+                border.color: "#292621"
+                radius: 10
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 8
+
+                    RowLayout {
+                        id: runsHead
+                        objectName: "runsHead"
+                        Layout.fillHeight: false
+                        spacing: 6
+                        Layout.fillWidth: true
+                        Text {
+                            text: "最近任务执行"
+                            font.pixelSize: 14
+                            font.weight: 600
+                            color: "#ECE5D5"
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                        Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
+                        StatusChip {
+                            text: "在跑"
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: implicitWidth
+                            Layout.preferredHeight: 18
+                            Layout.maximumHeight: 18
+                        }
+                        Text {
+                            objectName: "countRunning"
+                            text: String(page.runs_running)
+                            font.pixelSize: 11
+                            color: "#ECE5D5"
+                            verticalAlignment: Text.AlignVCenter
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                        StatusChip {
+                            text: "等审"
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: implicitWidth
+                            Layout.preferredHeight: 18
+                            Layout.maximumHeight: 18
+                        }
+                        Text {
+                            objectName: "countWaiting"
+                            text: String(page.runs_waiting)
+                            font.pixelSize: 11
+                            color: "#ECE5D5"
+                            verticalAlignment: Text.AlignVCenter
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                        StatusChip {
+                            text: "已完成"
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: implicitWidth
+                            Layout.preferredHeight: 18
+                            Layout.maximumHeight: 18
+                        }
+                        Text {
+                            objectName: "countDone"
+                            text: String(page.runs_done)
+                            font.pixelSize: 11
+                            color: "#ECE5D5"
+                            verticalAlignment: Text.AlignVCenter
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                        StatusChip {
+                            text: "失败"
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: implicitWidth
+                            Layout.preferredHeight: 18
+                            Layout.maximumHeight: 18
+                        }
+                        Text {
+                            objectName: "countFailed"
+                            text: String(page.runs_failed)
+                            font.pixelSize: 11
+                            color: "#ECE5D5"
+                            verticalAlignment: Text.AlignVCenter
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                        Text {
+                            objectName: "runsSourceNote"
+                            text: page.demo_view ? "示例水印" : "来源 /api/ent/task-runs"
+                            font.pixelSize: 10
+                            color: "#615A51"
+                            verticalAlignment: Text.AlignVCenter
+                            Layout.fillHeight: true
+                            Layout.minimumWidth: implicitWidth
+                        }
+                    }
+
+                    ListView {
+                        id: runsList
+                        objectName: "runsList"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumHeight: 50
+                        Layout.minimumWidth: 50
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: page.recent_runs
+                        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                        delegate: RecentRunRow {
+                            width: ListView.view.width
+                            run: modelData
+                            run_index: index
+                            onRetry_clicked: function (agent_id, task_id, run_id) {
+                                page.retry_task_run_clicked(agent_id, task_id, run_id)
+                            }
+                        }
+                    }
+
+                    Loader {
+                        objectName: "runsEmptySlot"
+                        active: page.runs_empty
+                        visible: active
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 54
+                        Layout.minimumHeight: 54
+                        Layout.maximumHeight: 54
+                        sourceComponent: EmptyState {
+                            objectName: "runsEmpty"
+                            text: page.page_loading ? "载入中…" : "暂无任务执行记录（可去「岗位智能体」跑一个任务）"
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            id: actionRow
+            objectName: "actionRow"
+            spacing: 10
+            Layout.fillWidth: true
+            Layout.preferredHeight: 38
+            Layout.minimumHeight: 38
+            Layout.maximumHeight: 38
+
+            CockpitButton {
+                objectName: "startTaskButton"
+                label: "＋ 发起任务"
+                fill: "#D9A85C"
+                border_colour: "#D9A85C"
+                label_colour: "#171208"
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: implicitWidth
+                Layout.minimumWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth
+                Layout.preferredHeight: 38
+                onClicked: page.start_task_shortcut()
+            }
+            CockpitButton {
+                objectName: "moreActionsButton"
+                label: page.more_actions_label
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: implicitWidth
+                Layout.minimumWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth
+                Layout.preferredHeight: 38
+                onClicked: page.toggle_quick_actions()
+            }
+            Loader {
+                objectName: "moreActionsSlot"
+                active: page.quick_actions_expanded
+                visible: active
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: item ? item.implicitWidth : 0
+                Layout.minimumWidth: Layout.preferredWidth
+                Layout.maximumWidth: Layout.preferredWidth
+                Layout.preferredHeight: 38
+                sourceComponent: CockpitMoreActions {
+                    objectName: "moreActions"
+                    demo_view: page.demo_view
+                    onRefresh_clicked: page.reload_page(0)
+                    onDemo_view_clicked: page.toggle_demo_view()
+                    onApprovals_clicked: page.reload_page(0)
+                }
+            }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
+            Text {
+                objectName: "cockpitNotice"
+                visible: page.cockpit_notice !== ""
+                text: page.cockpit_notice
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: "#D9A85C"
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.NoWrap
+                Layout.fillHeight: true
+                Layout.minimumWidth: implicitWidth
+                Layout.preferredWidth: implicitWidth
+            }
+            Text {
+                objectName: "cockpitSource"
+                visible: !page.demo_view
+                text: page.cockpit_source
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: "#948C7F"
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+                // Fills so that it may narrow (a fixed cell would not); never wider than its text.
+                Layout.fillHeight: true
+                Layout.fillWidth: true
+                // Layouts round cell widths; a fraction short would already elide.
+                Layout.preferredWidth: Math.ceil(implicitWidth)
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), sourceEllipsis.implicitWidth)
+            }
+        }
+    }
+
+    Text { id: sourceEllipsis; visible: false; text: "…"; font.pixelSize: 11 }
+}

@@ -1,2 +1,41 @@
 import QtQuick
-Item { property string title: ""; property string subtitle: ""; implicitHeight: 40 }
+import QtQuick.Layouts
+
+// Two-line page heading. Use as the first cell of a page's layout: PageHeader { title: "…"; subtitle: "…";
+// Layout.fillWidth: true }.
+Item {
+    id: header
+
+    property string title: ""
+    property string subtitle: ""
+
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        spacing: 3
+
+        Text {
+            objectName: "pageHeaderTitle"
+            Layout.fillWidth: true
+            text: header.title
+            textFormat: Text.PlainText
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: "#ECE5D5"
+            clip: true
+        }
+
+        Text {
+            objectName: "pageHeaderSubtitle"
+            Layout.fillWidth: true
+            text: header.subtitle
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: "#948C7F"
+            elide: Text.ElideRight
+        }
+    }
+}

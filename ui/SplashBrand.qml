@@ -1,10 +1,102 @@
 import QtQuick
+import QtQuick.Layouts
 
-// Start-up splash, opaque, over the workspace.
+// Start-up splash over the workspace while screen is 2: artwork and a bottom bar with the brand, the version
+// line and the tagline. AppRoot binds `version` to App.version_text.
 Rectangle {
     id: splash
+
     property string version: "0.6.0"
+
+    implicitWidth: 1600
+    implicitHeight: 900 * width / 1600
     color: "#08080A"
-    // Takes the pointer so nothing beneath can be clicked while it shows.
-    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
+
+    Image {
+        objectName: "splashArt"
+        x: 0
+        y: (splash.height - height) / 2
+        width: splash.width
+        height: Math.max(0, splash.height - 64)
+        source: "qrc:/Vestria/assets/splash.png"
+        fillMode: Image.PreserveAspectCrop
+        mipmap: true
+        Accessible.role: Accessible.Graphic
+    }
+
+    Rectangle {
+        objectName: "splashBar"
+        x: 0
+        y: splash.height - 64
+        width: splash.width
+        height: 64
+        color: "#AA000000"
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 28
+            anchors.rightMargin: 28
+            spacing: 10
+
+            Item {
+                Layout.preferredWidth: 28
+                Layout.minimumWidth: 28
+                Layout.maximumWidth: 28
+                Layout.preferredHeight: 28
+                Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+
+                BrandMark {
+                    objectName: "splashBrandMark"
+                    x: 1
+                    y: 1
+                    size: 26
+                }
+            }
+
+            Text {
+                objectName: "splashName"
+                Layout.preferredHeight: 64
+                text: "岚序·云衡"
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                color: "#ECE5D5"
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            Text {
+                objectName: "splashStatus"
+                Layout.preferredHeight: 64
+                text: "v" + splash.version + " · 正在启动企业工作台…"
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: "#D9A85C"
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            Item {
+                objectName: "splashSpacer"
+                Layout.fillWidth: true
+            }
+
+            Text {
+                objectName: "splashTagline"
+                Layout.preferredHeight: 64
+                text: "diva · 企业 AI 智能体平台"
+                font.pixelSize: 11
+                color: "#615A51"
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    // Takes every pointer event (press, hover, wheel) so nothing beneath reacts while the splash shows. It never
+    // takes the keyboard focus: keys still reach the root's handler.
+    MouseArea {
+        objectName: "splashPointerShield"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        cursorShape: Qt.ArrowCursor
+        onWheel: function (wheel) { wheel.accepted = true }
+    }
 }

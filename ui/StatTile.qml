@@ -1,2 +1,79 @@
 import QtQuick
-Rectangle { property string label: ""; property string value: "—"; property string hint: ""; property bool large: false; property bool alert: false; height: large ? 124 : 104; color: "#101014" }
+import QtQuick.Layouts
+
+// Card with one key figure. Use in a row: StatTile { label: "…"; value: page_text; hint: "…"; large: flag;
+// alert: flag; Layout.fillWidth: true } (the card's height is fixed: 104, or 124 when large).
+Rectangle {
+    id: tile
+
+    property string label: ""
+    property string value: "—"
+    property string hint: ""
+    property bool large: false
+    property bool alert: false
+
+    readonly property real card_height: large ? 124 : 104
+
+    implicitWidth: Math.max(labelText.implicitWidth, valueText.implicitWidth, hintText.implicitWidth) + 32
+    implicitHeight: card_height
+    height: card_height
+    Layout.minimumHeight: card_height
+    Layout.maximumHeight: card_height
+    color: "#101014"
+    border.width: 1
+    border.color: "#292621"
+    radius: 10
+
+    Rectangle {
+        objectName: "statTileAccent"
+        x: 0
+        y: 14
+        width: 3
+        height: tile.card_height - 28
+        radius: 2
+        color: tile.alert ? "#962620" : "#D9A85C"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 14
+        anchors.topMargin: 14
+        anchors.bottomMargin: 14
+        spacing: 4
+
+        Text {
+            id: labelText
+            objectName: "statTileLabel"
+            Layout.fillWidth: true
+            text: tile.label
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: "#948C7F"
+            clip: true
+        }
+
+        Text {
+            id: valueText
+            objectName: "statTileValue"
+            Layout.fillWidth: true
+            text: tile.value
+            textFormat: Text.PlainText
+            font.pixelSize: tile.large ? 36 : 26
+            font.weight: Font.Bold
+            color: "#ECE5D5"
+            clip: true
+        }
+
+        Text {
+            id: hintText
+            objectName: "statTileHint"
+            Layout.fillWidth: true
+            text: tile.large ? "" : tile.hint
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: "#615A51"
+            elide: Text.ElideRight
+        }
+    }
+}

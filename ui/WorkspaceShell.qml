@@ -1,8 +1,404 @@
 import QtQuick
 import Vestria
 
-// The logged-in frame.
+// The logged-in frame: header row, banners, navigation column, the one page of page_index, side
+// panels and footer. It writes no App property: inputs come from the root, actions go to App.
 Item {
     id: shell
+    objectName: "workspaceShell"
+
     property real side_art_width: 0
+    property bool logged_in: false
+    property bool update_banner_visible: false
+    property string update_banner_text: ""
+    property int page_index: 0
+    property bool demo_view: false
+    property string sidebar_status: "检测中"
+    property string tenant_label: ""
+    property string role_label: "—"
+    property string endpoint_text: ""
+    property string version_text: "0.8.1"
+    property string nav_query: ""
+    property var nav_visible: []
+    property int nav_match_count: 35
+    property bool hub_expanded: false
+    property int hub_highlight: -1
+
+    // Page slots compare as numbers; an index outside 0..9 shows no page.
+    function page_is(n) { return Math.abs(Number(shell.page_index) - n) < 1e-6 }
+
+    readonly property bool wide: shell.width >= 2000
+    readonly property int banner_count: (offlineSlot.active ? 1 : 0) + (updateSlot.active ? 1 : 0)
+    readonly property real main_row_y: 52 + 30 * banner_count
+    readonly property real main_row_height: Math.max(0, shell.height - 26 - main_row_y)
+    readonly property real page_area_x: wide ? shell.side_art_width : 236
+    readonly property real page_area_width: Math.max(0, wide ? shell.width - 2 * shell.side_art_width
+                                                             : shell.width - 236)
+
+    // Every page gets the same padded place in the page area; only the slot of page_index holds a page.
+    component PageSlot: Loader {
+        x: 18
+        y: 18
+        width: Math.max(0, parent.width - 36)
+        height: Math.max(0, parent.height - 36)
+    }
+
+    HeaderBar {
+        id: header
+        x: 0
+        y: 0
+        width: shell.width
+        demo_view: shell.demo_view
+        sidebar_status: shell.sidebar_status
+        page_index: shell.page_index
+        logged_in: shell.logged_in
+        tenant_label: shell.tenant_label
+        onToggle_demo: App.toggle_demo_view()
+        // Reads page_index at the click, so it always reloads the page shown.
+        onRefresh: App.reload_page(shell.page_index)
+    }
+
+    Loader {
+        id: offlineSlot
+        objectName: "offlineBannerSlot"
+        x: 0
+        y: 52
+        width: shell.width
+        height: 30
+        active: !shell.logged_in
+        sourceComponent: OfflineBanner { }
+    }
+
+    Loader {
+        id: updateSlot
+        objectName: "updateBannerSlot"
+        x: 0
+        y: 52 + (offlineSlot.active ? 30 : 0)
+        width: shell.width
+        height: 30
+        active: shell.update_banner_visible
+        sourceComponent: UpdateBanner {
+            update_banner_text: shell.update_banner_text
+            onUpdate_now: App.start_update_download()
+        }
+    }
+
+    Item {
+        id: mainRow
+        objectName: "mainRow"
+        x: 0
+        y: shell.main_row_y
+        width: shell.width
+        height: shell.main_row_height
+
+        NavColumn {
+            id: nav
+            objectName: "navColumn"
+            x: 0
+            y: 0
+            width: 236
+            height: mainRow.height
+            page_index: shell.page_index
+            nav_query: shell.nav_query
+            hub_searching: shell.nav_query !== ""
+            hub_expanded: shell.hub_expanded
+            hub_highlight: shell.hub_highlight
+            nav_match_count: shell.nav_match_count
+            nav_visible: shell.nav_visible
+            role_label: shell.role_label
+            tenant_label: shell.tenant_label
+            version_text: shell.version_text
+            onLogout: App.logout()
+            onNavigate_entry: function (id) { App.navigate_entry(id) }
+            onNav_search: function (text) { App.nav_search(text) }
+            onToggle_hub_expanded: App.toggle_hub_expanded()
+            onOpen_portal_path: function (path) { App.open_portal_path(path) }
+        }
+
+        Loader {
+            objectName: "widePanelLeftSlot"
+            x: 236
+            y: 0
+            width: Math.max(0, shell.side_art_width - 236)
+            height: mainRow.height
+            active: shell.wide
+            sourceComponent: WidePanelLeft { }
+        }
+
+        Item {
+            id: pageArea
+            objectName: "pageArea"
+            x: shell.page_area_x
+            y: 0
+            width: shell.page_area_width
+            height: mainRow.height
+
+            PageSlot {
+                objectName: "pageSlot0"
+                active: shell.page_is(0)
+                sourceComponent: CockpitPage {
+                    objectName: "cockpitPage"
+                    runs_done: App.runs_done
+                    runs_failed: App.runs_failed
+                    runs_running: App.runs_running
+                    runs_waiting: App.runs_waiting
+                    demo_view: App.demo_view
+                    guide_visible: App.guide_visible
+                    kpi_agents: App.kpi_agents
+                    kpi_agents_note: App.kpi_agents_note
+                    kpi_cost: App.kpi_cost
+                    kpi_cost_note: App.kpi_cost_note
+                    kpi_hours: App.kpi_hours
+                    kpi_hours_note: App.kpi_hours_note
+                    kpi_output: App.kpi_output
+                    kpi_output_note: App.kpi_output_note
+                    kpi_pending: App.kpi_pending
+                    kpi_pending_note: App.kpi_pending_note
+                    page_loading: App.page_loading
+                    quick_actions_expanded: App.quick_actions_expanded
+                    duty_agents: App.duty_agents
+                    cockpit_notice: App.cockpit_notice
+                    recent_runs: App.recent_runs
+                    cockpit_source: App.cockpit_source
+                    onGuide_try_task: App.guide_try_task()
+                    onDismiss_guide: App.dismiss_guide()
+                    onClose_guide: App.close_guide()
+                    onReload_page: App.reload_page(0)
+                    onRetry_task_run_clicked: function (a, b, c) { App.retry_task_run_clicked(a, b, c) }
+                    onStart_task_shortcut: App.start_task_shortcut()
+                    onToggle_demo_view: App.toggle_demo_view()
+                    onToggle_quick_actions: App.toggle_quick_actions()
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot1"
+                active: shell.page_is(1)
+                sourceComponent: AgentsPage {
+                    objectName: "agentsPage"
+                    agents_subpage: App.agents_subpage
+                    agents: App.agents
+                    run_status: App.run_status
+                    agent_tasks_title: App.agent_tasks_title
+                    agent_tasks_note: App.agent_tasks_note
+                    task_templates: App.task_templates
+                    form_fields: App.form_fields
+                    form_value_0: App.form_value_0
+                    form_value_1: App.form_value_1
+                    form_value_2: App.form_value_2
+                    form_value_3: App.form_value_3
+                    form_value_4: App.form_value_4
+                    template_title: App.template_title
+                    template_heading: App.template_heading
+                    template_detail: App.template_detail
+                    template_hint: App.template_hint
+                    task_running: App.task_running
+                    result_title: App.result_title
+                    result_meta: App.result_meta
+                    result_badge: App.result_badge
+                    result_badge_colour: App.result_badge_colour
+                    result_lines: App.result_lines
+                    result_status: App.result_status
+                    result_more_expanded: App.result_more_expanded
+                    result_awaiting_approval: App.result_awaiting_approval
+                    onAgents_page_back: App.agents_page_back()
+                    onSet_form_value: function (index, text) { App.set_form_value(index, text) }
+                    onSelect_agent: function (index) { App.select_agent(index) }
+                    onSelect_task_template: function (index) { App.select_task_template(index) }
+                    onResult_action: function (action) { App.result_action(action) }
+                    onExport_result_clicked: function (format) { App.export_result_clicked(format) }
+                    onHand_on_result: App.hand_on_result()
+                    onToggle_result_more: App.toggle_result_more()
+                    onRun_task_clicked: function (v0, v1, v2, v3, v4) { App.run_task_clicked(v0, v1, v2, v3, v4) }
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot2"
+                active: shell.page_is(2)
+                sourceComponent: WorkflowsPage {
+                    objectName: "workflowsPage"
+                    workflow_rows: App.workflow_rows
+                    workflow_status: App.workflow_status
+                    pending_approvals: App.pending_approvals
+                    approval_status: App.approval_status
+                    run_query_id: App.run_query_id
+                    run_query_lines: App.run_query_lines
+                    run_query_status: App.run_query_status
+                    onResult_action: function (action) { App.result_action(action) }
+                    onReload_page: App.reload_page(2)
+                    onQuery_run: function (run_id) { App.query_run(run_id) }
+                    onIgnore_text: function (text) { App.ignore_text(text) }
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot3"
+                active: shell.page_is(3)
+                sourceComponent: KnowledgePage {
+                    objectName: "knowledgePage"
+                    kb_docs: App.kb_docs
+                    kb_hits: App.kb_hits
+                    kb_status: App.kb_status
+                    kb_query: App.kb_query
+                    onRefresh_current_page: App.refresh_current_page(3)
+                    onSearch_kb: function (query) { App.search_kb(query) }
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot4"
+                active: shell.page_is(4)
+                sourceComponent: KbHealthPage {
+                    objectName: "kbHealthPage"
+                    kb_health_scans: App.kb_health_scans
+                    kb_health_status: App.kb_health_status
+                    onRefresh_current_page: App.refresh_current_page(4)
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot5"
+                active: shell.page_is(5)
+                sourceComponent: PerformancePage {
+                    objectName: "performancePage"
+                    perf_tasks: App.perf_tasks
+                    perf_useful_rate: App.perf_useful_rate
+                    perf_avg_latency: App.perf_avg_latency
+                    perf_saved_hours: App.perf_saved_hours
+                    perf_task_runs: App.perf_task_runs
+                    perf_llm_cost: App.perf_llm_cost
+                    perf_status: App.perf_status
+                    perf_ranking: App.perf_ranking
+                    onReload_page: App.reload_page(5)
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot6"
+                active: shell.page_is(6)
+                sourceComponent: DecisionsPage {
+                    objectName: "decisionsPage"
+                    decision_entries: App.decision_entries
+                    decision_pending_approvals: App.decision_pending_approvals
+                    decisions_status: App.decisions_status
+                    decisions_total: App.decisions_total
+                    decisions_pending: App.decisions_pending
+                    decisions_reviewed: App.decisions_reviewed
+                    decisions_overdue: App.decisions_overdue
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot7"
+                active: shell.page_is(7)
+                sourceComponent: SolutionsPage {
+                    objectName: "solutionsPage"
+                    solution_categories: App.solution_categories
+                    solution_entries: App.solution_entries
+                    solutions_status: App.solutions_status
+                    solutions_total_text: App.solutions_total_text
+                    onSolution_category: function (key) { App.solution_category(key) }
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot8"
+                active: shell.page_is(8)
+                sourceComponent: MembersPage {
+                    objectName: "membersPage"
+                    member_entries: App.member_entries
+                    org_stats: App.org_stats
+                    members_status: App.members_status
+                    onRefresh_current_page: App.refresh_current_page(8)
+                }
+            }
+
+            PageSlot {
+                objectName: "pageSlot9"
+                active: shell.page_is(9)
+                sourceComponent: SettingsPage {
+                    objectName: "settingsPage"
+                    settings_items: App.settings_items
+                    llm_usage_text: App.llm_usage_text
+                    compliance_text: App.compliance_text
+                    service_text: App.service_text
+                    skin_index: App.skin_index
+                    motion_enabled: App.motion_enabled
+                    portal_theme_index: App.portal_theme_index
+                    onReload_page: App.reload_page(9)
+                    onLogout: App.logout()
+                    onOpen_portal_home: App.open_portal_home()
+                    onSelect_skin: function (index) { App.select_skin(index) }
+                    onToggle_motion: App.toggle_motion()
+                    onReset_appearance: App.reset_appearance()
+                    onChoose_portal_theme: function (index) { App.choose_portal_theme(index) }
+                    onReset_portal_theme: App.reset_portal_theme()
+                }
+            }
+        }
+
+        Loader {
+            objectName: "widePanelRightSlot"
+            x: shell.width - shell.side_art_width
+            y: 0
+            width: shell.side_art_width
+            height: mainRow.height
+            active: shell.wide
+            sourceComponent: WidePanelRight { }
+        }
+    }
+
+    Rectangle {
+        id: footer
+        objectName: "footer"
+        x: 0
+        y: shell.height - 26
+        width: shell.width
+        height: 26
+        color: "#08080A"
+        border.width: 1
+        border.color: "#292621"
+
+        Row {
+            x: 14
+            height: 26
+            spacing: 8
+
+            Text {
+                objectName: "footerVersion"
+                height: 26
+                text: "岚序·云衡 v0.8.1"
+                font.pixelSize: 10
+                color: "#615A51"
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                height: 26
+                text: "·"
+                font.pixelSize: 10
+                color: "#615A51"
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                objectName: "footerEndpoint"
+                height: 26
+                text: "企业端 " + shell.endpoint_text
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: "#615A51"
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+
+        Text {
+            objectName: "footerNotice"
+            x: footer.width - 14 - width
+            height: 26
+            text: "AI 生成内容需人工复核 · 不承诺准确率 100% · 数据不出企业租户"
+            font.pixelSize: 10
+            color: "#615A51"
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
 }

@@ -173,7 +173,7 @@ class ApiClient {
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // Direct connections only: an empty proxy also keeps curl from reading the proxy variables.
     curl_easy_setopt(c, CURLOPT_PROXY, "");
-    if (curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_3)) !=
+    if (curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3)) !=
         CURLE_OK)
       return false;
     curl_blob blob{const_cast<char *>(trust_pem_.data()), trust_pem_.size(), CURL_BLOB_NOCOPY};

@@ -3,10 +3,7 @@
 #include <atomic>
 #include <exception>
 
-#if __has_include("ent-app/api/api_client.h")
 #include "ent-app/api/api_client.h"
-#define VESTRIA_HAVE_CLIENT 1
-#endif
 
 namespace vestria {
 namespace {
@@ -44,9 +41,7 @@ AppStateGuard::AppStateGuard()
   Shared &s = shared();
   if (s.state == nullptr) {
     s.state = new AppState;
-#ifdef VESTRIA_HAVE_CLIENT
     s.state->client = build_api_client();
-#endif
   }
   state_ = s.state;
 }

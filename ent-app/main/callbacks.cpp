@@ -1,7 +1,11 @@
 #include "ent-app/main/callbacks.h"
 
 #include "ent-app/main/app.h"
+#include "ent-app/main/cockpit.h"
+#include "ent-app/main/hub.h"
+#include "ent-app/main/login.h"
 #include "ent-app/main/navigation.h"
+#include "ent-app/main/portal_handover.h"
 #include "ent-app/main/prefs.h"
 #include "ent-app/main/refresh.h"
 #include "ent-app/main/ui_thread.h"
@@ -58,8 +62,23 @@ void install_callbacks(App &app) {
   // Further handlers are installed below by their features (login, navigation, portal, pages).
   // -- feature handlers --
 
+  // Login, logout.
+  install_login_callbacks(app);
+
+  // Portal hand-over: portal pages and the embedded-web theme.
+  app.on_open_portal_home([] { open_portal_home(); });
+  app.on_open_portal_path(guarded<QString>(weak, [](App &a, const QString &p) { open_portal_path(a, p); }));
+  app.on_choose_portal_theme(guarded<int>(weak, [](App &a, int i) { choose_portal_theme(a, i); }));
+  app.on_reset_portal_theme(guarded<>(weak, [](App &a) { reset_portal_theme(a); }));
+
   // Page navigation by entry id.
   install_navigation_callbacks(app);
+
+  // Feature hub: search, keyboard selection, expansion.
+  install_hub_callbacks(app);
+
+  // Cockpit: page-0 loader, first-run guide, demo view.
+  install_cockpit_callbacks(app);
 }
 
 } // namespace vestria

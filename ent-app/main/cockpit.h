@@ -2,8 +2,11 @@
 // that turns the answers into one snapshot, and the closures that show the snapshot or the failure.
 #pragma once
 
+#include <QObject>
+#include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <cstddef>
@@ -113,6 +116,18 @@ CockpitOutcome load_cockpit();
 void cockpit_load_worker(const WeakWindow &weak);
 // The page-0 loader: starts the worker and returns at once.
 void start_cockpit_load(App &app);
+
+// Constants of the cockpit page that come from the built-in settings.
+class CockpitInfo : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString display_host READ display_host CONSTANT)
+
+ public:
+  explicit CockpitInfo(QObject *parent = nullptr) : QObject(parent) {}
+  static QString display_host() { return cockpit_display_host(); }
+};
 
 // Registers the page-0 loader and the handlers of the first-run guide and the demo view.
 void install_cockpit_callbacks(App &app);

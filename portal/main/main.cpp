@@ -68,7 +68,7 @@ void open_portal_window(const PortalLaunch &launch) {
   g_phase = Phase::Other;
 }
 
-int run_portal(const std::vector<std::string> &args, char *argv0) {
+int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch, char *argv0) {
   g_previous_handler = qInstallMessageHandler(message_handler);
   g_phase = Phase::Window;
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -82,14 +82,15 @@ int run_portal(const std::vector<std::string> &args, char *argv0) {
   if (const auto tmp = vestria::platform::temp_folder()) {
     instance.emplace(webview_data_dir(), *tmp);
     if (instance->hand_over_or_claim({args, portal_config_dir()})) return 0;
+    // The starting process has logged its launch already.
     instance->set_handler([](const HandOver &h) {
-      open_portal_window(prepare_portal_launch(h.args, h.config_dir, [](const std::string &m) { append_portal_log(m); }));
+      open_portal_window(prepare_portal_launch(h.args, h.config_dir, [](const std::string &) {}));
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance] { instance->release_for_exit(); });
   }
 
   app.installEventFilter(new NoZoomFilter(&app));
-  open_portal_window(prepare_portal_launch(args));
+  open_portal_window(launch);
 
   // Test hook: end by itself after the given time (off unless set).
   if (const char *ms = std::getenv("PEXO_PORTAL_EXIT_AFTER_MS")) {
@@ -104,5 +105,6 @@ int run_portal(const std::vector<std::string> &args, char *argv0) {
 int main(int argc, char **argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
-  return run_portal(args, argv[0]);
+  const PortalLaunch launch = prepare_portal_launch(args);
+  return run_portal(args, launch, argv[0]);
 }

@@ -54,17 +54,16 @@ bool is_session_key(const std::string &k) {
   return false;
 }
 
-std::string &log_secret() {
-  static std::string secret;
-  return secret;
+std::vector<std::string> &log_secrets() {
+  static std::vector<std::string> secrets;
+  return secrets;
 }
 
-std::string mask_secret(std::string_view message) {
+std::string mask_secrets(std::string_view message) {
   std::string out(message);
-  const std::string &secret = log_secret();
-  if (secret.empty()) return out;
-  for (std::size_t pos = out.find(secret); pos != std::string::npos; pos = out.find(secret, pos + 3))
-    out.replace(pos, secret.size(), "***");
+  for (const std::string &secret : log_secrets())
+    for (std::size_t pos = out.find(secret); pos != std::string::npos; pos = out.find(secret, pos + 3))
+      out.replace(pos, secret.size(), "***");
   return out;
 }
 
@@ -157,8 +156,13 @@ std::string start_address(const PortalArgs &args, bool has_session, std::string_
       addr = std::string(origin) + "/enterprise/" + p;
   }
   if (has_session) {
-    addr += addr.find('?') == std::string::npos ? "?" : "&";
-    addr += "desktop_token=1";
+    // The flag belongs to the query: a fragment stays behind it.
+    const std::size_t hash = addr.find('#');
+    std::string head = addr.substr(0, hash);
+    head += head.find('?') == std::string::npos ? "?" : "&";
+    head += "desktop_token=1";
+    if (hash != std::string::npos) head += addr.substr(hash);
+    addr = std::move(head);
   }
   return addr;
 }
@@ -204,7 +208,7 @@ PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const f
 
   out.session = read_portal_session(parsed.no_session, config_dir);
   if (out.session) {
-    set_portal_log_secret(out.session->token);
+    add_portal_log_secret(out.session->token);
     log("session loaded: email=" + out.session->email + " role=" + out.session->role +
         " tenant=" + out.session->tenant + " token_len=" + std::to_string(out.session->token.size()));
   } else {
@@ -265,12 +269,16 @@ void append_portal_log(std::string_view message) {
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    (void)append_log_line(*path, portal_log_line(static_cast<std::int64_t>(now), mask_secret(message)));
+    (void)append_log_line(*path, portal_log_line(static_cast<std::int64_t>(now), mask_secrets(message)));
   } catch (...) {
     // a log line that cannot be written is dropped
   }
 }
 
-void set_portal_log_secret(std::string secret) { log_secret() = std::move(secret); }
+void add_portal_log_secret(std::string secret) {
+  if (!secret.empty()) log_secrets().push_back(std::move(secret));
+}
+
+void clear_portal_log_secrets() { log_secrets().clear(); }
 
 } // namespace vestria::portal

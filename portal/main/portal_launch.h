@@ -78,7 +78,8 @@ bool append_log_line(const std::filesystem::path &file, const std::string &line)
 std::optional<std::filesystem::path> portal_log_path();
 // Never fails; the message never carries the session token (it is masked if it appears).
 void append_portal_log(std::string_view message);
-// Registers text that must never reach the log file.
-void set_portal_log_secret(std::string secret);
+// Registers text that must never reach the log file (every session token of this process).
+void add_portal_log_secret(std::string secret);
+void clear_portal_log_secrets();
 
 } // namespace vestria::portal

@@ -22,6 +22,7 @@ inline std::filesystem::path isolate_home() {
   qputenv("XDG_DATA_HOME", base + "/data");
   qputenv("XDG_RUNTIME_DIR", base + "/run");
   std::filesystem::create_directories(std::string(base.constData()) + "/run");
+  std::filesystem::permissions(std::string(base.constData()) + "/run", std::filesystem::perms::owner_all);
   return std::filesystem::path(base.constData());
 }
 

@@ -85,7 +85,8 @@ int SamplePlatform::start(int port, const std::string &host) {
   // Anything no route file claims: still logged and open to faults, else 404.
   for (const char *m : {"GET", "POST", "PUT", "DELETE", "PATCH"}) route(m, ".*", nullptr, Access::Public);
   server_->set_keep_alive_max_count(1000);
-  server_->set_keep_alive_timeout(5);
+  // Short, so that stop() does not wait long for idle kept-alive connections.
+  server_->set_keep_alive_timeout(2);
   // Kept-alive connections each hold a worker; leave room for several clients at once.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   if (port == 0) {
@@ -98,6 +99,8 @@ int SamplePlatform::start(int port, const std::string &host) {
     return -1;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() before the accept loop runs would be lost: wait until it does.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 

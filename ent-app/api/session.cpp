@@ -1,0 +1,147 @@
+#include "ent-app/api/session.h"
+
+#include <QByteArray>
+
+#include <nlohmann/json.hpp>
+
+#include <system_error>
+
+#include "ent-app/api/json_util.h"
+#include "platform/file_io.h"
+#include "platform/protect.h"
+
+namespace fs = std::filesystem;
+
+namespace vestria {
+namespace {
+
+using ordered = nlohmann::ordered_json;
+
+// Marks a token member that holds protected data (base64 after the prefix).
+constexpr std::string_view kProtectedPrefix = "vpd1:";
+
+std::string pretty(const ordered &doc) {
+  // Two-space indent, ": " between key and value, UTF-8 unescaped, no final line break.
+  return doc.dump(2, ' ', false, ordered::error_handler_t::replace);
+}
+
+bool make_dir(const fs::path &dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return !ec && fs::is_directory(dir, ec);
+}
+
+} // namespace
+
+std::string session_file_text(const Session &s, const std::string &token_member) {
+  ordered doc = ordered::object();
+  doc["token"] = token_member;
+  doc["tenant_id"] = s.tenant_id;
+  doc["tenant_name"] = s.tenant_name;
+  doc["plan"] = s.plan;
+  doc["role"] = s.role;
+  doc["permissions"] = s.permissions;
+  doc["saved_at"] = s.saved_at;
+  return pretty(doc);
+}
+
+std::optional<Session> parse_session_file_text(std::string_view text) {
+  const std::optional<nlohmann::json> doc = parse_json_strict(text);
+  if (!doc || !doc->is_object()) return std::nullopt;
+  Session s;
+  for (const auto &[key, value] : doc->items()) {
+    std::string *text_field = key == "token"         ? &s.token
+                              : key == "tenant_id"   ? &s.tenant_id
+                              : key == "tenant_name" ? &s.tenant_name
+                              : key == "plan"        ? &s.plan
+                              : key == "role"        ? &s.role
+                                                     : nullptr;
+    if (text_field != nullptr) {
+      if (!value.is_string()) return std::nullopt;
+      *text_field = value.get<std::string>();
+    } else if (key == "permissions") {
+      if (!value.is_array()) return std::nullopt;
+      for (const auto &p : value) {
+        if (!p.is_string()) return std::nullopt;
+        s.permissions.push_back(p.get<std::string>());
+      }
+    } else if (key == "saved_at") {
+      if (!value.is_number_unsigned()) return std::nullopt;
+      s.saved_at = value.get<std::uint64_t>();
+    }
+  }
+  return s;
+}
+
+std::optional<std::string> protect_token(const std::string &token) {
+  const auto sealed = platform::protect(token);
+  if (!sealed) return std::nullopt;
+  const QByteArray b64 = QByteArray(sealed->data(), static_cast<qsizetype>(sealed->size())).toBase64();
+  return std::string(kProtectedPrefix) + b64.toStdString();
+}
+
+std::string token_from_member(const std::string &member) {
+  if (member.rfind(kProtectedPrefix, 0) != 0) return member;
+  const std::string b64 = member.substr(kProtectedPrefix.size());
+  const auto decoded = QByteArray::fromBase64Encoding(QByteArray(b64.data(), static_cast<qsizetype>(b64.size())),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return member;
+  const std::string sealed(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size()));
+  if (!platform::is_protected(sealed)) return member;
+  // Protected data that does not open (another user's key, altered) is no token at all.
+  return platform::unprotect(sealed).value_or(std::string());
+}
+
+std::string portal_session_file_text(const Session &s, const std::string &email) {
+  ordered doc = ordered::object();
+  doc["email"] = email;
+  doc["plan"] = s.plan;
+  doc["role"] = s.role;
+  doc["saved_at"] = s.saved_at;
+  doc["tenant"] = s.tenant_id;
+  doc["tenant_name"] = s.tenant_name;
+  doc["token"] = s.token;
+  doc["token_type"] = "tenant";
+  return pretty(doc);
+}
+
+bool write_session_file(const fs::path &dir, const Session &session) {
+  if (!make_dir(dir)) return false;
+  // No protection available: nothing is stored rather than the token in the clear.
+  const auto member = protect_token(session.token);
+  if (!member) return false;
+  return platform::write_file_atomic(dir / kSessionFileName, session_file_text(session, *member), true);
+}
+
+bool write_portal_session_file(const fs::path &dir, const Session &session, const std::string &email) {
+  if (!make_dir(dir)) return false;
+  return platform::write_file_atomic(dir / kPortalSessionFileName, portal_session_file_text(session, email), true);
+}
+
+std::optional<Session> read_session_file(const fs::path &dir) {
+  const auto text = platform::read_file(dir / kSessionFileName);
+  if (!text) return std::nullopt;
+  auto session = parse_session_file_text(*text);
+  if (!session) return std::nullopt;
+  session->token = token_from_member(session->token);
+  return session;
+}
+
+void delete_session_file(const fs::path &dir) {
+  std::error_code ec;
+  fs::remove(dir / kSessionFileName, ec);
+}
+
+void delete_portal_session_file(const fs::path &dir) {
+  std::error_code ec;
+  fs::remove(dir / kPortalSessionFileName, ec);
+}
+
+std::string role_label_for(std::string_view role) {
+  if (role == "owner" || role == "admin") return "管理员";
+  if (role == "member") return "成员";
+  if (role == "manager") return "部门经理";
+  return "企业成员";
+}
+
+} // namespace vestria

@@ -1,0 +1,51 @@
+// The feature hub of the navigation column: search over the catalogue, keyboard highlight, expansion.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+namespace vestria {
+
+class App;
+
+// Key codes of App's nav_select (2 and 3 are unused).
+enum NavKey : int { kNavUp = 0, kNavDown = 1, kNavEnter = 4, kNavEscape = 5 };
+
+// The hub's five window properties, as plain values.
+struct HubState {
+  QString nav_query;               // exactly as typed
+  std::vector<bool> nav_visible;   // one flag per catalogue row; normally 35
+  int nav_match_count = 35;
+  bool hub_expanded = false;
+  int hub_highlight = -1;          // catalogue row, -1 = none
+
+  bool operator==(const HubState &) const = default;
+};
+
+// Which rows match `text`: trimmed of Unicode white space and lower-cased, then a substring of the
+// lower-cased title or subtitle. A blank text matches every row.
+struct HubMatch {
+  std::vector<bool> visible;
+  int count = 0;
+};
+HubMatch hub_match(const QString &text);
+
+// The state of an empty search: every row visible, nothing highlighted, folded.
+HubState hub_initial_state();
+
+void hub_search(HubState &s, const QString &text);
+// Applies one key. Returns the entry id that Enter chose (the caller switches the page), else empty.
+QString hub_select(HubState &s, int key);
+void hub_toggle_expanded(HubState &s);
+
+HubState hub_state_of(const App &app);
+// Writes the state into the window (query, visibility, count, expansion, highlight, in that order).
+void apply_hub_state(App &app, const HubState &s);
+QVariantList hub_visible_list(const std::vector<bool> &flags);
+
+// The handlers of nav_search, nav_select and toggle_hub_expanded (each holds a weak handle of the window).
+void install_hub_callbacks(App &app);
+
+} // namespace vestria

@@ -1,0 +1,23 @@
+// Starting another program without a shell and without waiting for it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vestria::platform {
+
+struct LaunchResult {
+  bool started = false;
+  std::string error;  // the system's text for a failed start
+};
+
+// Runs `program` (a path, used as given: no shell, no search) with `args` as its arguments. Standard streams
+// and environment are inherited. Returns once the program is running; it is never waited for and never
+// left behind as a zombie.
+LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args);
+
+// The first executable regular file named `name` in the folders of PATH.
+std::filesystem::path find_in_path(const std::string &name);
+
+} // namespace vestria::platform

@@ -1,0 +1,139 @@
+#include "platform/protect.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <system_error>
+
+#include "platform/file_io.h"
+#include "platform/known_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace vestria::platform {
+namespace {
+
+// Layout: magic, 12-byte nonce, ciphertext, 16-byte tag.
+constexpr std::string_view kMagic = "VPD1";
+constexpr std::size_t kNonce = 12;
+constexpr std::size_t kTag = 16;
+constexpr std::size_t kKey = 32;
+// Binds the sealed data to this use; a blob of another purpose does not open.
+constexpr std::string_view kPurpose = "VestriaEnterprise/user-data";
+
+using Key = std::array<unsigned char, kKey>;
+
+std::optional<Key> read_key(const fs::path &path) {
+  auto bytes = read_file(path);
+  if (!bytes || bytes->size() != kKey) return std::nullopt;
+  Key k;
+  std::copy(bytes->begin(), bytes->end(), k.begin());
+  return k;
+}
+
+// The existing key, or a new one created without ever replacing a key another process made meanwhile.
+std::optional<Key> load_or_create_key() {
+  auto path = protect_key_path();
+  if (!path) return std::nullopt;
+  if (auto k = read_key(*path)) return k;
+  std::error_code ec;
+  fs::create_directories(path->parent_path(), ec);
+  if (ec) return std::nullopt;
+  ::chmod(path->parent_path().c_str(), 0700);
+  Key k;
+  if (RAND_bytes(k.data(), static_cast<int>(k.size())) != 1) return std::nullopt;
+  const fs::path tmp = path->string() + ".new-" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return std::nullopt;
+  bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, k.data(), k.size()) == static_cast<ssize_t>(k.size()) &&
+            ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  // link() fails when the key exists: then the other key wins and ours is dropped.
+  if (ok && ::link(tmp.c_str(), path->c_str()) != 0) ok = false;
+  ::unlink(tmp.c_str());
+  if (ok) return k;
+  return read_key(*path);
+}
+
+struct CtxFree {
+  void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+} // namespace
+
+std::optional<fs::path> protect_key_path() {
+  auto base = local_app_data();
+  if (!base) return std::nullopt;
+  return *base / "VestriaEnterprise" / "protect.key";
+}
+
+bool is_protected(std::string_view blob) {
+  return blob.size() >= kMagic.size() + kNonce + kTag && blob.substr(0, kMagic.size()) == kMagic;
+}
+
+std::optional<std::string> protect(std::string_view plain) {
+  const auto key = load_or_create_key();
+  if (!key) return std::nullopt;
+  std::string out(kMagic);
+  unsigned char nonce[kNonce];
+  if (RAND_bytes(nonce, kNonce) != 1) return std::nullopt;
+  out.append(reinterpret_cast<const char *>(nonce), kNonce);
+
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce) != 1) return std::nullopt;
+  int len = 0;
+  if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char *>(kPurpose.data()),
+                        static_cast<int>(kPurpose.size())) != 1)
+    return std::nullopt;
+  std::string cipher(plain.size() + 16, '\0');
+  if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()), &len,
+                        reinterpret_cast<const unsigned char *>(plain.data()), static_cast<int>(plain.size())) != 1)
+    return std::nullopt;
+  int total = len;
+  if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()) + total, &len) != 1)
+    return std::nullopt;
+  total += len;
+  cipher.resize(static_cast<std::size_t>(total));
+  unsigned char tag[kTag];
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, tag) != 1) return std::nullopt;
+  out += cipher;
+  out.append(reinterpret_cast<const char *>(tag), kTag);
+  return out;
+}
+
+std::optional<std::string> unprotect(std::string_view sealed) {
+  if (!is_protected(sealed)) return std::nullopt;
+  auto path = protect_key_path();
+  if (!path) return std::nullopt;
+  const auto key = read_key(*path);
+  if (!key) return std::nullopt;
+  const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.data() + kMagic.size());
+  const std::string_view cipher = sealed.substr(kMagic.size() + kNonce, sealed.size() - kMagic.size() - kNonce - kTag);
+  std::string tag(sealed.substr(sealed.size() - kTag));
+
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce) != 1) return std::nullopt;
+  int len = 0;
+  if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char *>(kPurpose.data()),
+                        static_cast<int>(kPurpose.size())) != 1)
+    return std::nullopt;
+  std::string plain(cipher.size() + 16, '\0');
+  if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &len,
+                        reinterpret_cast<const unsigned char *>(cipher.data()), static_cast<int>(cipher.size())) != 1)
+    return std::nullopt;
+  int total = len;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) != 1) return std::nullopt;
+  if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + total, &len) != 1)
+    return std::nullopt;
+  total += len;
+  plain.resize(static_cast<std::size_t>(total));
+  return plain;
+}
+
+} // namespace vestria::platform

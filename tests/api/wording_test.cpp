@@ -1,0 +1,100 @@
+// The error wording, the error parsing and the time-column form: pure functions, checked byte for byte.
+#include <gtest/gtest.h>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+namespace {
+
+TEST(ApiErrorMessage, EveryRowOfTheTable) {
+  struct Case {
+    std::uint16_t status;
+    const char *message;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {0, "连接被拒绝", "网络不可用：连接被拒绝"},
+      {0, "", "网络不可用："},
+      {400, "MISSING_CODE", "请求参数有误：MISSING_CODE"},
+      {400, "不支持的请求方法 get", "请求参数有误：不支持的请求方法 get"},
+      {401, "anything", "登录已过期，请重新登录"},
+      {403, "anything", "无权限访问该资源（企业角色限制）"},
+      {404, "anything", "接口未上线（404）"},
+      {409, "HTTP 409", "操作冲突：HTTP 409"},
+      {429, "slow down", "请求太频繁，请稍后再试"},
+      {502, "bad gateway", "平台服务暂不可用（HTTP 502）"},
+      {503, "", "平台服务暂不可用（HTTP 503）"},
+      {504, "x", "平台服务暂不可用（HTTP 504）"},
+      {500, "HTTP 500", "平台返回错误（HTTP 500）：HTTP 500"},
+      {501, "m", "平台返回错误（HTTP 501）：m"},
+      {505, "m", "平台返回错误（HTTP 505）：m"},
+      {402, "m", "平台返回错误（HTTP 402）：m"},
+      {405, "m", "平台返回错误（HTTP 405）：m"},
+      {418, "", "平台返回错误（HTTP 418）："},
+      {200, "odd", "平台返回错误（HTTP 200）：odd"},
+      {65535, "m", "平台返回错误（HTTP 65535）：m"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(api_error_message(ApiError{c.message, c.status}), c.expected) << "status " << c.status;
+  }
+}
+
+TEST(ApiErrorMessage, FullWidthPunctuationBytes) {
+  // "：" U+FF1A, "，" U+FF0C, "（" U+FF08, "）" U+FF09 as UTF-8.
+  EXPECT_EQ(api_error_message(ApiError{"x", 0}), "\xE7\xBD\x91\xE7\xBB\x9C\xE4\xB8\x8D\xE5\x8F\xAF\xE7\x94\xA8\xEF\xBC\x9Ax");
+  const std::string expired = api_error_message(ApiError{"", 401});
+  EXPECT_NE(expired.find("\xEF\xBC\x8C"), std::string::npos);
+  EXPECT_EQ(api_error_message(ApiError{"", 404}), "\xE6\x8E\xA5\xE5\x8F\xA3\xE6\x9C\xAA\xE4\xB8\x8A\xE7\xBA\xBF\xEF\xBC\x88"
+                                                   "404\xEF\xBC\x89");
+}
+
+TEST(ParseApiError, BodyRules) {
+  struct Case {
+    std::uint16_t status;
+    std::string body;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {400, R"({"error":"MISSING_CODE"})", "MISSING_CODE"},
+      {400, R"({"hint":"请填写邮箱","error":"MISSING_INPUT"})", "请填写邮箱"},
+      {409, R"({"hint":"","error":"CONFLICT"})", "HTTP 409"},        // a present hint decides, even empty
+      {409, R"({"hint":null,"error":"CONFLICT"})", "HTTP 409"},      // not a string
+      {500, R"({"hint":7,"error":"x"})", "HTTP 500"},
+      {500, R"({"error":""})", "HTTP 500"},
+      {500, R"({"error":["a"]})", "HTTP 500"},
+      {500, R"({"message":"nope"})", "HTTP 500"},
+      {502, "<html><body>Bad Gateway</body></html>", "HTTP 502"},
+      {503, "", "HTTP 503"},
+      {403, R"(["hint"])", "HTTP 403"},
+      {403, R"("hint")", "HTTP 403"},
+      {422, R"({"error":"  padded  "})", "  padded  "},              // neither trimmed nor shortened
+      {400, "{\"error\":\"MISSING_CODE\"} trailing", "HTTP 400"},    // not JSON as a whole
+      {400, std::string("{\"error\":\"bad \xFF\"}"), "HTTP 400"},    // invalid UTF-8 counts as no text
+  };
+  for (const auto &c : cases) {
+    const ApiError e = parse_api_error(HttpFailure{c.status, "ignored", c.body});
+    EXPECT_EQ(e.status, c.status) << c.body;
+    EXPECT_EQ(e.message, c.expected) << c.body;
+  }
+}
+
+TEST(ParseApiError, TransportFailureKeepsItsDescription) {
+  const ApiError e = parse_api_error(HttpFailure{0, "Failed to connect to 127.0.0.1 port 1", "{\"error\":\"x\"}"});
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.message, "Failed to connect to 127.0.0.1 port 1");
+}
+
+TEST(ShortTime, Cases) {
+  EXPECT_EQ(short_time("2026-03-07"), "2026-03-07");
+  EXPECT_EQ(short_time("2026-03-07 09:4"), "2026-03-07 09:4");  // 15 bytes
+  EXPECT_EQ(short_time("2026-03-07 09:41"), "03-07 09:41");
+  EXPECT_EQ(short_time("2026-03-07T09:41:05Z"), "03-07T09:41");
+  EXPECT_EQ(short_time(""), "");
+  // Would cut inside a UTF-8 sequence: unchanged, never a broken character.
+  EXPECT_EQ(short_time("2026年03月07日 09:41"), "2026年03月07日 09:41");
+  EXPECT_EQ(short_time("2026-03-07T09:4年1"), "2026-03-07T09:4年1");
+  EXPECT_EQ(short_time("2026-03-07T09:41年"), "03-07T09:41");  // cut right before the character
+}
+
+} // namespace
+} // namespace vestria

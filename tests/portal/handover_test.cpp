@@ -1,0 +1,285 @@
+// The main program's side: theme file, portal program lookup, start and browser fallback, the four handlers.
+#include "ent-app/main/app.h"
+#include "ent-app/main/callbacks.h"
+#include "ent-app/main/portal_handover.h"
+#include "ent-app/main/prefs.h"
+#include "ent-app/main/ui_thread.h"
+#include "portal/main/portal_theme.h"
+#include "tests/core/test_support.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <vestria/settings.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace vestria;
+
+namespace {
+
+std::string read_all(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path &p, const std::string &text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Records what open_portal asks of the system.
+struct FakeSystem {
+  std::optional<fs::path> dir;
+  platform::LaunchResult result{true, {}};
+  std::vector<std::pair<fs::path, std::vector<std::string>>> launches;
+  std::vector<std::string> urls;
+  std::vector<std::string> errors;
+
+  PortalSystem system() {
+    PortalSystem s;
+    s.executable_dir = [this] { return dir; };
+    s.launch = [this](const fs::path &p, const std::vector<std::string> &a) {
+      launches.emplace_back(p, a);
+      return result;
+    };
+    s.open_url = [this](const std::string &u) { urls.push_back(u); };
+    s.error_line = [this](const std::string &l) { errors.push_back(l); };
+    return s;
+  }
+};
+
+const std::string kMissing = "[portal] 未找到 pexo-portal.exe（安装目录同级），退级系统浏览器";
+
+class HandoverFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(app_config_dir());
+    saved_ = portal_system();
+    portal_system() = fake_.system();
+  }
+  void TearDown() override {
+    portal_system() = saved_;
+    fs::remove_all(app_config_dir());
+  }
+  void store_theme(const std::string &text) { write_file(app_config_dir() / "portal-theme.json", text); }
+  std::string stored() { return read_all(app_config_dir() / "portal-theme.json"); }
+
+  FakeSystem fake_;
+  PortalSystem saved_;
+};
+
+} // namespace
+
+TEST(PortalHandover, ThemeTableMatchesBothPrograms) {
+  const auto &mine = portal_theme_table();
+  const auto &portal = portal::portal_theme_table();
+  ASSERT_EQ(mine.size(), 10u);
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    EXPECT_EQ(mine[i].id, portal[i].id);
+    EXPECT_EQ(mine[i].name, portal[i].label);
+    EXPECT_EQ(portal_theme_position(mine[i].id), static_cast<int>(i));
+  }
+  EXPECT_EQ(mine[0].id, "flight-white");
+  EXPECT_EQ(mine[9].id, "lava-orange");
+  EXPECT_FALSE(portal_theme_position("obsidian-gold"));
+  EXPECT_FALSE(portal_theme_position("Graphite"));
+  EXPECT_FALSE(portal_theme_position(" graphite"));
+}
+
+TEST(PortalHandover, ThemeFileFormatAndReading) {
+  EXPECT_EQ(portal_theme_file_text("deep-sea"), "{\n  \"theme\": \"deep-sea\"\n}");
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {R"({"theme": "graphite"})", "graphite"},
+      {R"({"theme": " graphite"})", " graphite"},
+      {R"({"theme": "Graphite", "other": [1, 2]})", "Graphite"},
+      {R"({"theme": 5})", std::nullopt},
+      {R"({"theme": null})", std::nullopt},
+      {R"(["graphite"])", std::nullopt},
+      {R"({"other": "graphite"})", std::nullopt},
+      {R"({"theme": "graphite")", std::nullopt},
+      {"\xff\xfe", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto &[text, expected] : cases) EXPECT_EQ(parse_portal_theme(text), expected) << text;
+
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  EXPECT_FALSE(read_portal_theme(dir));
+  EXPECT_EQ(current_portal_theme(dir), "flight-white");
+  for (const auto &[text, current] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"theme": "lava-orange"})", "lava-orange"},
+           {R"({"theme": " lava-orange"})", "flight-white"},
+           {R"({"theme": "Lava-orange"})", "flight-white"},
+           {R"({"theme": "obsidian-gold"})", "flight-white"},
+           {"not json", "flight-white"}}) {
+    write_file(dir / "portal-theme.json", text);
+    EXPECT_EQ(current_portal_theme(dir), current) << text;
+  }
+}
+
+TEST(PortalHandover, SaveCreatesFolderAndReplacesWhole) {
+  QTemporaryDir d;
+  const fs::path dir = fs::path(d.path().toStdString()) / "a" / "VestriaEnterprise";
+  save_portal_theme(dir, "graphite");
+  EXPECT_EQ(read_all(dir / "portal-theme.json"), "{\n  \"theme\": \"graphite\"\n}");
+  write_file(dir / "portal-theme.json", std::string(500, 'x'));
+  save_portal_theme(dir, "mist-blue");
+  EXPECT_EQ(read_all(dir / "portal-theme.json"), "{\n  \"theme\": \"mist-blue\"\n}");
+  int entries = 0;
+  for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+
+  // A file where the folder should be: nothing is written, nothing thrown.
+  const fs::path blocked = fs::path(d.path().toStdString()) / "blocked";
+  write_file(blocked, "file");
+  save_portal_theme(blocked / "VestriaEnterprise", "graphite");
+  EXPECT_EQ(read_all(blocked), "file");
+}
+
+TEST(PortalHandover, ProgramLookup) {
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  EXPECT_FALSE(find_portal_program(dir));
+  write_file(dir / "pexo-portal", "");
+  EXPECT_EQ(find_portal_program(dir), dir / "pexo-portal");
+  fs::create_directory(dir / "pexo-portal.exe");  // a folder does not count
+  EXPECT_EQ(find_portal_program(dir), dir / "pexo-portal");
+  fs::remove(dir / "pexo-portal.exe");
+  write_file(dir / "pexo-portal.exe", "");
+  EXPECT_EQ(find_portal_program(dir), dir / "pexo-portal.exe");
+
+  const auto own = own_executable_dir();
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(fs::is_directory(*own));
+}
+
+TEST(PortalHandover, OpenPortalTable) {
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  write_file(dir / "pexo-portal", "");
+  const std::string origin = settings::kDefaultEndpoint;
+
+  struct Case {
+    QString path, theme;
+    std::optional<fs::path> exe_dir;
+    bool launch_ok;
+    std::vector<std::string> launch_args;  // empty: no launch expected
+    std::vector<std::string> errors;
+    std::vector<std::string> urls;
+  };
+  const fs::path empty_dir = fs::path(d.path().toStdString()) / "empty";
+  fs::create_directory(empty_dir);
+  const std::vector<Case> cases = {
+      {"  /enterprise/cockpit/ ", "graphite", dir, true, {"/enterprise/cockpit/", "--theme=graphite"}, {}, {}},
+      {"   ", "flight-white", dir, true, {"/enterprise/", "--theme=flight-white"}, {}, {}},
+      {"", "Not-A-Theme", dir, true, {"/enterprise/", "--theme=Not-A-Theme"}, {}, {}},
+      {"\u3000/x/\u3000", "", dir, true, {"/x/", "--theme="}, {}, {}},
+      {" /enterprise/flow/ ", "graphite", empty_dir, true, {}, {kMissing}, {origin + "/enterprise/flow/"}},
+      {"", "graphite", std::nullopt, true, {}, {kMissing}, {origin + "/enterprise/"}},
+      {"/enterprise/qa/", "graphite", dir, false, {"/enterprise/qa/", "--theme=graphite"},
+       {"[portal] 启动 " + (dir / "pexo-portal").string() + " 失败: Permission denied"}, {origin + "/enterprise/qa/"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    FakeSystem fake;
+    fake.dir = c.exe_dir;
+    fake.result = c.launch_ok ? platform::LaunchResult{true, {}} : platform::LaunchResult{false, "Permission denied"};
+    open_portal(c.path, c.theme, fake.system());
+    if (c.launch_args.empty()) {
+      EXPECT_TRUE(fake.launches.empty());
+    } else {
+      ASSERT_EQ(fake.launches.size(), 1u) << "one start, the other candidate is never tried";
+      EXPECT_EQ(fake.launches[0].first, dir / "pexo-portal");
+      EXPECT_EQ(fake.launches[0].second, c.launch_args);
+    }
+    EXPECT_EQ(fake.errors, c.errors);
+    EXPECT_EQ(fake.urls, c.urls);
+  }
+}
+
+TEST_F(HandoverFiles, ChooseAndResetWriteTheFileAndOpenAWindow) {
+  App &app = test::fresh_app();
+  QTemporaryDir d;
+  fake_.dir = fs::path(d.path().toStdString());
+  write_file(*fake_.dir / "pexo-portal", "");
+  portal_system() = fake_.system();
+
+  choose_portal_theme(app, 12);
+  EXPECT_EQ(app.portal_theme_index(), 9);
+  EXPECT_EQ(stored(), "{\n  \"theme\": \"lava-orange\"\n}");
+  choose_portal_theme(app, -3);
+  EXPECT_EQ(app.portal_theme_index(), 0);
+  EXPECT_EQ(stored(), "{\n  \"theme\": \"flight-white\"\n}");
+  choose_portal_theme(app, 5);
+  choose_portal_theme(app, 5);  // the same choice again still opens another window
+  EXPECT_EQ(app.portal_theme_index(), 5);
+  EXPECT_EQ(stored(), "{\n  \"theme\": \"graphite\"\n}");
+  reset_portal_theme(app);
+  EXPECT_EQ(app.portal_theme_index(), 0);
+  EXPECT_EQ(stored(), "{\n  \"theme\": \"flight-white\"\n}");
+
+  std::vector<std::string> themes;
+  for (const auto &[path, args] : fake_.launches) {
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0], "/enterprise/");
+    themes.push_back(args[1]);
+  }
+  EXPECT_EQ(themes, (std::vector<std::string>{"--theme=lava-orange", "--theme=flight-white", "--theme=graphite",
+                                              "--theme=graphite", "--theme=flight-white"}));
+}
+
+TEST_F(HandoverFiles, HomeAndPathTakeTheThemeFromTheFile) {
+  App &app = test::fresh_app();
+  install_callbacks(app);
+  app.set_portal_theme_index(3);
+  store_theme(R"({"theme": "deep-sea"})");
+  QTemporaryDir d;
+  fake_.dir = fs::path(d.path().toStdString());
+  write_file(*fake_.dir / "pexo-portal", "");
+  portal_system() = fake_.system();
+
+  app.open_portal_home();
+  app.open_portal_path(QStringLiteral(" /enterprise/knowledge/ "));
+  store_theme(R"({"theme": " deep-sea"})");
+  app.open_portal_home();
+  ASSERT_EQ(fake_.launches.size(), 3u);
+  EXPECT_EQ(fake_.launches[0].second, (std::vector<std::string>{"/enterprise/", "--theme=deep-sea"}));
+  EXPECT_EQ(fake_.launches[1].second, (std::vector<std::string>{"/enterprise/knowledge/", "--theme=deep-sea"}));
+  EXPECT_EQ(fake_.launches[2].second, (std::vector<std::string>{"/enterprise/", "--theme=flight-white"}));
+  EXPECT_EQ(app.portal_theme_index(), 3) << "opening a page never touches the selection";
+
+  // Wiring of the two theme callbacks.
+  app.choose_portal_theme(7);
+  EXPECT_EQ(app.portal_theme_index(), 7);
+  app.reset_portal_theme();
+  EXPECT_EQ(app.portal_theme_index(), 0);
+  EXPECT_EQ(fake_.launches.size(), 5u);
+}
+
+TEST_F(HandoverFiles, StartUpReadsTheStoredTheme) {
+  App &app = test::fresh_app();
+  apply_stored_portal_theme(app);
+  EXPECT_EQ(app.portal_theme_index(), 0);
+  store_theme(R"({"theme": "lava-orange"})");
+  apply_stored_portal_theme(app);
+  EXPECT_EQ(app.portal_theme_index(), 9);
+  for (const char *text : {R"({"theme": "Graphite"})", R"({"theme": " graphite"})", R"({"theme": "obsidian-gold"})",
+                           R"({"theme": 5})", "[]"}) {
+    app.set_portal_theme_index(4);
+    store_theme(text);
+    apply_stored_portal_theme(app);
+    EXPECT_EQ(app.portal_theme_index(), 4) << text;
+  }
+}
+
+int main(int argc, char **argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  test::isolate_home();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  init_ui_dispatch();
+  return RUN_ALL_TESTS();
+}

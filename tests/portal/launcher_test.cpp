@@ -1,0 +1,78 @@
+// Starting programs without a shell: arguments arrive verbatim, failures carry the system's text, no zombies.
+#include "platform/process_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace vestria::platform;
+
+namespace {
+
+bool wait_for_file(const fs::path &p) {
+  for (int i = 0; i < 250; ++i) {
+    if (fs::exists(p)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+} // namespace
+
+TEST(Launcher, ArgumentsReachTheProgramVerbatim) {
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  const fs::path touch = find_in_path("touch");
+  ASSERT_FALSE(touch.empty());
+  // Shell syntax in an argument is just text: the file gets exactly this name.
+  const std::string name = "a b;$(echo x)|'q'&`y`";
+  const LaunchResult r = launch_detached(touch, {(dir / name).string()});
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_TRUE(wait_for_file(dir / name));
+  int entries = 0;
+  for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1);
+
+  // Returns without waiting and leaves no child of ours behind.
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_TRUE(launch_detached(find_in_path("sleep"), {"3"}).started);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(Launcher, FailuresCarryTheSystemText) {
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  LaunchResult r = launch_detached(dir / "missing-program", {});
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(r.error, "No such file or directory");
+
+  std::ofstream(dir / "plain-file") << "#!/bin/sh\n";
+  r = launch_detached(dir / "plain-file", {"x"});
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(r.error, "Permission denied");
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST(Launcher, FindInPath) {
+  EXPECT_FALSE(find_in_path("sh").empty());
+  EXPECT_TRUE(find_in_path("no-such-program-pexo").empty());
+  const QByteArray old = qgetenv("PATH");
+  QTemporaryDir d;
+  std::ofstream(fs::path(d.path().toStdString()) / "tool") << "";
+  qputenv("PATH", ".:relative:" + d.path().toUtf8());
+  EXPECT_TRUE(find_in_path("tool").empty()) << "not executable";
+  fs::permissions(fs::path(d.path().toStdString()) / "tool", fs::perms::owner_all);
+  EXPECT_EQ(find_in_path("tool"), fs::path(d.path().toStdString()) / "tool");
+  qputenv("PATH", old);
+}

@@ -1,0 +1,440 @@
+// The real portal program against loopback web servers: theme, session hand-over, fetch header, log file,
+// and several starts sharing one web-view data folder.
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Page of the platform origin: reports what the injected script did, exercises fetch, then leaves for the
+// other origin (unless "stay" is in the query).
+const char *kPageA = R"HTML(<!doctype html>
+<html><head><title>A</title>
+<style>.grey { color: rgb(150, 150, 150); font-size: 14px; } .tiny { color: rgb(150, 150, 150); font-size: 12px; }</style>
+</head><body>
+<div id="card" style="background: rgb(20, 20, 20); color: rgb(40, 40, 40)">dark card, dark text</div>
+<p id="grey" class="grey">weak grey text</p>
+<p id="tiny" class="tiny">weak small text</p>
+<div data-pexo-skip><p id="skipped" class="grey">left alone</p></div>
+<script>
+var pageOwnBefore = localStorage.getItem('page_own');
+localStorage.setItem('page_own', '1');
+var early = {};
+document.addEventListener('DOMContentLoaded', function() {
+  var cs = getComputedStyle(document.getElementById('card'));
+  early = { bg: cs.backgroundColor, color: cs.color };
+});
+function post(obj) { return fetch('/report', { method: 'POST', body: JSON.stringify(obj) }); }
+function cookieToken() {
+  var m = /(?:^|; )vt_token=([^;]*)/.exec(document.cookie);
+  return m ? decodeURIComponent(m[1]) : null;
+}
+function color(id) { return getComputedStyle(document.getElementById(id)).color; }
+window.addEventListener('load', function() {
+  setTimeout(async function() {
+    var root = document.documentElement, styles = document.head.querySelectorAll('style');
+    await post({
+      kind: 'A', early: early, page_own_before: pageOwnBefore,
+      theme: root.getAttribute('data-theme'), scheme: root.getAttribute('data-theme-scheme'),
+      accent: getComputedStyle(root).getPropertyValue('--accent').trim(),
+      body_bg: getComputedStyle(document.body).backgroundColor,
+      card_bg: getComputedStyle(document.getElementById('card')).backgroundColor,
+      grey: color('grey'), tiny: color('tiny'), skipped: color('skipped'),
+      last_style: styles.length ? styles[styles.length - 1].id : '',
+      theme_styles: document.querySelectorAll('#pexo-theme-style').length,
+      ent_session_v1: localStorage.getItem('ent_session_v1'), vt_token: localStorage.getItem('vt_token'),
+      pexo_theme: localStorage.getItem('pexo_theme'), cookie_token: cookieToken(),
+      patched: !!window.__pexoFetchPatch
+    });
+    await fetch('/api/ent/health');
+    await fetch(new Request('/api/ent/request-object', { headers: { 'X-Custom': 'kept' } }));
+    await fetch('/api/ent/own-header', { headers: { authorization: 'Bearer page-own' } });
+    await fetch('/api/ent/array-headers', { headers: [['X-Custom', 'arr']] });
+    await fetch('/enterprise/not-api');
+    try { await fetch(OTHER + '/api/ent/cross', { mode: 'no-cors' }); } catch (e) {}
+    localStorage.setItem('vt_ent_tok', 'page-token');
+    await fetch('/api/ent/page-token');
+    localStorage.removeItem('vt_ent_tok');
+    await post({ kind: 'A-done' });
+    if (location.search.indexOf('stay=1') === -1) location.href = OTHER + '/enterprise/other.html';
+  }, 900);
+});
+</script></body></html>
+)HTML";
+
+// Page of another origin: nothing of the login may be there.
+const char *kPageB = R"HTML(<!doctype html>
+<html><head><title>B</title></head><body>other origin
+<script>
+window.addEventListener('load', function() {
+  setTimeout(async function() {
+    await fetch('/api/ent/b-health');
+    await fetch('/report', { method: 'POST', body: JSON.stringify({
+      kind: 'B', theme: document.documentElement.getAttribute('data-theme'),
+      ent_session_v1: localStorage.getItem('ent_session_v1'), vt_token: localStorage.getItem('vt_token'),
+      cookie: document.cookie, patched: !!window.__pexoFetchPatch }) });
+  }, 300);
+});
+</script></body></html>
+)HTML";
+
+// Page for shared storage: stores a key named after the fragment and reports every key it sees.
+const char *kPageC = R"HTML(<!doctype html>
+<html><head></head><body>c
+<script>
+var k = location.hash.slice(1);
+localStorage.setItem('k_' + k, '1');
+window.addEventListener('load', function() {
+  setTimeout(function() {
+    fetch('/report', { method: 'POST', body: JSON.stringify({ kind: 'C', key: k,
+      keys: Object.keys(localStorage).filter(function(x) { return x.indexOf('k_') === 0; }).sort() }) });
+  }, 300);
+});
+</script></body></html>
+)HTML";
+
+struct ApiCall {
+  std::string path;
+  std::string authorization;
+  std::string custom;
+};
+
+class Site {
+ public:
+  // `host`: a loopback address; sites on different addresses are different origins with separate cookies.
+  explicit Site(std::string host = "127.0.0.1") : host_(std::move(host)) {
+    server_.Get("/enterprise/", [this](const httplib::Request &req, httplib::Response &res) {
+      std::lock_guard lock(m_);
+      page_queries_.push_back(req.has_param("desktop_token") ? req.get_param_value("desktop_token") : "");
+      std::string page = kPageA;
+      const std::string other = "var OTHER = '" + other_origin_ + "';\n";
+      page.replace(page.find("<script>\n") + 9, 0, other);
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+    server_.Get("/enterprise/other.html",
+                [](const httplib::Request &, httplib::Response &res) { res.set_content(kPageB, "text/html"); });
+    server_.Get("/enterprise/c.html",
+                [](const httplib::Request &, httplib::Response &res) { res.set_content(kPageC, "text/html"); });
+    server_.Get("/enterprise/not-api", [this](const httplib::Request &req, httplib::Response &res) {
+      std::lock_guard lock(m_);
+      api_.push_back({req.path, req.get_header_value("Authorization"), ""});
+      res.set_content("{}", "application/json");
+    });
+    server_.Get(R"(/api/ent/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+      std::lock_guard lock(m_);
+      api_.push_back({req.path, req.get_header_value("Authorization"), req.get_header_value("X-Custom")});
+      res.set_content(R"({"service":"sample","version":"0"})", "application/json");
+    });
+    server_.Post("/report", [this](const httplib::Request &req, httplib::Response &res) {
+      std::lock_guard lock(m_);
+      reports_.push_back(json::parse(req.body, nullptr, false));
+      res.set_content("{}", "application/json");
+    });
+    port_ = server_.bind_to_any_port(host_);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~Site() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string origin() const { return "http://" + host_ + ":" + std::to_string(port_); }
+  void set_other(const std::string &o) { other_origin_ = o; }
+  void clear() {
+    std::lock_guard lock(m_);
+    api_.clear();
+    reports_.clear();
+    page_queries_.clear();
+  }
+  std::vector<ApiCall> api() {
+    std::lock_guard lock(m_);
+    return api_;
+  }
+  std::vector<std::string> page_queries() {
+    std::lock_guard lock(m_);
+    return page_queries_;
+  }
+  // The first report of `kind` (and `key` for C pages), waiting for it up to `ms`.
+  std::optional<json> report(const std::string &kind, int ms, const std::string &key = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      {
+        std::lock_guard lock(m_);
+        for (const json &r : reports_)
+          if (r.is_object() && r.value("kind", "") == kind && (key.empty() || r.value("key", "") == key)) return r;
+      }
+      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  std::optional<ApiCall> call(const std::string &path) {
+    for (const ApiCall &c : api())
+      if (c.path == path) return c;
+    return std::nullopt;
+  }
+
+ private:
+  std::string host_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex m_;
+  std::string other_origin_;
+  std::vector<ApiCall> api_;
+  std::vector<json> reports_;
+  std::vector<std::string> page_queries_;
+};
+
+// A private home for one portal user: configuration, data and temporary folders.
+class PortalUser {
+ public:
+  PortalUser() : dir_(QStringLiteral("/tmp/pexo-e2e-XXXXXX")) {
+    base_ = dir_.path().toStdString();
+    fs::create_directories(config_dir());
+    fs::create_directories(base_ / "data");
+    fs::create_directories(base_ / "run");
+    fs::permissions(base_ / "run", fs::perms::owner_all);
+  }
+  fs::path config_dir() const { return base_ / "config" / "VestriaEnterprise"; }
+  fs::path log_file() const { return base_ / "run" / "VestriaEnterprise-tmp" / "pexo-portal.log"; }
+  std::string log() const {
+    std::ifstream in(log_file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  QProcessEnvironment env(int exit_after_ms) const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    const QString b = QString::fromStdString(base_.string());
+    e.insert("HOME", b);
+    e.insert("XDG_CONFIG_HOME", b + "/config");
+    e.insert("XDG_DATA_HOME", b + "/data");
+    e.insert("XDG_RUNTIME_DIR", b + "/run");
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    e.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    e.insert("PEXO_PORTAL_EXIT_AFTER_MS", QString::number(exit_after_ms));
+    return e;
+  }
+  void start(QProcess &p, const QStringList &args, int exit_after_ms) const {
+    p.setProcessEnvironment(env(exit_after_ms));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(PEXO_PORTAL_PATH), args);
+  }
+  // Runs the portal to its end; returns its exit status (-1 when it did not end normally).
+  int run(const QStringList &args, int exit_after_ms) const {
+    QProcess p;
+    start(p, args, exit_after_ms);
+    if (!p.waitForFinished(exit_after_ms + 60000)) {
+      p.kill();
+      p.waitForFinished();
+      return -1;
+    }
+    if (p.exitStatus() != QProcess::NormalExit) return -1;
+    return p.exitCode();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  fs::path base_;
+};
+
+const std::string kToken = "e2e-\"tok'</script><b>-42";
+
+std::vector<std::string> log_messages(const std::string &log) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    const std::size_t end = log.find('\n', start);
+    std::string line = log.substr(start, end - start);
+    start = end == std::string::npos ? log.size() : end + 1;
+    const std::size_t close = line.find("] ");
+    EXPECT_EQ(line.front(), '[') << line;
+    EXPECT_NE(close, std::string::npos) << line;
+    out.push_back(line.substr(close + 2));
+  }
+  return out;
+}
+
+} // namespace
+
+TEST(PortalEndToEnd, ThemeSessionAndFetchOnThePlatformOriginOnly) {
+  Site platform, other("127.0.0.2");
+  platform.set_other(other.origin());
+  PortalUser user;
+  std::ofstream(user.config_dir() / "portal-session.json")
+      << json{{"email", "qa@demo.example"}, {"plan", "pro"}, {"role", "owner"}, {"saved_at", 1},
+              {"tenant", "t-demo"}, {"tenant_name", "演示企业\n二"}, {"token", kToken}, {"token_type", "tenant"}}
+             .dump(2);
+  std::ofstream(user.config_dir() / "portal-theme.json") << R"({"theme": "graphite"})";
+
+  // With a session: the --theme argument wins over the file.
+  const std::string start = platform.origin() + "/enterprise/";
+  ASSERT_EQ(user.run({"--url", QString::fromStdString(start), "--theme=jade-green"}, 9000), 0);
+
+  const auto a = platform.report("A", 1000);
+  ASSERT_TRUE(a) << user.log();
+  EXPECT_EQ((*a)["theme"], "jade-green");
+  EXPECT_EQ((*a)["scheme"], "light");
+  EXPECT_EQ((*a)["accent"], "#2e7d32");
+  EXPECT_EQ((*a)["body_bg"], "rgb(243, 249, 242)");
+  EXPECT_EQ((*a)["last_style"], "pexo-theme-style");
+  EXPECT_EQ((*a)["theme_styles"], 1);
+  EXPECT_EQ((*a)["pexo_theme"], "jade-green");
+  // Contrast: the dark card turns into the panel colour at once and keeps its (now readable) text colour.
+  EXPECT_EQ((*a)["early"]["bg"], "rgb(255, 255, 255)");
+  EXPECT_EQ((*a)["early"]["color"], "rgb(40, 40, 40)");
+  EXPECT_EQ((*a)["card_bg"], "rgb(255, 255, 255)");
+  EXPECT_EQ((*a)["grey"], "rgb(21, 42, 19)");    // --text of jade-green
+  EXPECT_EQ((*a)["tiny"], "rgb(74, 106, 69)");   // --muted
+  EXPECT_EQ((*a)["skipped"], "rgb(150, 150, 150)");
+  // Session storage of the platform origin.
+  const json session = json::parse((*a)["ent_session_v1"].get<std::string>());
+  EXPECT_EQ(session, (json{{"token", kToken}, {"tenant", "t-demo"}, {"member", "qa@demo.example"},
+                           {"role", "owner"}, {"permissions", json::array()}}));
+  EXPECT_EQ((*a)["vt_token"], kToken);
+  EXPECT_EQ((*a)["cookie_token"], kToken);
+  EXPECT_EQ((*a)["patched"], true);
+  EXPECT_TRUE((*a)["page_own_before"].is_null());
+  ASSERT_TRUE(platform.report("A-done", 1000));
+  EXPECT_EQ(platform.page_queries(), (std::vector<std::string>{"1"}));
+
+  // Bearer header on same-origin /api/ent/ fetches, kept headers, the page's own choices respected.
+  const std::string bearer = "Bearer " + kToken;
+  struct Expect {
+    std::string path, authorization, custom;
+  };
+  for (const Expect &e : std::vector<Expect>{{"/api/ent/health", bearer, ""},
+                                             {"/api/ent/request-object", bearer, "kept"},
+                                             {"/api/ent/own-header", "Bearer page-own", ""},
+                                             {"/api/ent/array-headers", bearer, "arr"},
+                                             {"/api/ent/page-token", "Bearer page-token", ""},
+                                             {"/enterprise/not-api", "", ""}}) {
+    const auto c = platform.call(e.path);
+    ASSERT_TRUE(c) << e.path;
+    EXPECT_EQ(c->authorization, e.authorization) << e.path;
+    EXPECT_EQ(c->custom, e.custom) << e.path;
+  }
+
+  // Another origin: themed, but no login, no wrapper, no header.
+  const auto b = other.report("B", 1000);
+  ASSERT_TRUE(b) << user.log();
+  EXPECT_EQ((*b)["theme"], "jade-green");
+  EXPECT_TRUE((*b)["ent_session_v1"].is_null());
+  EXPECT_TRUE((*b)["vt_token"].is_null());
+  EXPECT_EQ((*b)["cookie"].get<std::string>().find("vt_token"), std::string::npos);
+  EXPECT_EQ((*b)["patched"], false);
+  for (const char *path : {"/api/ent/cross", "/api/ent/b-health"}) {
+    const auto c = other.call(path);
+    ASSERT_TRUE(c) << path;
+    EXPECT_EQ(c->authorization, "") << path;
+  }
+
+  // The log: its lines in order, owner-only, and never the token.
+  const std::string log = user.log();
+  EXPECT_EQ(log.find("tok'"), std::string::npos);
+  const auto lines = log_messages(log);
+  ASSERT_GE(lines.size(), 6u) << log;
+  EXPECT_EQ(lines[0], "theme = jade-green (翡翠绿)");
+  EXPECT_EQ(lines[1], "session loaded: email=qa@demo.example role=owner tenant=t-demo token_len=" +
+                          std::to_string(kToken.size()));
+  EXPECT_EQ(lines[2], "loading " + start + "?desktop_token=1");
+  EXPECT_EQ(lines[3], "webview created ok");
+  EXPECT_EQ(lines[4], "page loaded: " + start + "?desktop_token=1");
+  EXPECT_EQ(lines[5], "page loaded: " + other.origin() + "/enterprise/other.html");
+  struct stat st{};
+  ASSERT_EQ(::stat(user.log_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // Next start without a session: the login stored above is removed, the page's own data stays; the
+  // theme now comes from the file (graphite, dark: no repainting).
+  platform.clear();
+  fs::remove(user.config_dir() / "portal-session.json");
+  ASSERT_EQ(user.run({"--url", QString::fromStdString(start + "?stay=1"), "--theme", "Graphite"}, 6000), 0);
+  const auto a2 = platform.report("A-done", 1000) ? platform.report("A", 0) : std::nullopt;  // all fetches done
+  ASSERT_TRUE(a2) << user.log();
+  EXPECT_EQ((*a2)["theme"], "graphite");
+  EXPECT_TRUE((*a2)["scheme"].is_null());
+  EXPECT_EQ((*a2)["accent"], "#5b9cf6");
+  EXPECT_EQ((*a2)["early"]["bg"], "rgb(20, 20, 20)");
+  EXPECT_EQ((*a2)["grey"], "rgb(150, 150, 150)");
+  EXPECT_TRUE((*a2)["ent_session_v1"].is_null());
+  EXPECT_TRUE((*a2)["vt_token"].is_null());
+  EXPECT_TRUE((*a2)["cookie_token"].is_null());
+  EXPECT_EQ((*a2)["page_own_before"], "1");
+  EXPECT_EQ((*a2)["patched"], false);
+  const auto health = platform.call("/api/ent/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->authorization, "");
+  EXPECT_EQ(platform.page_queries(), (std::vector<std::string>{""}));
+  EXPECT_NE(user.log().find("] no portal-session.json (page may show login)\n"), std::string::npos);
+}
+
+TEST(PortalEndToEnd, LaterStartsShareOneProcessAndItsStorage) {
+  Site platform;
+  PortalUser user;
+  const QString page = QString::fromStdString(platform.origin() + "/enterprise/c.html#");
+
+  QProcess first;
+  user.start(first, {"--no-session", "--url", page + "A"}, 8000);
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(platform.report("C", 30000, "A")) << user.log();
+
+  // A second start hands its page to the running process and ends at once.
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(user.run({"--no-session", "--url", page + "B"}, 8000), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  const auto b = platform.report("C", 15000, "B");
+  ASSERT_TRUE(b) << user.log();
+  EXPECT_EQ((*b)["keys"], (json{"k_A", "k_B"}));
+
+  ASSERT_TRUE(first.waitForFinished(60000));
+  EXPECT_EQ(first.exitCode(), 0);
+
+  // Both windows' storage survived into the next run.
+  EXPECT_EQ(user.run({"--no-session", "--url", page + "C"}, 5000), 0);
+  const auto c = platform.report("C", 1000, "C");
+  ASSERT_TRUE(c) << user.log();
+  EXPECT_EQ((*c)["keys"], (json{"k_A", "k_B", "k_C"}));
+  const std::string log = user.log();
+  EXPECT_NE(log.find("] loading " + page.toStdString() + "B\n"), std::string::npos) << log;
+  EXPECT_EQ(fs::exists(user.log_file().parent_path()), true);
+}
+
+TEST(PortalEndToEnd, NoWindowEndsWithStatus101) {
+  PortalUser user;
+  QProcess p;
+  QProcessEnvironment e = user.env(1000);
+  e.insert("QT_QPA_PLATFORM", "xcb");
+  e.remove("DISPLAY");
+  e.remove("WAYLAND_DISPLAY");
+  p.setProcessEnvironment(e);
+  p.start(QStringLiteral(PEXO_PORTAL_PATH), {"/enterprise/cockpit/"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 101);
+  EXPECT_TRUE(p.readAllStandardError().contains("window: "));
+  const auto lines = log_messages(user.log());
+  ASSERT_EQ(lines.size(), 3u) << user.log();
+  EXPECT_EQ(lines[0], "theme = flight-white (星舰白)");
+  EXPECT_EQ(lines[1], "no portal-session.json (page may show login)");
+  EXPECT_EQ(lines[2].rfind("loading ", 0), 0u);
+}
+
+int main(int argc, char **argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <QJSValue>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ent-app/main/app.h"
+#include "tests/core/test_support.h"
+
+namespace vestria {
+namespace {
+
+QQuickItem *find_item(QQuickItem *root, const QString &name) {
+  if (root == nullptr) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem *child : root->childItems()) {
+    if (QQuickItem *hit = find_item(child, name)) return hit;
+  }
+  return nullptr;
+}
+
+// Every window callback the workspace raises, recorded as "name(arg,arg)".
+struct Recorder {
+  std::vector<QString> calls;
+
+  void install(App &app) {
+#define REC0(n) app.on_##n([this] { calls.push_back(#n "()"); });
+#define REC_I(n) app.on_##n([this](int a) { calls.push_back(QString(#n "(%1)").arg(a)); });
+#define REC_S(n) app.on_##n([this](const QString &a) { calls.push_back(QString(#n "(%1)").arg(a)); });
+    REC0(guide_try_task) REC0(dismiss_guide) REC0(close_guide) REC0(start_task_shortcut) REC0(toggle_demo_view)
+    REC0(toggle_quick_actions) REC0(agents_page_back) REC0(hand_on_result) REC0(toggle_result_more) REC0(logout)
+    REC0(open_portal_home) REC0(toggle_motion) REC0(reset_appearance) REC0(reset_portal_theme)
+    REC0(toggle_hub_expanded) REC0(start_update_download)
+    REC_I(reload_page) REC_I(refresh_current_page) REC_I(select_agent) REC_I(select_task_template) REC_I(select_skin)
+    REC_I(choose_portal_theme)
+    REC_S(result_action) REC_S(export_result_clicked) REC_S(query_run) REC_S(ignore_text) REC_S(search_kb)
+    REC_S(solution_category) REC_S(navigate_entry) REC_S(nav_search) REC_S(open_portal_path)
+#undef REC0
+#undef REC_I
+#undef REC_S
+    app.on_set_form_value([this](int i, const QString &t) { calls.push_back(QString("set_form_value(%1,%2)").arg(i).arg(t)); });
+    app.on_retry_task_run_clicked([this](const QString &a, const QString &b, const QString &c) {
+      calls.push_back(QString("retry_task_run_clicked(%1,%2,%3)").arg(a, b, c));
+    });
+    app.on_run_task_clicked([this](const QString &a, const QString &b, const QString &c, const QString &d,
+                                   const QString &e) {
+      calls.push_back(QString("run_task_clicked(%1,%2,%3,%4,%5)").arg(a, b, c, d, e));
+    });
+  }
+  QString take() {
+    QString all;
+    for (const QString &c : calls) all += (all.isEmpty() ? "" : " ") + c;
+    calls.clear();
+    return all;
+  }
+};
+
+// The real root over a fresh App, showing the workspace after login.
+class Workspace {
+ public:
+  explicit Workspace(int w = 1440, int h = 900) : app_(test::fresh_app()) {
+    app_.set_screen(1);
+    app_.set_logged_in(true);
+    app_.set_tenant_label("示例企业");
+    recorder.install(app_);
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
+    if (!engine_->rootObjects().isEmpty()) window_ = qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
+    if (window_ != nullptr) {
+      window_->resize(w, h);
+      window_->show();
+      exposed_ = QTest::qWaitForWindowExposed(window_);
+      settle();
+    }
+  }
+  ~Workspace() { engine_.reset(); }
+
+  App &app() { return app_; }
+  QQuickWindow *window() { return exposed_ ? window_ : nullptr; }
+  void settle() { QTest::qWait(40); }
+  QQuickItem *item(const QString &name) { return window_ ? find_item(window_->contentItem(), name) : nullptr; }
+  QQuickItem *slot_item(const QString &slot) {
+    QQuickItem *loader = item(slot);
+    return loader == nullptr ? nullptr : loader->property("item").value<QQuickItem *>();
+  }
+  QQuickItem *page(int n) { return slot_item(QString("pageSlot%1").arg(n)); }
+  QRectF scene_rect(const QString &name) {
+    QQuickItem *i = item(name);
+    if (i == nullptr) return {};
+    return QRectF(i->mapToScene(QPointF(0, 0)), QSizeF(i->width(), i->height()));
+  }
+  void click(const QString &name) {
+    QQuickItem *i = item(name);
+    ASSERT_NE(i, nullptr) << name.toStdString();
+    const QPointF c = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, c.toPoint());
+  }
+  // Raises a page's signal the way its own elements would.
+  void raise(QObject *page, const QString &js) {
+    QQmlExpression expr(qmlContext(page), page, js);
+    expr.evaluate();
+    ASSERT_FALSE(expr.hasError()) << js.toStdString() << ": " << expr.error().toString().toStdString();
+  }
+
+  Recorder recorder;
+
+ private:
+  App &app_;
+  std::unique_ptr<QQmlApplicationEngine> engine_;
+  QQuickWindow *window_ = nullptr;
+  bool exposed_ = false;
+};
+
+const char *const kPageNames[10] = {"cockpitPage",   "agentsPage",      "workflowsPage", "knowledgePage",
+                                    "kbHealthPage",  "performancePage", "decisionsPage", "solutionsPage",
+                                    "membersPage",   "settingsPage"};
+
+std::vector<int> filled_page_slots(Workspace &ws) {
+  std::vector<int> filled;
+  for (int n = 0; n < 10; ++n) {
+    if (ws.page(n) != nullptr) filled.push_back(n);
+  }
+  return filled;
+}
+
+TEST(Shell, CreatesExactlyThePageOfPageIndex) {
+  Workspace ws;
+  ASSERT_NE(ws.window(), nullptr);
+  for (int n = 0; n < 10; ++n) {
+    ws.app().set_page_index(n);
+    ws.settle();
+    EXPECT_EQ(filled_page_slots(ws), std::vector<int>{n}) << "page_index " << n;
+    ASSERT_NE(ws.page(n), nullptr);
+    EXPECT_EQ(ws.page(n)->objectName(), kPageNames[n]);
+  }
+  for (int outside : {10, -1, 7000}) {
+    ws.app().set_page_index(outside);
+    ws.settle();
+    EXPECT_TRUE(filled_page_slots(ws).empty()) << "page_index " << outside;
+  }
+}
+
+TEST(Shell, SameIndexKeepsThePageAnotherDropsIt) {
+  Workspace ws;
+  ASSERT_NE(ws.window(), nullptr);
+  ws.app().set_page_index(3);
+  ws.settle();
+  QPointer<QQuickItem> kb = ws.page(3);
+  ASSERT_FALSE(kb.isNull());
+  kb->setProperty("probe", 1);
+
+  // A notification without a change (and a write of the same value) keeps the instance and its state.
+  emit ws.app().page_index_changed();
+  ws.app().set_page_index(3);
+  ws.settle();
+  EXPECT_EQ(ws.page(3), kb.data());
+  EXPECT_EQ(kb->property("probe").toInt(), 1);
+
+  ws.app().set_page_index(8);
+  EXPECT_TRUE(test::wait_until([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return kb.isNull();
+  })) << "the old page is released";
+  EXPECT_NE(ws.page(8), nullptr);
+
+  ws.app().set_page_index(3);
+  ws.settle();
+  ASSERT_NE(ws.page(3), nullptr);
+  EXPECT_FALSE(ws.page(3)->property("probe").isValid()) << "showing a page again builds a new instance";
+  EXPECT_EQ(filled_page_slots(ws), std::vector<int>{3});
+}
+
+// A sample value for an App property that differs from its current value.
+QVariant sample_for(const QMetaProperty &p, const QVariant &current, int salt) {
+  switch (p.userType()) {
+    case QMetaType::QString: return QString("样例·%1").arg(p.name());
+    case QMetaType::Int: return current.toInt() + 40 + salt;
+    case QMetaType::Bool: return !current.toBool();
+    case QMetaType::QColor: return QColor(0x12, 0x34, 0x50 + salt);
+    case QMetaType::QVariantList: {
+      QVariantMap row;
+      row["key"] = QString(p.name());
+      return QVariantList{row};
+    }
+    default: return {};
+  }
+}
+
+QVariant plain(const QVariant &v) {
+  if (v.userType() == qMetaTypeId<QJSValue>()) return v.value<QJSValue>().toVariant();
+  return v;
+}
+
+struct SlotCase {
+  int page;
+  std::vector<const char *> properties;  // each page property mirrors the App property of the same name
+  std::vector<std::pair<const char *, const char *>> forwards;  // page signal raised -> App callback seen
+};
+
+const std::vector<SlotCase> &slot_cases() {
+  static const std::vector<SlotCase> cases = {
+      {0,
+       {"runs_done", "runs_failed", "runs_running", "runs_waiting", "demo_view", "guide_visible", "kpi_agents",
+        "kpi_agents_note", "kpi_cost", "kpi_cost_note", "kpi_hours", "kpi_hours_note", "kpi_output",
+        "kpi_output_note", "kpi_pending", "kpi_pending_note", "page_loading", "quick_actions_expanded",
+        "duty_agents", "cockpit_notice", "recent_runs", "cockpit_source"},
+       {{"guide_try_task()", "guide_try_task()"},
+        {"dismiss_guide()", "dismiss_guide()"},
+        {"close_guide()", "close_guide()"},
+        {"reload_page(7)", "reload_page(0)"},
+        {"retry_task_run_clicked('run_1', 'task_1', 'wf_1')", "retry_task_run_clicked(run_1,task_1,wf_1)"},
+        {"start_task_shortcut()", "start_task_shortcut()"},
+        {"toggle_demo_view()", "toggle_demo_view()"},
+        {"toggle_quick_actions()", "toggle_quick_actions()"}}},
+      {1,
+       {"agents_subpage", "agents", "run_status", "agent_tasks_title", "agent_tasks_note", "task_templates",
+        "form_fields", "form_value_0", "form_value_1", "form_value_2", "form_value_3", "form_value_4",
+        "template_title", "template_heading", "template_detail", "template_hint", "task_running", "result_title",
+        "result_meta", "result_badge", "result_badge_colour", "result_lines", "result_status",
+        "result_more_expanded", "result_awaiting_approval"},
+       {{"agents_page_back()", "agents_page_back()"},
+        {"set_form_value(2, '第三项')", "set_form_value(2,第三项)"},
+        {"select_agent(3)", "select_agent(3)"},
+        {"select_task_template(4)", "select_task_template(4)"},
+        {"result_action('save_kb')", "result_action(save_kb)"},
+        {"export_result_clicked('md')", "export_result_clicked(md)"},
+        {"hand_on_result()", "hand_on_result()"},
+        {"toggle_result_more()", "toggle_result_more()"},
+        {"run_task_clicked('a', 'b', 'c', 'd', 'e')", "run_task_clicked(a,b,c,d,e)"}}},
+      {2,
+       {"workflow_rows", "workflow_status", "pending_approvals", "approval_status", "run_query_id",
+        "run_query_lines", "run_query_status"},
+       {{"result_action('approve:k1')", "result_action(approve:k1)"},
+        {"reload_page(0)", "reload_page(2)"},
+        {"query_run('run_seed_wait01')", "query_run(run_seed_wait01)"},
+        {"ignore_text('x')", "ignore_text(x)"}}},
+      {3,
+       {"kb_docs", "kb_hits", "kb_status", "kb_query"},
+       {{"refresh_current_page(0)", "refresh_current_page(3)"}, {"search_kb(' 合同 ')", "search_kb( 合同 )"}}},
+      {4, {"kb_health_scans", "kb_health_status"}, {{"refresh_current_page(9)", "refresh_current_page(4)"}}},
+      {5,
+       {"perf_tasks", "perf_useful_rate", "perf_avg_latency", "perf_saved_hours", "perf_task_runs", "perf_llm_cost",
+        "perf_status", "perf_ranking"},
+       {{"reload_page(0)", "reload_page(5)"}}},
+      {6,
+       {"decision_entries", "decision_pending_approvals", "decisions_status", "decisions_total",
+        "decisions_pending", "decisions_reviewed", "decisions_overdue"},
+       {}},
+      {7,
+       {"solution_categories", "solution_entries", "solutions_status", "solutions_total_text"},
+       {{"solution_category('retail')", "solution_category(retail)"}, {"solution_category('')", "solution_category()"}}},
+      {8, {"member_entries", "org_stats", "members_status"}, {{"refresh_current_page(0)", "refresh_current_page(8)"}}},
+      {9,
+       {"settings_items", "llm_usage_text", "compliance_text", "service_text", "skin_index", "motion_enabled",
+        "portal_theme_index"},
+       {{"reload_page(0)", "reload_page(9)"},
+        {"logout()", "logout()"},
+        {"open_portal_home()", "open_portal_home()"},
+        {"select_skin(5)", "select_skin(5)"},
+        {"toggle_motion()", "toggle_motion()"},
+        {"reset_appearance()", "reset_appearance()"},
+        {"choose_portal_theme(3)", "choose_portal_theme(3)"},
+        {"reset_portal_theme()", "reset_portal_theme()"}}},
+  };
+  return cases;
+}
+
+TEST(Shell, PageSlotBindingsAndForwards) {
+  Workspace ws;
+  ASSERT_NE(ws.window(), nullptr);
+  App &app = ws.app();
+  const QMetaObject *mo = app.metaObject();
+  for (const SlotCase &c : slot_cases()) {
+    SCOPED_TRACE("page " + std::to_string(c.page));
+    app.set_page_index(c.page);
+    ws.settle();
+    QQuickItem *page = ws.page(c.page);
+    ASSERT_NE(page, nullptr);
+
+    int salt = 0;
+    for (const char *name : c.properties) {
+      SCOPED_TRACE(name);
+      const int index = mo->indexOfProperty(name);
+      ASSERT_GE(index, 0) << "App has the property";
+      ASSERT_GE(page->metaObject()->indexOfProperty(name), 0) << "the page declares it";
+      const QMetaProperty p = mo->property(index);
+      // The page starts with the App's value, then follows every change.
+      EXPECT_EQ(plain(page->property(name)), p.read(&app));
+      const QVariant v = sample_for(p, p.read(&app), ++salt);
+      ASSERT_TRUE(v.isValid());
+      ASSERT_TRUE(p.write(&app, v));
+      EXPECT_EQ(plain(page->property(name)), v);
+    }
+    // A page created anew shows at once what the App holds.
+    app.set_page_index(c.page == 0 ? 1 : 0);
+    ws.settle();
+    app.set_page_index(c.page);
+    ws.settle();
+    page = ws.page(c.page);
+    ASSERT_NE(page, nullptr);
+    for (const char *name : c.properties) {
+      EXPECT_EQ(plain(page->property(name)), mo->property(mo->indexOfProperty(name)).read(&app)) << name;
+    }
+
+    ws.recorder.take();
+    for (const auto &[raised, expected] : c.forwards) {
+      ws.raise(page, raised);
+      EXPECT_EQ(ws.recorder.take(), expected) << raised;
+    }
+  }
+}
+
+TEST(Shell, HeaderTitleByPage) {
+  Workspace ws;
+  ASSERT_NE(ws.window(), nullptr);
+  const struct {
+    int page;
+    const char *title;
+  } cases[] = {{0, "经营驾驶舱"}, {1, "岗位智能体"}, {2, "工作流"}, {3, "知识库"},   {4, "知识体检"},
+               {5, "AI 员工绩效"}, {6, "决策账本"}, {7, "行业方案"}, {8, "成员权限"}, {9, "设置"},
+               {10, "设置"},      {-1, "设置"}};
+  for (const auto &c : cases) {
+    ws.app().set_page_index(c.page);
+    EXPECT_EQ(ws.item("headerTitle")->property("text").toString(), QString::fromUtf8(c.title)) << c.page;
+  }
+}
+
+TEST(Shell, HeaderChipsButtonsAndWatermark) {
+  Workspace ws;
+  ASSERT_NE(ws.window(), nullptr);
+  App &app = ws.app();
+  QQuickItem *status = ws.item("statusChip");
+  QQuickItem *label = ws.item("statusLabel");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(label->property("text").toString(), "检测中");
+  EXPECT_EQ(status->property("color").value<QColor>(), QColor("#152014"));
+  EXPECT_EQ(label->property("color").value<QColor>(), QColor("#6F9E6A"));
+  app.set_logged_in(false);
+  EXPECT_EQ(status->property("color").value<QColor>(), QColor("#241416"));
+  EXPECT_EQ(label->property("color").value<QColor>(), QColor("#C0573F"));
+  EXPECT_EQ(ws.item("tenantLabel")->property("text").toString(), "示例企业");
+
+  // Demo view: label, badge between the tenant chip and the demo button, gone again when off.
+  EXPECT_EQ(ws.item("demoButtonLabel")->property("text").toString(), "演示模式");
+  EXPECT_EQ(ws.slot_item("demoWatermarkSlot"), nullptr);
+  app.set_demo_view(true);
+  ws.settle();
+  EXPECT_EQ(ws.item("demoButtonLabel")->property("text").toString(), "退出演示");
+  QQuickItem *badge = ws.slot_item("demoWatermarkSlot");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(ws.item("demoWatermarkText")->property("text").toString(), "演示视图 · 示例水印");
+  const QRectF tenant = ws.scene_rect("tenantChip");
+  const QRectF mark = ws.scene_rect("demoWatermark");
+  const QRectF demo = ws.scene_rect("demoButton");
+  // The layout puts cells on whole pixels.
+  EXPECT_NEAR(mark.left(), tenant.right() + 14, 1);
+  EXPECT_NEAR(demo.left(), mark.right() + 14, 1);
+  EXPECT_EQ(mark.height(), 24);
+  EXPECT_EQ(mark.top(), 0) << "the header's items sit at its top edge";
+  EXPECT_EQ(demo.top(), 0);
+  app.set_demo_view(false);
+  ws.settle();
+  EXPECT_EQ(ws.slot_item("demoWatermarkSlot"), nullptr);
+  EXPECT_NEAR(ws.scene_rect("demoButton").left(), ws.scene_rect("tenantChip").right() + 14, 1)
+      << "no gap where the badge was";
+  EXPECT_NEAR(ws.scene_rect("demoButton").left(), demo.left(), 1) << "the buttons stay at the right end";
+
+  // The buttons raise their window callbacks; "刷新" passes the page_index of the moment.
+  ws.recorder.take();
+  ws.click("demoButtonArea");
+  EXPECT_EQ(ws.recorder.take(), "toggle_demo_view()");
+  for (int page : {3, 8, 10, -1}) {
+    app.set_page_index(page);
+    ws.settle();
+    ws.click("refreshButtonArea");
+    EXPECT_EQ(ws.recorder.take(), QString("reload_page(%1)").arg(page));
+  }
+}
+
+TEST(Shell, BannersFooterAndNavigationForwards) {
+  Workspace ws;
+  ASSERT_NE(ws.window(), nullptr);
+  App &app = ws.app();
+  EXPECT_EQ(ws.slot_item("offlineBannerSlot"), nullptr);
+  EXPECT_EQ(ws.slot_item("updateBannerSlot"), nullptr);
+
+  app.set_logged_in(false);
+  app.set_update_banner_visible(true);
+  ws.settle();
+  ASSERT_NE(ws.slot_item("offlineBannerSlot"), nullptr);
+  ASSERT_NE(ws.slot_item("updateBannerSlot"), nullptr);
+  EXPECT_EQ(ws.item("updateBannerCaption")->property("text").toString(), "发现新版本：");
+  app.set_update_banner_text("正在下载新版本…");
+  EXPECT_EQ(ws.item("updateBannerCaption")->property("text").toString(), "发现新版本：正在下载新版本…");
+  ws.recorder.take();
+  ws.click("updateButtonArea");
+  EXPECT_EQ(ws.recorder.take(), "start_update_download()");
+  const QRectF button = ws.scene_rect("updateButton");
+  EXPECT_DOUBLE_EQ(button.right(), 1440 - 18);
+  EXPECT_EQ(button.height(), 22);
+
+  app.set_endpoint_text("");
+  EXPECT_EQ(ws.item("footerEndpoint")->property("text").toString(), "企业端 ");
+  EXPECT_DOUBLE_EQ(ws.scene_rect("footerNotice").right(), 1440 - 14);
+
+  // The navigation column's actions reach their window callbacks unchanged.
+  QQuickItem *nav = ws.item("navColumn");
+  ASSERT_NE(nav, nullptr);
+  const std::pair<const char *, const char *> forwards[] = {
+      {"logout()", "logout()"},
+      {"navigate_entry('nav-kb')", "navigate_entry(nav-kb)"},
+      {"nav_search(' 知识 ')", "nav_search( 知识 )"},
+      {"toggle_hub_expanded()", "toggle_hub_expanded()"},
+      {"open_portal_path('/enterprise/roi')", "open_portal_path(/enterprise/roi)"},
+  };
+  for (const auto &[raised, expected] : forwards) {
+    ws.raise(nav, raised);
+    EXPECT_EQ(ws.recorder.take(), expected) << raised;
+  }
+  // Inputs of the column follow the App.
+  app.set_nav_query(" ");
+  EXPECT_TRUE(nav->property("hub_searching").toBool()) << "a blank counts as searching";
+  app.set_nav_query("");
+  EXPECT_FALSE(nav->property("hub_searching").toBool());
+  app.set_role_label("管理员");
+  app.set_hub_highlight(4);
+  app.set_page_index(5);
+  EXPECT_EQ(nav->property("role_label").toString(), "管理员");
+  EXPECT_EQ(nav->property("tenant_label").toString(), "示例企业");
+  EXPECT_EQ(nav->property("hub_highlight").toInt(), 4);
+  EXPECT_EQ(nav->property("page_index").toInt(), 5);
+}
+
+struct Geometry {
+  int w, h;
+  bool offline, update;
+  QRectF main_row, nav, page_area, page, footer;
+  bool wide;
+  QRectF left, right;
+};
+
+TEST(Shell, FrameGeometry) {
+  const Geometry cases[] = {
+      {1440, 900, false, false, {0, 52, 1440, 822}, {0, 52, 236, 822}, {236, 52, 1204, 822},
+       {254, 70, 1168, 786}, {0, 874, 1440, 26}, false, {}, {}},
+      {1440, 900, true, false, {0, 82, 1440, 792}, {0, 82, 236, 792}, {236, 82, 1204, 792},
+       {254, 100, 1168, 756}, {0, 874, 1440, 26}, false, {}, {}},
+      {1440, 900, true, true, {0, 112, 1440, 762}, {0, 112, 236, 762}, {236, 112, 1204, 762},
+       {254, 130, 1168, 726}, {0, 874, 1440, 26}, false, {}, {}},
+      {2560, 1440, false, false, {0, 52, 2560, 1362}, {0, 52, 236, 1362}, {320, 52, 1920, 1362},
+       {338, 70, 1884, 1326}, {0, 1414, 2560, 26}, true, {236, 52, 84, 1362}, {2240, 52, 320, 1362}},
+      {1999, 900, false, false, {0, 52, 1999, 822}, {0, 52, 236, 822}, {236, 52, 1763, 822},
+       {254, 70, 1727, 786}, {0, 874, 1999, 26}, false, {}, {}},
+      {2000, 900, false, false, {0, 52, 2000, 822}, {0, 52, 236, 822}, {320, 52, 1360, 822},
+       {338, 70, 1324, 786}, {0, 874, 2000, 26}, true, {236, 52, 84, 822}, {1680, 52, 320, 822}},
+      {3840, 1440, false, false, {0, 52, 3840, 1362}, {0, 52, 236, 1362}, {420, 52, 3000, 1362},
+       {438, 70, 2964, 1326}, {0, 1414, 3840, 26}, true, {236, 52, 184, 1362}, {3420, 52, 420, 1362}},
+  };
+  for (const Geometry &g : cases) {
+    SCOPED_TRACE(std::to_string(g.w) + "x" + std::to_string(g.h) + (g.offline ? " offline" : "") +
+                 (g.update ? " update" : ""));
+    Workspace ws(g.w, g.h);
+    ASSERT_NE(ws.window(), nullptr);
+    ASSERT_EQ(ws.window()->width(), g.w);
+    ws.app().set_logged_in(!g.offline);
+    ws.app().set_update_banner_visible(g.update);
+    ws.settle();
+    EXPECT_EQ(ws.scene_rect("headerBar"), QRectF(0, 0, g.w, 52));
+    EXPECT_EQ(ws.scene_rect("mainRow"), g.main_row);
+    EXPECT_EQ(ws.scene_rect("navColumn"), g.nav);
+    EXPECT_EQ(ws.scene_rect("pageArea"), g.page_area);
+    EXPECT_EQ(ws.scene_rect("cockpitPage"), g.page);
+    EXPECT_EQ(ws.scene_rect("footer"), g.footer);
+    if (g.offline) {
+      EXPECT_EQ(ws.scene_rect("offlineBanner"), QRectF(0, 52, g.w, 30));
+    }
+    if (g.update) {
+      EXPECT_EQ(ws.scene_rect("updateBanner"), QRectF(0, g.offline ? 82 : 52, g.w, 30));
+    }
+    EXPECT_EQ(ws.slot_item("widePanelLeftSlot") != nullptr, g.wide);
+    EXPECT_EQ(ws.slot_item("widePanelRightSlot") != nullptr, g.wide);
+    if (g.wide) {
+      EXPECT_EQ(ws.scene_rect("widePanelLeft"), g.left);
+      EXPECT_EQ(ws.scene_rect("widePanelRight"), g.right);
+    }
+    // Header items start at the row's top edge; the divider is 1 x 20.
+    EXPECT_EQ(ws.scene_rect("headerDivider").size(), QSizeF(1, 20));
+    EXPECT_EQ(ws.scene_rect("statusChip").top(), 0);
+    EXPECT_EQ(ws.scene_rect("statusChip").height(), 24);
+    EXPECT_EQ(ws.scene_rect("refreshButton").height(), 26);
+    EXPECT_DOUBLE_EQ(ws.scene_rect("refreshButton").right(), g.w - 18);
+    EXPECT_DOUBLE_EQ(ws.scene_rect("headerProductName").left(), 18);
+  }
+}
+
+} // namespace
+} // namespace vestria

@@ -1,0 +1,40 @@
+import QtQuick
+
+// A cockpit button: exactly as wide as its label, no hover or pressed look.
+Rectangle {
+    id: button
+    property string label: ""
+    property color fill: "#16161C"
+    property color border_colour: "#292621"
+    property color label_colour: "#ECE5D5"
+    property int button_height: 38
+    signal clicked()
+
+    implicitWidth: labelText.implicitWidth
+    implicitHeight: button_height
+    radius: 8
+    color: fill
+    border.width: 1
+    border.color: border_colour
+
+    Text {
+        id: labelText
+        objectName: "buttonLabel"
+        x: (button.width - width) / 2
+        y: (button.height - height) / 2
+        text: button.label
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 600
+        color: button.label_colour
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    MouseArea {
+        objectName: "buttonTouch"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}

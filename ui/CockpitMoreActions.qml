@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The cockpit's three further actions, shown while the quick actions are expanded.
+Item {
+    id: group
+    property bool demo_view: false
+    signal refresh_clicked()
+    signal demo_view_clicked()
+    signal approvals_clicked()
+
+    implicitWidth: refreshButton.implicitWidth + demoButton.implicitWidth + approvalsButton.implicitWidth + 16
+    implicitHeight: 38
+
+    RowLayout {
+        anchors.left: parent.left
+        anchors.top: parent.top
+        spacing: 8
+
+        CockpitButton {
+            id: refreshButton
+            objectName: "moreRefreshButton"
+            label: "刷新驾驶舱"
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            Layout.preferredHeight: 38
+            onClicked: group.refresh_clicked()
+        }
+        CockpitButton {
+            id: demoButton
+            objectName: "moreDemoButton"
+            label: group.demo_view ? "退出演示视图" : "演示视图"
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            Layout.preferredHeight: 38
+            onClicked: group.demo_view_clicked()
+        }
+        CockpitButton {
+            id: approvalsButton
+            objectName: "moreApprovalsButton"
+            label: "查审批"
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            Layout.preferredHeight: 38
+            onClicked: group.approvals_clicked()
+        }
+    }
+}

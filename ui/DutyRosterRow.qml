@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Layouts
+
+// One agent on duty: initial badge, name, code · department, status.
+Rectangle {
+    id: row
+    property var agent: ({})
+    property int agent_index: 0
+
+    function field(name) {
+        if (agent === undefined || agent === null) return ""
+        var v = agent[name]
+        return v === undefined || v === null ? "" : String(v)
+    }
+
+    height: 42
+    implicitHeight: 42
+    radius: 7
+    color: "#131317"
+
+    RowLayout {
+        x: 6
+        y: 6
+        width: row.width - 12
+        height: Math.max(26, nameText.implicitHeight + codeText.implicitHeight, statusText.implicitHeight)
+        spacing: 8
+
+        Rectangle {
+            objectName: "dutyBadge"
+            Layout.preferredWidth: 26
+            Layout.minimumWidth: 26
+            Layout.maximumWidth: 26
+            Layout.preferredHeight: 26
+            Layout.maximumHeight: 26
+            Layout.alignment: Qt.AlignTop
+            radius: 7
+            color: "#1D1811"
+            border.width: 1
+            border.color: "#33291A"
+            Text {
+                objectName: "dutyInitial"
+                x: (26 - width) / 2
+                y: (26 - height) / 2
+                text: row.field("initial")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                font.weight: 700
+                color: "#D9A85C"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignTop
+            Text {
+                id: nameText
+                objectName: "dutyName"
+                text: row.field("name")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                font.weight: 600
+                color: "#ECE5D5"
+                Layout.minimumWidth: implicitWidth
+            }
+            Text {
+                id: codeText
+                objectName: "dutyCodeDept"
+                text: row.field("code") + " · " + row.field("dept")
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: "#615A51"
+                Layout.minimumWidth: implicitWidth
+            }
+        }
+        Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0; Layout.fillHeight: true }
+        Text {
+            id: statusText
+            objectName: "dutyStatus"
+            text: row.field("status_label")
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: "#6F9E6A"
+            verticalAlignment: Text.AlignVCenter
+            Layout.fillHeight: true
+            Layout.minimumWidth: implicitWidth
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+
+// The e-mail and password form of the channel card (the content of the e-mail login panel). It shows the login
+// screen's copies of the two texts, reports every edit upward and raises email_login; it writes nothing itself.
+Column {
+    id: form
+    objectName: "emailLoginForm"
+
+    property string login_email: ""
+    property string login_password: ""
+    property bool login_busy: false
+    property int login_error_field: 0
+    property string email_error: ""
+    property string password_error: ""
+
+    // Horizontal size asked of the card: the widest line that does not wrap.
+    readonly property real min_width: Math.max(emailLabel.implicitWidth, passwordLabel.implicitWidth,
+                                               partA.item ? partA.item.implicitWidth : 0,
+                                               partB.item ? partB.item.implicitWidth : 0,
+                                               emailButton.width)
+
+    signal email_edited(string text)
+    signal password_edited(string text)
+    signal email_login(string email, string password)
+    signal submit()
+
+    onSubmit: form.email_login(form.login_email, form.login_password)
+
+    spacing: 8
+
+    Text {
+        id: emailLabel
+        objectName: "emailLabel"
+        width: form.width
+        text: "邮箱"
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: "#948C7F"
+    }
+
+    LoginFieldBox {
+        id: emailBox
+        objectName: "emailBox"
+        width: form.width
+        color: "#0D0D10"
+        field_value: 2
+        error_field: form.login_error_field
+        input_focused: emailInput.activeFocus
+
+        TextInput {
+            id: emailInput
+            objectName: "emailInput"
+            x: 12
+            y: 0
+            width: emailBox.width - 24
+            height: 40
+            clip: true
+            Accessible.role: Accessible.EditableText
+            font.pixelSize: 14
+            color: "#ECE5D5"
+            text: form.login_email
+            // Any change that is not the screen's value coming in is an edit (typing, paste, set-value).
+            onTextChanged: if (text !== form.login_email) form.email_edited(text)
+            // Enter is the input's own: it starts nothing and goes no further.
+            Keys.onReturnPressed: function (event) { event.accepted = true }
+            Keys.onEnterPressed: function (event) { event.accepted = true }
+        }
+    }
+
+    Loader {
+        id: partA
+        objectName: "emailFormPartA"
+        active: form.email_error !== ""
+        visible: active
+        sourceComponent: Text {
+            objectName: "emailErrorText"
+            width: form.width
+            text: form.email_error
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: "#C0573F"
+        }
+    }
+
+    Text {
+        id: passwordLabel
+        objectName: "passwordLabel"
+        width: form.width
+        text: "密码"
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: "#948C7F"
+    }
+
+    LoginFieldBox {
+        id: passwordBox
+        objectName: "passwordBox"
+        width: form.width
+        color: "#0D0D10"
+        field_value: 3
+        error_field: form.login_error_field
+        input_focused: passwordInput.activeFocus
+
+        TextInput {
+            id: passwordInput
+            objectName: "passwordInput"
+            x: 12
+            y: 0
+            width: passwordBox.width - 24
+            height: 40
+            clip: true
+            Accessible.role: Accessible.EditableText
+            font.pixelSize: 14
+            color: "#ECE5D5"
+            echoMode: TextInput.Password
+            Accessible.passwordEdit: true
+            text: form.login_password
+            onTextChanged: if (text !== form.login_password) form.password_edited(text)
+            Keys.onReturnPressed: function (event) { event.accepted = true; form.enter_pressed() }
+            Keys.onEnterPressed: function (event) { event.accepted = true; form.enter_pressed() }
+        }
+    }
+
+    Loader {
+        id: partB
+        objectName: "emailFormPartB"
+        active: form.password_error !== ""
+        visible: active
+        sourceComponent: Text {
+            objectName: "passwordErrorText"
+            width: form.width
+            text: form.password_error
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: "#C0573F"
+        }
+    }
+
+    LoginButton {
+        id: emailButton
+        objectName: "emailLoginButton"
+        height: 40
+        text: form.login_busy ? "正在登录…" : "用邮箱密码登录"
+        busy: form.login_busy
+        face_colour: "#D9A85C"
+        border_colour: "#D9A85C"
+        label_colour: "#171208"
+        onActivated: form.submit()
+    }
+
+    function enter_pressed() {
+        if (!form.login_busy) form.email_login(form.login_email, form.login_password)
+    }
+}

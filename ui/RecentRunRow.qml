@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Layouts
+import Vestria
+
+// One recent task run: title and status chip, then agent · time, mode and cost; a failed run also offers a
+// retry and names its failure reason.
+Rectangle {
+    id: row
+    property var run: ({})
+    property int run_index: 0
+    signal retry_clicked(string agent_id, string task_id, string run_id)
+
+    function field(name) {
+        if (run === undefined || run === null) return ""
+        var v = run[name]
+        return v === undefined || v === null ? "" : String(v)
+    }
+    readonly property bool failed: field("status") === "失败"
+    readonly property bool reason_shown: failed && field("reason") !== ""
+
+    height: failed ? 62 : 46
+    implicitHeight: height
+    radius: 7
+    border.width: 1
+    color: failed ? "#1B1211" : "#141418"
+    border.color: failed ? "#4A1F18" : "#00000000"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 6
+        spacing: 0
+
+        RowLayout {
+            id: titleLine
+            spacing: 8
+            Layout.fillWidth: true
+            Layout.preferredHeight: row.failed ? 22 : 20
+            Layout.minimumHeight: row.failed ? 22 : 20
+            Layout.maximumHeight: row.failed ? 22 : 20
+
+            Text {
+                objectName: "runTitle"
+                text: row.field("task")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                font.weight: 600
+                color: "#ECE5D5"
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: Math.min(implicitWidth, ellipsis.implicitWidth)
+            }
+            StatusChip {
+                objectName: "runStatusChip"
+                text: row.field("status")
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: implicitWidth
+                Layout.preferredHeight: 20
+                Layout.maximumHeight: 20
+            }
+            Loader {
+                objectName: "runRetrySlot"
+                active: row.failed
+                visible: active
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: item ? item.implicitWidth : 0
+                Layout.minimumWidth: Layout.preferredWidth
+                Layout.maximumWidth: Layout.preferredWidth
+                Layout.preferredHeight: 22
+                sourceComponent: CockpitButton {
+                    objectName: "runRetryButton"
+                    label: "一键重试"
+                    button_height: 22
+                    // The ids are read when clicked, so a refreshed row retries its new run.
+                    onClicked: row.retry_clicked(row.field("agent_id"), row.field("task_id"), row.field("run_id"))
+                }
+            }
+        }
+
+        RowLayout {
+            spacing: 8
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Text {
+                objectName: "runAgentTime"
+                text: row.field("agent") + " · " + row.field("time")
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: "#615A51"
+                Layout.fillHeight: true
+                Layout.minimumWidth: implicitWidth
+            }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
+            Text {
+                objectName: "runMode"
+                text: row.field("mode")
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: row.field("mode") === "llm" ? "#D9A85C" : "#948C7F"
+                Layout.fillHeight: true
+                Layout.minimumWidth: implicitWidth
+            }
+            Text {
+                objectName: "runCost"
+                text: row.field("cost")
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: "#615A51"
+                Layout.fillHeight: true
+                Layout.minimumWidth: implicitWidth
+            }
+        }
+
+        Loader {
+            objectName: "runReasonSlot"
+            active: row.reason_shown
+            visible: active
+            Layout.fillWidth: true
+            Layout.preferredHeight: item ? item.implicitHeight : 0
+            sourceComponent: Text {
+                objectName: "runFailureReason"
+                text: "失败原因：" + row.field("reason")
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: "#C0573F"
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+
+    Text { id: ellipsis; visible: false; text: "…"; font.pixelSize: 12; font.weight: 600 }
+}

@@ -1,0 +1,42 @@
+pragma Singleton
+import QtQuick
+
+// Expressions several pages share, one definition each. Pages use them as:
+//   card fill under the pointer   color: Ui.card_fill(cardArea.containsMouse)   (MouseArea with hoverEnabled)
+//   field edit                    onTextEdited: Ui.field_edit(root, "text", text, root.changed)
+//   scroll step (±10 px)          Ui.scroll_up(flickable) / Ui.scroll_down(flickable), or a StepScrollBar
+//   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
+QtObject {
+    readonly property color card_idle: "#101014"
+    readonly property color card_hover: "#17161C"
+    readonly property real scroll_step: 10
+
+    // A card's background: brighter while its touch area has the pointer over it; no animation.
+    function card_fill(hovered) {
+        return hovered ? card_hover : card_idle
+    }
+
+    // An edit first stores the edited text in the component's own property, then raises its change signal,
+    // so a handler of that signal reads the new text.
+    function field_edit(owner, property_name, text, changed_signal) {
+        owner[property_name] = text
+        changed_signal()
+    }
+
+    // The contentY range of a Flickable or ListView: top and bottom end.
+    function scroll_top(flick) {
+        return flick.originY - flick.topMargin
+    }
+    function scroll_bottom(flick) {
+        return Math.max(scroll_top(flick),
+                        flick.originY + flick.contentHeight + flick.bottomMargin - flick.height)
+    }
+
+    // The step buttons: one press moves the content by 10 px and never past either end.
+    function scroll_up(flick) {
+        flick.contentY = Math.max(flick.contentY - scroll_step, scroll_top(flick))
+    }
+    function scroll_down(flick) {
+        flick.contentY = Math.min(flick.contentY + scroll_step, scroll_bottom(flick))
+    }
+}
