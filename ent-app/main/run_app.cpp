@@ -24,6 +24,13 @@
 
 namespace vestria {
 
+void apply_window_font() {
+  QFont font(QStringLiteral("Microsoft YaHei"));
+  font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
+  font.setPixelSize(13);
+  QGuiApplication::setFont(font);
+}
+
 void apply_start_values(App &app) {
   app.set_logged_in(false);
   app.set_screen(2);
@@ -54,10 +61,7 @@ int run_app(int argc, char **argv) {
 
   QGuiApplication qapp(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("VestriaEnterprise"));
-  QFont font(QStringLiteral("Microsoft YaHei"));
-  font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
-  font.setPixelSize(13);
-  QGuiApplication::setFont(font);
+  apply_window_font();
   init_ui_dispatch();
 
   App &app = App::instance();

@@ -5,6 +5,9 @@ namespace vestria {
 // Entry of vestria-ent: command line, window, handlers, preferences, timers, event loop. Returns the exit status.
 int run_app(int argc, char **argv);
 
+// The window's default text style: "Microsoft YaHei" first, Noto Sans CJK as the fallback, 13 px.
+void apply_window_font();
+
 // Writes the start values into the window (before the root component loads, so no login screen flashes up).
 void apply_start_values(class App &app);
 

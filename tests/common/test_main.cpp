@@ -1,8 +1,11 @@
+// Entry of every test program of the main program: private home folders, headless Qt, the window's font and
+// the UI hand-back, as the program itself sets them up.
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
+#include "ent-app/main/run_app.h"
 #include "ent-app/main/ui_thread.h"
 #include "tests/core/test_support.h"
 
@@ -11,8 +14,11 @@ Q_IMPORT_QML_PLUGIN(VestriaPlugin)
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   vestria::test::isolate_home();
+  // Nothing may reach beyond loopback; tests that need a platform point the clients at their own.
+  if (qEnvironmentVariableIsEmpty("VESTRIA_ENT_BASE")) qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:9");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  vestria::apply_window_font();
   vestria::init_ui_dispatch();
   return RUN_ALL_TESTS();
 }
