@@ -15,11 +15,13 @@
 
 #include <vestria/settings.h>
 
+#include "ent-app/api/net_test.h"
 #include "ent-app/main/app.h"
 #include "ent-app/main/callbacks.h"
 #include "ent-app/main/catalog.h"
+#include "ent-app/main/portal_handover.h"
 #include "ent-app/main/prefs.h"
-#include "ent-app/main/startup_hooks.h"
+#include "ent-app/main/session_flow.h"
 #include "ent-app/main/ui_thread.h"
 
 namespace vestria {
@@ -39,7 +41,7 @@ void apply_start_values(App &app) {
   const Prefs prefs = read_prefs();
   app.set_skin_index(prefs.skin_index);
   app.set_motion_enabled(prefs.motion);
-  startup_hooks::apply_stored_portal_theme(app);
+  apply_stored_portal_theme(app);
   QVariantList visible;
   for (int i = 0; i < kNavEntryCount; ++i) visible.append(true);
   app.set_nav_visible(visible);
@@ -56,7 +58,7 @@ int run_app(int argc, char **argv) {
     }
   }
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--net-test") return startup_hooks::run_net_test();
+    if (std::string(argv[i]) == "--net-test") return run_net_test();
   }
 
   QGuiApplication qapp(argc, argv);
@@ -66,7 +68,6 @@ int run_app(int argc, char **argv) {
 
   App &app = App::instance();
   apply_start_values(app);
-  startup_hooks::start_background(app);
 
   auto engine_holder = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine &engine = *engine_holder;
@@ -89,10 +90,9 @@ int run_app(int argc, char **argv) {
   QTimer restore_timer;
   restore_timer.setSingleShot(true);
   QObject::connect(&restore_timer, &QTimer::timeout, [weak = WeakWindow(app)] {
-    if (App *a = weak.upgrade()) startup_hooks::restore_session(*a);
+    if (App *a = weak.upgrade()) restore_session(*a);
   });
   restore_timer.start(2200);
-  startup_hooks::arm_timers(app);
 
   int status = 0;
   try {

@@ -26,7 +26,7 @@ class Root {
     if (window_ != nullptr) {
       window_->resize(1440, 900);
       window_->show();
-      QTest::qWaitForWindowExposed(window_);
+      if (!QTest::qWaitForWindowExposed(window_)) ADD_FAILURE() << "window not exposed";
     }
   }
   ~Root() { engine_.reset(); }

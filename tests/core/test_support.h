@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -30,6 +31,16 @@ inline std::filesystem::path isolate_home() {
 inline App &fresh_app() {
   if (App *old = App::current()) delete old;
   return App::instance();
+}
+
+// The item named `name` in the tree below `root` (itself included), or nullptr.
+inline QQuickItem *find_item(QQuickItem *root, const QString &name) {
+  if (root == nullptr) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem *child : root->childItems()) {
+    if (QQuickItem *hit = find_item(child, name)) return hit;
+  }
+  return nullptr;
 }
 
 // Processes events until `done` holds or `ms` pass.

@@ -1,11 +1,8 @@
 // The navigation column in the real window, driven with mouse and keys as a user would.
-#include <QFont>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
@@ -15,23 +12,12 @@
 #include "ent-app/main/app.h"
 #include "ent-app/main/hub.h"
 #include "ent-app/main/navigation.h"
-#include "ent-app/main/ui_thread.h"
 #include "tests/core/test_support.h"
 
-Q_IMPORT_QML_PLUGIN(VestriaPlugin)
-
 using namespace vestria;
+using vestria::test::find_item;
 
 namespace {
-
-QQuickItem *find_item(QQuickItem *root, const QString &name) {
-  if (root == nullptr) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem *child : root->childItems()) {
-    if (QQuickItem *hit = find_item(child, name)) return hit;
-  }
-  return nullptr;
-}
 
 // Catalogue rows whose entry exists and is visible in the all-features list.
 void collect_group_entries(QQuickItem *root, std::vector<int> &rows) {
@@ -278,16 +264,3 @@ TEST_F(NavColumnUi, SearchWithoutMatchShowsAnEmptyList) {
 }
 
 } // namespace
-
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  test::isolate_home();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication qapp(argc, argv);
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
-  font.setPixelSize(13);
-  QGuiApplication::setFont(font);
-  init_ui_dispatch();
-  return RUN_ALL_TESTS();
-}

@@ -19,14 +19,7 @@
 namespace vestria {
 namespace {
 
-QQuickItem *find_item(QQuickItem *root, const QString &name) {
-  if (root == nullptr) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem *child : root->childItems()) {
-    if (QQuickItem *hit = find_item(child, name)) return hit;
-  }
-  return nullptr;
-}
+using test::find_item;
 
 // Every window callback the workspace raises, recorded as "name(arg,arg)".
 struct Recorder {

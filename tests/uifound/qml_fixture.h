@@ -20,15 +20,6 @@
 
 namespace vestria::test {
 
-inline QQuickItem *find_item(QQuickItem *root, const QString &name) {
-  if (root == nullptr) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem *child : root->childItems()) {
-    if (QQuickItem *hit = find_item(child, name)) return hit;
-  }
-  return nullptr;
-}
-
 class QmlItem {
  public:
   // `source`: a module file such as "SkinBackdrop.qml", or QML text (contains a '{'). An invalid `size` leaves
