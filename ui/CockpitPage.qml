@@ -79,7 +79,6 @@ Item {
             objectName: "kpiRow"
             spacing: 12
             readonly property real tile_height: page.demo_view ? 124 : 104
-            readonly property real tile_width: Math.max(0, (width - 4 * spacing) / 5)
             Layout.fillWidth: true
             Layout.preferredHeight: tile_height
             Layout.minimumHeight: tile_height
@@ -93,7 +92,8 @@ Item {
                 large: page.demo_view
                 alert: false
                 Layout.fillWidth: true
-                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredWidth: 1
+                Layout.minimumWidth: 0
                 Layout.preferredHeight: kpiRow.tile_height
                 Layout.alignment: Qt.AlignTop
             }
@@ -105,7 +105,8 @@ Item {
                 large: page.demo_view
                 alert: false
                 Layout.fillWidth: true
-                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredWidth: 1
+                Layout.minimumWidth: 0
                 Layout.preferredHeight: kpiRow.tile_height
                 Layout.alignment: Qt.AlignTop
             }
@@ -117,7 +118,8 @@ Item {
                 large: page.demo_view
                 alert: false
                 Layout.fillWidth: true
-                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredWidth: 1
+                Layout.minimumWidth: 0
                 Layout.preferredHeight: kpiRow.tile_height
                 Layout.alignment: Qt.AlignTop
             }
@@ -129,7 +131,8 @@ Item {
                 large: page.demo_view
                 alert: true
                 Layout.fillWidth: true
-                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredWidth: 1
+                Layout.minimumWidth: 0
                 Layout.preferredHeight: kpiRow.tile_height
                 Layout.alignment: Qt.AlignTop
             }
@@ -141,7 +144,8 @@ Item {
                 large: page.demo_view
                 alert: false
                 Layout.fillWidth: true
-                Layout.preferredWidth: kpiRow.tile_width
+                Layout.preferredWidth: 1
+                Layout.minimumWidth: 0
                 Layout.preferredHeight: kpiRow.tile_height
                 Layout.alignment: Qt.AlignTop
             }

@@ -52,6 +52,13 @@ Rectangle {
 
     color: "#08080A"
 
+    // Arrows and Escape typed in a login field end here: the window's hub keys belong to the workspace, and a
+    // key pressed while editing must not move the hub's highlight or fold it.
+    Keys.onPressed: function (event) {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down || event.key === Qt.Key_Escape)
+            event.accepted = true
+    }
+
     // Full-window gradient at 155 degrees: the gradient line runs through the centre and its ends touch the
     // corners, as a CSS angle gradient does.
     Shape {

@@ -61,7 +61,10 @@ int run_app(int argc, char **argv) {
     if (std::string(argv[i]) == "--net-test") return run_net_test();
   }
 
-  QGuiApplication qapp(argc, argv);
+  // Qt sees none of our arguments: "-reverse", "-qwindowtitle", "-platform" … must not change the window.
+  int qt_argc = 1;
+  char *qt_argv[] = {argc > 0 ? argv[0] : const_cast<char *>("vestria-ent"), nullptr};
+  QGuiApplication qapp(qt_argc, qt_argv);
   QGuiApplication::setApplicationName(QStringLiteral("VestriaEnterprise"));
   apply_window_font();
   init_ui_dispatch();

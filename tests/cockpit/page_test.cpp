@@ -214,6 +214,19 @@ TEST_F(CockpitPageTest, NoticeSourceAndDemoView) {
   EXPECT_EQ(one("kpiHours")->property("alert").toBool(), false);
 }
 
+TEST_F(CockpitPageTest, KpiTilesShareTheRowEvenly) {
+  for (const char *value : {"126.5 小时", "¥18968", "342 件"}) page_->setProperty("kpi_hours", value);
+  QQuickItem *row = one("kpiRow");
+  ASSERT_NE(row, nullptr);
+  const double expected = (row->width() - 4 * 12) / 5;
+  ASSERT_GT(expected, 100);
+  for (const char *name : {"kpiHours", "kpiCost", "kpiOutput", "kpiPending", "kpiAgents"}) {
+    QQuickItem *tile = one(name);
+    ASSERT_NE(tile, nullptr) << name;
+    EXPECT_NEAR(tile->width(), expected, 1.0) << name;
+  }
+}
+
 TEST_F(CockpitPageTest, SourceLineThatFitsIsWhole) {
   page_->setProperty("cockpit_source", "数据来源：ent.vestria.example 企业端 /api/ent/roi · 生成于 2026-03-07T09:45:00Z · 最近 8 次任务执行");
   QQuickItem *source = one("cockpitSource");

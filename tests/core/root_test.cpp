@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -69,9 +70,12 @@ TEST(Root, ScreenConditions) {
   EXPECT_EQ(root.loaded("splashLoader"), nullptr);
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
 
+  const QPointer<QObject> first_workspace(workspace);
   app.set_screen(0);
   EXPECT_NE(root.loaded("loginLoader"), nullptr);
   EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the loader frees it late
+  EXPECT_TRUE(first_workspace.isNull()) << "1 -> 0 destroys the workspace";
   app.set_screen(1);
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
   EXPECT_NE(root.loaded("workspaceLoader"), nullptr);

@@ -24,8 +24,8 @@ TEST(HandBack, ClosureRunsOnTheUiThreadWhileTheWindowExists) {
     post_to_ui(weak, [](App &a) { a.set_kb_status("from worker"); });
     posted = true;
   });
-  ASSERT_TRUE(test::wait_until([&] { return app.kb_status() == "from worker"; }));
-  EXPECT_TRUE(posted);
+  // The worker may still be between its post and its flag when the closure has run.
+  ASSERT_TRUE(test::wait_until([&] { return app.kb_status() == "from worker" && posted; }));
 }
 
 TEST(HandBack, ClosureIsDroppedWhenTheWindowIsGone) {

@@ -177,6 +177,22 @@ TEST_F(NavColumnUi, TypingNarrowsTheListAndDownDownReturnOpensTheEntry) {
   EXPECT_TRUE(portal_paths.empty());
 }
 
+// Every Up and Down typed in the field moves the highlight, also the first one with the cursor inside the text.
+TEST_F(NavColumnUi, ArrowKeysInTheFieldAlwaysReachTheHub) {
+  click("navSearchInput");
+  type(QStringLiteral("知识"));
+  ASSERT_EQ(app->hub_highlight(), 0);
+  key(Qt::Key_Up);
+  EXPECT_EQ(app->hub_highlight(), 25) << "Up from row 0 wraps to the last match";
+  key(Qt::Key_Up);
+  EXPECT_EQ(app->hub_highlight(), 24);
+  key(Qt::Key_Down);
+  EXPECT_EQ(app->hub_highlight(), 25);
+  key(Qt::Key_Down);
+  EXPECT_EQ(app->hub_highlight(), 3);
+  EXPECT_EQ(item("navSearchInput")->property("text").toString(), QStringLiteral("知识"));
+}
+
 TEST_F(NavColumnUi, EscapeClearsTheSearchInTheFieldThenFoldsAtTheRoot) {
   click("hubExpandTouch");
   EXPECT_TRUE(app->hub_expanded());

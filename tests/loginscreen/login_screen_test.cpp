@@ -92,6 +92,24 @@ TEST(LoginScreen, TypedCodeTravelsOnlyAsArgument) {
   EXPECT_EQ(root.calls.code_logins.back(), "  ");
 }
 
+// The window's hub keys work while no field has the focus, but keys typed into a login field never reach them.
+TEST(LoginScreen, HubKeysStayOutOfTheFields) {
+  LoginRoot root;
+  root.key(Qt::Key_Down);
+  EXPECT_EQ(root.calls.nav_codes, (std::vector<int>{1})) << "the window's key handler has the first focus";
+  root.calls.nav_codes.clear();
+  root.click("emailToggle");
+  for (const char *input : {"accessCodeInput", "emailInput", "passwordInput"}) {
+    root.click(input);
+    ASSERT_TRUE(root.item(input)->hasActiveFocus()) << input;
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Return}) root.key(k);
+    QTest::keyClick(root.window(), Qt::Key_Down, Qt::ShiftModifier);
+    root.settle();
+    EXPECT_TRUE(root.calls.nav_codes.empty()) << input;
+  }
+  EXPECT_TRUE(root.app().email_login_visible()) << "Escape does not close the panel either";
+}
+
 TEST(LoginScreen, SetValueActionBehavesAsTyping) {
   LoginRoot root;
   QQuickItem *input = root.item("accessCodeInput");

@@ -379,6 +379,28 @@ TEST(Shell, HeaderChipsButtonsAndWatermark) {
   }
 }
 
+// A row narrower than its content: only the two texts give way, chips and buttons keep their widths.
+TEST(Shell, NarrowHeaderKeepsChipAndButtonWidths) {
+  Workspace ws(420, 600);
+  ASSERT_NE(ws.window(), nullptr);
+  ws.app().set_tenant_label("一家名字相当长的示例企业有限公司");
+  ws.app().set_demo_view(true);
+  ws.settle();
+  const struct {
+    const char *cell;
+    const char *label;
+  } cells[] = {{"statusChip", "statusLabel"},
+               {"tenantChip", "tenantLabel"},
+               {"demoWatermark", "demoWatermarkText"},
+               {"demoButton", "demoButtonLabel"}};
+  for (const auto &c : cells) {
+    SCOPED_TRACE(c.cell);
+    ASSERT_NE(ws.item(c.label), nullptr);
+    EXPECT_NEAR(ws.scene_rect(c.cell).width(), ws.item(c.label)->implicitWidth(), 0.5);
+  }
+  EXPECT_EQ(ws.scene_rect("headerDivider").width(), 1);
+}
+
 TEST(Shell, BannersFooterAndNavigationForwards) {
   Workspace ws;
   ASSERT_NE(ws.window(), nullptr);
@@ -467,6 +489,12 @@ TEST(Shell, FrameGeometry) {
     ws.app().set_logged_in(!g.offline);
     ws.app().set_update_banner_visible(g.update);
     ws.settle();
+    // With VESTRIA_SHOTS_DIR set, saves the frame as it looks now.
+    if (const QByteArray dir = qgetenv("VESTRIA_SHOTS_DIR"); !dir.isEmpty()) {
+      ws.window()->grabWindow().save(QStringLiteral("%1/shell-%2x%3%4%5.png")
+                                         .arg(QString::fromLocal8Bit(dir)).arg(g.w).arg(g.h)
+                                         .arg(g.offline ? "-offline" : "").arg(g.update ? "-update" : ""));
+    }
     EXPECT_EQ(ws.scene_rect("headerBar"), QRectF(0, 0, g.w, 52));
     EXPECT_EQ(ws.scene_rect("mainRow"), g.main_row);
     EXPECT_EQ(ws.scene_rect("navColumn"), g.nav);
