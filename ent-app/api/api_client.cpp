@@ -244,6 +244,26 @@ std::shared_ptr<ApiClient> build_api_client(const ClientOptions &options) {
   return client;
 }
 
+// A transport failure as the user reads it: a Chinese summary for the common cases, curl's detail kept behind it.
+static std::string transport_description(CURLcode rc, const char *errbuf) {
+  const std::string detail = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+  const char *summary = nullptr;
+  switch (rc) {
+    case CURLE_COULDNT_CONNECT: summary = "无法连接到服务器"; break;
+    case CURLE_COULDNT_RESOLVE_HOST: summary = "无法解析服务器地址"; break;
+    case CURLE_OPERATION_TIMEDOUT: summary = "连接超时"; break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR: summary = "安全连接失败"; break;
+    case CURLE_GOT_NOTHING: summary = "服务器没有应答"; break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: summary = "网络传输中断"; break;
+    default: break;
+  }
+  if (summary == nullptr) return detail;
+  return std::string(summary) + "（" + detail + "）";
+}
+
+
 std::string base_url(const ApiClient &client) { return client.base_url_.get(); }
 std::string access_token(const ApiClient &client) { return client.token_.get(); }
 void set_token(ApiClient &client, const std::string &token) { client.token_.set(token); }
@@ -302,7 +322,7 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
   const CURLcode rc = curl_easy_perform(c);
   long code = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-  const std::string description = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+  const std::string description = transport_description(rc, errbuf);
 
   if (code <= 0 || code > 65535) {
     out.failure = HttpFailure{0, rc == CURLE_OK ? std::string("没有收到应答") : description, {}};

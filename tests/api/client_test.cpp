@@ -226,7 +226,8 @@ TEST_F(ClientTest, NoAnswerIsStatusZero) {
   ApiResult refused = api_request(*build_api_client(o), "POST", "/api/ent/auth/login", std::nullopt, false);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().status, 0);
-  EXPECT_FALSE(refused.error().message.empty());
+  // The user reads a Chinese summary first; curl's detail stays behind it.
+  EXPECT_TRUE(starts_with(refused.error().message, "无法连接到服务器（")) << refused.error().message;
 
   // Not an HTTP address at all.
   o.base_url = "file:///etc";
