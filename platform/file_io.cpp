@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -19,6 +20,12 @@ std::optional<std::string> read_file(const fs::path &path) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return ss.str();
+}
+
+bool ensure_dir(const fs::path &dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return !ec && fs::is_directory(dir, ec);
 }
 
 bool write_file_atomic(const fs::path &path, const std::string &bytes, bool owner_only) {

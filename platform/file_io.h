@@ -10,6 +10,9 @@ namespace vestria::platform {
 // The whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> read_file(const std::filesystem::path &path);
 
+// Creates `dir` with any missing parents; true when it exists as a folder afterwards.
+bool ensure_dir(const std::filesystem::path &dir);
+
 // Replaces `path` as a whole: writes a temporary file in the same folder, flushes it, then renames it over the
 // target, so a crash never leaves half a file. `owner_only` gives the file mode 0600. Creates no folders.
 bool write_file_atomic(const std::filesystem::path &path, const std::string &bytes, bool owner_only = false);

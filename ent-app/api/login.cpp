@@ -1,5 +1,7 @@
 #include "ent-app/api/login.h"
 
+#include "ent-app/api/qtext.h"
+
 #include <QString>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 namespace vestria {
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 bool has_token(const nlohmann::json &answer) {
   return !json_string(answer, "token").empty();
@@ -25,7 +26,7 @@ ApiResult login_request(ApiClient &client, const nlohmann::ordered_json &body, c
 
 } // namespace
 
-std::string trim_text(std::string_view text) { return q(text).trimmed().toStdString(); }
+std::string trim_text(std::string_view text) { return to_qstring(text).trimmed().toStdString(); }
 
 LoginFields login_fields(std::string_view access_code, std::string_view email, std::string_view password) {
   LoginFields f;
@@ -93,7 +94,7 @@ LoginFailureView login_failure_view(std::string_view raw, std::string_view user_
     if (const auto second = rest.find(kMissingInput); second != std::string_view::npos) rest = rest.substr(0, second);
     std::string hint = trim_text(rest);
     if (hint.empty()) hint = "请把必填项补齐";
-    if (q(hint).toLower().contains(QStringLiteral("password"))) {
+    if (to_qstring(hint).toLower().contains(QStringLiteral("password"))) {
       v.error_field = 3;
       v.password_error = hint;
     } else {

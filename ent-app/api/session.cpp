@@ -25,11 +25,6 @@ std::string pretty(const ordered &doc) {
   return doc.dump(2, ' ', false, ordered::error_handler_t::replace);
 }
 
-bool make_dir(const fs::path &dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  return !ec && fs::is_directory(dir, ec);
-}
 
 } // namespace
 
@@ -106,7 +101,7 @@ std::string portal_session_file_text(const Session &s, const std::string &email)
 }
 
 bool write_session_file(const fs::path &dir, const Session &session) {
-  if (!make_dir(dir)) return false;
+  if (!platform::ensure_dir(dir)) return false;
   // No protection available: nothing is stored rather than the token in the clear.
   const auto member = protect_token(session.token);
   if (!member) return false;
@@ -114,7 +109,7 @@ bool write_session_file(const fs::path &dir, const Session &session) {
 }
 
 bool write_portal_session_file(const fs::path &dir, const Session &session, const std::string &email) {
-  if (!make_dir(dir)) return false;
+  if (!platform::ensure_dir(dir)) return false;
   return platform::write_file_atomic(dir / kPortalSessionFileName, portal_session_file_text(session, email), true);
 }
 

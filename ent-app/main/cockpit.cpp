@@ -1,5 +1,7 @@
 #include "ent-app/main/cockpit.h"
 
+#include "ent-app/api/qtext.h"
+
 #include <QUrl>
 
 #include <climits>
@@ -24,7 +26,7 @@ namespace {
 
 using nlohmann::json;
 
-QString q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Float rule: any JSON number; anything else (or a missing key) is 0.
 double float_of(const json &obj, std::string_view key) { return json_number(obj, key, 0.0); }
@@ -47,14 +49,14 @@ const json *array_member(const ApiResult &answer, std::string_view key) {
 } // namespace
 
 QVariantMap TaskRunRow::to_variant() const {
-  return {{"agent", q(agent)},   {"agent_id", q(agent_id)}, {"cost", q(cost)},       {"mode", q(mode)},
-          {"reason", q(reason)}, {"run_id", q(run_id)},     {"status", q(status)},   {"task", q(task)},
-          {"task_id", q(task_id)}, {"time", q(time)}};
+  return {{"agent", to_qstring(agent)},   {"agent_id", to_qstring(agent_id)}, {"cost", to_qstring(cost)},       {"mode", to_qstring(mode)},
+          {"reason", to_qstring(reason)}, {"run_id", to_qstring(run_id)},     {"status", to_qstring(status)},   {"task", to_qstring(task)},
+          {"task_id", to_qstring(task_id)}, {"time", to_qstring(time)}};
 }
 
 QVariantMap DutyAgent::to_variant() const {
-  return {{"code", q(code)}, {"dept", q(dept)}, {"initial", q(initial)}, {"name", q(name)},
-          {"status_label", q(status_label)}};
+  return {{"code", to_qstring(code)}, {"dept", to_qstring(dept)}, {"initial", to_qstring(initial)}, {"name", to_qstring(name)},
+          {"status_label", to_qstring(status_label)}};
 }
 
 QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) {
@@ -208,21 +210,21 @@ QString cockpit_display_host() {
 
 CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
   CockpitTexts t;
-  t.kpi_hours = q(fmt_fixed(s.saved_hours, 1) + " 小时");
+  t.kpi_hours = to_qstring(fmt_fixed(s.saved_hours, 1) + " 小时");
   const double cost = s.labor_cost_saved_cny > 0 ? s.labor_cost_saved_cny : s.net_saving_cny;
-  t.kpi_cost = q("¥" + fmt_fixed(cost, 0));
-  t.kpi_output = q(fmt_fixed(s.tasks_total, 0) + " 件");
-  t.kpi_pending = q(std::to_string(s.pending_decisions) + " 项");
-  t.kpi_agents = q(std::to_string(s.agent_count) + " 位");
+  t.kpi_cost = to_qstring("¥" + fmt_fixed(cost, 0));
+  t.kpi_output = to_qstring(fmt_fixed(s.tasks_total, 0) + " 件");
+  t.kpi_pending = to_qstring(std::to_string(s.pending_decisions) + " 项");
+  t.kpi_agents = to_qstring(std::to_string(s.agent_count) + " 位");
   t.kpi_hours_note = QStringLiteral("ROI 规则估算 · 近 30 天");
   t.kpi_cost_note = QStringLiteral("人工成本口径 · 近 30 天");
   t.kpi_output_note = QStringLiteral("岗位任务产出件数");
   t.kpi_pending_note = QStringLiteral("决策账本待拍板");
-  t.kpi_agents_note = q("在跑工作流 " + std::to_string(s.workflow_count) + " 个");
-  const QString rows = q(std::to_string(s.row_count));
+  t.kpi_agents_note = to_qstring("在跑工作流 " + std::to_string(s.workflow_count) + " 个");
+  const QString rows = to_qstring(std::to_string(s.row_count));
   if (!s.generated_at.empty()) {
     t.source = QStringLiteral("数据来源：") + cockpit_display_host() + QStringLiteral(" 企业端 /api/ent/roi · 生成于 ") +
-               q(s.generated_at) + QStringLiteral(" · 最近 ") + rows + QStringLiteral(" 次任务执行");
+               to_qstring(s.generated_at) + QStringLiteral(" · 最近 ") + rows + QStringLiteral(" 次任务执行");
   } else {
     t.source = QStringLiteral("数据来源：") + cockpit_display_host() + QStringLiteral(" 企业端 · 最近 ") + rows +
                QStringLiteral(" 次任务执行");
@@ -231,7 +233,7 @@ CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
 }
 
 QString cockpit_error_source(const std::string &failure_text) {
-  return QStringLiteral("接口不可用：") + q(failure_text) + QStringLiteral("（未展示任何虚构数据）");
+  return QStringLiteral("接口不可用：") + to_qstring(failure_text) + QStringLiteral("（未展示任何虚构数据）");
 }
 
 void set_cockpit_rows(App &app, const QVariantList &rows) { app.set_recent_runs(rows); }

@@ -1,5 +1,7 @@
 #include "ent-app/main/login.h"
 
+#include "ent-app/api/qtext.h"
+
 #include <vestria/settings.h>
 
 #include "ent-app/api/api_client.h"
@@ -14,7 +16,7 @@
 namespace vestria {
 namespace {
 
-QString q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 } // namespace
 
@@ -50,7 +52,7 @@ std::function<void(App &)> login_and_store_session(const LoginRequest &request) 
     const ApiError error = answer.error();
     const bool email_mode = request.email_mode;
     return [error, email_mode](App &app) {
-      apply_login_failure(app, q(error.message), q(api_error_message(error)), error.status, email_mode);
+      apply_login_failure(app, to_qstring(error.message), to_qstring(api_error_message(error)), error.status, email_mode);
     };
   }
 
@@ -66,8 +68,8 @@ std::function<void(App &)> login_and_store_session(const LoginRequest &request) 
       if (state->client) set_token(*state->client, session.token);
     }
   }
-  const QString tenant = q(session.tenant_name);
-  const QString role = q(role_label_for(session.role));
+  const QString tenant = to_qstring(session.tenant_name);
+  const QString role = to_qstring(role_label_for(session.role));
   return [tenant, role](App &app) { apply_login_success(app, tenant, role); };
 }
 
@@ -87,9 +89,9 @@ void apply_login_failure(App &app, const QString &raw_message, const QString &us
   const LoginFailureView view =
       login_failure_view(raw_message.toStdString(), user_text.toStdString(), status, email_mode);
   app.set_login_error_field(view.error_field);
-  app.set_login_message(q(view.login_message));
-  if (!view.email_error.empty()) app.set_email_error(q(view.email_error));
-  if (!view.password_error.empty()) app.set_password_error(q(view.password_error));
+  app.set_login_message(to_qstring(view.login_message));
+  if (!view.email_error.empty()) app.set_email_error(to_qstring(view.email_error));
+  if (!view.password_error.empty()) app.set_password_error(to_qstring(view.password_error));
 }
 
 void install_login_callbacks(App &app) {

@@ -70,9 +70,7 @@ std::string current_portal_theme(const fs::path &config_dir) {
 std::string current_portal_theme() { return current_portal_theme(app_config_dir()); }
 
 void save_portal_theme(const fs::path &config_dir, std::string_view id) {
-  std::error_code ec;
-  fs::create_directories(config_dir, ec);
-  if (ec || !fs::is_directory(config_dir, ec)) return;
+  if (!platform::ensure_dir(config_dir)) return;
   (void)platform::write_file_atomic(config_dir / kThemeFile, portal_theme_file_text(id));
 }
 

@@ -62,11 +62,7 @@ fs::path app_config_dir() {
   return (base ? *base : fs::path(".")) / "VestriaEnterprise";
 }
 
-bool ensure_config_dir() {
-  std::error_code ec;
-  fs::create_directories(app_config_dir(), ec);
-  return !ec && fs::is_directory(app_config_dir(), ec);
-}
+bool ensure_config_dir() { return platform::ensure_dir(app_config_dir()); }
 
 Prefs parse_prefs(std::string_view text) {
   auto p = parse_record(text);

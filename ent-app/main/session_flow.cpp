@@ -1,5 +1,7 @@
 #include "ent-app/main/session_flow.h"
 
+#include "ent-app/api/qtext.h"
+
 #include "ent-app/api/session.h"
 #include "ent-app/main/app.h"
 #include "ent-app/main/app_state.h"
@@ -9,7 +11,7 @@
 namespace vestria {
 namespace {
 
-QString q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The session and the token end, and with them everything cached for that tenant.
 void end_session_in_state() {
@@ -36,8 +38,8 @@ void restore_session(App &app) {
       state->session = *stored;
     }
   }
-  app.set_tenant_label(q(stored->tenant_name));
-  app.set_role_label(q(role_label_for(stored->role)));
+  app.set_tenant_label(to_qstring(stored->tenant_name));
+  app.set_role_label(to_qstring(role_label_for(stored->role)));
   const WeakWindow weak(app);
   start_worker([weak] { check_session(weak); });
 }
@@ -53,7 +55,7 @@ void check_session(const WeakWindow &window) {
     return;
   }
   const ApiError error = answer.error();
-  const QString text = q(api_error_message(error));
+  const QString text = to_qstring(api_error_message(error));
   post_to_ui(window, [error, text](App &app) { apply_session_failed(app, error, text); });
 }
 

@@ -1,5 +1,7 @@
 #include "ent-app/main/ui_catalog.h"
 
+#include "ent-app/api/qtext.h"
+
 #include <QColor>
 #include <QVariantMap>
 
@@ -8,13 +10,12 @@
 namespace vestria {
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QColor qc(std::string_view s) { return QColor(qs(s)); }
+QColor qc(std::string_view s) { return QColor(to_qstring(s)); }
 
 QVariantMap nav_row(const NavEntry &e) {
-  return {{"icon", qs(e.icon)},   {"id", qs(e.id)},
-          {"title", qs(e.title)}, {"subtitle", qs(e.subtitle)},
-          {"portal_path", qs(e.portal_path)}, {"group", e.group}};
+  return {{"icon", to_qstring(e.icon)},   {"id", to_qstring(e.id)},
+          {"title", to_qstring(e.title)}, {"subtitle", to_qstring(e.subtitle)},
+          {"portal_path", to_qstring(e.portal_path)}, {"group", e.group}};
 }
 
 } // namespace
@@ -23,7 +24,7 @@ UiCatalog::UiCatalog(QObject *parent) : QObject(parent) {}
 
 QVariantList UiCatalog::nav_groups() {
   QVariantList out;
-  for (auto g : kNavGroups) out.append(qs(g));
+  for (auto g : kNavGroups) out.append(to_qstring(g));
   return out;
 }
 
@@ -42,8 +43,8 @@ QVariantList UiCatalog::common_nav_entries() {
 QVariantList UiCatalog::portal_themes() {
   QVariantList out;
   for (const auto &t : kPortalThemes) {
-    out.append(QVariantMap{{"id", qs(t.id)},
-                           {"name", qs(t.name)},
+    out.append(QVariantMap{{"id", to_qstring(t.id)},
+                           {"name", to_qstring(t.name)},
                            {"accent", qc(t.accent)},
                            {"background", qc(t.background)},
                            {"text", qc(t.text)},
@@ -55,9 +56,9 @@ QVariantList UiCatalog::portal_themes() {
 QVariantList UiCatalog::skins() {
   QVariantList out;
   for (const auto &s : kSkins) {
-    out.append(QVariantMap{{"desc", qs(s.desc)},
-                           {"id", qs(s.id)},
-                           {"name", qs(s.name)},
+    out.append(QVariantMap{{"desc", to_qstring(s.desc)},
+                           {"id", to_qstring(s.id)},
+                           {"name", to_qstring(s.name)},
                            {"accent", qc(s.accent)},
                            {"background", qc(s.background)},
                            {"art", s.art}});

@@ -26,12 +26,7 @@ class CockpitLoader : public ::testing::Test {
   }
   void SetUp() override {
     platform_->reset();
-    ClientOptions options;
-    options.base_url = platform_->base_url();
-    auto client = build_api_client(options);
-    set_token(*client, platform_->issue_token("member", ""));
-    auto state = app_state_lock();
-    state->client = client;
+    test::use_state_client(platform_->base_url(), platform_->issue_token("member", ""));
   }
 
   static sample::Fault fault(const char *path, int status, std::string body = R"({"error":"boom"})") {

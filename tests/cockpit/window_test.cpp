@@ -33,14 +33,7 @@ class CockpitWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(platform_.start(), 0);
-    ClientOptions options;
-    options.base_url = platform_.base_url();
-    auto client = build_api_client(options);
-    set_token(*client, platform_.issue_token("member", ""));
-    {
-      auto state = app_state_lock();
-      state->client = client;
-    }
+    test::use_state_client(platform_.base_url(), platform_.issue_token("member", ""));
     std::error_code ec;
     std::filesystem::remove(guide_marker_path(), ec);
   }

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "ent-app/api/api_client.h"
 #include "ent-app/main/app.h"
+#include "ent-app/main/app_state.h"
 
 namespace vestria::test {
 
@@ -31,6 +35,17 @@ inline std::filesystem::path isolate_home() {
 inline App &fresh_app() {
   if (App *old = App::current()) delete old;
   return App::instance();
+}
+
+// Points the process-wide platform client at `base_url` (with `token` as its Bearer token) and returns it.
+inline std::shared_ptr<ApiClient> use_state_client(const std::string &base_url, const std::string &token = {}) {
+  ClientOptions options;
+  options.base_url = base_url;
+  auto client = build_api_client(options);
+  if (!token.empty()) set_token(*client, token);
+  auto state = app_state_lock();
+  state->client = client;
+  return client;
 }
 
 // The item named `name` in the tree below `root` (itself included), or nullptr.

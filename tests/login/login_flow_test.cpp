@@ -57,11 +57,7 @@ class LoginFlow : public ::testing::Test {
 
   // The process-wide client, pointed at `base`.
   static void use_base(const std::string &base) {
-    ClientOptions o;
-    o.base_url = base;
-    auto client = build_api_client(o);
-    auto state = app_state_lock();
-    state->client = client;
+    test::use_state_client(base);
   }
   static fs::path dir() { return app_config_dir(); }
   static std::string state_token() {

@@ -21,11 +21,8 @@ class LoginFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(platform_.start(), 0);
-    ClientOptions options;
-    options.base_url = platform_.base_url();
-    auto client = build_api_client(options);
+    test::use_state_client(platform_.base_url());
     auto state = app_state_lock();
-    state->client = client;
     state->session = {};
   }
   void TearDown() override {
