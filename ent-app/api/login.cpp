@@ -1,12 +1,12 @@
 #include "ent-app/api/login.h"
 
-#include "ent-app/api/qtext.h"
+#include "common/qtext.h"
 
 #include <QString>
 
 #include <chrono>
 
-#include "ent-app/api/json_util.h"
+#include "common/json_util.h"
 
 namespace vestria {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vestria/settings.h>
 
-#include "ent-app/api/json_util.h"
+#include "common/json_util.h"
 #include "ent-app/api/login.h"
 
 namespace vestria {

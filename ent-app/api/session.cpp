@@ -6,7 +6,7 @@
 
 #include <system_error>
 
-#include "ent-app/api/json_util.h"
+#include "common/json_util.h"
 #include "platform/file_io.h"
 #include "platform/protect.h"
 

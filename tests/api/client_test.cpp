@@ -9,7 +9,7 @@
 #include <vestria/settings.h>
 
 #include "ent-app/api/api_client.h"
-#include "tests/platform/sample_platform.h"
+#include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
 namespace {

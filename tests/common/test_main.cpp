@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ent-app/main/run_app.h"
-#include "ent-app/main/ui_thread.h"
-#include "tests/core/test_support.h"
+#include "ent-app/main/app/run_app.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "tests/common/test_support.h"
 
 Q_IMPORT_QML_PLUGIN(VestriaPlugin)
 

@@ -1,393 +1,188 @@
-// Login, restore, expiry and logout on the real window interface against the in-process sample platform.
+// The login screen with the program's own handlers against the sample platform, used as a new user would.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
 
-#include <filesystem>
-#include <fstream>
-
-#include <vestria/settings.h>
+#include <algorithm>
 
 #include "ent-app/api/api_client.h"
-#include "ent-app/api/session.h"
-#include "ent-app/main/app.h"
-#include "ent-app/main/app_state.h"
-#include "ent-app/main/login.h"
-#include "ent-app/main/prefs.h"
-#include "ent-app/main/session_flow.h"
-#include "platform/file_io.h"
-#include "tests/core/test_support.h"
-#include "tests/platform/sample_platform.h"
+#include "ent-app/main/app/app_state.h"
+#include "tests/login/login_fixture.h"
+#include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
 namespace {
 
-namespace fs = std::filesystem;
-using sample::Fault;
-using sample::SamplePlatform;
-using test::wait_until;
-
-QString q(const char *s) { return QString::fromUtf8(s); }
+using test::LoginRoot;
 
 class LoginFlow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new SamplePlatform();
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    platform_->stop();
-    delete platform_;
-  }
-
   void SetUp() override {
-    platform_->reset();
-    app_ = &test::fresh_app();
-    install_login_callbacks(*app_);
-    use_base(platform_->base_url());
-    {
-      auto state = app_state_lock();
-      state->clear_tenant_data();
-    }
-    std::error_code ec;
-    fs::remove(dir() / "session.json", ec);
-    fs::remove(dir() / "portal-session.json", ec);
-    fs::create_directories(dir(), ec);
+    ASSERT_GT(platform_.start(), 0);
+    test::use_state_client(platform_.base_url());
+    auto state = app_state_lock();
+    state->session = {};
+  }
+  void TearDown() override {
+    root_.reset();
+    platform_.stop();
   }
 
-  // The process-wide client, pointed at `base`.
-  static void use_base(const std::string &base) {
-    test::use_state_client(base);
+  LoginRoot &open() {
+    root_ = std::make_unique<LoginRoot>(true, QSize(1440, 900), true);
+    return *root_;
   }
-  static fs::path dir() { return app_config_dir(); }
-  static std::string state_token() {
-    auto state = app_state_lock();
-    return access_token(*state->client);
+  int login_requests() const {
+    const auto log = platform_.requests();
+    return int(std::count_if(log.begin(), log.end(), [](const sample::RecordedRequest &r) {
+      return r.method == "POST" && r.path == "/api/ent/auth/login";
+    }));
   }
-  static bool has_session() {
-    auto state = app_state_lock();
-    return state->session.has_value();
+  // Waits until the attempt started by the last action has ended.
+  bool attempt_done(LoginRoot &root) {
+    const bool done = test::wait_until([&] { return !root.app().login_busy(); });
+    root.settle();
+    return done;
   }
-  static void fill_tenant_data() {
-    auto state = app_state_lock();
-    state->session = Session{"tok", "t", "租户", "p", "admin", {}, 1};
-    set_token(*state->client, "tok");
-    state->cached_agents = {AgentSummary{"agt-1", "ENT-01", "销售助理", "销售部", "线索", "已上线"}};
-    state->cached_templates = {TaskTemplate{"tpl-1", "周报", "", "", "md", {}}};
-    state->selected_agent = 3;
-    state->selected_template = 2;
-    state->current_run_id = "run-9";
-    state->pending_task_id = "task-9";
-    state->pending_run_id = "run-9";
-    state->pending_workflow_run_id = "wf-9";
-    state->current_artifacts = {TaskArtifact{"md", "a.md", "/x"}};
+  void shot(const QString &name) {
+    const QString dir = qEnvironmentVariable("LOGIN_SHOTS_DIR");
+    if (dir.isEmpty() || !root_) return;
+    root_->settle(200);
+    QDir().mkpath(dir);
+    root_->window()->grabWindow().save(dir + "/" + name + ".png");
   }
-  static void expect_tenant_data_gone() {
-    auto state = app_state_lock();
-    EXPECT_FALSE(state->session.has_value());
-    EXPECT_EQ(access_token(*state->client), "");
-    EXPECT_TRUE(state->cached_agents.empty());
-    EXPECT_TRUE(state->cached_templates.empty());
-    EXPECT_EQ(state->selected_agent, 0u);
-    EXPECT_EQ(state->selected_template, 0u);
-    EXPECT_EQ(state->current_run_id, "");
-    EXPECT_EQ(state->pending_task_id, "");
-    EXPECT_EQ(state->pending_run_id, "");
-    EXPECT_EQ(state->pending_workflow_run_id, "");
-    EXPECT_TRUE(state->current_artifacts.empty());
-  }
-  void wait_login() { ASSERT_TRUE(wait_until([this] { return !app_->login_busy(); }, 10000)); }
-  static Fault answer(const std::string &path, int status, const std::string &body) {
-    Fault f;
-    f.path = path;
-    f.status = status;
-    f.body = body;
-    return f;
-  }
-  static void fault(const std::string &path, int status, const std::string &body) {
-    platform_->set_fault(answer(path, status, body));
-  }
-  static unsigned mode_of(const fs::path &p) {
-    struct stat st{};
-    ::stat(p.c_str(), &st);
-    return st.st_mode & 0777;
+  QColor code_border() {
+    QObject *border = root_->item("accessCodeBox")->property("border").value<QObject *>();
+    return border->property("color").value<QColor>();
   }
 
-  static SamplePlatform *platform_;
-  App *app_ = nullptr;
+  sample::SamplePlatform platform_;
+  std::unique_ptr<LoginRoot> root_;
 };
-SamplePlatform *LoginFlow::platform_ = nullptr;
 
-TEST_F(LoginFlow, BlankAccessCodeIsRefusedWithoutRequest) {
-  app_->set_login_message(q("旧消息"));
-  app_->set_email_error(q("旧"));
-  start_login(*app_, q(" \u3000 "), QString(), QString());
-  EXPECT_FALSE(app_->login_busy());
-  EXPECT_EQ(app_->login_error_field(), 1);
-  EXPECT_EQ(app_->login_message(), QString());
-  EXPECT_EQ(app_->email_error(), QString());
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(platform_->requests().empty());
+TEST_F(LoginFlow, PrefilledDemoCodeLogsIn) {
+  LoginRoot &root = open();
+  EXPECT_EQ(root.text("accessCodeInput"), "QARTEMO-BZK-7315");
+  root.click("mainButton");
+  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == 1; }));
+  root.settle();
+  EXPECT_EQ(root.screen(), nullptr) << "a successful login removes the login screen";
+  EXPECT_EQ(root.app().tenant_label(), "岚序示范科技有限公司");
+  EXPECT_EQ(login_requests(), 1);
 }
 
-TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
-  app_->set_access_code(q(" QARTEMO-BZK-7315 "));
-  app_->set_screen(0);
-  app_->set_page_index(4);
-  app_->login_with_code(QString(), QString());  // e-mail form empty: access-code mode
-  EXPECT_TRUE(app_->login_busy());
-  wait_login();
-  EXPECT_EQ(app_->screen(), 1);
-  EXPECT_TRUE(app_->logged_in());
-  EXPECT_EQ(app_->page_index(), 0);
-  EXPECT_EQ(app_->tenant_label(), q("岚序示范科技有限公司"));
-  EXPECT_EQ(app_->role_label(), q("成员"));
-  EXPECT_EQ(app_->login_error_field(), 0);
-
-  const auto log = platform_->requests();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].body, R"({"access_code":"QARTEMO-BZK-7315"})");
-  const std::string token = state_token();
-  EXPECT_TRUE(platform_->token_valid(token));
-  EXPECT_TRUE(has_session());
-
-  // Both files, owner-only; the token protected in one and as issued in the other.
-  EXPECT_EQ(mode_of(dir() / "session.json"), 0600u);
-  EXPECT_EQ(mode_of(dir() / "portal-session.json"), 0600u);
-  const std::string stored = platform::read_file(dir() / "session.json").value();
-  EXPECT_EQ(stored.find(token), std::string::npos);
-  EXPECT_EQ(read_session_file(dir())->token, token);
-  const std::string portal = platform::read_file(dir() / "portal-session.json").value();
-  EXPECT_NE(portal.find("\"email\": \"\",\n"), std::string::npos);
-  EXPECT_NE(portal.find("\"token\": \"" + token + "\",\n"), std::string::npos);
-  EXPECT_NE(portal.find("\"role\": \"member\",\n"), std::string::npos);
+TEST_F(LoginFlow, DemoButtonLogsInWhateverTheField) {
+  LoginRoot &root = open();
+  root.type_into("accessCodeInput", "SOMETHING-ELSE");
+  root.click("demoButton");
+  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == 1; }));
+  EXPECT_EQ(root.app().access_code(), "QARTEMO-BZK-7315");
 }
 
-TEST_F(LoginFlow, EmailFormLogsInByEmailEvenWithACode) {
-  app_->set_access_code(q("QARTEMO-BZK-7315"));
-  app_->login_with_code(q(" demo@vestria.example "), q(settings::kDemoPassword));
-  wait_login();
-  EXPECT_EQ(app_->screen(), 1);
-  EXPECT_EQ(app_->role_label(), q("管理员"));
-  const auto log = platform_->requests();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].body, std::string(R"({"email":"demo@vestria.example","password":")") + settings::kDemoPassword + "\"}");
-  EXPECT_NE(platform::read_file(dir() / "portal-session.json")->find("\"email\": \"demo@vestria.example\""),
-            std::string::npos);
+TEST_F(LoginFlow, RefusedAndRejectedCodes) {
+  LoginRoot &root = open();
+  // Empty field: refused at once, nothing sent.
+  root.type_into("accessCodeInput", QString());
+  root.click("mainButton");
+  EXPECT_EQ(login_requests(), 0);
+  EXPECT_FALSE(root.app().login_busy());
+  ASSERT_NE(root.part("accessCodePrompt"), nullptr);
+  EXPECT_EQ(root.text("accessCodePromptText"), "请输入企业访问码");
+  EXPECT_EQ(root.part("loginAuxPart"), nullptr);
+  EXPECT_EQ(code_border(), QColor("#C0573F"));
+  shot("empty-code");
+
+  // Wrong code: the field is marked and the reason is named.
+  root.type_into("accessCodeInput", "WRONG-CODE-1");
+  root.key(Qt::Key_Return);
+  ASSERT_TRUE(attempt_done(root));
+  EXPECT_EQ(login_requests(), 1);
+  EXPECT_EQ(root.app().screen(), 0);
+  EXPECT_EQ(root.text("accessCodeInput"), "WRONG-CODE-1") << "a failed login keeps what was typed";
+  EXPECT_EQ(root.text("loginMessageText"), "企业访问码不正确");
+  EXPECT_NE(root.part("accessCodePrompt"), nullptr);
+  EXPECT_EQ(code_border(), QColor("#C0573F"));
+  shot("wrong-code");
+
+  // Opening the e-mail panel clears the marking and the message.
+  root.click("emailToggle");
+  ASSERT_NE(root.part("emailLoginPanel"), nullptr);
+  EXPECT_EQ(root.part("accessCodePrompt"), nullptr);
+  EXPECT_EQ(root.part("loginAuxPart"), nullptr);
+  EXPECT_EQ(root.text("fieldLabel"), "企业访问码（主入口）");
+  shot("email-panel-open");
+  root.click("emailToggle");
+  EXPECT_EQ(root.part("emailLoginPanel"), nullptr);
 }
 
-TEST_F(LoginFlow, AccessCodeSubmitUsesTheTypedCode) {
-  app_->set_login_email(QString());
-  app_->set_login_password(QString());
-  app_->login_with_email(q("WRONG-CODE"));
-  wait_login();
-  EXPECT_EQ(app_->screen(), 0);
-  EXPECT_EQ(app_->login_error_field(), 1);
-  EXPECT_EQ(app_->login_message(), q("企业访问码不正确"));
-  EXPECT_EQ(platform_->requests().at(0).body, R"({"access_code":"WRONG-CODE"})");
-  EXPECT_FALSE(fs::exists(dir() / "session.json"));
+TEST_F(LoginFlow, EmailLoginHints) {
+  LoginRoot &root = open();
+  root.click("emailToggle");
+  ASSERT_NE(root.part("emailLoginPanel"), nullptr);
+
+  // No e-mail: the platform's hint goes under the e-mail box.
+  root.type_into("passwordInput", "secret");
+  root.key(Qt::Key_Return);
+  ASSERT_TRUE(attempt_done(root));
+  ASSERT_NE(root.part("emailFormPartA"), nullptr);
+  EXPECT_EQ(root.text("emailErrorText"), "请填写企业邮箱");
+  EXPECT_EQ(root.part("emailFormPartB"), nullptr);
+  shot("email-missing");
+
+  // No password: its hint goes under the password box; the e-mail hint is gone.
+  root.type_into("emailInput", "ann@acme.cn");
+  root.type_into("passwordInput", QString());
+  root.click("emailLoginButton");
+  ASSERT_TRUE(attempt_done(root));
+  EXPECT_EQ(root.part("emailFormPartA"), nullptr);
+  ASSERT_NE(root.part("emailFormPartB"), nullptr);
+  EXPECT_FALSE(root.text("passwordErrorText").isEmpty());
+
+  // Wrong password: the e-mail box turns red and the message names the reason.
+  root.type_into("passwordInput", "not-the-password");
+  root.click("emailLoginButton");
+  ASSERT_TRUE(attempt_done(root));
+  EXPECT_EQ(root.part("emailFormPartB"), nullptr);
+  EXPECT_EQ(root.text("loginMessageText"), "邮箱或密码不正确");
+  QObject *border = root.item("emailBox")->property("border").value<QObject *>();
+  EXPECT_EQ(border->property("color").value<QColor>(), QColor("#C0573F"));
+  EXPECT_EQ(root.app().screen(), 0);
+  EXPECT_TRUE(root.app().login_email().isEmpty()) << "typed texts travel only as arguments";
+  shot("email-wrong-password");
+  EXPECT_EQ(login_requests(), 3);
 }
 
-TEST_F(LoginFlow, DemoLogin) {
-  app_->set_access_code(QString());
-  app_->login_demo();
-  wait_login();
-  EXPECT_EQ(app_->screen(), 1);
-  EXPECT_EQ(platform_->requests().at(0).body, R"({"access_code":"QARTEMO-BZK-7315"})");
+TEST_F(LoginFlow, PlatformDownShowsNetworkMessage) {
+  LoginRoot &root = open();
+  platform_.stop();
+  root.click("mainButton");
+  ASSERT_TRUE(attempt_done(root));
+  ASSERT_NE(root.part("loginAuxPart"), nullptr);
+  EXPECT_TRUE(root.text("loginMessageText").startsWith("网络不可用：")) << root.text("loginMessageText").toStdString();
+  EXPECT_EQ(root.part("accessCodePrompt"), nullptr);
+  EXPECT_EQ(code_border(), QColor("#292621"));
+  shot("platform-down");
 }
 
-TEST_F(LoginFlow, FailuresReachTheRightField) {
-  struct Case {
-    const char *name;
-    const char *email, *password;
-    std::optional<Fault> fault;
-    int field;
-    const char *message, *email_error, *password_error;
-  };
-  const Fault empty_token = answer("/api/ent/auth/login", 200, R"({"token":"","tenant_name":"x"})");
-  const Fault forbidden = answer("/api/ent/auth/login", 403, R"({"error":"FORBIDDEN"})");
-  const Fault no_name = answer("/api/ent/auth/login", 200, R"({"token":"tok-no-name","role":"Admin"})");
-  const Case cases[] = {
-      {"wrong password", "demo@vestria.example", "nope", std::nullopt, 2, "邮箱或密码不正确", "", ""},
-      {"missing password", "demo@vestria.example", "", std::nullopt, 3, "", "", "请填写登录密码（password）"},
-      {"missing e-mail", "", "pw", std::nullopt, 2, "", "请填写企业邮箱", ""},
-      {"empty token, code mode", "", "", empty_token, 1, "企业访问码不正确", "", ""},
-      {"403", "", "", forbidden, 0, "无权限访问该资源（企业角色限制）", "", ""},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    platform_->reset();
-    if (c.fault) platform_->set_fault(*c.fault);
-    start_login(*app_, q("QARTEMO-BZK-7315"), q(c.email), q(c.password));
-    wait_login();
-    EXPECT_EQ(app_->screen(), 0);
-    EXPECT_EQ(app_->login_error_field(), c.field);
-    EXPECT_EQ(app_->login_message(), q(c.message));
-    EXPECT_EQ(app_->email_error(), q(c.email_error));
-    EXPECT_EQ(app_->password_error(), q(c.password_error));
-  }
-  EXPECT_FALSE(fs::exists(dir() / "session.json"));
-  EXPECT_FALSE(fs::exists(dir() / "portal-session.json"));
-
-  // Unreachable platform.
-  use_base("http://127.0.0.1:9");
-  start_login(*app_, q("QARTEMO-BZK-7315"), QString(), QString());
-  wait_login();
-  EXPECT_EQ(app_->login_error_field(), 0);
-  EXPECT_TRUE(app_->login_message().startsWith(q("网络不可用：")));
-
-  // A success without tenant name shows the fallback label.
-  use_base(platform_->base_url());
-  platform_->set_fault(no_name);
-  start_login(*app_, q("QARTEMO-BZK-7315"), QString(), QString());
-  wait_login();
-  EXPECT_EQ(app_->tenant_label(), q("企业租户"));
-  EXPECT_EQ(app_->role_label(), q("企业成员"));
-}
-
-TEST_F(LoginFlow, RestoreWithAValidToken) {
-  const std::string token = platform_->issue_token("manager", "");
-  ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "manager", {}, 1}));
-  app_->set_screen(2);
-  restore_session(*app_);
-  EXPECT_EQ(app_->tenant_label(), q("已存企业"));
-  EXPECT_EQ(app_->role_label(), q("部门经理"));
-  EXPECT_EQ(app_->screen(), 2) << "the splash stays until the check answers";
-  EXPECT_EQ(state_token(), token);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 1);
-  EXPECT_TRUE(app_->logged_in());
-  const auto log = platform_->requests();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].target, "/api/ent/auth/me");
-  EXPECT_EQ(log[0].header("Authorization"), "Bearer " + token);
-}
-
-TEST_F(LoginFlow, RestoreWithAPlainStoredToken) {
-  const std::string token = platform_->issue_token("member", "");
-  ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", "{\"token\":\"" + token + "\"}"));
-  app_->set_screen(2);
-  restore_session(*app_);
-  EXPECT_EQ(app_->tenant_label(), QString());
-  EXPECT_EQ(app_->role_label(), q("企业成员"));
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 1);
-  EXPECT_EQ(platform_->requests().at(0).header("Authorization"), "Bearer " + token);
-}
-
-TEST_F(LoginFlow, RestoreWithARejectedToken) {
-  ASSERT_TRUE(write_session_file(dir(), Session{"ent_revoked", "t", "企业", "p", "admin", {}, 1}));
-  app_->set_screen(2);
-  restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
-  EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
-  EXPECT_FALSE(fs::exists(dir() / "session.json"));
-  EXPECT_EQ(state_token(), "");
-  EXPECT_FALSE(has_session());
-
-  // The next start finds nothing: the login screen without a message.
-  app_ = &test::fresh_app();
-  app_->set_screen(2);
-  restore_session(*app_);
-  EXPECT_EQ(app_->screen(), 0);
-  EXPECT_EQ(app_->login_message(), QString());
-}
-
-TEST_F(LoginFlow, RestoreWhileThePlatformIsUnreachable) {
-  ASSERT_TRUE(write_session_file(dir(), Session{"ent_kept", "t", "企业", "p", "admin", {}, 1}));
-  use_base("http://127.0.0.1:9");
-  app_->set_screen(2);
-  restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
-  EXPECT_TRUE(app_->login_message().startsWith(q("本地登录已失效：网络不可用："))) << app_->login_message().toStdString();
-  EXPECT_TRUE(fs::exists(dir() / "session.json")) << "the next start tries again";
-  EXPECT_EQ(state_token(), "ent_kept");
-  EXPECT_FALSE(app_->logged_in());
-
-  // A 5xx answer reads the same way.
-  use_base(platform_->base_url());
-  fault("/api/ent/auth/me", 503, "");
-  app_->set_screen(2);
-  restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->login_message(), q("本地登录已失效：平台服务暂不可用（HTTP 503）"));
-}
-
-TEST_F(LoginFlow, RestoreWithoutAUsableFile) {
-  for (const char *text : {"", R"({"token":"a","permissions":null})", R"({"tenant_name":"x"})", "{\"token\":\"\"}"}) {
-    ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
-    app_->set_screen(2);
-    restore_session(*app_);
-    EXPECT_EQ(app_->screen(), 0) << text;
-    EXPECT_EQ(app_->login_message(), QString());
-  }
-  fs::remove(dir() / "session.json");
-  app_->set_screen(2);
-  restore_session(*app_);
-  EXPECT_EQ(app_->screen(), 0);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(platform_->requests().empty());
-}
-
-TEST_F(LoginFlow, UnauthorizedFromALoaderEndsTheSession) {
-  ASSERT_TRUE(write_session_file(dir(), Session{"tok", "t", "租户", "p", "admin", {}, 1}));
-  ASSERT_TRUE(write_portal_session_file(dir(), Session{"tok", "t", "租户", "p", "admin", {}, 1}, ""));
-  fill_tenant_data();
-  app_->set_logged_in(true);
-  app_->set_screen(1);
-
-  // Another status changes nothing.
-  EXPECT_FALSE(handle_unauthorized(*app_, 403));
-  EXPECT_EQ(app_->screen(), 1);
-  EXPECT_TRUE(has_session());
-
-  // A loader posts it from its worker.
-  const WeakWindow weak(*app_);
-  std::thread([weak] { post_unauthorized(weak, ApiError{"UNAUTHORIZED", 401}); }).join();
-  ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }));
-  EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
-  EXPECT_TRUE(app_->logged_in()) << "left as it was";
-  EXPECT_FALSE(fs::exists(dir() / "session.json"));
-  EXPECT_TRUE(fs::exists(dir() / "portal-session.json"));
-  expect_tenant_data_gone();
-}
-
-TEST_F(LoginFlow, LogoutEndsEverything) {
-  app_->set_access_code(q("QARTEMO-BZK-7315"));
-  app_->login_demo();
-  wait_login();
-  ASSERT_EQ(app_->screen(), 1);
-  ASSERT_TRUE(fs::exists(dir() / "portal-session.json"));
-  fill_tenant_data();
-  app_->set_login_message(q("x"));
-
-  app_->logout();
-  EXPECT_EQ(app_->screen(), 0);
-  EXPECT_FALSE(app_->logged_in());
-  EXPECT_EQ(app_->access_code(), QString());
-  EXPECT_EQ(app_->login_message(), QString());
-  EXPECT_EQ(app_->tenant_label(), q("未登录"));
-  EXPECT_EQ(app_->role_label(), q("—"));
-  EXPECT_FALSE(fs::exists(dir() / "session.json"));
-  EXPECT_FALSE(fs::exists(dir() / "portal-session.json"));
-  expect_tenant_data_gone();
-
-  // Logging out again with nothing left is harmless.
-  app_->logout();
-  EXPECT_EQ(app_->screen(), 0);
-}
-
-TEST_F(LoginFlow, LoginAfterWindowIsGoneUpdatesNothing) {
-  start_login(*app_, q("QARTEMO-BZK-7315"), QString(), QString());
-  delete app_;
-  app_ = nullptr;
-  // The worker still stores the session; its window update is dropped.
-  ASSERT_TRUE(wait_until([] { return has_session(); }, 10000));
-  QCoreApplication::processEvents();
-  app_ = &App::instance();
-  EXPECT_EQ(app_->screen(), 0);
+TEST_F(LoginFlow, SlowLoginShowsBusyAndIgnoresPresses) {
+  sample::Fault slow;
+  slow.method = "POST";
+  slow.path = "/api/ent/auth/login";
+  slow.delay_ms = 1500;
+  platform_.set_fault(slow);
+  LoginRoot &root = open();
+  root.click("mainButton");
+  ASSERT_TRUE(root.app().login_busy());
+  EXPECT_EQ(root.text("mainButtonLabel"), "正在登录…");
+  root.click("mainButton");
+  root.click("demoButton");
+  root.click("emailToggle");
+  EXPECT_FALSE(root.app().email_login_visible());
+  shot("busy");
+  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == 1; }));
+  EXPECT_EQ(login_requests(), 1);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // The main program's side: theme file, portal program lookup, start and browser fallback, the four handlers.
-#include "ent-app/main/app.h"
-#include "ent-app/main/callbacks.h"
-#include "ent-app/main/portal_handover.h"
-#include "ent-app/main/prefs.h"
-#include "ent-app/main/ui_thread.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/shell/portal_handover.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/ui_thread.h"
 #include "portal/main/portal_theme.h"
-#include "tests/core/test_support.h"
+#include "tests/common/test_support.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

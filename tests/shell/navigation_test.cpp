@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "ent-app/main/app.h"
-#include "ent-app/main/callbacks.h"
-#include "ent-app/main/navigation.h"
-#include "ent-app/main/refresh.h"
-#include "tests/core/test_support.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/shell/navigation.h"
+#include "ent-app/main/app/refresh.h"
+#include "tests/common/test_support.h"
 
 namespace vestria {
 namespace {

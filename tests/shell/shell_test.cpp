@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ent-app/main/app.h"
-#include "tests/core/test_support.h"
+#include "ent-app/main/app/app.h"
+#include "tests/common/test_support.h"
 
 namespace vestria {
 namespace {

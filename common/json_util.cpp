@@ -1,0 +1,74 @@
+#include "common/json_util.h"
+
+#include <limits>
+#include <set>
+#include <vector>
+
+namespace vestria {
+
+using nlohmann::json;
+
+std::optional<json> parse_json_strict(std::string_view text) {
+  // One set of seen keys per open object; a repeated key aborts the parse.
+  std::vector<std::set<std::string>> seen;
+  bool duplicate = false;
+  json::parser_callback_t cb = [&](int /*depth*/, json::parse_event_t event, json &parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        seen.emplace_back();
+        break;
+      case json::parse_event_t::object_end:
+        if (!seen.empty()) seen.pop_back();
+        break;
+      case json::parse_event_t::key:
+        if (!seen.empty() && !seen.back().insert(parsed.get<std::string>()).second) duplicate = true;
+        break;
+      default:
+        break;
+    }
+    return true;
+  };
+  try {
+    json value = json::parse(text.begin(), text.end(), cb, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    if (duplicate) return std::nullopt;
+    return value;
+  } catch (const json::exception &) {
+    return std::nullopt;
+  }
+}
+
+std::string json_string(const json &obj, std::string_view key, std::string fallback) {
+  if (!obj.is_object()) return fallback;
+  auto it = obj.find(key);
+  if (it == obj.end() || !it->is_string()) return fallback;
+  return it->get<std::string>();
+}
+
+bool json_bool(const json &obj, std::string_view key, bool fallback) {
+  if (!obj.is_object()) return fallback;
+  auto it = obj.find(key);
+  if (it == obj.end() || !it->is_boolean()) return fallback;
+  return it->get<bool>();
+}
+
+std::int64_t json_i64(const json &obj, std::string_view key, std::int64_t fallback) {
+  if (!obj.is_object()) return fallback;
+  auto it = obj.find(key);
+  if (it == obj.end()) return fallback;
+  if (it->is_number_unsigned()) {
+    const auto u = it->get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return fallback;
+    return static_cast<std::int64_t>(u);
+  }
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  return fallback;
+}
+
+double json_number(const json &obj, std::string_view key, double fallback) {
+  if (!obj.is_object()) return fallback;
+  auto it = obj.find(key);
+  if (it == obj.end() || !it->is_number()) return fallback;
+  return it->get<double>();
+}
+
+} // namespace vestria

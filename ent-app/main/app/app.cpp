@@ -1,0 +1,39 @@
+#include "ent-app/main/app/app.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace vestria {
+namespace {
+App *g_current = nullptr;  // UI thread only
+} // namespace
+
+App &App::instance() {
+  if (g_current == nullptr) g_current = new App;
+  return *g_current;
+}
+
+App *App::current() { return g_current; }
+
+App::~App() {
+  if (g_current == this) g_current = nullptr;
+}
+
+App *App::create(QQmlEngine *, QJSEngine *) {
+  App *app = &instance();
+  QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
+  return app;
+}
+
+bool App::demo_code_entered() const {
+  return m_access_code.toUtf8() == QByteArray(settings::kDemoAccessCode);
+}
+
+double App::side_art_width_for(double window_width) {
+  if (window_width < 2000.0) return 0.0;
+  return std::clamp(window_width * 0.122, 320.0, 420.0);
+}
+
+} // namespace vestria

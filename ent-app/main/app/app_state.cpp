@@ -1,0 +1,62 @@
+#include "ent-app/main/app/app_state.h"
+
+#include <atomic>
+#include <exception>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+namespace {
+
+struct Shared {
+  std::mutex state_mutex;
+  std::atomic<bool> abandoned{false};
+  AppState *state = nullptr;
+  std::mutex exchange_mutex;
+};
+
+// Created on first use and never destroyed: detached workers may still run at exit.
+Shared &shared() {
+  static Shared *s = new Shared;
+  return *s;
+}
+
+} // namespace
+
+void AppState::clear_tenant_data() {
+  session.reset();
+  cached_agents.clear();
+  cached_templates.clear();
+  selected_agent = 0;
+  selected_template = 0;
+  current_run_id.clear();
+  pending_task_id.clear();
+  pending_run_id.clear();
+  pending_workflow_run_id.clear();
+  current_artifacts.clear();
+}
+
+AppStateGuard::AppStateGuard()
+    : lock_(shared().state_mutex), state_(nullptr), uncaught_at_entry_(std::uncaught_exceptions()) {
+  Shared &s = shared();
+  if (s.state == nullptr) {
+    s.state = new AppState;
+    s.state->client = build_api_client();
+  }
+  state_ = s.state;
+}
+
+AppStateGuard::~AppStateGuard() {
+  if (std::uncaught_exceptions() > uncaught_at_entry_) shared().abandoned = true;
+}
+
+bool AppStateGuard::abandoned() const { return shared().abandoned; }
+
+std::unique_lock<std::mutex> exchange_lock() { return std::unique_lock<std::mutex>(shared().exchange_mutex); }
+
+std::shared_ptr<ApiClient> state_client() {
+  auto guard = app_state_lock();
+  return guard->client;
+}
+
+} // namespace vestria

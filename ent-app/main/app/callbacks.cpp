@@ -1,0 +1,84 @@
+#include "ent-app/main/app/callbacks.h"
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/shell/hub.h"
+#include "ent-app/main/session/login.h"
+#include "ent-app/main/shell/navigation.h"
+#include "ent-app/main/shell/portal_handover.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+// Wraps a handler body so that it runs only while the window still upgrades on the UI thread.
+template <typename... Args, typename F>
+std::function<void(Args...)> guarded(const WeakWindow &weak, F body) {
+  return [weak, body](Args... args) {
+    if (App *app = weak.upgrade()) body(*app, args...);
+  };
+}
+
+} // namespace
+
+void set_form_value(App &app, int index, const QString &value) {
+  switch (index) {
+    case 0: app.set_form_value_0(value); break;
+    case 1: app.set_form_value_1(value); break;
+    case 2: app.set_form_value_2(value); break;
+    case 3: app.set_form_value_3(value); break;
+    default: app.set_form_value_4(value); break;
+  }
+}
+
+void install_callbacks(App &app) {
+  const WeakWindow weak(app);
+
+  // Small handlers of the window itself.
+  app.on_set_form_value(guarded<int, QString>(weak, [](App &a, int i, const QString &v) { set_form_value(a, i, v); }));
+  app.on_toggle_email_login(guarded<>(weak, [](App &a) {
+    a.set_email_login_visible(!a.email_login_visible());
+    a.set_login_error_field(0);
+    a.set_login_message(QString());
+  }));
+  app.on_toggle_result_more(guarded<>(weak, [](App &a) { a.set_result_more_expanded(!a.result_more_expanded()); }));
+  app.on_toggle_quick_actions(
+      guarded<>(weak, [](App &a) { a.set_quick_actions_expanded(!a.quick_actions_expanded()); }));
+  app.on_ignore_text([](const QString &) {});
+
+  // Appearance.
+  app.on_select_skin(guarded<int>(weak, [](App &a, int i) { select_skin(a, i); }));
+  app.on_toggle_motion(guarded<>(weak, [](App &a) { toggle_motion(a); }));
+  app.on_reset_appearance(guarded<>(weak, [](App &a) { reset_appearance(a); }));
+
+  // Page refresh: both callbacks reach the one handler; the argument alone picks the page.
+  auto refresh_current_page = guarded<int>(weak, [](App &a, int page) { refresh_page(a, page); });
+  app.on_refresh_current_page(refresh_current_page);
+  app.on_reload_page(refresh_current_page);
+  app.on_start_task_shortcut(guarded<>(weak, [](App &a) { start_task_shortcut(a); }));
+
+  // Further handlers are installed below by their features (login, navigation, portal, pages).
+  // -- feature handlers --
+
+  // Login, logout.
+  install_login_callbacks(app);
+
+  // Portal hand-over: portal pages and the embedded-web theme.
+  app.on_open_portal_home([] { open_portal_home(); });
+  app.on_open_portal_path(guarded<QString>(weak, [](App &a, const QString &p) { open_portal_path(a, p); }));
+  app.on_choose_portal_theme(guarded<int>(weak, [](App &a, int i) { choose_portal_theme(a, i); }));
+  app.on_reset_portal_theme(guarded<>(weak, [](App &a) { reset_portal_theme(a); }));
+
+  // Page navigation by entry id.
+  install_navigation_callbacks(app);
+
+  // Feature hub: search, keyboard selection, expansion.
+  install_hub_callbacks(app);
+
+  // Cockpit: page-0 loader, first-run guide, demo view.
+  install_cockpit_callbacks(app);
+}
+
+} // namespace vestria

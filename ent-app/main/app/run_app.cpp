@@ -1,0 +1,119 @@
+#include "ent-app/main/app/run_app.h"
+
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <filesystem>
+#include <string>
+
+#include <vestria/settings.h>
+
+#include "ent-app/api/net_test.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/app/catalog.h"
+#include "ent-app/main/shell/portal_handover.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/session/session_flow.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+
+void apply_window_font() {
+  QFont font(QStringLiteral("Microsoft YaHei"));
+  font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
+  font.setPixelSize(13);
+  QGuiApplication::setFont(font);
+}
+
+void apply_start_values(App &app) {
+  app.set_logged_in(false);
+  app.set_screen(2);
+  if (app.access_code().isEmpty()) app.set_access_code(QString::fromUtf8(settings::kDemoAccessCode));
+  install_callbacks(app);
+  const Prefs prefs = read_prefs();
+  app.set_skin_index(prefs.skin_index);
+  app.set_motion_enabled(prefs.motion);
+  apply_stored_portal_theme(app);
+  QVariantList visible;
+  for (int i = 0; i < kNavEntryCount; ++i) visible.append(true);
+  app.set_nav_visible(visible);
+  app.set_nav_match_count(kNavEntryCount);
+  std::error_code ec;
+  app.set_guide_visible(!std::filesystem::exists(app_config_dir() / "guide-190.seen", ec));
+}
+
+int run_app(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--version") {
+      std::printf("%s %s\n", settings::kProductName, settings::kVersion);
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--net-test") return run_net_test();
+  }
+
+  // Qt sees none of our arguments: "-reverse", "-qwindowtitle", "-platform" … must not change the window.
+  int qt_argc = 1;
+  char *qt_argv[] = {argc > 0 ? argv[0] : const_cast<char *>("vestria-ent"), nullptr};
+  QGuiApplication qapp(qt_argc, qt_argv);
+  QGuiApplication::setApplicationName(QStringLiteral("VestriaEnterprise"));
+  apply_window_font();
+  init_ui_dispatch();
+
+  App &app = App::instance();
+  apply_start_values(app);
+
+  auto engine_holder = std::make_unique<QQmlApplicationEngine>();
+  QQmlApplicationEngine &engine = *engine_holder;
+  QString load_errors;
+  QObject::connect(&engine, &QQmlApplicationEngine::warnings, [&load_errors](const QList<QQmlError> &warnings) {
+    for (const QQmlError &w : warnings) load_errors += w.toString() + QLatin1Char('\n');
+  });
+  engine.load(QUrl(QStringLiteral("qrc:/Vestria/AppRoot.qml")));
+  QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr
+                                                        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+  if (window == nullptr) {
+    std::fprintf(stderr, "无法创建岚序·云衡窗口: %s\n",
+                 load_errors.isEmpty() ? "no window" : load_errors.trimmed().toUtf8().constData());
+    return 101;
+  }
+  // 1440 x 900 physical pixels.
+  const qreal dpr = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+  window->resize(qRound(1440 / dpr), qRound(900 / dpr));
+
+  QTimer restore_timer;
+  restore_timer.setSingleShot(true);
+  QObject::connect(&restore_timer, &QTimer::timeout, [weak = WeakWindow(app)] {
+    if (App *a = weak.upgrade()) restore_session(*a);
+  });
+  restore_timer.start(2200);
+
+  int status = 0;
+  try {
+    window->show();
+    status = QGuiApplication::exec();
+    window->hide();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "界面运行失败：%s\n", e.what());
+    return 1;
+  }
+  if (status != 0) {
+    std::fprintf(stderr, "界面运行失败：%d\n", status);
+    return 1;
+  }
+  restore_timer.stop();
+  engine_holder.reset();
+  delete &app;  // later posted closures find no window and are dropped
+  return 0;
+}
+
+} // namespace vestria

@@ -1,0 +1,71 @@
+#include "ent-app/main/app/ui_thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdio>
+#include <exception>
+#include <mutex>
+
+namespace vestria {
+namespace {
+
+// The object that receives posted work; cleared under the mutex when the application object goes away, so a
+// late worker never posts to a destroyed object.
+struct Dispatch {
+  std::mutex mutex;
+  QObject *target = nullptr;
+};
+
+Dispatch &dispatch() {
+  static Dispatch *d = new Dispatch;  // never destroyed: detached workers may post during exit
+  return *d;
+}
+
+} // namespace
+
+App *WeakWindow::upgrade() const {
+  if (std::this_thread::get_id() != thread_) return nullptr;
+  return app_.data();
+}
+
+void init_ui_dispatch() {
+  QCoreApplication *qapp = QCoreApplication::instance();
+  if (qapp == nullptr) return;
+  Dispatch &d = dispatch();
+  {
+    std::lock_guard lock(d.mutex);
+    d.target = qapp;
+  }
+  QObject::connect(qapp, &QObject::destroyed, [] {
+    Dispatch &dd = dispatch();
+    std::lock_guard lock(dd.mutex);
+    dd.target = nullptr;
+  });
+}
+
+void post_to_ui(const WeakWindow &window, std::function<void(App &)> closure) {
+  Dispatch &d = dispatch();
+  std::lock_guard lock(d.mutex);
+  if (d.target == nullptr) return;
+  QMetaObject::invokeMethod(
+      d.target,
+      [window, closure = std::move(closure)] {
+        if (App *app = window.upgrade()) closure(*app);
+      },
+      Qt::QueuedConnection);
+}
+
+void start_worker(std::function<void()> body) {
+  std::thread([body = std::move(body)] {
+    try {
+      body();
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "worker failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "worker failed\n");
+    }
+  }).detach();
+}
+
+} // namespace vestria

@@ -1,0 +1,337 @@
+#include "ent-app/main/pages/cockpit/cockpit.h"
+
+#include "common/qtext.h"
+
+#include <QUrl>
+
+#include <climits>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include <vestria/settings.h>
+
+#include "common/format.h"
+#include "common/json_util.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/pages/cockpit/demo_view.h"
+#include "ent-app/main/pages/cockpit/guide.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/session/session_flow.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Float rule: any JSON number; anything else (or a missing key) is 0.
+double float_of(const json &obj, std::string_view key) { return json_number(obj, key, 0.0); }
+
+// Integer rule: a JSON integer inside the signed 64-bit range; floats, larger values and other types are 0.
+std::int64_t int_of(const json &obj, std::string_view key) { return json_i64(obj, key, 0); }
+
+std::string text_of(const json &obj, std::string_view key) { return json_string(obj, key); }
+
+int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
+
+// The array under `key` of a successful object answer, or nullptr.
+const json *array_member(const ApiResult &answer, std::string_view key) {
+  if (!answer.ok() || !answer.value().is_object()) return nullptr;
+  auto it = answer.value().find(key);
+  if (it == answer.value().end() || !it->is_array()) return nullptr;
+  return &*it;
+}
+
+} // namespace
+
+QVariantMap TaskRunRow::to_variant() const {
+  return {{"agent", to_qstring(agent)},   {"agent_id", to_qstring(agent_id)}, {"cost", to_qstring(cost)},       {"mode", to_qstring(mode)},
+          {"reason", to_qstring(reason)}, {"run_id", to_qstring(run_id)},     {"status", to_qstring(status)},   {"task", to_qstring(task)},
+          {"task_id", to_qstring(task_id)}, {"time", to_qstring(time)}};
+}
+
+QVariantMap DutyAgent::to_variant() const {
+  return {{"code", to_qstring(code)}, {"dept", to_qstring(dept)}, {"initial", to_qstring(initial)}, {"name", to_qstring(name)},
+          {"status_label", to_qstring(status_label)}};
+}
+
+QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(rows.size()));
+  for (const auto &r : rows) list.append(r.to_variant());
+  return list;
+}
+
+QVariantList to_variant_list(const std::vector<DutyAgent> &rows) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(rows.size()));
+  for (const auto &r : rows) list.append(r.to_variant());
+  return list;
+}
+
+std::string first_code_point(std::string_view text) {
+  if (text.empty()) return {};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t len = 1;
+  if (lead >= 0xF0) len = 4;
+  else if (lead >= 0xE0) len = 3;
+  else if (lead >= 0xC0) len = 2;
+  if (len > text.size()) len = text.size();
+  return std::string(text.substr(0, len));
+}
+
+TaskRunRow run_row_from(const json &run) {
+  TaskRunRow row;
+  row.agent = text_of(run, "agent_name");
+  row.agent_id = text_of(run, "agent_id");
+  row.cost = "¥" + fmt_fixed(float_of(run, "cost_cny"), 4);
+  row.mode = text_of(run, "mode");
+  row.run_id = text_of(run, "run_id");
+  row.task = text_of(run, "task_name");
+  row.task_id = text_of(run, "task_id");
+  row.time = short_time(text_of(run, "created_at"));
+  const std::string degraded = text_of(run, "degraded_reason");
+  const std::string verdict = text_of(run, "verdict");
+  if (!degraded.empty()) {
+    row.status = kStatusFailed;
+    row.reason = degraded;
+  } else if (!verdict.empty()) {
+    if (verdict == "ok" || verdict == "pass" || verdict == "success" || verdict == "completed") {
+      row.status = kStatusDone;
+    } else {
+      row.status = kStatusFailed;
+      row.reason = "执行结果 " + verdict;
+    }
+  } else {
+    row.status = kStatusRunning;
+  }
+  return row;
+}
+
+TaskRunRow pending_row_from(const json &task) {
+  TaskRunRow row;
+  row.agent = text_of(task, "assignee_role");
+  row.cost = "待拍板";
+  const std::string workflow = text_of(task, "workflow_name");
+  row.mode = workflow.empty() ? "workflow" : workflow;
+  row.run_id = text_of(task, "run_id");
+  row.status = kStatusWaiting;
+  row.task = text_of(task, "name") + "（等审）";
+  row.task_id = text_of(task, "task_id");
+  row.time = short_time(text_of(task, "started_at"));
+  return row;
+}
+
+DutyAgent duty_agent_from(const json &agent) {
+  DutyAgent d;
+  d.code = text_of(agent, "code");
+  d.dept = text_of(agent, "dept");
+  d.name = text_of(agent, "name");
+  d.initial = first_code_point(d.name);
+  d.status_label = text_of(agent, "status_label");
+  if (d.status_label.empty()) d.status_label = "已上线";
+  return d;
+}
+
+CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
+  CockpitSnapshot s;
+  auto answer = [&answers](std::size_t i) -> const ApiResult * {
+    return i < answers.size() ? &answers[i] : nullptr;
+  };
+
+  if (const ApiResult *roi = answer(0); roi != nullptr && roi->ok() && roi->value().is_object()) {
+    const json &v = roi->value();
+    s.saved_hours = float_of(v, "saved_hours");
+    s.labor_cost_saved_cny = float_of(v, "labor_cost_saved_cny");
+    s.net_saving_cny = float_of(v, "net_saving_cny");
+    s.tasks_total = float_of(v, "tasks_total");
+    s.generated_at = text_of(v, "generated_at");
+  }
+
+  if (const ApiResult *a = answer(1); a != nullptr) {
+    if (const json *agents = array_member(*a, "agents")) {
+      for (const json &e : *agents) s.duty_agents.push_back(duty_agent_from(e));
+    }
+  }
+  s.agent_count = s.duty_agents.size();
+
+  // Pending approvals: "tasks", and only when that key is absent, "pending".
+  if (const ApiResult *p = answer(5); p != nullptr && p->ok() && p->value().is_object()) {
+    const json &v = p->value();
+    auto it = v.find("tasks");
+    if (it == v.end()) it = v.find("pending");
+    if (it != v.end() && it->is_array()) {
+      for (const json &e : *it) s.recent_runs.push_back(pending_row_from(e));
+    }
+  }
+  if (const ApiResult *r = answer(2); r != nullptr) {
+    if (const json *runs = array_member(*r, "runs")) {
+      for (const json &e : *runs) s.recent_runs.push_back(run_row_from(e));
+    }
+  }
+
+  if (const ApiResult *w = answer(3); w != nullptr && w->ok() && w->value().is_object()) {
+    s.workflow_count = int_of(w->value(), "count");
+  }
+  if (const ApiResult *d = answer(4); d != nullptr && d->ok() && d->value().is_object()) {
+    auto it = d->value().find("counts");
+    if (it != d->value().end() && it->is_object()) s.pending_decisions = int_of(*it, "pending");
+  }
+
+  for (const TaskRunRow &row : s.recent_runs) {
+    if (row.status == kStatusRunning) ++s.runs_running;
+    else if (row.status == kStatusWaiting) ++s.runs_waiting;
+    else if (row.status == kStatusDone) ++s.runs_done;
+    else if (row.status == kStatusFailed) ++s.runs_failed;
+  }
+  s.row_count = s.recent_runs.size();
+  return s;
+}
+
+CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers) {
+  if (answers.empty()) return CockpitFailure{api_error_message(ApiError{"没有收到任何应答", 0})};
+  const ApiResult &roi = answers.front();
+  if (!roi.ok()) {
+    if (roi.error().status == 401) return CockpitUnauthorized{roi.error()};
+    return CockpitFailure{api_error_message(roi.error())};
+  }
+  return build_cockpit_snapshot(answers);
+}
+
+QString cockpit_display_host() {
+  const QUrl url(QString::fromUtf8(settings::kDefaultEndpoint));
+  const QString host = url.host();
+  return host.isEmpty() ? QString::fromUtf8(settings::kDefaultEndpoint) : host;
+}
+
+CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
+  CockpitTexts t;
+  t.kpi_hours = to_qstring(fmt_fixed(s.saved_hours, 1) + " 小时");
+  const double cost = s.labor_cost_saved_cny > 0 ? s.labor_cost_saved_cny : s.net_saving_cny;
+  t.kpi_cost = to_qstring("¥" + fmt_fixed(cost, 0));
+  t.kpi_output = to_qstring(fmt_fixed(s.tasks_total, 0) + " 件");
+  t.kpi_pending = to_qstring(std::to_string(s.pending_decisions) + " 项");
+  t.kpi_agents = to_qstring(std::to_string(s.agent_count) + " 位");
+  t.kpi_hours_note = QStringLiteral("ROI 规则估算 · 近 30 天");
+  t.kpi_cost_note = QStringLiteral("人工成本口径 · 近 30 天");
+  t.kpi_output_note = QStringLiteral("岗位任务产出件数");
+  t.kpi_pending_note = QStringLiteral("决策账本待拍板");
+  t.kpi_agents_note = to_qstring("在跑工作流 " + std::to_string(s.workflow_count) + " 个");
+  const QString rows = to_qstring(std::to_string(s.row_count));
+  if (!s.generated_at.empty()) {
+    t.source = QStringLiteral("数据来源：") + cockpit_display_host() + QStringLiteral(" 企业端 /api/ent/roi · 生成于 ") +
+               to_qstring(s.generated_at) + QStringLiteral(" · 最近 ") + rows + QStringLiteral(" 次任务执行");
+  } else {
+    t.source = QStringLiteral("数据来源：") + cockpit_display_host() + QStringLiteral(" 企业端 · 最近 ") + rows +
+               QStringLiteral(" 次任务执行");
+  }
+  return t;
+}
+
+QString cockpit_error_source(const std::string &failure_text) {
+  return QStringLiteral("接口不可用：") + to_qstring(failure_text) + QStringLiteral("（未展示任何虚构数据）");
+}
+
+void set_cockpit_rows(App &app, const QVariantList &rows) { app.set_recent_runs(rows); }
+
+void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
+  const CockpitTexts t = cockpit_texts(s);
+  app.set_kpi_hours(t.kpi_hours);
+  app.set_kpi_cost(t.kpi_cost);
+  app.set_kpi_output(t.kpi_output);
+  app.set_kpi_pending(t.kpi_pending);
+  app.set_kpi_agents(t.kpi_agents);
+  app.set_kpi_hours_note(t.kpi_hours_note);
+  app.set_kpi_cost_note(t.kpi_cost_note);
+  app.set_kpi_output_note(t.kpi_output_note);
+  app.set_kpi_pending_note(t.kpi_pending_note);
+  app.set_kpi_agents_note(t.kpi_agents_note);
+  app.set_duty_agents(to_variant_list(s.duty_agents));
+  set_cockpit_rows(app, to_variant_list(s.recent_runs));
+  app.set_runs_running(to_counter(s.runs_running));
+  app.set_runs_waiting(to_counter(s.runs_waiting));
+  app.set_runs_done(to_counter(s.runs_done));
+  app.set_runs_failed(to_counter(s.runs_failed));
+  app.set_page_loading(false);
+  app.set_cockpit_source(t.source);
+}
+
+void apply_cockpit_error(App &app, const std::string &failure_text) {
+  app.set_page_loading(false);
+  app.set_cockpit_source(cockpit_error_source(failure_text));
+  const QString dash = QStringLiteral("—");
+  app.set_kpi_hours(dash);
+  app.set_kpi_cost(dash);
+  app.set_kpi_output(dash);
+  app.set_kpi_pending(dash);
+  app.set_kpi_agents(dash);
+}
+
+void apply_cockpit_unauthorized(App &app, const ApiError &error) {
+  // The loading flag would otherwise stay set into the next session's first cockpit.
+  app.set_page_loading(false);
+  handle_unauthorized(app, error.status);
+}
+
+void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome) {
+  if (const auto *s = std::get_if<CockpitSnapshot>(&outcome)) apply_cockpit_snapshot(app, *s);
+  else if (const auto *f = std::get_if<CockpitFailure>(&outcome)) apply_cockpit_error(app, f->text);
+  else apply_cockpit_unauthorized(app, std::get<CockpitUnauthorized>(outcome).error);
+}
+
+std::vector<ApiResult> fetch_cockpit_answers() {
+  std::vector<ApiResult> answers;
+  answers.reserve(kCockpitPaths.size());
+  auto exchange = exchange_lock();
+  const std::shared_ptr<ApiClient> client = state_client();
+  for (std::string_view path : kCockpitPaths) {
+    if (!client) {
+      answers.emplace_back(ApiError{"平台客户端不可用", 0});
+      continue;
+    }
+    try {
+      answers.push_back(api_request(*client, "GET", path, std::nullopt, true));
+    } catch (const std::exception &e) {
+      answers.emplace_back(ApiError{e.what(), 0});
+    }
+  }
+  return answers;
+}
+
+CockpitOutcome load_cockpit() {
+  try {
+    const std::vector<ApiResult> answers = fetch_cockpit_answers();
+    return cockpit_outcome(answers);
+  } catch (const std::exception &e) {
+    return CockpitFailure{api_error_message(ApiError{e.what(), 0})};
+  } catch (...) {
+    return CockpitFailure{api_error_message(ApiError{"未知错误", 0})};
+  }
+}
+
+void cockpit_load_worker(const WeakWindow &weak) {
+  auto outcome = std::make_shared<CockpitOutcome>(load_cockpit());
+  post_to_ui(weak, [outcome](App &app) { apply_cockpit_outcome(app, *outcome); });
+}
+
+void start_cockpit_load(App &app) {
+  const WeakWindow weak(app);
+  try {
+    start_worker([weak] { cockpit_load_worker(weak); });
+  } catch (const std::system_error &e) {
+    // No thread: say so instead of leaving the page "loading" forever.
+    apply_cockpit_error(app, api_error_message(ApiError{e.what(), 0}));
+  }
+}
+
+void install_cockpit_callbacks(App &app) {
+  register_page_loader(0, [](App &a) { start_cockpit_load(a); });
+  install_guide_callbacks(app);
+  install_demo_view_callbacks(app);
+}
+
+} // namespace vestria

@@ -1,0 +1,73 @@
+#include "ent-app/main/pages/cockpit/guide.h"
+
+#include <chrono>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "platform/file_io.h"
+
+namespace vestria {
+
+std::filesystem::path guide_marker_path() { return app_config_dir() / "guide-190.seen"; }
+
+std::string guide_marker_text(std::int64_t seen_at) {
+  if (seen_at < 0) seen_at = 0;
+  return "{\n"
+         "  \"guide\": \"first-run-190\",\n"
+         "  \"seen\": true,\n"
+         "  \"seen_at\": " +
+         std::to_string(seen_at) +
+         ",\n"
+         "  \"version\": \"0.8.1\"\n"
+         "}\n";
+}
+
+bool write_guide_marker() {
+  if (!ensure_config_dir()) return false;
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  return platform::write_file_atomic(guide_marker_path(), guide_marker_text(static_cast<std::int64_t>(now)));
+}
+
+void dismiss_guide(App &app) {
+  app.set_guide_visible(false);
+  if (write_guide_marker()) {
+    const std::string path = guide_marker_path().string();
+    app.set_cockpit_notice(QStringLiteral("引导已记下，下次启动不再出现（标记：") +
+                           QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())) +
+                           QStringLiteral("）"));
+  } else {
+    app.set_cockpit_notice(QStringLiteral("引导已关闭，但本机标记写入失败，下次启动可能还会出现"));
+  }
+}
+
+void guide_try_task(App &app) {
+  app.set_guide_visible(false);
+  write_guide_marker();
+  app.set_page_index(1);
+  refresh_page(app, 1);
+}
+
+void close_guide(App &app) {
+  app.set_guide_visible(false);
+  write_guide_marker();
+  app.start_task_shortcut();
+}
+
+void install_guide_callbacks(App &app) {
+  const WeakWindow weak(app);
+  app.on_dismiss_guide([weak] {
+    if (App *a = weak.upgrade()) dismiss_guide(*a);
+  });
+  app.on_guide_try_task([weak] {
+    if (App *a = weak.upgrade()) guide_try_task(*a);
+  });
+  app.on_close_guide([weak] {
+    if (App *a = weak.upgrade()) close_guide(*a);
+  });
+}
+
+} // namespace vestria

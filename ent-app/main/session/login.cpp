@@ -1,0 +1,113 @@
+#include "ent-app/main/session/login.h"
+
+#include "common/qtext.h"
+
+#include <vestria/settings.h>
+
+#include "ent-app/api/api_client.h"
+#include "ent-app/api/login.h"
+#include "ent-app/api/session.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/session/session_flow.h"
+
+namespace vestria {
+namespace {
+
+QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+void start_login(App &app, const QString &access_code, const QString &email, const QString &password) {
+  const LoginFields fields = login_fields(access_code.toStdString(), email.toStdString(), password.toStdString());
+  app.set_login_busy(true);
+  app.set_login_message(QString());
+  app.set_email_error(QString());
+  app.set_password_error(QString());
+  app.set_login_error_field(0);
+  if (login_refused(fields)) {
+    app.set_login_busy(false);
+    app.set_login_error_field(1);
+    return;
+  }
+  LoginRequest request{fields.access_code, fields.email, fields.password, fields.email_mode, WeakWindow(app)};
+  start_worker([request = std::move(request)] { login_thread(request); });
+}
+
+void login_thread(const LoginRequest &request) {
+  std::function<void(App &)> update = login_and_store_session(request);
+  post_to_ui(request.window, std::move(update));
+}
+
+std::function<void(App &)> login_and_store_session(const LoginRequest &request) {
+  ApiResult answer = [&] {
+    auto exchange = exchange_lock();
+    const std::shared_ptr<ApiClient> client = state_client();
+    return request.email_mode ? email_login(*client, request.email, request.password)
+                              : access_code_login(*client, request.access_code);
+  }();
+  if (!answer.ok()) {
+    const ApiError error = answer.error();
+    const bool email_mode = request.email_mode;
+    return [error, email_mode](App &app) {
+      apply_login_failure(app, to_qstring(error.message), to_qstring(api_error_message(error)), error.status, email_mode);
+    };
+  }
+
+  const Session session = session_from_login_answer(answer.value(), unix_seconds_now());
+  // A file that cannot be written costs only the restore at the next start.
+  const auto dir = app_config_dir();
+  write_session_file(dir, session);
+  write_portal_session_file(dir, session, request.email);
+  {
+    auto state = app_state_lock();
+    if (!state.abandoned()) {
+      state->session = session;
+      if (state->client) set_token(*state->client, session.token);
+    }
+  }
+  const QString tenant = to_qstring(session.tenant_name);
+  const QString role = to_qstring(role_label_for(session.role));
+  return [tenant, role](App &app) { apply_login_success(app, tenant, role); };
+}
+
+void apply_login_success(App &app, const QString &tenant_name, const QString &role_label) {
+  app.set_login_busy(false);
+  app.set_tenant_label(tenant_name.isEmpty() ? QStringLiteral("企业租户") : tenant_name);
+  app.set_role_label(role_label);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(0);
+  refresh_page(app, 0);
+}
+
+void apply_login_failure(App &app, const QString &raw_message, const QString &user_text, std::uint16_t status,
+                         bool email_mode) {
+  app.set_login_busy(false);
+  const LoginFailureView view =
+      login_failure_view(raw_message.toStdString(), user_text.toStdString(), status, email_mode);
+  app.set_login_error_field(view.error_field);
+  app.set_login_message(to_qstring(view.login_message));
+  if (!view.email_error.empty()) app.set_email_error(to_qstring(view.email_error));
+  if (!view.password_error.empty()) app.set_password_error(to_qstring(view.password_error));
+}
+
+void install_login_callbacks(App &app) {
+  const WeakWindow weak(app);
+  app.on_login_with_code([weak](const QString &email, const QString &password) {
+    if (App *a = weak.upgrade()) start_login(*a, a->access_code(), email, password);
+  });
+  app.on_login_with_email([weak](const QString &code) {
+    if (App *a = weak.upgrade()) start_login(*a, code, a->login_email(), a->login_password());
+  });
+  app.on_login_demo([weak] {
+    if (App *a = weak.upgrade()) start_login(*a, QString::fromUtf8(settings::kDemoAccessCode), QString(), QString());
+  });
+  app.on_logout([weak] {
+    if (App *a = weak.upgrade()) logout(*a);
+  });
+}
+
+} // namespace vestria

@@ -1,0 +1,39 @@
+// Logging in: the three login callbacks, the login worker and its two outcomes on the window.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+
+class App;
+
+// What the login worker receives.
+struct LoginRequest {
+  std::string access_code;  // trimmed
+  std::string email;        // trimmed
+  std::string password;     // as typed
+  bool email_mode = false;
+  WeakWindow window;
+};
+
+// UI thread; returns at once. Refuses a blank access code without a request.
+void start_login(App &app, const QString &access_code, const QString &email, const QString &password);
+// Worker body: runs the login and posts its outcome.
+void login_thread(const LoginRequest &request);
+// The login with the session stored on disk and in the state; returns the window update to run.
+std::function<void(App &)> login_and_store_session(const LoginRequest &request);
+
+void apply_login_success(App &app, const QString &tenant_name, const QString &role_label);
+void apply_login_failure(App &app, const QString &raw_message, const QString &user_text, std::uint16_t status,
+                         bool email_mode);
+
+// login_with_code, login_with_email, login_demo and logout.
+void install_login_callbacks(App &app);
+
+} // namespace vestria

@@ -1,0 +1,102 @@
+#include "ent-app/main/session/session_flow.h"
+
+#include "common/qtext.h"
+
+#include "ent-app/api/session.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/refresh.h"
+
+namespace vestria {
+namespace {
+
+QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The session and the token end, and with them everything cached for that tenant.
+void end_session_in_state() {
+  auto state = app_state_lock();
+  if (state.abandoned()) return;
+  state->clear_tenant_data();
+  if (state->client) set_token(*state->client, std::string());
+}
+
+} // namespace
+
+void delete_session_file() { vestria::delete_session_file(app_config_dir()); }
+
+void restore_session(App &app) {
+  const std::optional<Session> stored = read_session_file(app_config_dir());
+  if (!stored || stored->token.empty()) {
+    app.set_screen(0);
+    return;
+  }
+  {
+    auto state = app_state_lock();
+    if (!state.abandoned()) {
+      if (state->client) set_token(*state->client, stored->token);
+      state->session = *stored;
+    }
+  }
+  app.set_tenant_label(to_qstring(stored->tenant_name));
+  app.set_role_label(to_qstring(role_label_for(stored->role)));
+  const WeakWindow weak(app);
+  start_worker([weak] { check_session(weak); });
+}
+
+void check_session(const WeakWindow &window) {
+  ApiResult answer = [] {
+    auto exchange = exchange_lock();
+    const std::shared_ptr<ApiClient> client = state_client();
+    return api_request(*client, "GET", "/api/ent/auth/me", std::nullopt, true);
+  }();
+  if (answer.ok()) {
+    post_to_ui(window, [](App &app) { apply_session_ok(app); });
+    return;
+  }
+  const ApiError error = answer.error();
+  const QString text = to_qstring(api_error_message(error));
+  post_to_ui(window, [error, text](App &app) { apply_session_failed(app, error, text); });
+}
+
+void apply_session_ok(App &app) {
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(0);
+  refresh_page(app, 0);
+}
+
+void apply_session_failed(App &app, const ApiError &error, const QString &user_text) {
+  if (handle_unauthorized(app, error.status)) return;
+  app.set_screen(0);
+  app.set_login_message(QStringLiteral("本地登录已失效：") + user_text);
+}
+
+bool handle_unauthorized(App &app, int status) {
+  if (status != 401) return false;
+  delete_session_file();
+  end_session_in_state();
+  app.set_screen(0);
+  app.set_login_message(QStringLiteral("登录已过期，请重新登录"));
+  return true;
+}
+
+void post_unauthorized(const WeakWindow &window, const ApiError &error) {
+  const int status = error.status;
+  post_to_ui(window, [status](App &app) { handle_unauthorized(app, status); });
+}
+
+void logout(App &app) {
+  const auto dir = app_config_dir();
+  vestria::delete_session_file(dir);
+  delete_portal_session_file(dir);
+  end_session_in_state();
+  app.set_screen(0);
+  app.set_access_code(QString());
+  app.set_login_message(QString());
+  app.set_tenant_label(QStringLiteral("未登录"));
+  app.set_role_label(QStringLiteral("—"));
+  app.set_logged_in(false);
+}
+
+} // namespace vestria

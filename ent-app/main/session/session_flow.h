@@ -1,0 +1,31 @@
+// The stored session after start-up, the end of a session (logout, HTTP 401) and the session files' folder.
+#pragma once
+
+#include <QString>
+
+#include "ent-app/api/api_client.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+
+class App;
+
+// UI thread, from the start-up timer: reads "session.json" and, when it holds a token, checks it.
+void restore_session(App &app);
+// Worker: asks the platform whether the restored token still holds.
+void check_session(const WeakWindow &window);
+void apply_session_ok(App &app);
+void apply_session_failed(App &app, const ApiError &error, const QString &user_text);
+
+// True when `status` is 401: the session ends and the login screen says so.
+bool handle_unauthorized(App &app, int status);
+// For loaders whose request failed with 401: posts handle_unauthorized to the UI thread.
+void post_unauthorized(const WeakWindow &window, const ApiError &error);
+
+// Handler of the window callback "logout".
+void logout(App &app);
+
+// "session.json" of the configuration folder; every failure is ignored.
+void delete_session_file();
+
+} // namespace vestria

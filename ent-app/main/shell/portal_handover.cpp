@@ -1,0 +1,162 @@
+#include "ent-app/main/shell/portal_handover.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+#include <vestria/settings.h>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/prefs.h"
+#include "platform/file_io.h"
+#include "platform/url_opener.h"
+
+namespace fs = std::filesystem;
+
+namespace vestria {
+namespace {
+
+constexpr const char *kThemeFile = "portal-theme.json";
+
+std::array<PortalThemeEntry, kPortalThemeCount> build_table() {
+  std::array<PortalThemeEntry, kPortalThemeCount> t{};
+  for (int i = 0; i < kPortalThemeCount; ++i) t[i] = {kPortalThemes[i].id, kPortalThemes[i].name};
+  return t;
+}
+
+} // namespace
+
+const std::array<PortalThemeEntry, kPortalThemeCount> &portal_theme_table() {
+  static const auto table = build_table();
+  return table;
+}
+
+std::optional<int> portal_theme_position(std::string_view id) {
+  const auto &t = portal_theme_table();
+  for (int i = 0; i < kPortalThemeCount; ++i)
+    if (t[i].id == id) return i;
+  return std::nullopt;
+}
+
+std::string portal_theme_file_text(std::string_view id) {
+  nlohmann::ordered_json j;
+  j["theme"] = std::string(id);
+  return j.dump(2);
+}
+
+std::optional<std::string> parse_portal_theme(std::string_view text) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  const auto it = j.find("theme");
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<std::string> read_portal_theme(const fs::path &config_dir) {
+  const auto text = platform::read_file(config_dir / kThemeFile);
+  if (!text) return std::nullopt;
+  return parse_portal_theme(*text);
+}
+
+std::optional<std::string> read_portal_theme() { return read_portal_theme(app_config_dir()); }
+
+std::string current_portal_theme(const fs::path &config_dir) {
+  const auto stored = read_portal_theme(config_dir);
+  if (stored && portal_theme_position(*stored)) return *stored;
+  return std::string(kDefaultPortalTheme);
+}
+
+std::string current_portal_theme() { return current_portal_theme(app_config_dir()); }
+
+void save_portal_theme(const fs::path &config_dir, std::string_view id) {
+  if (!platform::ensure_dir(config_dir)) return;
+  (void)platform::write_file_atomic(config_dir / kThemeFile, portal_theme_file_text(id));
+}
+
+void save_portal_theme(std::string_view id) { save_portal_theme(app_config_dir(), id); }
+
+std::optional<fs::path> own_executable_dir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty() || !exe.has_parent_path()) return std::nullopt;
+  return exe.parent_path();
+}
+
+std::optional<fs::path> find_portal_program(const fs::path &dir) {
+  for (const char *name : {"pexo-portal.exe", "pexo-portal"}) {
+    std::error_code ec;
+    const fs::path candidate = dir / name;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+PortalSystem real_portal_system() {
+  PortalSystem s;
+  s.executable_dir = own_executable_dir;
+  s.launch = platform::launch_detached;
+  s.open_url = [](const std::string &url) { (void)platform::open_url(url); };
+  s.error_line = [](const std::string &line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  };
+  return s;
+}
+
+PortalSystem &portal_system() {
+  static PortalSystem system = real_portal_system();
+  return system;
+}
+
+void open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system) {
+  QString trimmed = page_path.trimmed();
+  if (trimmed.isEmpty()) trimmed = QStringLiteral("/enterprise/");
+  const std::string path = trimmed.toStdString();
+
+  bool missing = true;
+  if (const auto dir = system.executable_dir()) {
+    if (const auto program = find_portal_program(*dir)) {
+      missing = false;
+      const platform::LaunchResult r = system.launch(*program, {path, "--theme=" + theme_id.toStdString()});
+      if (r.started) return;
+      system.error_line("[portal] 启动 " + program->string() + " 失败: " + r.error);
+    }
+  }
+  if (missing) system.error_line("[portal] 未找到 pexo-portal.exe（安装目录同级），退级系统浏览器");
+  system.open_url(std::string(settings::kDefaultEndpoint) + path);
+}
+
+void open_portal(const QString &page_path, const QString &theme_id) {
+  open_portal(page_path, theme_id, portal_system());
+}
+
+void open_portal_home() {
+  open_portal(QStringLiteral("/enterprise/"), QString::fromStdString(current_portal_theme()));
+}
+
+void open_portal_path(App &, const QString &page_path) {
+  open_portal(page_path, QString::fromStdString(current_portal_theme()));
+}
+
+void choose_portal_theme(App &app, int index) {
+  index = std::clamp(index, 0, kPortalThemeCount - 1);
+  const std::string_view id = portal_theme_table()[index].id;
+  app.set_portal_theme_index(index);
+  save_portal_theme(id);
+  open_portal(QStringLiteral("/enterprise/"), QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())));
+}
+
+void reset_portal_theme(App &app) {
+  app.set_portal_theme_index(0);
+  save_portal_theme(kDefaultPortalTheme);
+  open_portal(QStringLiteral("/enterprise/"), QString::fromUtf8(kDefaultPortalTheme.data(),
+                                                                 static_cast<qsizetype>(kDefaultPortalTheme.size())));
+}
+
+void apply_stored_portal_theme(App &app) {
+  if (const auto stored = read_portal_theme())
+    if (const auto pos = portal_theme_position(*stored)) app.set_portal_theme_index(*pos);
+}
+
+} // namespace vestria

@@ -1,0 +1,75 @@
+// Opening portal pages: the embedded-web theme file, the start of the portal program and the browser fallback.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ent-app/main/app/catalog.h"
+#include "platform/process_launcher.h"
+
+namespace vestria {
+
+class App;
+
+struct PortalThemeEntry {
+  std::string_view id;
+  std::string_view name;
+};
+
+// The ten embedded-web themes in the order of the settings page's cards; index 0 is the default.
+const std::array<PortalThemeEntry, kPortalThemeCount> &portal_theme_table();
+inline constexpr std::string_view kDefaultPortalTheme = "flight-white";
+// Position of `id` in the table (exact match: case counts, no trimming).
+std::optional<int> portal_theme_position(std::string_view id);
+
+// "portal-theme.json": {"theme": id}, two-space indent, no final line break.
+std::string portal_theme_file_text(std::string_view id);
+// The stored string, verbatim; none for a missing, unreadable or malformed file or a non-string theme.
+std::optional<std::string> parse_portal_theme(std::string_view text);
+std::optional<std::string> read_portal_theme(const std::filesystem::path &config_dir);
+std::optional<std::string> read_portal_theme();
+// The stored theme when it is one of the ten ids, else the default. Reads the file on every call.
+std::string current_portal_theme(const std::filesystem::path &config_dir);
+std::string current_portal_theme();
+// Creates the folder and replaces the file as a whole; failures are silent.
+void save_portal_theme(const std::filesystem::path &config_dir, std::string_view id);
+void save_portal_theme(std::string_view id);
+
+// What open_portal needs of the system; tests put their own functions here.
+struct PortalSystem {
+  std::function<std::optional<std::filesystem::path>()> executable_dir;
+  std::function<platform::LaunchResult(const std::filesystem::path &, const std::vector<std::string> &)> launch;
+  std::function<void(const std::string &)> open_url;
+  std::function<void(const std::string &)> error_line;  // one line on standard error (no line break given)
+};
+// The real system: own executable's folder, the detached launcher, the desktop URL opener, stderr.
+PortalSystem real_portal_system();
+// The one used by the handlers (the real system unless replaced).
+PortalSystem &portal_system();
+
+// The folder of the running executable; none when the system cannot tell.
+std::optional<std::filesystem::path> own_executable_dir();
+// "pexo-portal.exe", then "pexo-portal", in `dir`; only a regular file counts.
+std::optional<std::filesystem::path> find_portal_program(const std::filesystem::path &dir);
+
+// Opens `page_path` (trimmed; blank = "/enterprise/") with `theme_id` in a new portal window, or in the
+// browser when the portal program is missing or cannot be started. Never reports failure to its caller.
+void open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system);
+void open_portal(const QString &page_path, const QString &theme_id);
+
+// Window callback handlers.
+void open_portal_home();
+void open_portal_path(App &app, const QString &page_path);
+void choose_portal_theme(App &app, int index);
+void reset_portal_theme(App &app);
+// Start-up: portal_theme_index from the stored theme when it is one of the ten ids; otherwise unchanged.
+void apply_stored_portal_theme(App &app);
+
+} // namespace vestria

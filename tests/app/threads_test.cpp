@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "tests/common/test_support.h"
+
+namespace vestria {
+namespace {
+
+TEST(HandBack, ClosureRunsOnTheUiThreadWhileTheWindowExists) {
+  App &app = test::fresh_app();
+  const WeakWindow weak(app);
+  std::atomic<bool> posted{false};
+  start_worker([weak, &posted] {
+    post_to_ui(weak, [](App &a) { a.set_kb_status("from worker"); });
+    posted = true;
+  });
+  // The worker may still be between its post and its flag when the closure has run.
+  ASSERT_TRUE(test::wait_until([&] { return app.kb_status() == "from worker" && posted; }));
+}
+
+TEST(HandBack, ClosureIsDroppedWhenTheWindowIsGone) {
+  App *app = &test::fresh_app();
+  const WeakWindow weak(*app);
+  bool ran = false;
+  post_to_ui(weak, [&ran](App &) { ran = true; });
+  delete app;
+  test::wait_until([] { return false; }, 200);
+  EXPECT_FALSE(ran);
+}
+
+TEST(HandBack, WeakHandleYieldsNothingOffTheUiThread) {
+  App &app = test::fresh_app();
+  const WeakWindow weak(app);
+  App *seen = &app;
+  std::thread([&] { seen = weak.upgrade(); }).join();
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(weak.upgrade(), &app);
+}
+
+TEST(Locks, UiHandlerDoesNotWaitWhileAWorkerHoldsTheExchangeLock) {
+  App &app = test::fresh_app();
+  install_callbacks(app);
+  std::atomic<bool> holding{false}, release{false};
+  std::thread worker([&] {
+    auto ex = exchange_lock();
+    holding = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  QElapsedTimer t;
+  t.start();
+  {
+    auto state = app_state_lock();  // what every UI-thread handler takes
+    state->current_run_id = "r1";
+  }
+  app.toggle_quick_actions();
+  EXPECT_LT(t.elapsed(), 500);
+  release = true;
+  worker.join();
+}
+
+TEST(Locks, LockLeftByAFailedThreadIsStillUsableAndMarked) {
+  std::thread([] {
+    try {
+      auto state = app_state_lock();
+      state->pending_task_id = "half";
+      throw std::runtime_error("worker failed");
+    } catch (const std::exception &) {
+    }
+  }).join();
+  auto state = app_state_lock();
+  EXPECT_TRUE(state.abandoned());
+  EXPECT_EQ(state->pending_task_id, "half");
+  state->pending_task_id.clear();
+}
+
+TEST(Locks, ClearTenantDataEmptiesEverythingOfTheSession) {
+  auto state = app_state_lock();
+  state->session = Session{"tok", "t1", "租户", "pro", "owner", {"a"}, 1};
+  state->cached_agents.push_back({});
+  state->cached_templates.push_back({});
+  state->selected_agent = 3;
+  state->selected_template = 2;
+  state->current_run_id = "run";
+  state->pending_task_id = "task";
+  state->pending_run_id = "prun";
+  state->pending_workflow_run_id = "wf";
+  state->current_artifacts.push_back({});
+  state->clear_tenant_data();
+  EXPECT_FALSE(state->session.has_value());
+  EXPECT_TRUE(state->cached_agents.empty());
+  EXPECT_TRUE(state->cached_templates.empty());
+  EXPECT_EQ(state->selected_agent, 0u);
+  EXPECT_EQ(state->selected_template, 0u);
+  EXPECT_TRUE(state->current_run_id.empty());
+  EXPECT_TRUE(state->pending_task_id.empty());
+  EXPECT_TRUE(state->pending_run_id.empty());
+  EXPECT_TRUE(state->pending_workflow_run_id.empty());
+  EXPECT_TRUE(state->current_artifacts.empty());
+}
+
+} // namespace
+} // namespace vestria

@@ -1,0 +1,114 @@
+// Loads one component of the Vestria module (or a small QML text using it) with a real engine, optionally in a
+// window, and finds its elements by objectName through the item tree (Loader items included).
+#pragma once
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/run_app.h"
+#include "tests/common/test_support.h"
+
+namespace vestria::test {
+
+class QmlItem {
+ public:
+  // `source`: a module file such as "SkinBackdrop.qml", or QML text (contains a '{'). An invalid `size` leaves
+  // the item at its own size (outside a window only).
+  explicit QmlItem(const QString &source, bool in_window = false, QSize size = QSize(1440, 900)) {
+    engine_ = std::make_unique<QQmlEngine>();
+    engine_->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(engine_.get());
+    if (source.contains(QLatin1Char('{'))) {
+      component.setData(source.toUtf8(), QUrl("qrc:/uifound/inline.qml"));
+    } else {
+      component.loadUrl(QUrl("qrc:/Vestria/" + source));
+    }
+    errors_ = component.errorString();
+    item_ = qobject_cast<QQuickItem *>(component.create());
+    if (item_ == nullptr) return;
+    if (in_window) {
+      window_ = std::make_unique<QQuickWindow>();
+      window_->resize(size);
+      item_->setParentItem(window_->contentItem());
+      window_->show();
+      exposed_ = QTest::qWaitForWindowExposed(window_.get());
+    }
+    if (size.isValid()) item_->setSize(QSizeF(size));
+  }
+  ~QmlItem() {
+    delete item_;
+    window_.reset();
+    engine_.reset();
+  }
+
+  QQuickItem *item() const { return item_; }
+  QQuickWindow *window() const { return exposed_ ? window_.get() : nullptr; }
+  const QString &errors() const { return errors_; }
+  QQuickItem *find(const char *name) const { return find_item(item_, QString::fromUtf8(name)); }
+  QVariant get(const char *prop) const { return item_->property(prop); }
+  void set(const char *prop, const QVariant &v) { item_->setProperty(prop, v); }
+  void resize(QSize size) {
+    if (window_) window_->resize(size);
+    item_->setSize(QSizeF(size));
+  }
+  // A rendered frame of the window after pending changes (and image loads) are through.
+  QImage grab() {
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    return window_->grabWindow();
+  }
+
+ private:
+  std::unique_ptr<QQmlEngine> engine_;
+  std::unique_ptr<QQuickWindow> window_;
+  QQuickItem *item_ = nullptr;
+  QString errors_;
+  bool exposed_ = false;
+};
+
+// The real root component over a fresh App with the program's start values.
+class RootWindow {
+ public:
+  explicit RootWindow(QSize size = QSize(1440, 900), bool show = true) : app_(fresh_app()) {
+    apply_start_values(app_);
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
+    window_ = engine_->rootObjects().isEmpty() ? nullptr
+                                               : qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
+    if (window_ == nullptr) return;
+    window_->resize(size);
+    if (show) {
+      window_->show();
+      if (!QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
+    }
+  }
+  ~RootWindow() { engine_.reset(); }
+
+  App &app() { return app_; }
+  QQuickWindow *window() const { return window_; }
+  // Resizes the window and waits until its content has the new size.
+  bool resize(QSize size) {
+    window_->resize(size);
+    return wait_until([&] { return window_->contentItem()->size() == QSizeF(size); }, 3000);
+  }
+  QQuickItem *find(const char *name) const {
+    return window_ == nullptr ? nullptr : find_item(window_->contentItem(), QString::fromUtf8(name));
+  }
+
+ private:
+  App &app_;
+  std::unique_ptr<QQmlApplicationEngine> engine_;
+  QQuickWindow *window_ = nullptr;
+};
+
+} // namespace vestria::test

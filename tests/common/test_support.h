@@ -1,0 +1,72 @@
+// Helpers shared by the tests of the main program.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ent-app/api/api_client.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+
+namespace vestria::test {
+
+// Points HOME and the XDG folders at a private temporary folder so no test touches the real home.
+inline std::filesystem::path isolate_home() {
+  static QTemporaryDir *dir = new QTemporaryDir;
+  const QByteArray base = dir->path().toUtf8();
+  qputenv("HOME", base);
+  qputenv("XDG_CONFIG_HOME", base + "/config");
+  qputenv("XDG_DATA_HOME", base + "/data");
+  qputenv("XDG_RUNTIME_DIR", base + "/run");
+  std::filesystem::create_directories(std::string(base.constData()) + "/run");
+  std::filesystem::permissions(std::string(base.constData()) + "/run", std::filesystem::perms::owner_all);
+  return std::filesystem::path(base.constData());
+}
+
+// A fresh window interface with every property at its initial value.
+inline App &fresh_app() {
+  if (App *old = App::current()) delete old;
+  return App::instance();
+}
+
+// Points the process-wide platform client at `base_url` (with `token` as its Bearer token) and returns it.
+inline std::shared_ptr<ApiClient> use_state_client(const std::string &base_url, const std::string &token = {}) {
+  ClientOptions options;
+  options.base_url = base_url;
+  auto client = build_api_client(options);
+  if (!token.empty()) set_token(*client, token);
+  auto state = app_state_lock();
+  state->client = client;
+  return client;
+}
+
+// The item named `name` in the tree below `root` (itself included), or nullptr.
+inline QQuickItem *find_item(QQuickItem *root, const QString &name) {
+  if (root == nullptr) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem *child : root->childItems()) {
+    if (QQuickItem *hit = find_item(child, name)) return hit;
+  }
+  return nullptr;
+}
+
+// Processes events until `done` holds or `ms` pass.
+inline bool wait_until(const std::function<bool()> &done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+} // namespace vestria::test

@@ -1,0 +1,188 @@
+// The first-run guide's marker and handlers, and the demo view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/cockpit/demo_view.h"
+#include "ent-app/main/pages/cockpit/guide.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/refresh.h"
+#include "platform/file_io.h"
+#include "tests/common/test_support.h"
+
+namespace vestria {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts page loads without starting any worker.
+struct LoadSpy {
+  LoadSpy() {
+    for (int slot = 0; slot <= 9; ++slot) {
+      register_page_loader(slot, [this, slot](App &) { ++loads[slot]; });
+    }
+  }
+  ~LoadSpy() {
+    for (int slot = 0; slot <= 9; ++slot) register_page_loader(slot, nullptr);
+  }
+  int loads[10] = {};
+};
+
+void remove_marker() {
+  std::error_code ec;
+  fs::remove(guide_marker_path(), ec);
+}
+
+TEST(GuideMarker, ExactBytes) {
+  EXPECT_EQ(guide_marker_text(1741340700),
+            "{\n  \"guide\": \"first-run-190\",\n  \"seen\": true,\n  \"seen_at\": 1741340700,\n"
+            "  \"version\": \"0.8.1\"\n}\n");
+  EXPECT_NE(guide_marker_text(-5).find("\"seen_at\": 0,"), std::string::npos);
+}
+
+TEST(GuideMarker, DismissWritesTheMarkerAndNamesIt) {
+  remove_marker();
+  std::error_code ec;
+  fs::remove_all(app_config_dir(), ec);
+  App &app = test::fresh_app();
+  app.set_guide_visible(true);
+  dismiss_guide(app);
+  EXPECT_FALSE(app.guide_visible());
+  const auto text = platform::read_file(guide_marker_path());
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->substr(0, 29), "{\n  \"guide\": \"first-run-190\",");
+  EXPECT_EQ(text->back(), '\n');
+  const auto seen_at = std::stoll(text->substr(text->find("\"seen_at\": ") + 11));
+  EXPECT_GT(seen_at, 1700000000);
+  EXPECT_EQ(app.cockpit_notice(), "引导已记下，下次启动不再出现（标记：" +
+                                      QString::fromStdString(guide_marker_path().string()) + "）");
+}
+
+TEST(GuideMarker, UnwritableFolderIsReportedByDismissOnly) {
+  remove_marker();
+  std::error_code ec;
+  const fs::path dir = app_config_dir();
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir.parent_path(), ec);
+  { std::ofstream(dir.string()) << "a file where the folder belongs"; }
+  App &app = test::fresh_app();
+  app.set_guide_visible(true);
+  dismiss_guide(app);
+  EXPECT_FALSE(app.guide_visible());
+  EXPECT_EQ(app.cockpit_notice(), "引导已关闭，但本机标记写入失败，下次启动可能还会出现");
+
+  LoadSpy spy;
+  app.set_cockpit_notice("");
+  app.set_guide_visible(true);
+  guide_try_task(app);
+  EXPECT_FALSE(app.guide_visible());
+  EXPECT_EQ(app.cockpit_notice(), "");
+  fs::remove(dir, ec);
+}
+
+TEST(GuideHandlers, TryTaskAndCloseGuide) {
+  remove_marker();
+  LoadSpy spy;
+  App &app = test::fresh_app();
+  int shortcuts = 0;
+  app.on_start_task_shortcut([&] { ++shortcuts; });
+
+  app.set_guide_visible(true);
+  guide_try_task(app);
+  EXPECT_FALSE(app.guide_visible());
+  EXPECT_EQ(app.page_index(), 1);
+  EXPECT_EQ(spy.loads[1], 1);
+  EXPECT_TRUE(fs::exists(guide_marker_path()));
+  EXPECT_EQ(app.cockpit_notice(), "");
+
+  remove_marker();
+  app.set_page_index(0);
+  app.set_guide_visible(true);
+  close_guide(app);
+  EXPECT_FALSE(app.guide_visible());
+  EXPECT_EQ(shortcuts, 1);
+  EXPECT_TRUE(fs::exists(guide_marker_path()));
+}
+
+TEST(GuideHandlers, InstalledOnTheWindowCallbacks) {
+  App &app = test::fresh_app();
+  install_cockpit_callbacks(app);
+  LoadSpy quiet;  // replaces the cockpit loader registered above
+  app.set_guide_visible(true);
+  app.dismiss_guide();
+  EXPECT_FALSE(app.guide_visible());
+  EXPECT_TRUE(app.cockpit_notice().startsWith("引导已"));
+  app.toggle_demo_view();
+  EXPECT_TRUE(app.demo_view());
+  app.toggle_demo_view();
+  EXPECT_FALSE(app.demo_view());
+  EXPECT_EQ(quiet.loads[0], 1);
+}
+
+TEST(DemoView, SampleRowsCountersAndNotice) {
+  LoadSpy spy;
+  App &app = test::fresh_app();
+  fill_demo_view(app);
+  EXPECT_TRUE(app.demo_view());
+  EXPECT_EQ(app.cockpit_notice(), "演示视图：以下为示例数据（示例水印），放大关键数字，隐藏调试信息");
+  EXPECT_EQ(app.runs_running(), 1);
+  EXPECT_EQ(app.runs_waiting(), 1);
+  EXPECT_EQ(app.runs_done(), 1);
+  EXPECT_EQ(app.runs_failed(), 1);
+  EXPECT_EQ(spy.loads[0], 0);
+  const QVariantList rows = app.recent_runs();
+  ASSERT_EQ(rows.size(), 4);
+  const QStringList statuses = {"在跑", "等审", "已完成", "失败"};
+  for (int i = 0; i < 4; ++i) {
+    const QVariantMap r = rows[i].toMap();
+    EXPECT_EQ(r.value("status").toString(), statuses[i]);
+    EXPECT_TRUE(r.value("task").toString().endsWith("（示例）"));
+    EXPECT_TRUE(r.value("agent").toString().endsWith(" · 示例"));
+  }
+  const QVariantMap first = rows[0].toMap();
+  EXPECT_EQ(first.value("agent").toString(), "销售助理 · 示例");
+  EXPECT_EQ(first.value("agent_id").toString(), "ENT-10");
+  EXPECT_EQ(first.value("run_id").toString(), "demo_running");
+  const QVariantMap last = rows[3].toMap();
+  EXPECT_EQ(last.value("reason").toString(), "上游模型超时（示例数据，非真实失败）");
+  EXPECT_EQ(last.value("time").toString(), "昨天 18:40");
+  EXPECT_EQ(rows[1].toMap().value("cost").toString(), "待拍板");
+}
+
+TEST(DemoView, FirstRowTakesTheFirstDutyAgent) {
+  LoadSpy spy;
+  App &app = test::fresh_app();
+  app.set_duty_agents(to_variant_list(std::vector<DutyAgent>{{"ENT-07", "数据中心", "数", "数据分析师", "已上线"},
+                                                            {"ENT-01", "销售部", "销", "销售助理", "已上线"}}));
+  fill_demo_view(app);
+  const QVariantMap first = app.recent_runs().front().toMap();
+  EXPECT_EQ(first.value("agent").toString(), "数据分析师 · 示例");
+  EXPECT_EQ(first.value("agent_id").toString(), "ENT-07");
+  EXPECT_EQ(app.recent_runs()[1].toMap().value("agent_id").toString(), "ENT-10");
+}
+
+TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
+  LoadSpy spy;
+  App &app = test::fresh_app();
+  app.set_page_index(5);
+  fill_demo_view(app);
+  app.set_quick_actions_expanded(true);
+  fill_demo_view(app);
+  EXPECT_FALSE(app.demo_view());
+  EXPECT_EQ(app.cockpit_notice(), "");
+  EXPECT_FALSE(app.quick_actions_expanded());
+  EXPECT_EQ(spy.loads[0], 1);
+  EXPECT_TRUE(app.page_loading());
+  EXPECT_EQ(app.page_index(), 5);
+  // Should the reload fail, no sample row or sample counter may remain.
+  EXPECT_TRUE(app.recent_runs().isEmpty());
+  EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
+  apply_cockpit_error(app, "网络不可用：x");
+  EXPECT_TRUE(app.recent_runs().isEmpty());
+}
+
+} // namespace
+} // namespace vestria

@@ -1,0 +1,304 @@
+// The cockpit page in QML: rows, retry button, empty state, actions, first-run card and demo view.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "tests/common/test_support.h"
+
+namespace vestria {
+namespace {
+
+QVariantMap run(const QString &task, const QString &status, const QString &reason = {}, const QString &mode = "llm",
+                const QString &agent_id = "agt-legal", const QString &task_id = "contract_review",
+                const QString &run_id = "r-1") {
+  return {{"agent", "法务合同"}, {"agent_id", agent_id}, {"cost", "¥0.0211"}, {"mode", mode},
+          {"reason", reason},   {"run_id", run_id},     {"status", status},  {"task", task},
+          {"task_id", task_id}, {"time", "03-07T09:26"}};
+}
+
+// All items below `root` in the visual tree (delegates and loaded items included).
+void collect(QQuickItem *root, QList<QQuickItem *> &out) {
+  for (QQuickItem *child : root->childItems()) {
+    out.append(child);
+    collect(child, out);
+  }
+}
+
+class CockpitPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<QQuickWindow>();
+    window_->setColor(QColor("#08080A"));
+    window_->resize(1404, 822);
+    engine_ = std::make_unique<QQmlEngine>();
+    QQmlComponent component(engine_.get(), QUrl("qrc:/Vestria/CockpitPage.qml"));
+    QObject *obj = component.create();
+    ASSERT_NE(obj, nullptr) << component.errorString().toStdString();
+    page_ = qobject_cast<QQuickItem *>(obj);
+    ASSERT_NE(page_, nullptr);
+    page_->setParentItem(window_->contentItem());
+    page_->setSize(QSizeF(1404, 822));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void TearDown() override {
+    delete page_;
+    engine_.reset();
+    window_.reset();
+  }
+
+  void settle() {
+    QCoreApplication::processEvents();
+    page_->polish();
+    QTest::qWait(30);
+  }
+
+  QList<QQuickItem *> all(const QString &name) {
+    settle();
+    QList<QQuickItem *> items, hits;
+    collect(page_, items);
+    for (QQuickItem *i : items) {
+      if (i->objectName() == name && i->isVisible()) hits.append(i);
+    }
+    return hits;
+  }
+  QQuickItem *one(const QString &name) {
+    const auto hits = all(name);
+    return hits.size() == 1 ? hits.front() : nullptr;
+  }
+  void click(QQuickItem *item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    QCoreApplication::processEvents();
+  }
+  QQuickItem *button(const QString &label) {
+    for (QQuickItem *l : all("buttonLabel")) {
+      if (l->property("text").toString() == label) return l->parentItem();
+    }
+    return nullptr;
+  }
+  static QString text(QQuickItem *item) { return item == nullptr ? QString("<none>") : item->property("text").toString(); }
+
+  std::unique_ptr<QQuickWindow> window_;
+  std::unique_ptr<QQmlEngine> engine_;
+  QQuickItem *page_ = nullptr;
+};
+
+TEST_F(CockpitPageTest, RunRowsByStatus) {
+  page_->setProperty("recent_runs", QVariantList{run("合同条款抽取", "失败", "上游模型超时"), run("报销核对", "失败"),
+                                                 run("销售周报", "已完成", "", "cached"), run("比价", "失败 ")});
+  const auto rows = all("runStatusChip");
+  ASSERT_EQ(rows.size(), 4);
+  QList<qreal> heights;
+  for (QQuickItem *chip : rows) {
+    QQuickItem *card = chip->parentItem()->parentItem()->parentItem();
+    heights.append(card->height());
+  }
+  EXPECT_EQ(heights, (QList<qreal>{62, 62, 46, 46}));
+  EXPECT_EQ(all("runRetryButton").size(), 2);
+  const auto reasons = all("runFailureReason");
+  ASSERT_EQ(reasons.size(), 1);
+  EXPECT_EQ(text(reasons.front()), "失败原因：上游模型超时");
+  EXPECT_EQ(text(all("runAgentTime").front()), "法务合同 · 03-07T09:26");
+
+  const auto modes = all("runMode");
+  ASSERT_EQ(modes.size(), 4);
+  EXPECT_EQ(modes[0]->property("color").value<QColor>(), QColor("#D9A85C"));
+  EXPECT_EQ(modes[2]->property("color").value<QColor>(), QColor("#948C7F"));
+  EXPECT_EQ(all("runsEmpty").size(), 0);
+
+  // A failed row that completes in place loses its button and reason line.
+  page_->setProperty("recent_runs", QVariantList{run("合同条款抽取", "已完成", "上游模型超时")});
+  EXPECT_EQ(all("runRetryButton").size(), 0);
+  EXPECT_EQ(all("runFailureReason").size(), 0);
+}
+
+TEST_F(CockpitPageTest, RetryRaisesTheRowsCurrentIds) {
+  QSignalSpy spy(page_, SIGNAL(retry_task_run_clicked(QString, QString, QString)));
+  page_->setProperty("recent_runs", QVariantList{run("合同条款抽取", "失败", "超时", "llm", "agt-legal", "contract_review", "r-1")});
+  click(one("runRetryButton"));
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0), (QVariantList{"agt-legal", "contract_review", "r-1"}));
+
+  page_->setProperty("recent_runs", QVariantList{run("合同条款抽取", "失败", "超时", "llm", "", "", "demo_failed")});
+  click(one("runRetryButton"));
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy.at(1), (QVariantList{"", "", "demo_failed"}));
+}
+
+TEST_F(CockpitPageTest, EmptyStateFollowsLoading) {
+  page_->setProperty("page_loading", true);
+  EXPECT_EQ(text(one("runsEmpty")), "载入中…");
+  EXPECT_EQ(one("runsEmpty")->height(), 54);
+  page_->setProperty("page_loading", false);
+  EXPECT_EQ(text(one("runsEmpty")), "暂无任务执行记录（可去「岗位智能体」跑一个任务）");
+  page_->setProperty("recent_runs", QVariantList{run("销售周报", "在跑")});
+  EXPECT_EQ(one("runsEmpty"), nullptr);
+  page_->setProperty("page_loading", true);
+  EXPECT_EQ(one("runsEmpty"), nullptr);  // a reload over rows never shows the loading text
+}
+
+TEST_F(CockpitPageTest, DutyRows) {
+  page_->setProperty("duty_agents",
+                     QVariantList{QVariantMap{{"code", "ENT-07"}, {"dept", "数据中心"}, {"initial", "数"},
+                                              {"name", "数据分析师"}, {"status_label", "已上线"}},
+                                  QVariantMap{{"code", ""}, {"dept", ""}, {"initial", ""}, {"name", ""},
+                                              {"status_label", "试运行"}}});
+  const auto codes = all("dutyCodeDept");
+  ASSERT_EQ(codes.size(), 2);
+  EXPECT_EQ(text(codes[0]), "ENT-07 · 数据中心");
+  EXPECT_EQ(text(codes[1]), " · ");
+  EXPECT_EQ(text(all("dutyInitial")[0]), "数");
+  const auto statuses = all("dutyStatus");
+  EXPECT_EQ(statuses[1]->property("color").value<QColor>(), QColor("#6F9E6A"));
+  EXPECT_EQ(codes[0]->parentItem()->parentItem()->parentItem()->height(), 42);
+}
+
+TEST_F(CockpitPageTest, ActionRowAndMoreActions) {
+  QSignalSpy toggles(page_, SIGNAL(toggle_quick_actions()));
+  QSignalSpy starts(page_, SIGNAL(start_task_shortcut()));
+  QSignalSpy reloads(page_, SIGNAL(reload_page(int)));
+  QSignalSpy demos(page_, SIGNAL(toggle_demo_view()));
+
+  EXPECT_EQ(one("moreActions"), nullptr);
+  click(button("更多操作（3）"));
+  EXPECT_EQ(toggles.count(), 1);
+  click(button("＋ 发起任务"));
+  EXPECT_EQ(starts.count(), 1);
+  QQuickItem *start = button("＋ 发起任务");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->height(), 38);
+  EXPECT_EQ(start->width(), start->childItems().front()->width());  // as wide as its label
+
+  page_->setProperty("quick_actions_expanded", true);
+  ASSERT_NE(one("moreActions"), nullptr);
+  EXPECT_NE(button("收起其他操作"), nullptr);
+  click(button("刷新驾驶舱"));
+  click(button("查审批"));
+  ASSERT_EQ(reloads.count(), 2);
+  EXPECT_EQ(reloads.at(0).front().toInt(), 0);
+  EXPECT_EQ(reloads.at(1).front().toInt(), 0);
+  click(button("演示视图"));
+  EXPECT_EQ(demos.count(), 1);
+  page_->setProperty("demo_view", true);
+  EXPECT_NE(button("退出演示视图"), nullptr);
+}
+
+TEST_F(CockpitPageTest, NoticeSourceAndDemoView) {
+  page_->setProperty("cockpit_source", "数据来源：ent.vestria.example 企业端 · 最近 0 次任务执行");
+  EXPECT_EQ(one("cockpitNotice"), nullptr);
+  EXPECT_EQ(text(one("cockpitSource")), "数据来源：ent.vestria.example 企业端 · 最近 0 次任务执行");
+  EXPECT_EQ(text(one("runsSourceNote")), "来源 /api/ent/task-runs");
+  EXPECT_EQ(one("kpiRow")->height(), 104);
+
+  page_->setProperty("cockpit_notice", " ");
+  EXPECT_NE(one("cockpitNotice"), nullptr);  // a blank is not empty
+
+  page_->setProperty("demo_view", true);
+  page_->setProperty("cockpit_notice", "演示视图：以下为示例数据（示例水印），放大关键数字，隐藏调试信息");
+  EXPECT_EQ(one("cockpitSource"), nullptr);
+  EXPECT_EQ(text(one("runsSourceNote")), "示例水印");
+  EXPECT_EQ(one("kpiRow")->height(), 124);
+  EXPECT_EQ(one("kpiPending")->property("alert").toBool(), true);
+  EXPECT_EQ(one("kpiPending")->property("large").toBool(), true);
+  EXPECT_EQ(one("kpiHours")->property("alert").toBool(), false);
+}
+
+TEST_F(CockpitPageTest, KpiTilesShareTheRowEvenly) {
+  for (const char *value : {"126.5 小时", "¥18968", "342 件"}) page_->setProperty("kpi_hours", value);
+  QQuickItem *row = one("kpiRow");
+  ASSERT_NE(row, nullptr);
+  const double expected = (row->width() - 4 * 12) / 5;
+  ASSERT_GT(expected, 100);
+  for (const char *name : {"kpiHours", "kpiCost", "kpiOutput", "kpiPending", "kpiAgents"}) {
+    QQuickItem *tile = one(name);
+    ASSERT_NE(tile, nullptr) << name;
+    EXPECT_NEAR(tile->width(), expected, 1.0) << name;
+  }
+}
+
+TEST_F(CockpitPageTest, SourceLineThatFitsIsWhole) {
+  page_->setProperty("cockpit_source", "数据来源：ent.vestria.example 企业端 /api/ent/roi · 生成于 2026-03-07T09:45:00Z · 最近 8 次任务执行");
+  QQuickItem *source = one("cockpitSource");
+  ASSERT_NE(source, nullptr);
+  EXPECT_GE(source->width(), source->implicitWidth());
+  EXPECT_NEAR(source->mapToItem(page_, QPointF(source->width(), 0)).x(), page_->width(), 0.5);
+}
+
+TEST_F(CockpitPageTest, LongSourceLineGivesWayNoticeDoesNot) {
+  const QString notice = "引导已记下，下次启动不再出现（标记：/home/user/.config/VestriaEnterprise/guide-190.seen）";
+  page_->setProperty("cockpit_notice", notice);
+  page_->setProperty("cockpit_source", "数据来源：ent.vestria.example 企业端 /api/ent/roi · 生成于 2026-03-07T09:45:00Z · 最近 8 次任务执行 " + notice);
+  page_->setProperty("quick_actions_expanded", true);
+  page_->setWidth(900);
+  QQuickItem *source = one("cockpitSource");
+  QQuickItem *note = one("cockpitNotice");
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(source->property("elide").toInt(), int(Qt::ElideRight));
+  EXPECT_LT(source->width(), source->implicitWidth());
+  EXPECT_EQ(note->width(), note->implicitWidth());
+  EXPECT_LE(source->mapToItem(page_, QPointF(source->width(), 0)).x(), 900.5);
+}
+
+TEST_F(CockpitPageTest, FirstRunCard) {
+  QSignalSpy closes(page_, SIGNAL(close_guide()));
+  QSignalSpy tries(page_, SIGNAL(guide_try_task()));
+  QSignalSpy dismisses(page_, SIGNAL(dismiss_guide()));
+  QQuickItem *header = one("cockpitHeader");
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->y(), 0);
+  EXPECT_EQ(one("onboardingTips"), nullptr);
+
+  page_->setProperty("guide_visible", true);
+  ASSERT_NE(one("onboardingTips"), nullptr);
+  EXPECT_EQ(one("onboardingTips")->height(), 44);
+  EXPECT_EQ(header->y(), 56);
+  EXPECT_EQ(button("去试一单")->height(), 26);
+  click(button("去试一单"));
+  click(button("看 190 个岗位"));
+  click(button("知道了"));
+  EXPECT_EQ(closes.count(), 1);
+  EXPECT_EQ(tries.count(), 1);
+  EXPECT_EQ(dismisses.count(), 1);
+}
+
+// Walks the page through its main states; with VESTRIA_SHOTS naming a folder it also saves what they look like.
+TEST_F(CockpitPageTest, Screenshots) {
+  const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
+  if (!dir.isEmpty()) QDir().mkpath(dir);
+  auto shot = [&](const char *name) {
+    settle();
+    if (dir.isEmpty()) return;
+    QTest::qWait(100);
+    window_->grabWindow().save(dir + "/" + name + ".png");
+  };
+  page_->setProperty("guide_visible", true);
+  page_->setProperty("page_loading", true);
+  page_->setProperty("cockpit_source", "正在读取企业端接口…");
+  shot("page-first-start-loading");
+  page_->setProperty("guide_visible", false);
+  page_->setProperty("page_loading", false);
+  page_->setProperty("kpi_hours", "126.5 小时");
+  page_->setProperty("kpi_hours_note", "ROI 规则估算 · 近 30 天");
+  page_->setProperty("recent_runs", QVariantList{run("采购比价审批（等审）", "等审", "", "采购审批流"),
+                                                 run("合同条款抽取", "失败", "上游模型超时，已降级为规则抽取"),
+                                                 run("销售周报", "已完成"), run("客户回访纪要", "在跑", "", "cached")});
+  page_->setProperty("quick_actions_expanded", true);
+  page_->setProperty("cockpit_notice", "已重新提交，新运行号 run-42");
+  shot("page-rows-expanded");
+  EXPECT_EQ(all("runTitle").size(), 4);
+}
+
+} // namespace
+} // namespace vestria

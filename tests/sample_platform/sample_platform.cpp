@@ -1,0 +1,297 @@
+#include "tests/sample_platform/sample_platform.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <random>
+
+#include <vestria/settings.h>
+
+namespace vestria::sample {
+namespace {
+
+std::string sized_json_string(std::size_t size) {
+  if (size < 2) return std::string(size, '0');
+  std::string s(size, 'x');
+  s.front() = '"';
+  s.back() = '"';
+  return s;
+}
+
+} // namespace
+
+std::string RecordedRequest::header(const std::string &name) const {
+  auto it = headers.find(name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+std::string gzip_bytes(std::string_view data) {
+  z_stream zs{};
+  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  std::string out;
+  out.resize(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
+  zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef *>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+std::optional<Fault> fault_from_json(const nlohmann::json &j) {
+  if (!j.is_object()) return std::nullopt;
+  Fault f;
+  auto path = j.find("path");
+  if (path == j.end() || !path->is_string()) return std::nullopt;
+  f.path = path->get<std::string>();
+  try {
+    if (j.contains("method") && !j["method"].is_null()) f.method = j["method"].get<std::string>();
+    if (j.contains("status") && !j["status"].is_null()) f.status = j["status"].get<int>();
+    if (j.contains("body") && !j["body"].is_null())
+      f.body = j["body"].is_string() ? j["body"].get<std::string>() : j["body"].dump();
+    if (j.contains("content_type") && !j["content_type"].is_null())
+      f.content_type = j["content_type"].get<std::string>();
+    if (j.contains("delay_ms") && !j["delay_ms"].is_null()) f.delay_ms = j["delay_ms"].get<int>();
+    if (j.contains("gzip") && !j["gzip"].is_null()) f.gzip = j["gzip"].get<bool>();
+    if (j.contains("size") && !j["size"].is_null()) f.size = j["size"].get<std::size_t>();
+    if (j.contains("times") && !j["times"].is_null()) f.times = j["times"].get<int>();
+  } catch (const nlohmann::json::exception &) {
+    return std::nullopt;
+  }
+  return f;
+}
+
+SamplePlatform::SamplePlatform(std::optional<TlsFiles> tls) {
+  if (tls) {
+    server_ = std::make_unique<httplib::SSLServer>(tls->cert_pem_path.c_str(), tls->key_pem_path.c_str());
+    tls_ = true;
+  } else {
+    server_ = std::make_unique<httplib::Server>();
+  }
+  tenant_.access_code = settings::kDemoAccessCode;
+  tenant_.email = settings::kDemoEmail;
+  tenant_.password = settings::kDemoPassword;
+  register_control_routes();
+  register_all_routes(*this);
+}
+
+SamplePlatform::~SamplePlatform() { stop(); }
+
+int SamplePlatform::start(int port, const std::string &host) {
+  if (!server_->is_valid()) return -1;
+  host_ = host;
+  // Anything no route file claims: still logged and open to faults, else 404.
+  for (const char *m : {"GET", "POST", "PUT", "DELETE", "PATCH"}) route(m, ".*", nullptr, Access::Public);
+  server_->set_keep_alive_max_count(1000);
+  // Short, so that stop() does not wait long for idle kept-alive connections.
+  server_->set_keep_alive_timeout(2);
+  // Kept-alive connections each hold a worker; leave room for several clients at once.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+  if (port == 0) {
+    port_ = server_->bind_to_any_port(host);
+  } else {
+    port_ = server_->bind_to_port(host, port) ? port : -1;
+  }
+  if (port_ <= 0) {
+    port_ = -1;
+    return -1;
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() before the accept loop runs would be lost: wait until it does.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return port_;
+}
+
+void SamplePlatform::stop() {
+  if (thread_.joinable()) {
+    server_->stop();
+    thread_.join();
+  }
+}
+
+std::string SamplePlatform::base_url() const {
+  return std::string(tls_ ? "https://" : "http://") + host_ + ":" + std::to_string(port_);
+}
+
+void SamplePlatform::route(const std::string &method, const std::string &pattern, Handler handler, Access access) {
+  const Handler *h = nullptr;
+  if (handler) {
+    handlers_.push_back(std::make_unique<Handler>(std::move(handler)));
+    h = handlers_.back().get();
+  }
+  auto wrapped = [this, h, access](const httplib::Request &req, httplib::Response &res) { handle(req, res, h, access); };
+  if (method == "GET") {
+    server_->Get(pattern, wrapped);
+  } else if (method == "POST") {
+    server_->Post(pattern, wrapped);
+  } else if (method == "PUT") {
+    server_->Put(pattern, wrapped);
+  } else if (method == "DELETE") {
+    server_->Delete(pattern, wrapped);
+  } else if (method == "PATCH") {
+    server_->Patch(pattern, wrapped);
+  }
+}
+
+void SamplePlatform::set_fault(const Fault &fault) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A new fault for the same route replaces the old one.
+  for (std::size_t i = 0; i < faults_.size(); ++i) {
+    if (faults_[i].method == fault.method && faults_[i].path == fault.path) {
+      faults_[i] = fault;
+      fault_uses_[i] = 0;
+      return;
+    }
+  }
+  faults_.push_back(fault);
+  fault_uses_.push_back(0);
+}
+
+void SamplePlatform::reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_.clear();
+  fault_uses_.clear();
+  log_.clear();
+}
+
+std::vector<RecordedRequest> SamplePlatform::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
+}
+
+void SamplePlatform::clear_requests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.clear();
+}
+
+std::string SamplePlatform::issue_token(const std::string &role, const std::string &email) {
+  static std::mutex rng_mutex;
+  static std::mt19937_64 rng{std::random_device{}()};
+  std::string token = "ent_";
+  {
+    std::lock_guard<std::mutex> lock(rng_mutex);
+    static const char *hex = "0123456789abcdef";
+    for (int i = 0; i < 40; ++i) token += hex[rng() % 16];
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  tokens_[token] = {role, email};
+  return token;
+}
+
+void SamplePlatform::revoke_tokens() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tokens_.clear();
+}
+
+bool SamplePlatform::token_valid(const std::string &token) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !token.empty() && tokens_.count(token) > 0;
+}
+
+std::pair<std::string, std::string> SamplePlatform::token_owner(const std::string &token) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = tokens_.find(token);
+  return it == tokens_.end() ? std::pair<std::string, std::string>{} : it->second;
+}
+
+std::string SamplePlatform::bearer_of(const httplib::Request &req) {
+  const std::string auth = req.get_header_value("Authorization");
+  const std::string prefix = "Bearer ";
+  if (auth.rfind(prefix, 0) != 0) return {};
+  return auth.substr(prefix.size());
+}
+
+void SamplePlatform::reply(httplib::Response &res, int status, const Json &body) {
+  res.status = status;
+  // With a charset parameter the server library does not compress on its own: gzip only on request.
+  res.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void SamplePlatform::reply_error(httplib::Response &res, int status, const std::string &error, const std::string &hint) {
+  Json body{{"error", error}};
+  if (!hint.empty()) body["hint"] = hint;
+  reply(res, status, body);
+}
+
+std::optional<nlohmann::json> SamplePlatform::json_object_body(const httplib::Request &req) {
+  nlohmann::json v = nlohmann::json::parse(req.body, nullptr, false);
+  if (v.is_discarded() || !v.is_object()) return std::nullopt;
+  return v;
+}
+
+std::optional<Fault> SamplePlatform::take_fault(const std::string &method, const std::string &path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (std::size_t i = 0; i < faults_.size(); ++i) {
+    const Fault &f = faults_[i];
+    if (f.path != path || (!f.method.empty() && f.method != method)) continue;
+    if (f.times > 0 && fault_uses_[i] >= f.times) continue;
+    ++fault_uses_[i];
+    return f;
+  }
+  return std::nullopt;
+}
+
+void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res, const Handler *handler,
+                            Access access) {
+  {
+    RecordedRequest r{req.method, req.path, req.target, req.headers, req.body, req.remote_port};
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.push_back(std::move(r));
+  }
+  const std::optional<Fault> fault = take_fault(req.method, req.path);
+  if (fault && fault->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delay_ms));
+
+  if (fault && (fault->status != 0 || fault->body || fault->size)) {
+    res.status = fault->status != 0 ? fault->status : 200;
+    const std::string body = fault->size ? sized_json_string(*fault->size) : fault->body.value_or(std::string());
+    res.set_content(body, fault->content_type.c_str());
+  } else if (handler == nullptr) {
+    reply_error(res, 404, "NOT_FOUND");
+  } else if (access == Access::Tenant && !token_valid(bearer_of(req))) {
+    reply_error(res, 401, "UNAUTHORIZED");
+  } else {
+    try {
+      (*handler)(req, res);
+    } catch (const std::exception &e) {
+      reply_error(res, 500, "INTERNAL", e.what());
+    }
+  }
+  if (fault && fault->gzip) {
+    res.body = gzip_bytes(res.body);
+    res.set_header("Content-Encoding", "gzip");
+  }
+}
+
+void SamplePlatform::register_control_routes() {
+  server_->Post("/__control/fault", [this](const httplib::Request &req, httplib::Response &res) {
+    auto body = json_object_body(req);
+    auto fault = body ? fault_from_json(*body) : std::nullopt;
+    if (!fault) {
+      reply_error(res, 400, "BAD_FAULT", "需要 JSON 对象，至少含 path");
+      return;
+    }
+    set_fault(*fault);
+    reply(res, 200, {{"ok", true}});
+  });
+  server_->Post("/__control/reset", [this](const httplib::Request &, httplib::Response &res) {
+    reset();
+    reply(res, 200, {{"ok", true}});
+  });
+  server_->Post("/__control/revoke", [this](const httplib::Request &, httplib::Response &res) {
+    revoke_tokens();
+    reply(res, 200, {{"ok", true}});
+  });
+  server_->Get("/__control/requests", [this](const httplib::Request &, httplib::Response &res) {
+    Json list = Json::array();
+    for (const auto &r : requests()) {
+      Json headers = Json::object();
+      for (const auto &[k, v] : r.headers) headers[k] = v;
+      list.push_back({{"method", r.method}, {"target", r.target}, {"headers", headers}, {"body", r.body}});
+    }
+    reply(res, 200, {{"requests", list}});
+  });
+}
+
+} // namespace vestria::sample
