@@ -4,7 +4,7 @@
 Run by hand after changing a picture (Debian: python3-pil, python3-numpy, fonts-noto-cjk); the generated files
 are committed, so the build never runs this. Output is deterministic (fixed seeds).
 
-    scripts/gen_artwork.py [output-dir]      default: ui/assets next to this script's parent
+    scripts/gen_artwork.py [--only=NAME ...] [output-dir]      default: ui/assets next to this script's parent
 """
 
 import math
@@ -16,7 +16,18 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 CJK_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 CJK_REGULAR = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
-CJK_SC_INDEX = 2  # face index of the Simplified Chinese cut inside the collections
+CJK_SC_INDEX = 2
+
+
+def _project_version():
+    """The product version, read from the top-level CMakeLists.txt (project(... VERSION x.y.z ...))."""
+    import re
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "CMakeLists.txt")
+    with open(top, encoding="utf-8") as f:
+        return re.search(r"project\([^)]*VERSION\s+([0-9.]+)", f.read()).group(1)
+
+
+VERSION = _project_version()  # face index of the Simplified Chinese cut inside the collections
 
 # Colour ramps: light energy 0..1 -> colour. Every ramp starts at the window's near-black base.
 RAMPS = {
@@ -394,39 +405,67 @@ def splash_picture():
         d.line([(cx, yk), (cx + 14 - k * 3, yk - 8)], fill=(217, 168, 92, 255), width=2)
         d.line([(cx, yk), (cx - 14 + k * 3, yk - 8)], fill=(217, 168, 92, 255), width=2)
 
-    name_font = ImageFont.truetype(CJK_BOLD, 66, index=CJK_SC_INDEX)
-    d.text((ex + es + 34, ey + es / 2), "岚序·云衡", font=name_font, fill=(236, 229, 213, 255), anchor="lm")
-    # Gold rules under the name and a row of chips standing for the job-role agents.
+    def font(path, size):
+        return ImageFont.truetype(path, size, index=CJK_SC_INDEX)
+
+    cream, gold, bronze, muted = (236, 229, 213, 255), (217, 168, 92, 255), (138, 111, 61, 255), (148, 140, 127, 255)
+    # Name and logotype beside the emblem, as on the login screen's brand block.
+    d.text((ex + es + 34, ey + 38), "岚序·云衡", font=font(CJK_BOLD, 66), fill=cream, anchor="lm")
+    d.text((ex + es + 38, ey + 86), "NUVREL ENTERPRISE INTELLIGENCE", font=font(CJK_REGULAR, 17), fill=bronze,
+           anchor="lm")
+    # Gold rules under the name.
     d.line([(ex, 250), (ex + 520, 250)], fill=(217, 168, 92, 200), width=2)
     d.line([(ex, 262), (ex + 300, 262)], fill=(138, 111, 61, 160), width=1)
-    for k in range(5):
-        x0 = ex + k * 128
-        d.rounded_rectangle((x0, 610, x0 + 112, 646), radius=18, fill=(16, 16, 20, 220), outline=(138, 111, 61, 255),
-                            width=1)
-        d.ellipse((x0 + 14, 622, x0 + 26, 634), fill=(217, 168, 92, 255))
-        d.line([(x0 + 36, 628), (x0 + 92 - k * 6, 628)], fill=(148, 140, 127, 200), width=3)
+    # The two-line slogan of the login screen's intro.
+    slogan = font(CJK_BOLD, 76)
+    d.text((ex, 300), "给企业一套", font=slogan, fill=cream, anchor="lt")
+    d.text((ex, 396), "AI 员工编制", font=slogan, fill=gold, anchor="lt")
+    # The platform's main features, from the intro's feature titles.
+    feature_font = font(CJK_REGULAR, 24)
+    d.text((ex, 516), "12 个岗位智能体  ·  企业知识库 + 引用溯源", font=feature_font, fill=muted, anchor="lt")
+    d.text((ex, 554), "驾驶舱 / 工作流 / 决策账本  ·  私有化 · 数据不出门", font=feature_font, fill=muted, anchor="lt")
+    # A row of chips with the sample tenant's job-role agents.
+    chip_font = font(CJK_REGULAR, 19)
+    x0 = ex
+    for name in ("销售助理", "客服专员", "招聘专员", "财务审核", "市场文案", "运营日报"):
+        tw = d.textlength(name, font=chip_font)
+        x1 = x0 + 40 + tw + 18
+        d.rounded_rectangle((x0, 640, x1, 678), radius=19, fill=(16, 16, 20, 220), outline=bronze, width=1)
+        d.ellipse((x0 + 16, 653, x0 + 28, 665), fill=gold)
+        d.text((x0 + 40, 659), name, font=chip_font, fill=cream, anchor="lm")
+        x0 = x1 + 14
+    # Footer: the maker's short slogan and the version mark.
     d.line([(ex, 800), (w - 96, 800)], fill=(41, 38, 33, 255), width=1)
-    ver_font = ImageFont.truetype(CJK_REGULAR, 20, index=CJK_SC_INDEX)
-    d.text((w - 96, 826), "0.8.1", font=ver_font, fill=(138, 111, 61, 255), anchor="rm")
+    foot = font(CJK_REGULAR, 20)
+    d.text((ex, 826), "岚序科技 · 企业 AI 化", font=foot, fill=bronze, anchor="lm")
+    d.text((w - 96, 826), "v" + VERSION, font=foot, fill=bronze, anchor="rm")
     return img
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "ui", "assets")
+    args = [a for a in sys.argv[1:] if not a.startswith("--only=")]
+    only = [a[len("--only="):] for a in sys.argv[1:] if a.startswith("--only=")]
+    out = args[0] if args else os.path.join(here, "..", "ui", "assets")
+    wanted = lambda name: not only or name in only
     os.makedirs(out, exist_ok=True)
     for name, kind, seed in (("backdrop-dragon.jpg", "dragon", 11), ("backdrop-flame.jpg", "flame", 12),
                              ("backdrop-gold.jpg", "gold", 13)):
+        if not wanted(name):
+            continue
         centre_art(kind, seed).save(os.path.join(out, name), "JPEG", quality=80, progressive=True, optimize=True)
         print("wrote", name)
     for side in ("left", "right"):
         for frame in range(4):
             name = "side-%s-%d.jpg" % (side, frame)
+            if not wanted(name):
+                continue
             side_frame(side, frame).save(os.path.join(out, name), "JPEG", quality=80, progressive=False,
                                          optimize=True)
             print("wrote", name)
-    splash_picture().convert("RGB").save(os.path.join(out, "splash.png"), "PNG", optimize=True)
-    print("wrote splash.png")
+    if wanted("splash.png"):
+        splash_picture().convert("RGB").save(os.path.join(out, "splash.png"), "PNG", optimize=True)
+        print("wrote splash.png")
 
 
 if __name__ == "__main__":
