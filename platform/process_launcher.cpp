@@ -23,11 +23,12 @@ void report_and_exit(int fd, int status) {
 
 } // namespace
 
-LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args) {
+// exec_fd < 0: run the file at argv0; otherwise the file open as exec_fd.
+static LaunchResult launch(const std::string &argv0, int exec_fd, const std::vector<std::string> &args) {
   // Everything the child needs is built before fork: after it only async-signal-safe calls are made.
   std::vector<std::string> strings;
   strings.reserve(args.size() + 1);
-  strings.push_back(program.string());
+  strings.push_back(argv0);
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char *> argv;
   argv.reserve(strings.size() + 1);
@@ -54,7 +55,13 @@ LaunchResult launch_detached(const std::filesystem::path &program, const std::ve
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execv(argv[0], argv.data());
+    if (exec_fd >= 0) {
+      // A script is read by its interpreter through /dev/fd: the descriptor must survive the exec.
+      ::fcntl(exec_fd, F_SETFD, 0);
+      ::fexecve(exec_fd, argv.data(), environ);
+    } else {
+      ::execv(argv[0], argv.data());
+    }
     report_and_exit(pipefd[1], 127);
   }
 
@@ -70,6 +77,15 @@ LaunchResult launch_detached(const std::filesystem::path &program, const std::ve
   ::close(pipefd[0]);
   if (n == static_cast<ssize_t>(sizeof err)) return {false, error_text(err)};
   return {true, {}};
+}
+
+LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args) {
+  return launch(program.string(), -1, args);
+}
+
+LaunchResult launch_detached_fd(int fd, const std::string &argv0, const std::vector<std::string> &args) {
+  if (fd < 0) return {false, error_text(EBADF)};
+  return launch(argv0, fd, args);
 }
 
 std::filesystem::path find_in_path(const std::string &name) {

@@ -17,6 +17,10 @@ struct LaunchResult {
 // left behind as a zombie.
 LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args);
 
+// Like launch_detached, but starts the program that the open descriptor `fd` refers to (so the file that was
+// checked is the file that runs, whatever its name points to by then). `argv0` is the program's own name.
+LaunchResult launch_detached_fd(int fd, const std::string &argv0, const std::vector<std::string> &args);
+
 // The first executable regular file named `name` in the folders of PATH.
 std::filesystem::path find_in_path(const std::string &name);
 

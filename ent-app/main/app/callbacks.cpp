@@ -6,6 +6,7 @@
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
 #include "ent-app/main/shell/portal_handover.h"
+#include "ent-app/main/shell/update.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -79,6 +80,9 @@ void install_callbacks(App &app) {
 
   // Cockpit: page-0 loader, first-run guide, demo view.
   install_cockpit_callbacks(app);
+
+  // Update: "立即更新".
+  install_update_callbacks(app);
 }
 
 } // namespace vestria

@@ -20,6 +20,7 @@
 #include "ent-app/main/app/callbacks.h"
 #include "ent-app/main/app/catalog.h"
 #include "ent-app/main/shell/portal_handover.h"
+#include "ent-app/main/shell/update.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/session/session_flow.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -71,6 +72,7 @@ int run_app(int argc, char **argv) {
 
   App &app = App::instance();
   apply_start_values(app);
+  start_update_thread(app);
 
   auto engine_holder = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine &engine = *engine_holder;

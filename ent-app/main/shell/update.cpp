@@ -1,0 +1,353 @@
+#include "ent-app/main/shell/update.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+
+#include <vestria/settings.h>
+
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "platform/known_folders.h"
+#include "platform/process_launcher.h"
+
+namespace vestria {
+namespace {
+
+constexpr const char *kInstallerName = "pexo-ent-update-setup.exe";
+constexpr const char *kNoOfferText = "暂时没有可用的更新信息，请稍后再试";
+constexpr const char *kDownloadingText = "正在下载新版本…";
+constexpr const char *kInstallingText = "下载完成，正在安装…";
+constexpr const char *kFailedText = "下载或校验失败，请到官网手动下载";
+
+// Process-wide, created once and never destroyed: the detached update thread may still run at exit.
+struct UpdateRecords {
+  std::mutex offered_mutex;
+  std::optional<std::string> last_offered_version;
+  std::mutex pending_mutex;
+  std::optional<UpdateOffer> pending;
+  std::atomic<bool> download_running{false};
+  std::mutex options_mutex;
+  ClientOptions download_options;
+  std::atomic<bool> thread_started{false};
+};
+
+UpdateRecords &records() {
+  static UpdateRecords *r = new UpdateRecords;
+  return *r;
+}
+
+std::uint32_t leading_number(std::string_view piece) {
+  std::size_t n = 0;
+  while (n < piece.size() && piece[n] >= '0' && piece[n] <= '9') ++n;
+  std::uint32_t value = 0;
+  const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + n, value);
+  (void)ptr;
+  return (n == 0 || ec != std::errc()) ? 0 : value;
+}
+
+std::string json_text_or(const nlohmann::json &obj, const char *key, std::string fallback) {
+  const auto it = obj.find(key);
+  return (it != obj.end() && it->is_string()) ? it->get<std::string>() : fallback;
+}
+
+bool is_loopback_host(const QString &host) {
+  if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+  if (host == QStringLiteral("::1")) return true;
+  return host.startsWith(QStringLiteral("127.")) && host.count(QLatin1Char('.')) == 3;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// SHA-256 of what `fd` reads from offset 0, as 64 lower-case hex digits; empty on a read error.
+std::string sha256_of(int fd) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  std::string buffer(65536, '\0');
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {};
+    }
+    if (n == 0) break;
+    hash.addData(QByteArrayView(buffer.data(), n));
+    offset += n;
+  }
+  return hash.result().toHex().toStdString();
+}
+
+// An installer descriptor on its way to the UI thread; closed if the closure is dropped (window gone).
+struct InstallerFd {
+  int fd = -1;
+  ~InstallerFd() {
+    if (fd >= 0) ::close(fd);
+    records().download_running = false;
+  }
+  int release() { return std::exchange(fd, -1); }
+};
+
+void set_banner_text(App &app, const char *text) { app.set_update_banner_text(QString::fromUtf8(text)); }
+
+ClientOptions download_options() {
+  std::lock_guard<std::mutex> lock(records().options_mutex);
+  return records().download_options;
+}
+
+} // namespace
+
+VersionTriple parse_version(std::string_view text) {
+  while (!text.empty() && text.front() == 'v') text.remove_prefix(1);
+  std::uint32_t parts[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t dot = text.find('.');
+    parts[i] = leading_number(text.substr(0, dot));
+    if (dot == std::string_view::npos) break;
+    text.remove_prefix(dot + 1);
+  }
+  return {parts[0], parts[1], parts[2]};
+}
+
+std::optional<UpdateOffer> read_update_manifest(std::string_view text, std::string_view own_version) {
+  nlohmann::json manifest;
+  try {
+    manifest = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const std::exception &) {
+    return std::nullopt;
+  }
+  if (!manifest.is_object()) return std::nullopt;
+  const auto version_it = manifest.find("version");
+  if (version_it == manifest.end() || !version_it->is_string()) return std::nullopt;
+  const QString trimmed = to_qstring(version_it->get_ref<const std::string &>()).trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  UpdateOffer offer;
+  offer.version = trimmed.toStdString();
+  const VersionTriple own = parse_version(own_version);
+  if (!(parse_version(offer.version) > own)) return std::nullopt;
+
+  const std::string min_version = json_text_or(manifest, "min_version", {});
+  const auto forced = manifest.find("forced");
+  const bool is_forced = forced != manifest.end() && forced->is_boolean() && forced->get<bool>();
+  offer.required = is_forced || (!min_version.empty() && parse_version(min_version) > own);
+  offer.notes = json_text_or(manifest, "notes", "修复与优化");
+  offer.url = json_text_or(manifest, "url", std::string(settings::kDefaultEndpoint) + "/downloads/");
+  offer.sha256 = json_text_or(manifest, "sha256", {});
+  const auto size = manifest.find("size");
+  if (size != manifest.end() && size->is_number_unsigned()) offer.size = size->get<std::uint64_t>();
+  return offer;
+}
+
+std::string update_offer_text(const UpdateOffer &offer) {
+  std::string text = offer.notes.empty() ? offer.version : offer.version + "（" + offer.notes + "）";
+  return offer.required ? "必须升级：" + text : text;
+}
+
+std::string update_manifest_address() {
+  if (const char *env = std::getenv("PEXO_UPDATE_URL"); env != nullptr) {
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString value = decode(QByteArrayView(env));
+    if (!decode.hasError()) {
+      const QString trimmed = value.trimmed();
+      if (!trimmed.isEmpty()) return trimmed.toStdString();
+    }
+  }
+  return settings::kUpdateManifestUrl;
+}
+
+bool update_address_allowed(std::string_view url) {
+  const QUrl parsed(to_qstring(url), QUrl::StrictMode);
+  if (!parsed.isValid() || parsed.host().isEmpty()) return false;
+  const QString scheme = parsed.scheme().toLower();
+  if (scheme == QStringLiteral("https")) return true;
+  return scheme == QStringLiteral("http") && is_loopback_host(parsed.host());
+}
+
+std::optional<UpdateOffer> pending_update() {
+  std::lock_guard<std::mutex> lock(records().pending_mutex);
+  return records().pending;
+}
+
+void reset_update_state() {
+  {
+    std::lock_guard<std::mutex> lock(records().offered_mutex);
+    records().last_offered_version.reset();
+  }
+  std::lock_guard<std::mutex> lock(records().pending_mutex);
+  records().pending.reset();
+}
+
+void check_for_update(const WeakWindow &weak, std::string_view own_version, const ClientOptions &options) {
+  const std::string address = update_manifest_address();
+  if (!update_address_allowed(address)) return;
+  std::shared_ptr<ApiClient> client;
+  try {
+    client = build_api_client(options);
+  } catch (const std::exception &) {
+    return;
+  }
+  HttpExchange exchange;
+  exchange.url = address;
+  const HttpOutcome outcome = http_exchange(*client, exchange);
+  if (outcome.failure || outcome.read_error) return;
+  const std::optional<UpdateOffer> offer = read_update_manifest(outcome.body, own_version);
+  if (!offer) return;
+  {
+    std::lock_guard<std::mutex> lock(records().offered_mutex);
+    if (records().last_offered_version == offer->version) return;
+    records().last_offered_version = offer->version;
+  }
+  const QString text = to_qstring(update_offer_text(*offer));
+  post_to_ui(weak, [text](App &app) {
+    app.set_update_banner_text(text);
+    app.set_update_banner_visible(true);
+  });
+  std::lock_guard<std::mutex> lock(records().pending_mutex);
+  records().pending = *offer;
+}
+
+void start_update_thread(App &app, std::chrono::seconds interval) {
+  if (records().thread_started.exchange(true)) return;
+  const WeakWindow weak(app);
+  // Detached: it never keeps the process alive, and its records are never destroyed.
+  std::thread([weak, interval] {
+    for (;;) {
+      try {
+        check_for_update(weak, settings::kVersion);
+      } catch (...) {
+      }
+      std::this_thread::sleep_for(interval);
+    }
+  }).detach();
+}
+
+std::optional<std::filesystem::path> installer_path() {
+  const auto folder = platform::temp_folder();
+  if (!folder) return std::nullopt;
+  return *folder / kInstallerName;
+}
+
+int download_update(const std::string &url, const std::string &sha256, const std::filesystem::path &path,
+                    const ClientOptions &options) {
+  if (url.empty() || sha256.empty() || !update_address_allowed(url)) return -1;
+  std::shared_ptr<ApiClient> client;
+  try {
+    client = build_api_client(options);
+  } catch (const std::exception &) {
+    return -1;
+  }
+  // A fresh file of our own: whatever stood under the name (a file, a link) is removed first, and the create
+  // is exclusive and follows no link.
+  ::unlink(path.c_str());
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+  if (out < 0) return -1;
+  const auto fail = [&path](int fd) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(path.c_str());
+    return -1;
+  };
+
+  bool write_failed = false;
+  HttpExchange exchange;
+  exchange.url = url;
+  exchange.sink = [out, &write_failed](std::string_view piece) {
+    if (!write_all(out, piece)) write_failed = true;
+    return !write_failed;
+  };
+  const HttpOutcome outcome = http_exchange(*client, exchange);
+  client.reset();
+  if (outcome.failure || outcome.read_error || write_failed) return fail(out);
+
+  // The verified descriptor is the one that gets started; the writable one goes first (an executable open
+  // for writing cannot be started).
+  const std::string self = "/proc/self/fd/" + std::to_string(out);
+  const int in = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+  ::close(out);
+  if (in < 0) return fail(-1);
+  if (sha256_of(in) != sha256) return fail(in);
+  return in;
+}
+
+void launch_installer(App &app, int fd) {
+  if (fd < 0) {
+    set_banner_text(app, kFailedText);
+    return;
+  }
+  set_banner_text(app, kInstallingText);
+  const auto path = installer_path();
+  const platform::LaunchResult started = platform::launch_detached_fd(
+      fd, path ? path->string() : std::string(kInstallerName),
+      {"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS"});
+  ::close(fd);
+  if (!started.started) {
+    // Nothing is installing: stay open and say so, rather than closing as if it were.
+    app.set_update_banner_text(QStringLiteral("安装程序无法启动：%1，请到官网手动下载").arg(to_qstring(started.error)));
+    return;
+  }
+  QCoreApplication::quit();
+}
+
+void start_update_download(App &app) {
+  const std::optional<UpdateOffer> offer = pending_update();
+  if (!offer) {
+    set_banner_text(app, kNoOfferText);
+    return;
+  }
+  if (records().download_running.exchange(true)) return;  // one download at a time
+  const auto path = installer_path();
+  if (!path) {
+    records().download_running = false;
+    set_banner_text(app, kFailedText);
+    return;
+  }
+  set_banner_text(app, kDownloadingText);
+  const WeakWindow weak(app);
+  const ClientOptions options = download_options();
+  start_worker([weak, url = offer->url, sha256 = offer->sha256, path = *path, options] {
+    int fd = -1;
+    try {
+      fd = download_update(url, sha256, path, options);
+    } catch (...) {
+      fd = -1;
+    }
+    auto holder = std::make_shared<InstallerFd>();
+    holder->fd = fd;
+    post_to_ui(weak, [holder](App &a) { launch_installer(a, holder->release()); });
+  });
+}
+
+void set_update_download_options(const ClientOptions &options) {
+  std::lock_guard<std::mutex> lock(records().options_mutex);
+  records().download_options = options;
+}
+
+void install_update_callbacks(App &app) {
+  const WeakWindow weak(app);
+  app.on_start_update_download([weak] {
+    if (App *a = weak.upgrade()) start_update_download(*a);
+  });
+}
+
+} // namespace vestria
