@@ -13,6 +13,7 @@
 
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
+#include "platform/secret_store.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,59 @@ std::optional<Key> load_or_create_key() {
   return read_key(*path);
 }
 
+// Name of the key in the desktop's secret store.
+constexpr const char *kStoreName = "protect-key";
+
+std::optional<Key> key_of(const std::string &bytes) {
+  if (bytes.size() != kKey) return std::nullopt;
+  Key k;
+  std::copy(bytes.begin(), bytes.end(), k.begin());
+  return k;
+}
+
+// The key from the secret store when one is reachable: a key still in the old file moves into the store (the
+// file goes once the store holds it); with `create`, a missing key is made there. nullopt: use the key file.
+std::optional<Key> store_key(bool create, bool &store_reachable) {
+  store_reachable = false;
+  const SecretResult found = read_secret(kStoreName);
+  if (found.status == SecretStatus::Unreachable) return std::nullopt;
+  store_reachable = true;
+  const auto path = protect_key_path();
+  if (found.status == SecretStatus::Ok) {
+    if (auto k = key_of(found.value)) {
+      // A migration that stopped before removing the file; a file with another key is left alone.
+      if (path && read_key(*path) == k) ::unlink(path->c_str());
+      return k;
+    }
+  }
+  if (path) {
+    if (auto old = read_key(*path)) {
+      if (write_secret(kStoreName, std::string(old->begin(), old->end()))) ::unlink(path->c_str());
+      return old;
+    }
+  }
+  if (!create) return std::nullopt;
+  Key k;
+  if (RAND_bytes(k.data(), static_cast<int>(k.size())) != 1) return std::nullopt;
+  if (write_secret(kStoreName, std::string(k.begin(), k.end()))) return k;
+  store_reachable = false;  // it refused the write: the key file serves this run
+  return std::nullopt;
+}
+
+std::optional<Key> encryption_key() {
+  bool reachable = false;
+  if (auto k = store_key(true, reachable)) return k;
+  return load_or_create_key();
+}
+
+std::optional<Key> decryption_key() {
+  bool reachable = false;
+  if (auto k = store_key(false, reachable)) return k;
+  if (reachable) return std::nullopt;
+  const auto path = protect_key_path();
+  return path ? read_key(*path) : std::nullopt;
+}
+
 struct CtxFree {
   void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
 };
@@ -78,7 +132,7 @@ bool is_protected(std::string_view blob) {
 }
 
 std::optional<std::string> protect(std::string_view plain) {
-  const auto key = load_or_create_key();
+  const auto key = encryption_key();
   if (!key) return std::nullopt;
   std::string out(kMagic);
   unsigned char nonce[kNonce];
@@ -109,9 +163,7 @@ std::optional<std::string> protect(std::string_view plain) {
 
 std::optional<std::string> unprotect(std::string_view sealed) {
   if (!is_protected(sealed)) return std::nullopt;
-  auto path = protect_key_path();
-  if (!path) return std::nullopt;
-  const auto key = read_key(*path);
+  const auto key = decryption_key();
   if (!key) return std::nullopt;
   const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.data() + kMagic.size());
   const std::string_view cipher = sealed.substr(kMagic.size() + kNonce, sealed.size() - kMagic.size() - kNonce - kTag);

@@ -1,5 +1,6 @@
 // Per-user data protection: what `protect` seals, only the same user can `unprotect`.
-// On Linux: AES-256-GCM under a random per-user key kept owner-only in the local data folder.
+// On Linux: AES-256-GCM under a random per-user key, kept in the desktop's secret store when one is reachable,
+// else in an owner-only file in the local data folder.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +17,7 @@ std::optional<std::string> unprotect(std::string_view sealed);
 // Whether `blob` has the layout of sealed data (does not check that it opens).
 bool is_protected(std::string_view blob);
 
-// The key file: local data folder / "VestriaEnterprise" / "protect.key".
+// The key file used without a reachable secret store: local data folder / "VestriaEnterprise" / "protect.key".
 std::optional<std::filesystem::path> protect_key_path();
 
 } // namespace vestria::platform

@@ -13,6 +13,7 @@ PKGS=(
   libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
   xdg-utils
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -17,6 +17,8 @@ int main(int argc, char **argv) {
   // Nothing may reach beyond loopback; tests that need a platform point the clients at their own.
   if (qEnvironmentVariableIsEmpty("VESTRIA_ENT_BASE")) qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:9");
   if (qEnvironmentVariableIsEmpty("PEXO_UPDATE_URL")) qputenv("PEXO_UPDATE_URL", "http://127.0.0.1:9/latest.json");
+  // The desktop's secret store is never touched by tests (the key file serves); tests/platform has its own.
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   vestria::apply_window_font();

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs the phases of secret_store_tests: each phase is a separate process, as a later program run would be.
+set -eu
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_RUNTIME_DIR="$work/run" SECRET_TEST_DIR="$work"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+phase() { "$bin" --gtest_brief=1 --gtest_filter="$1"; }
+
+# Without a session bus the key file serves; that key moves into the store once one is reachable.
+env -u DBUS_SESSION_BUS_ADDRESS "$bin" --gtest_brief=1 --gtest_filter='SecretStore.NoBusUsesTheKeyFile'
+
+dbus-run-session -- sh -c '
+  set -eu
+  printf %s test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  "$0" --gtest_brief=1 --gtest_filter="SecretStore.OldKeyFileMovesIntoTheStore"
+  "$0" --gtest_brief=1 --gtest_filter="SecretStore.WriteInOneRun"
+  "$0" --gtest_brief=1 --gtest_filter="SecretStore.ReadInTheNext"
+' "$bin" > "$work/log" 2>&1 && status=0 || status=$?
+grep -v 'fd limit' "$work/log" || true
+[ "$status" -eq 0 ] || exit "$status"
+
+# A store that refuses (here: no keyring can be unlocked or made, no prompt can show) serves nothing this run:
+# the key file serves, and one line on stderr says so.
+export HOME="$work/home2" XDG_DATA_HOME="$work/home2/.local/share" XDG_CONFIG_HOME="$work/home2/.config"
+mkdir -p "$HOME"
+dbus-run-session -- sh -c '
+  gnome-keyring-daemon --start --components=secrets >/dev/null 2>&1
+  "$0" --gtest_brief=1 --gtest_filter="SecretStore.RefusingStoreFallsBackToTheKeyFile" 2>"$SECRET_TEST_DIR/refused.err"
+' "$bin" > "$work/log2" 2>&1 && status=0 || status=$?
+cat "$work/log2" | grep -v 'fd limit' | grep -v -i 'prompter\|display' || true
+[ "$status" -eq 0 ] || exit "$status"
+lines=$(grep -c '密钥库不可用' "$work/refused.err" || true)
+[ "$lines" -eq 1 ] || { echo "expected one stderr line about the store, got $lines"; cat "$work/refused.err"; exit 1; }
+echo "secret store phases passed"
