@@ -225,7 +225,9 @@ std::optional<Fault> SamplePlatform::take_fault(const std::string &method, const
   std::lock_guard<std::mutex> lock(mutex_);
   for (std::size_t i = 0; i < faults_.size(); ++i) {
     const Fault &f = faults_[i];
-    if (f.path != path || (!f.method.empty() && f.method != method)) continue;
+    // "*" stands for every route of the platform (the benchmark delays them all).
+    const bool any = f.path == "*" && path.rfind("/__control/", 0) != 0;
+    if ((f.path != path && !any) || (!f.method.empty() && f.method != method)) continue;
     if (f.times > 0 && fault_uses_[i] >= f.times) continue;
     ++fault_uses_[i];
     return f;

@@ -44,7 +44,7 @@ using Json = nlohmann::ordered_json;
 
 struct Fault {
   std::string method;  // empty: any method
-  std::string path;    // exact path, query excluded
+  std::string path;    // exact path, query excluded; "*" for every route but the control ones
   int status = 0;      // 0: the route answers itself
   std::optional<std::string> body;
   std::string content_type = "application/json; charset=utf-8";

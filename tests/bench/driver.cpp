@@ -1,0 +1,182 @@
+// scripts/bench: runs the program and the toolkit's floor side by side, each figure as the median of several
+// runs and as a ratio to the floor measured in the same run.
+//   vestria-bench [runs]     (default 5; needs a display: scripts/bench starts Xvfb)
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/sample_platform/sample_platform.h"
+
+extern char **environ;
+
+namespace {
+
+long long now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs `program` with the probe preloaded; `on_line` sees each stdout line. Ends it after `limit_s`.
+void run(const char *program, const std::map<std::string, std::string> &env_extra, int limit_s,
+         const std::function<void(const std::string &)> &on_line) {
+  std::vector<std::string> env;
+  for (char **e = environ; *e != nullptr; ++e) {
+    const std::string kv = *e;
+    const std::string key = kv.substr(0, kv.find('='));
+    if (env_extra.count(key) == 0) env.push_back(kv);
+  }
+  for (const auto &[k, v] : env_extra) env.push_back(k + "=" + v);
+  env.emplace_back();  // BENCH_T0_NS, taken right before the spawn
+  std::vector<char *> envp;
+  for (auto &s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string prog = program;
+  char *argv[] = {prog.data(), nullptr};
+
+  int out[2];
+  if (pipe(out) != 0) return;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  pid_t pid = -1;
+  std::string t0 = "BENCH_T0_NS=" + std::to_string(now_ns());
+  envp[envp.size() - 2] = t0.data();
+  const int rc = posix_spawn(&pid, program, &fa, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    std::fprintf(stderr, "cannot start %s\n", program);
+    return;
+  }
+  std::string buffer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char chunk[4096];
+    const ssize_t n = read(out[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+    std::size_t nl;
+    while ((nl = buffer.find('\n')) != std::string::npos) {
+      on_line(buffer.substr(0, nl));
+      buffer.erase(0, nl + 1);
+    }
+  }
+  close(out[0]);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+double number_after(const std::string &line, const std::string &key) {
+  const auto at = line.find(key);
+  return at == std::string::npos ? -1 : std::atof(line.c_str() + at + key.size());
+}
+
+void print(const char *what, const std::vector<double> &app, const std::vector<double> &floor, const char *unit) {
+  const double a = median(app), f = median(floor);
+  std::printf("%-34s %10.1f %s   floor %10.1f %s   ratio %.2fx\n", what, a, unit, f, unit, f > 0 ? a / f : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  vestria::sample::SamplePlatform platform;
+  if (platform.start() <= 0) {
+    std::fprintf(stderr, "sample platform did not start\n");
+    return 1;
+  }
+  const std::string preload = BENCH_PROBE;
+  std::vector<double> start_app, start_floor, rss_login, rss_floor, rss_cockpit, gaps;
+  std::map<int, std::vector<double>> page_gaps;
+  for (int i = 0; i < runs; ++i) {
+    // A fresh home per run: no stored session, no guide marker.
+    const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                       ("vestria-bench-" + std::to_string(getpid()) + "-" + std::to_string(i));
+    std::filesystem::create_directories(home);
+    const std::map<std::string, std::string> app_env{
+        {"LD_PRELOAD", preload},
+        {"HOME", home.string()},
+        {"XDG_CONFIG_HOME", (home / "config").string()},
+        {"XDG_DATA_HOME", (home / "data").string()},
+        {"VESTRIA_ENT_BASE", platform.base_url()},
+        {"PEXO_UPDATE_URL", "http://127.0.0.1:9/latest.json"},
+    };
+    auto with_mode = [&](const char *mode) {
+      auto env = app_env;
+      env["BENCH_MODE"] = mode;
+      return env;
+    };
+    auto collect = [](std::vector<double> &into, const char *key) {
+      return [&into, key](const std::string &line) {
+        if (line.find(key) != std::string::npos) into.push_back(number_after(line, key[0] == 'B' ? "ms=" : "kb="));
+      };
+    };
+    run(BENCH_FLOOR, with_mode("startup"), 30, collect(start_floor, "BENCH-FIRST-FRAME"));
+    run(BENCH_APP, with_mode("startup"), 30, collect(start_app, "BENCH-FIRST-FRAME"));
+    run(BENCH_FLOOR, with_mode("memory"), 30, [&](const std::string &l) {
+      if (l.rfind("BENCH-RSS login", 0) == 0) rss_floor.push_back(number_after(l, "kb=") / 1024);
+    });
+    platform.reset();
+    run(BENCH_APP, with_mode("memory"), 60, [&](const std::string &l) {
+      if (l.rfind("BENCH-RSS login", 0) == 0) rss_login.push_back(number_after(l, "kb=") / 1024);
+      if (l.rfind("BENCH-RSS cockpit", 0) == 0) rss_cockpit.push_back(number_after(l, "kb=") / 1024);
+    });
+    platform.reset();
+    double worst = 0;
+    run(BENCH_APP, with_mode("frames"), 120, [&](const std::string &l) {
+      if (l == "BENCH-LOGGED-IN") {
+        vestria::sample::Fault slow;
+        slow.path = "*";
+        slow.delay_ms = 5000;
+        platform.set_fault(slow);
+      }
+      if (l.rfind("BENCH-GAP", 0) == 0) {
+        const int page = static_cast<int>(number_after(l, "page="));
+        const double ms = number_after(l, "ms=");
+        page_gaps[page].push_back(ms);
+        worst = std::max(worst, ms);
+      }
+    });
+    platform.reset();
+    gaps.push_back(worst);
+    std::filesystem::remove_all(home);
+    std::fprintf(stderr, "run %d of %d done\n", i + 1, runs);
+  }
+  std::printf("median of %d runs\n", runs);
+  print("1. start-up, exec to first frame", start_app, start_floor, "ms");
+  print("2. resident memory, login screen", rss_login, rss_floor, "MB");
+  print("2. resident memory, cockpit loaded", rss_cockpit, rss_floor, "MB");
+  std::printf("4. longest frame gap while a page loads (answers delayed 5 s):\n");
+  for (const auto &[page, v] : page_gaps) std::printf("   page %d  %8.1f ms\n", page, median(v));
+  std::printf("   worst page  %8.1f ms\n", median(gaps));
+  return 0;
+}

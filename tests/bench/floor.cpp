@@ -1,0 +1,22 @@
+// The toolkit's floor: a bare Qt Quick window of 1440 x 900 with one CJK text, started the way the program
+// starts its own window.
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(13);
+  QGuiApplication::setFont(font);
+  QQmlApplicationEngine engine;
+  engine.loadData(R"(
+import QtQuick
+import QtQuick.Window
+Window {
+    width: 1440; height: 900; visible: true; color: "#08080A"
+    Text { anchors.centerIn: parent; text: "岚序·云衡 企业工作台"; color: "#ECE5D5"; font.pixelSize: 28 }
+}
+)");
+  return engine.rootObjects().isEmpty() ? 1 : QGuiApplication::exec();
+}
