@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Window
+
+// One line of a run-query answer: one elided line, gold when it begins with "##".
+Text {
+    id: line
+
+    required property var modelData
+    required property int index
+
+    readonly property string line_text: modelData && modelData.text !== undefined ? String(modelData.text) : ""
+
+    objectName: "runLine"
+    height: 18
+    text: line_text
+    textFormat: Text.PlainText
+    font.family: "Microsoft YaHei"
+    // 11.5 px: pixel sizes are whole numbers, so the size goes through points at the screen's logical density.
+    font.pointSize: 11.5 * 72 / (Screen.logicalPixelDensity > 0 ? Screen.logicalPixelDensity * 25.4 : 96)
+    verticalAlignment: Text.AlignVCenter
+    wrapMode: Text.NoWrap
+    elide: Text.ElideRight
+    color: line_text.startsWith("##") ? "#D9A85C" : "#CFC7B8"
+}
