@@ -10,34 +10,17 @@
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 #include "ent-app/main/pages/workflows/workflows.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
 namespace {
 
-class WorkflowsLoader : public ::testing::Test {
+class WorkflowsLoader : public test::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new sample::SamplePlatform;
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    delete platform_;
-    platform_ = nullptr;
-  }
-  void SetUp() override {
-    platform_->reset();
-    test::use_state_client(platform_->base_url(), platform_->issue_token("member", ""));
-  }
-
   static void fail(const char *path, int status, std::string body = R"({"error":"boom"})") {
-    sample::Fault f;
-    f.method = "GET";
-    f.path = path;
-    f.status = status;
-    f.body = std::move(body);
-    platform_->set_fault(f);
+    platform_->set_fault(fault(path, status, std::move(body)));
   }
 
   // Starts a load through the page-2 slot and waits for the status line to change.
@@ -52,10 +35,7 @@ class WorkflowsLoader : public ::testing::Test {
     for (const QVariant &v : app.run_query_lines()) out.append(v.toMap().value("text").toString());
     return out;
   }
-
-  static sample::SamplePlatform *platform_;
 };
-sample::SamplePlatform *WorkflowsLoader::platform_ = nullptr;
 
 TEST_F(WorkflowsLoader, ThreeRequestsFillTheWindow) {
   App &app = test::fresh_app();

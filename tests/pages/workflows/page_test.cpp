@@ -19,18 +19,11 @@
 namespace vestria {
 namespace {
 
-void collect(QQuickItem *root, QList<QQuickItem *> &out) {
-  for (QQuickItem *child : root->childItems()) {
-    out.append(child);
-    collect(child, out);
-  }
-}
-
 QList<QQuickItem *> visible_items(QQuickItem *root, const QString &name) {
   QCoreApplication::processEvents();
   QList<QQuickItem *> items, hits;
   if (root == nullptr) return hits;
-  collect(root, items);
+  test::collect_items(root, items);
   for (QQuickItem *i : items) {
     if (i->objectName() == name && i->isVisible()) hits.append(i);
   }

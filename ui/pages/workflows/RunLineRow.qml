@@ -14,7 +14,8 @@ Text {
     height: 18
     text: line_text
     textFormat: Text.PlainText
-    font.family: "Microsoft YaHei"
+    // The named face where it is installed; elsewhere the window's own font, not the system's Latin fallback.
+    font.family: Qt.fontFamilies().indexOf("Microsoft YaHei") >= 0 ? "Microsoft YaHei" : Qt.application.font.family
     // 11.5 px: pixel sizes are whole numbers, so the size goes through points at the screen's logical density.
     font.pointSize: 11.5 * 72 / (Screen.logicalPixelDensity > 0 ? Screen.logicalPixelDensity * 25.4 : 96)
     verticalAlignment: Text.AlignVCenter

@@ -9,7 +9,7 @@
 #include "common/qtext.h"
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
@@ -97,14 +97,11 @@ void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const
   std::string failure;
   try {
     const std::optional<std::string> segment = path_segment(run_id);
-    ApiResult answer = ApiError{"平台客户端不可用", 0};
-    if (!segment) {
-      answer = ApiError{kRunQueryHint, 400};
-    } else {
-      auto exchange = exchange_lock();
-      if (const std::shared_ptr<ApiClient> client = state_client()) {
-        answer = api_request(*client, "GET", "/api/ent/workflow/run/" + *segment, std::nullopt, true);
-      }
+    ApiResult answer = ApiError{kRunQueryHint, 400};
+    if (segment) {
+      const std::string path = "/api/ent/workflow/run/" + *segment;
+      const std::string_view paths[] = {path};
+      answer = std::move(fetch_in_order(paths).front());
     }
     if (answer.ok()) result = RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
     else failure = run_query_failure_text(answer.error());

@@ -9,7 +9,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/pages/workflows/run_query.h"
@@ -155,24 +155,7 @@ void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
   else apply_workflows_error(app, std::get<WorkflowsFailure>(outcome).text);
 }
 
-std::vector<ApiResult> fetch_workflows_answers() {
-  std::vector<ApiResult> answers;
-  answers.reserve(kWorkflowsPaths.size());
-  auto exchange = exchange_lock();
-  const std::shared_ptr<ApiClient> client = state_client();
-  for (std::string_view path : kWorkflowsPaths) {
-    if (!client) {
-      answers.emplace_back(ApiError{"平台客户端不可用", 0});
-      continue;
-    }
-    try {
-      answers.push_back(api_request(*client, "GET", path, std::nullopt, true));
-    } catch (const std::exception &e) {
-      answers.emplace_back(ApiError{e.what(), 0});
-    }
-  }
-  return answers;
-}
+std::vector<ApiResult> fetch_workflows_answers() { return fetch_in_order(kWorkflowsPaths); }
 
 WorkflowsOutcome load_workflows() {
   try {
