@@ -100,6 +100,10 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
 // and texts that would be cut inside a UTF-8 sequence, unchanged.
 std::string short_time(std::string_view text);
 
+// `id` percent-encoded as one path segment (only the unreserved characters stay); nullopt for "", "." and
+// "..", which the transport would resolve into another endpoint.
+std::optional<std::string> path_segment(std::string_view id);
+
 // The user's wording of an error, selected by its status.
 std::string api_error_message(const ApiError &error);
 

@@ -58,6 +58,14 @@ inline QQuickItem *find_item(QQuickItem *root, const QString &name) {
   return nullptr;
 }
 
+// Every item below `root` (delegates and loaded items included), depth first.
+inline void collect_items(QQuickItem *root, QList<QQuickItem *> &out) {
+  for (QQuickItem *child : root->childItems()) {
+    out.append(child);
+    collect_items(child, out);
+  }
+}
+
 // Processes events until `done` holds or `ms` pass.
 inline bool wait_until(const std::function<bool()> &done, int ms = 5000) {
   QElapsedTimer t;

@@ -2,6 +2,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/workflows/workflows.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -83,6 +84,9 @@ void install_callbacks(App &app) {
 
   // Update: "立即更新".
   install_update_callbacks(app);
+
+  // Workflows: page-2 loader and the run query.
+  install_workflows_callbacks(app);
 }
 
 } // namespace vestria

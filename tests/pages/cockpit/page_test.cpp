@@ -26,13 +26,6 @@ QVariantMap run(const QString &task, const QString &status, const QString &reaso
 }
 
 // All items below `root` in the visual tree (delegates and loaded items included).
-void collect(QQuickItem *root, QList<QQuickItem *> &out) {
-  for (QQuickItem *child : root->childItems()) {
-    out.append(child);
-    collect(child, out);
-  }
-}
-
 class CockpitPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,7 +58,7 @@ class CockpitPageTest : public ::testing::Test {
   QList<QQuickItem *> all(const QString &name) {
     settle();
     QList<QQuickItem *> items, hits;
-    collect(page_, items);
+    test::collect_items(page_, items);
     for (QQuickItem *i : items) {
       if (i->objectName() == name && i->isVisible()) hits.append(i);
     }

@@ -22,13 +22,6 @@
 namespace vestria {
 namespace {
 
-void collect(QQuickItem *root, QList<QQuickItem *> &out) {
-  for (QQuickItem *child : root->childItems()) {
-    out.append(child);
-    collect(child, out);
-  }
-}
-
 class CockpitWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,7 +56,7 @@ class CockpitWindow : public ::testing::Test {
     QCoreApplication::processEvents();
     QTest::qWait(50);
     QList<QQuickItem *> items;
-    collect(window_->contentItem(), items);
+    test::collect_items(window_->contentItem(), items);
     QStringList out;
     for (QQuickItem *i : items) {
       if (i->objectName() == name && i->isVisible()) out.append(i->property("text").toString());

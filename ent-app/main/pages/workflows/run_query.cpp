@@ -1,0 +1,140 @@
+#include "ent-app/main/pages/workflows/run_query.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/api/api_client.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_fetch.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+// The number of the latest query that was sent. UI thread only.
+std::uint64_t latest_query = 0;
+
+QVariantList line_items(const std::vector<std::string> &lines) {
+  QVariantList items;
+  items.reserve(static_cast<qsizetype>(lines.size()));
+  for (const auto &line : lines) items.append(QVariantMap{{"text", to_qstring(line)}});
+  return items;
+}
+
+} // namespace
+
+std::string utf8_prefix(std::string_view text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A lead byte starts the next character; continuation bytes belong to the one before.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (seen == count) return std::string(text.substr(0, i));
+      ++seen;
+    }
+  }
+  return std::string(text);
+}
+
+std::vector<std::string> run_query_lines(const json &answer, const std::string &run_id) {
+  static const json kNoRun = json::object();
+  const json *run = &kNoRun;
+  if (answer.is_object()) {
+    auto it = answer.find("run");
+    if (it != answer.end() && it->is_object()) run = &*it;
+  }
+
+  std::vector<std::string> lines;
+  lines.push_back("工作流：" + json_string(*run, "workflow_name") + "（" + run_id + "）");
+  lines.push_back("状态：" + json_string(*run, "status") + " · 当前节点：" +
+                  std::to_string(json_i64(*run, "current_step", 0)));
+  if (const std::string error = json_string(*run, "error"); !error.empty()) lines.push_back("错误：" + error);
+
+  auto context = run->find("context");
+  if (context == run->end() || !context->is_object()) return lines;
+  auto steps = context->find("steps");
+  if (steps == context->end() || !steps->is_object()) return lines;
+  // Members come in ascending byte order of their names (the reader keeps objects sorted).
+  for (auto it = steps->begin(); it != steps->end(); ++it) {
+    std::string line = it.key() + "：" + json_string(*it, "status");
+    if (const std::string output = json_string(*it, "output"); !output.empty()) {
+      line += " · " + utf8_prefix(output, 80);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string run_query_failure_text(const ApiError &error) {
+  // A 404 here usually means an unknown run, not a missing endpoint: the platform's own words say which.
+  if (error.status == 404 && !error.message.empty() && error.message != "HTTP 404") return error.message;
+  return api_error_message(error);
+}
+
+std::string run_query_status_text(const std::string &run_id, std::size_t line_count) {
+  return "GET /api/ent/workflow/run/" + run_id + " · 返回 " + std::to_string(line_count) + " 行";
+}
+
+void apply_run_query(App &app, std::uint64_t sequence, const RunQueryResult &result) {
+  if (sequence != latest_query) return;
+  app.set_run_query_lines(line_items(result.lines));
+  app.set_run_query_status(to_qstring(run_query_status_text(result.run_id, result.lines.size())));
+}
+
+void apply_run_query_error(App &app, std::uint64_t sequence, const std::string &message) {
+  if (sequence != latest_query) return;
+  app.set_run_query_lines({});
+  app.set_run_query_status(QStringLiteral("查询失败：") + to_qstring(message));
+}
+
+void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak) {
+  std::optional<RunQueryResult> result;
+  std::string failure;
+  try {
+    const std::optional<std::string> segment = path_segment(run_id);
+    ApiResult answer = ApiError{kRunQueryHint, 400};
+    if (segment) {
+      const std::string path = "/api/ent/workflow/run/" + *segment;
+      const std::string_view paths[] = {path};
+      answer = std::move(fetch_in_order(paths).front());
+    }
+    if (answer.ok()) result = RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
+    else failure = run_query_failure_text(answer.error());
+  } catch (const std::exception &e) {
+    failure = api_error_message(ApiError{e.what(), 0});
+  } catch (...) {
+    failure = api_error_message(ApiError{"未知错误", 0});
+  }
+  if (result) {
+    auto shared = std::make_shared<RunQueryResult>(std::move(*result));
+    post_to_ui(weak, [sequence, shared](App &app) { apply_run_query(app, sequence, *shared); });
+  } else {
+    post_to_ui(weak, [sequence, failure](App &app) { apply_run_query_error(app, sequence, failure); });
+  }
+}
+
+std::uint64_t start_run_query(App &app, const QString &run_id) {
+  const QString trimmed = run_id.trimmed();
+  const std::string id = trimmed.toStdString();
+  // "." and ".." would be squashed by the transport into another endpoint: refused like an empty id.
+  if (!path_segment(id)) {
+    app.set_run_query_status(QString::fromUtf8(kRunQueryHint));
+    return 0;
+  }
+  app.set_run_query_status(QStringLiteral("查询中…"));
+  const std::uint64_t sequence = ++latest_query;
+  const WeakWindow weak(app);
+  try {
+    start_worker([id, sequence, weak] { query_workflow_run(id, sequence, weak); });
+  } catch (const std::system_error &e) {
+    apply_run_query_error(app, sequence, api_error_message(ApiError{e.what(), 0}));
+  }
+  return sequence;
+}
+
+} // namespace vestria

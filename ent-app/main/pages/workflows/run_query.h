@@ -1,0 +1,48 @@
+// The run query of the workflows page: one workflow run fetched by its id and shown line by line.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+
+class App;
+class WeakWindow;
+
+inline constexpr const char *kRunQueryHint = "请先输入 run_id（例如 run_seed_wait01）";
+
+// The first `count` characters (code points) of a UTF-8 text, never cutting one apart.
+std::string utf8_prefix(std::string_view text, std::size_t count);
+
+// The display lines of a run answer for the (trimmed) run id.
+std::vector<std::string> run_query_lines(const nlohmann::json &answer, const std::string &run_id);
+// The failure text of a query: the platform's message for a 404 that carries one, else the usual wording.
+std::string run_query_failure_text(const ApiError &error);
+std::string run_query_status_text(const std::string &run_id, std::size_t line_count);
+
+struct RunQueryResult {
+  std::vector<std::string> lines;
+  std::string run_id;
+};
+
+// UI thread: validates, shows the busy text and starts the worker. Every query that is sent gets the next
+// sequence number (returned; 0 for a refused id); only the answer of the latest one is shown.
+std::uint64_t start_run_query(App &app, const QString &run_id);
+
+// Worker body: the request under the exchange lock, then one posted closure. `sequence` is the query's number.
+void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak);
+
+// UI thread: a result or failure of query `sequence`; dropped when a later query has been started since.
+void apply_run_query(App &app, std::uint64_t sequence, const RunQueryResult &result);
+void apply_run_query_error(App &app, std::uint64_t sequence, const std::string &message);
+
+} // namespace vestria

@@ -1,0 +1,192 @@
+#include "ent-app/main/pages/workflows/workflows.h"
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_fetch.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/pages/workflows/run_query.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+// Workflow run id -> task-run id of the recent runs; nullopt when the runs request failed.
+using RunIndex = std::optional<std::map<std::string, std::string>>;
+
+// The array under `key` of a successful object answer, or nullptr.
+const json *array_member(const ApiResult &answer, std::string_view key) {
+  if (!answer.ok() || !answer.value().is_object()) return nullptr;
+  auto it = answer.value().find(key);
+  if (it == answer.value().end() || !it->is_array()) return nullptr;
+  return &*it;
+}
+
+// A non-empty text member, else the fallback member.
+std::string text_or(const json &obj, std::string_view key, std::string_view fallback_key) {
+  std::string text = json_string(obj, key);
+  return text.empty() ? json_string(obj, fallback_key) : text;
+}
+
+RunIndex run_index(const ApiResult &runs_answer) {
+  if (!runs_answer.ok()) return std::nullopt;
+  std::map<std::string, std::string> index;
+  if (const json *runs = array_member(runs_answer, "runs")) {
+    for (const json &run : *runs) {
+      const std::string workflow_run = json_string(run, "workflow_run_id");
+      const std::string task_run = json_string(run, "run_id");
+      if (!workflow_run.empty() && !task_run.empty()) index[workflow_run] = task_run;  // later runs win
+    }
+  }
+  return index;
+}
+
+PendingApproval pending_approval_from(const json &task, const RunIndex &runs) {
+  PendingApproval p;
+  p.title = text_or(task, "name", "task_name");
+  p.assignee_role = json_string(task, "assignee_role");
+  p.task_id = text_or(task, "task_id", "id");
+  p.time = short_time(text_or(task, "created_at", "started_at"));
+  p.workflow_run_id = json_string(task, "run_id");
+  p.workflow_name = json_string(task, "workflow_name");
+  if (!runs) {
+    // Without the runs the task run is unknown; the workflow run id is no task-run id.
+    p.run_resolved = false;
+  } else if (auto it = runs->find(p.workflow_run_id); it != runs->end()) {
+    p.run_id = it->second;
+  } else {
+    p.run_id = p.workflow_run_id;
+  }
+  return p;
+}
+
+} // namespace
+
+QVariantMap WorkflowRow::to_variant() const {
+  return {{"category", to_qstring(category)},
+          {"description", to_qstring(description)},
+          {"name", to_qstring(name)},
+          {"steps", to_qstring(steps)},
+          {"tag", to_qstring(tag)}};
+}
+
+QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(rows.size()));
+  for (const auto &r : rows) list.append(r.to_variant());
+  return list;
+}
+
+std::string workflow_steps_text(const json &flow) {
+  std::string list;
+  std::int64_t count = 0;
+  auto summary = flow.is_object() ? flow.find("step_summary") : flow.end();
+  if (flow.is_object() && summary != flow.end() && summary->is_array()) {
+    bool first = true;
+    for (const json &step : *summary) {
+      if (!first) list += " → ";
+      first = false;
+      list += json_string(step, "type");
+      const std::string name = json_string(step, "name");
+      if (!name.empty()) list += "·" + name;
+    }
+    count = static_cast<std::int64_t>(summary->size());
+  }
+  count = json_i64(flow, "step_count", count);
+  return std::to_string(count) + " 步 · " + list;
+}
+
+WorkflowRow workflow_row_from(const json &flow) {
+  WorkflowRow row;
+  row.category = json_string(flow, "category");
+  row.description = json_string(flow, "description");
+  row.name = json_string(flow, "name");
+  row.steps = workflow_steps_text(flow);
+  row.tag = json_bool(flow, "builtin") ? "内置" : "行业包";
+  return row;
+}
+
+WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
+  const ApiResult missing(ApiError{"没有收到应答", 0});
+  auto answer = [&](std::size_t i) -> const ApiResult & { return i < answers.size() ? answers[i] : missing; };
+  const ApiResult &flows = answer(0);
+  const ApiResult &pending = answer(1);
+  const RunIndex runs = run_index(answer(2));
+
+  if (!flows.ok()) return WorkflowsFailure{api_error_message(flows.error())};
+
+  WorkflowsSnapshot s;
+  if (const json *list = array_member(flows, "workflows")) {
+    for (const json &flow : *list) s.flows.push_back(workflow_row_from(flow));
+  }
+  if (const json *list = array_member(pending, "pending")) {
+    for (const json &task : *list) s.approvals.push_back(pending_approval_from(task, runs));
+  }
+  if (pending.ok()) {
+    const std::int64_t count = flows.value().is_object() ? json_i64(flows.value(), "count", 0) : 0;
+    s.status = "工作流引擎：" + std::to_string(count) + " 个流程；待审批 " + std::to_string(s.approvals.size()) +
+               " 项（/api/ent/workflow/tasks/pending）";
+  } else {
+    s.status = "待审批接口不可用：" + api_error_message(pending.error());
+  }
+  return s;
+}
+
+void apply_workflows(App &app, const WorkflowsSnapshot &s) {
+  app.set_workflow_rows(to_variant_list(s.flows));
+  app.set_pending_approvals(to_variant_list(s.approvals));
+  app.set_workflow_status(to_qstring(s.status));
+}
+
+void apply_workflows_error(App &app, const std::string &message) {
+  app.set_workflow_status(QStringLiteral("接口不可用：") + to_qstring(message));
+}
+
+void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
+  if (const auto *s = std::get_if<WorkflowsSnapshot>(&outcome)) apply_workflows(app, *s);
+  else apply_workflows_error(app, std::get<WorkflowsFailure>(outcome).text);
+}
+
+std::vector<ApiResult> fetch_workflows_answers() { return fetch_in_order(kWorkflowsPaths); }
+
+WorkflowsOutcome load_workflows() {
+  try {
+    return build_workflows(fetch_workflows_answers());
+  } catch (const std::exception &e) {
+    return WorkflowsFailure{api_error_message(ApiError{e.what(), 0})};
+  } catch (...) {
+    return WorkflowsFailure{api_error_message(ApiError{"未知错误", 0})};
+  }
+}
+
+void workflows_load_worker(const WeakWindow &weak) {
+  auto outcome = std::make_shared<WorkflowsOutcome>(load_workflows());
+  post_to_ui(weak, [outcome](App &app) { apply_workflows_outcome(app, *outcome); });
+}
+
+void start_workflows_load(App &app) {
+  const WeakWindow weak(app);
+  try {
+    start_worker([weak] { workflows_load_worker(weak); });
+  } catch (const std::system_error &e) {
+    apply_workflows_error(app, api_error_message(ApiError{e.what(), 0}));
+  }
+}
+
+void install_workflows_callbacks(App &app) {
+  register_page_loader(2, [](App &a) { start_workflows_load(a); });
+  const WeakWindow weak(app);
+  app.on_query_run([weak](const QString &run_id) {
+    if (App *a = weak.upgrade()) start_run_query(*a, run_id);
+  });
+}
+
+} // namespace vestria

@@ -1,0 +1,70 @@
+// The workflows page (workspace page 2): the loader of the flows, the pending approvals and the task runs
+// that resolve each approval's task run, its pure builder, and the closures that show the result.
+#pragma once
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ent-app/api/api_client.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
+
+namespace vestria {
+
+class App;
+class WeakWindow;
+
+// One flow of the flow list; every field display-ready.
+struct WorkflowRow {
+  std::string category, description, name, steps, tag;
+  bool operator==(const WorkflowRow &) const = default;
+  QVariantMap to_variant() const;
+};
+QVariantList to_variant_list(const std::vector<WorkflowRow> &rows);
+
+struct WorkflowsSnapshot {
+  std::vector<WorkflowRow> flows;
+  std::vector<PendingApproval> approvals;
+  std::string status;
+};
+// A failed flows request: the mapped error text, shown in the status line; the lists stay.
+struct WorkflowsFailure {
+  std::string text;
+};
+using WorkflowsOutcome = std::variant<WorkflowsSnapshot, WorkflowsFailure>;
+
+// The three requests of one load, in the order they are sent.
+inline constexpr std::array<std::string_view, 3> kWorkflowsPaths = {
+    "/api/ent/workflows",
+    "/api/ent/workflow/tasks/pending",
+    "/api/ent/task-runs?limit=100",
+};
+
+// Builders of one array element each (a non-object gives the defaults).
+WorkflowRow workflow_row_from(const nlohmann::json &flow);
+std::string workflow_steps_text(const nlohmann::json &flow);
+
+// The outcome of the three answers (flows, pending, runs); fewer answers count as failed requests.
+WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers);
+
+// UI thread.
+void apply_workflows(App &app, const WorkflowsSnapshot &snapshot);
+void apply_workflows_error(App &app, const std::string &message);
+void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome);
+
+// Worker: the three requests under the exchange lock; never throws.
+std::vector<ApiResult> fetch_workflows_answers();
+WorkflowsOutcome load_workflows();
+void workflows_load_worker(const WeakWindow &weak);
+// The page-2 loader: starts the worker and returns at once.
+void start_workflows_load(App &app);
+
+// Registers the page-2 loader and the run-query handler.
+void install_workflows_callbacks(App &app);
+
+} // namespace vestria

@@ -1,0 +1,289 @@
+// The workflows page in QML: flows, approval rows with notice and empty state, the run-id input and the run
+// result lines, and the page inside the real window against the sample platform.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQmlProperty>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/app/refresh.h"
+#include "tests/common/qml_fixture.h"
+#include "tests/common/test_support.h"
+#include "tests/sample_platform/sample_platform.h"
+
+namespace vestria {
+namespace {
+
+QList<QQuickItem *> visible_items(QQuickItem *root, const QString &name) {
+  QCoreApplication::processEvents();
+  QList<QQuickItem *> items, hits;
+  if (root == nullptr) return hits;
+  test::collect_items(root, items);
+  for (QQuickItem *i : items) {
+    if (i->objectName() == name && i->isVisible()) hits.append(i);
+  }
+  return hits;
+}
+
+QString text_of(QQuickItem *item) { return item == nullptr ? QString("<none>") : item->property("text").toString(); }
+
+void click(QQuickWindow *window, QQuickItem *item) {
+  ASSERT_NE(item, nullptr);
+  const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, c.toPoint());
+  QCoreApplication::processEvents();
+}
+
+// QTest::keyClicks takes widgets only.
+void type(QWindow *window, const char *text) {
+  for (const char *c = text; *c != '\0'; ++c) QTest::keyClick(window, *c);
+}
+
+void save_shot(const QImage &image, const char *name) {
+  const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  image.save(dir + "/" + name + ".png");
+}
+
+QVariantMap approval(const QString &title, const QString &task, const QString &run, const QString &wfr,
+                     bool resolved = true) {
+  return {{"title", title},  {"assignee_role", "部门经理"}, {"run_id", run},          {"task_id", task},
+          {"time", "03-07T09:03"}, {"workflow_run_id", wfr},    {"workflow_name", "采购审批流"}, {"run_resolved", resolved}};
+}
+
+QVariantMap flow(const QString &name, const QString &tag) {
+  return {{"category", "采购"}, {"description", "采购申请经比价后由部门经理审批"}, {"name", name},
+          {"steps", "3 步 · agent·采购管家比价 → approval·部门经理 → notify"}, {"tag", tag}};
+}
+
+QVariantList line_items(const QStringList &lines) {
+  QVariantList out;
+  for (const QString &l : lines) out.append(QVariantMap{{"text", l}});
+  return out;
+}
+
+class WorkflowsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page_ = std::make_unique<test::QmlItem>("WorkflowsPage.qml", true, QSize(1166, 822));
+    ASSERT_NE(page_->item(), nullptr) << page_->errors().toStdString();
+    ASSERT_NE(page_->window(), nullptr);
+  }
+  QList<QQuickItem *> all(const char *name) { return visible_items(page_->item(), QString::fromUtf8(name)); }
+  QQuickItem *one(const char *name) {
+    const auto hits = all(name);
+    return hits.size() == 1 ? hits.front() : nullptr;
+  }
+  std::unique_ptr<test::QmlItem> page_;
+};
+
+TEST_F(WorkflowsPageTest, FlowsAndApprovals) {
+  page_->set("workflow_rows", QVariantList{flow("采购审批流", "内置"), flow("门店促销审批", "行业包")});
+  page_->set("workflow_status", "工作流引擎：6 个流程；待审批 2 项（/api/ent/workflow/tasks/pending）");
+  page_->set("pending_approvals", QVariantList{approval("采购比价审批", "t1", "r1", "w1"),
+                                               approval("", "", "", ""), approval("供应商合同签字", "t3", "", "w3", false)});
+
+  EXPECT_EQ(all("flowName").size(), 2);
+  const auto tags = all("flowTag");
+  ASSERT_EQ(tags.size(), 2);
+  EXPECT_EQ(text_of(tags[1]), "行业包");
+  EXPECT_GT(tags[1]->parentItem()->width(), tags[0]->parentItem()->width());
+  EXPECT_EQ(text_of(all("flowMeta").front()), "采购 · 3 步 · agent·采购管家比价 → approval·部门经理 → notify");
+  EXPECT_EQ(all("flowName").front()->parentItem()->height(), 58);
+  EXPECT_EQ(text_of(one("workflowStatusLine")), "工作流引擎：6 个流程；待审批 2 项（/api/ent/workflow/tasks/pending）");
+
+  EXPECT_EQ(one("approvalNotice"), nullptr);
+  EXPECT_EQ(one("approvalEmptyState"), nullptr);
+  const auto metas = all("approvalMeta");
+  ASSERT_EQ(metas.size(), 3);
+  EXPECT_EQ(text_of(metas[0]), "采购审批流 · 部门经理 · 03-07T09:03");
+
+  // Each button raises the window action with its row's key, empty ids included.
+  QSignalSpy actions(page_->item(), SIGNAL(result_action(QString)));
+  const auto buttons = all("approveButton");
+  ASSERT_EQ(buttons.size(), 2);  // the unresolved row offers none
+  EXPECT_EQ(buttons[0]->height(), 28);
+  EXPECT_EQ(buttons[0]->y(), 8);
+  EXPECT_EQ(buttons[0]->x() + buttons[0]->width(), buttons[0]->parentItem()->width() - 8);
+  click(page_->window(), buttons[0]);
+  click(page_->window(), buttons[0]);
+  click(page_->window(), buttons[1]);
+  ASSERT_EQ(actions.count(), 3);
+  EXPECT_EQ(actions[0][0].toString(), "approve:t1|r1|w1");
+  EXPECT_EQ(actions[1][0].toString(), "approve:t1|r1|w1");
+  EXPECT_EQ(actions[2][0].toString(), "approve:||");
+  EXPECT_EQ(text_of(one("approvalUnresolved")), "未能查到对应的任务运行，请刷新后再审批");
+  save_shot(page_->grab(), "workflows-page");
+
+  // "刷新" always asks for page 2.
+  QSignalSpy reloads(page_->item(), SIGNAL(reload_page(int)));
+  QQuickItem *refresh = one("approvalsRefreshButton");
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_EQ(refresh->height(), 24);
+  click(page_->window(), refresh);
+  ASSERT_EQ(reloads.count(), 1);
+  EXPECT_EQ(reloads[0][0].toInt(), 2);
+}
+
+TEST_F(WorkflowsPageTest, NoticeAndEmptyState) {
+  EXPECT_NE(one("approvalEmptyState"), nullptr);  // nothing loaded yet
+  EXPECT_EQ(text_of(one("emptyStateText")), "当前没有待审批任务（在「岗位智能体」结果页点「发起工作流审批」后出现）");
+  QQuickItem *list = one("approvalList");
+  ASSERT_NE(list, nullptr);
+  const qreal list_y_without = list->y();
+
+  page_->set("approval_status", " ");
+  QQuickItem *notice = one("approvalNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_GT(notice->height(), 0);
+  QQuickItem *empty = one("approvalEmptyState");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_LT(notice->mapToScene({0, 0}).y(), empty->mapToScene({0, 0}).y());
+  EXPECT_EQ(list->y(), list_y_without + notice->height() + 6);
+
+  page_->set("approval_status", "已通过，刷新中…");
+  page_->set("pending_approvals", QVariantList{approval("a", "t", "r", "w")});
+  EXPECT_EQ(one("approvalEmptyState"), nullptr);
+  EXPECT_EQ(text_of(one("approvalNotice")), "已通过，刷新中…");
+  EXPECT_EQ(one("approvalNotice")->property("color").value<QColor>(), QColor("#6F9E6A"));
+  save_shot(page_->grab(), "workflows-notice");
+
+  page_->set("approval_status", "");
+  page_->set("pending_approvals", QVariantList{});
+  EXPECT_EQ(one("approvalNotice"), nullptr);
+  EXPECT_NE(one("approvalEmptyState"), nullptr);
+}
+
+TEST_F(WorkflowsPageTest, RunIdInputAndResult) {
+  page_->set("run_query_id", "run_seed_wait01");
+  QQuickItem *input = one("runIdInput");
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(text_of(input), "run_seed_wait01");
+  EXPECT_EQ(one("runIdPlaceholder"), nullptr);
+
+  QSignalSpy queries(page_->item(), SIGNAL(query_run(QString)));
+  QSignalSpy edits(page_->item(), SIGNAL(ignore_text(QString)));
+  click(page_->window(), one("runQueryButton"));
+  ASSERT_EQ(queries.count(), 1);
+  EXPECT_EQ(queries[0][0].toString(), "run_seed_wait01");
+
+  // Typing: every key raises the whole text; the window value no longer replaces it.
+  QQuickItem *box = one("runIdBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(QQmlProperty::read(box, "border.color").value<QColor>(), QColor("#292621"));
+  click(page_->window(), input);
+  EXPECT_EQ(QQmlProperty::read(box, "border.color").value<QColor>(), QColor("#8A6F3D"));
+  QTest::keyClick(page_->window(), Qt::Key_End);
+  type(page_->window(), "x");
+  ASSERT_GE(edits.count(), 1);
+  EXPECT_EQ(edits.last()[0].toString(), "run_seed_wait01x");
+  page_->set("run_query_id", "other");
+  EXPECT_EQ(text_of(input), "run_seed_wait01x");
+  QTest::keyClick(page_->window(), Qt::Key_Return);
+  ASSERT_EQ(queries.count(), 2);
+  EXPECT_EQ(queries[1][0].toString(), "run_seed_wait01x");
+
+  // Cleared: the placeholder returns.
+  QTest::keyClick(page_->window(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(page_->window(), Qt::Key_Backspace);
+  EXPECT_EQ(text_of(input), "");
+  EXPECT_EQ(edits.last()[0].toString(), "");
+  EXPECT_EQ(text_of(one("runIdPlaceholder")), "输入 run_id，例如 run_seed_wait01");
+
+  QQuickItem *panel = one("runQueryPanel");
+  ASSERT_NE(panel, nullptr);
+  const qreal bare_height = panel->height();
+  EXPECT_EQ(one("runResultView"), nullptr);
+  page_->set("run_query_lines", line_items({"工作流：采购审批流（wfr-88）", "## 关键条款", " ## 不是标题", "状态：waiting"}));
+  page_->set("run_query_status", "GET /api/ent/workflow/run/wfr-88 · 返回 4 行");
+  QQuickItem *view = one("runResultView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->height(), 132);
+  EXPECT_GE(panel->height(), bare_height + 140);
+  const auto rows = all("runLine");
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0]->height(), 18);
+  EXPECT_EQ(rows[1]->property("color").value<QColor>(), QColor("#D9A85C"));
+  EXPECT_EQ(rows[2]->property("color").value<QColor>(), QColor("#CFC7B8"));
+  EXPECT_EQ(text_of(one("runQueryStatus")), "GET /api/ent/workflow/run/wfr-88 · 返回 4 行");
+  save_shot(page_->grab(), "workflows-run-query");
+
+  page_->set("run_query_lines", QVariantList{});
+  EXPECT_EQ(one("runResultView"), nullptr);
+
+  // A click on the page's background takes the focus away.
+  click(page_->window(), one("workflowStatusLine"));
+  EXPECT_EQ(QQmlProperty::read(box, "border.color").value<QColor>(), QColor("#292621"));
+}
+
+TEST_F(WorkflowsPageTest, ExtraHeightGoesToTheStretchingCards) {
+  QQuickItem *flows = one("flowListPanel");
+  QQuickItem *approvals = one("approvalsPanel");
+  QQuickItem *run = one("runQueryPanel");
+  QQuickItem *status = one("workflowStatusLine");
+  ASSERT_TRUE(flows && approvals && run && status);
+  const qreal run_height = run->height();
+  page_->resize(QSize(1166, 1022));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(run->height(), run_height);  // no result shown: the query card keeps its height
+  EXPECT_NEAR(status->y() + status->height(), 1022, 1.0);
+  EXPECT_NEAR(approvals->y() - (flows->y() + flows->height()), 12, 0.01);
+
+  page_->resize(QSize(60, 822));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(one("flowList")->width(), 50);
+  EXPECT_EQ(one("approvalList")->width(), 50);
+}
+
+// The page in the real window, loaded and queried through the installed handlers.
+TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
+  sample::SamplePlatform platform;
+  ASSERT_GT(platform.start(), 0);
+  test::use_state_client(platform.base_url(), platform.issue_token("member", ""));
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_callbacks(app);
+  QStringList actions;
+  app.on_result_action([&](const QString &a) { actions.append(a); });
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(2);
+  refresh_page(app, 2);
+  ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("工作流引擎"); }));
+  ASSERT_TRUE(test::wait_until([&] { return visible_items(root.window()->contentItem(), "approveButton").size() == 2; }));
+
+  QQuickItem *page = root.find("workflowsPage");
+  ASSERT_NE(page, nullptr);
+  click(root.window(), visible_items(page, "approveButton").front());
+  ASSERT_EQ(actions.size(), 1);
+  EXPECT_EQ(actions[0], "approve:wft-301|run-20260307-0902|wfr-88");
+
+  QQuickItem *input = visible_items(page, "runIdInput").value(0);
+  ASSERT_NE(input, nullptr);
+  click(root.window(), input);
+  type(root.window(), "wfr-86");
+  QTest::keyClick(root.window(), Qt::Key_Return);
+  ASSERT_TRUE(test::wait_until([&] { return app.run_query_status().startsWith("GET"); }));
+  ASSERT_TRUE(test::wait_until([&] { return visible_items(page, "runLine").size() == 4; }));
+  EXPECT_EQ(text_of(visible_items(page, "runLine")[0]), "工作流：合同会审（wfr-86）");
+  save_shot(root.window()->grabWindow(), "workflows-window");
+
+  // Leaving and coming back: a fresh input that starts from the window's value again.
+  app.set_page_index(0);
+  app.set_page_index(2);
+  QCoreApplication::processEvents();
+  page = root.find("workflowsPage");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(text_of(visible_items(page, "runIdInput").value(0)), "");
+  EXPECT_EQ(visible_items(page, "runLine").size(), 4);
+}
+
+} // namespace
+} // namespace vestria

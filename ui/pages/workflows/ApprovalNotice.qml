@@ -1,0 +1,10 @@
+import QtQuick
+
+// How the last approve went (the window's approval_status): one line, never wrapped or shortened.
+Text {
+    objectName: "approvalNotice"
+    textFormat: Text.PlainText
+    wrapMode: Text.NoWrap
+    font.pixelSize: 12
+    color: "#6F9E6A"
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import Vestria
+
+// One pending approval: title, then workflow · role · time, and "审批通过" at the right end. The button
+// raises approve with the row's key: task id, task-run id and workflow run id joined by "|". When the task
+// run behind the workflow run could not be looked up the row says so instead of offering the button.
+Rectangle {
+    id: row
+
+    required property var modelData
+    required property int index
+
+    signal approve(string key)
+
+    function field(name) {
+        return row.modelData && row.modelData[name] !== undefined ? String(row.modelData[name]) : ""
+    }
+    readonly property string key: field("task_id") + "|" + field("run_id") + "|" + field("workflow_run_id")
+    readonly property bool run_resolved: !row.modelData || row.modelData.run_resolved !== false
+
+    height: 54
+    color: "#131317"
+    radius: 8
+
+    Column {
+        id: textColumn
+        x: 8
+        y: 8
+        height: 38
+        spacing: 2
+
+        Text {
+            objectName: "approvalTitle"
+            text: row.field("title")
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            font.pixelSize: 12
+            font.weight: 600
+            color: "#ECE5D5"
+        }
+
+        Text {
+            objectName: "approvalMeta"
+            text: row.field("workflow_name") + " · " + row.field("assignee_role") + " · " + row.field("time")
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            font.pixelSize: 10
+            color: "#615A51"
+        }
+    }
+
+    CockpitButton {
+        objectName: "approveButton"
+        x: Math.max(textColumn.x + textColumn.width + 10, row.width - 8 - width)
+        y: 8
+        width: implicitWidth
+        height: 28
+        button_height: 28
+        visible: row.run_resolved
+        label: "审批通过"
+        fill: "#D9A85C"
+        border_colour: "#D9A85C"
+        label_colour: "#171208"
+        onClicked: row.approve(row.key)
+    }
+
+    Text {
+        objectName: "approvalUnresolved"
+        x: Math.max(textColumn.x + textColumn.width + 10, row.width - 8 - width)
+        y: 8
+        height: 28
+        visible: !row.run_resolved
+        text: "未能查到对应的任务运行，请刷新后再审批"
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 11
+        color: "#D9A85C"
+    }
+}

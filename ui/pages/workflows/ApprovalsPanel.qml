@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import Vestria
+
+// The "待我审批" card: header with "刷新", the notice of the last approve, the empty state and the list of
+// pending approvals. Notice and empty state take no room while absent.
+Rectangle {
+    id: panel
+
+    property var approvals: []
+    property string approval_status: ""
+
+    signal refresh()
+    signal approve(string key)
+
+    readonly property bool notice_shown: panel.approval_status !== ""
+    readonly property bool empty_shown: !panel.approvals || Math.abs(Number(panel.approvals.length)) < 0.000001
+    readonly property real notice_height: notice_shown ? notice.implicitHeight : 0
+    // Paddings, the header row, the present parts with their spacing, and the list's least 50.
+    readonly property real min_height: 24 + 24 + (notice_shown ? 6 + notice_height : 0) + (empty_shown ? 6 + 54 : 0)
+                                       + 6 + 50
+
+    color: "#101014"
+    border.width: 1
+    border.color: "#292621"
+    radius: 10
+
+    Text {
+        objectName: "approvalsTitle"
+        x: 12
+        y: 12
+        height: 24
+        text: "待我审批"
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 600
+        color: "#ECE5D5"
+    }
+
+    CockpitButton {
+        objectName: "approvalsRefreshButton"
+        x: Math.max(12, panel.width - 12 - width)
+        y: 12
+        width: implicitWidth
+        height: 24
+        button_height: 24
+        label: "刷新"
+        onClicked: panel.refresh()
+    }
+
+    ApprovalNotice {
+        id: notice
+        x: 12
+        y: 12 + 24 + 6
+        width: panel.width - 24
+        height: panel.notice_height
+        visible: panel.notice_shown
+        text: panel.approval_status
+    }
+
+    Loader {
+        objectName: "approvalEmptySlot"
+        x: 12
+        y: 12 + 24 + 6 + (panel.notice_shown ? panel.notice_height + 6 : 0)
+        width: panel.width - 24
+        height: 54
+        active: panel.empty_shown
+        visible: active
+        sourceComponent: ApprovalEmptyState { }
+    }
+
+    ListView {
+        id: list
+        objectName: "approvalList"
+        x: 12
+        y: 12 + 24 + 6 + (panel.notice_shown ? panel.notice_height + 6 : 0) + (panel.empty_shown ? 54 + 6 : 0)
+        width: Math.max(panel.width - 24, 50)
+        height: Math.max(50, panel.height - y - 12)
+        clip: true
+        model: panel.approvals
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        delegate: ApprovalRow {
+            width: list.width
+            onApprove: function (key) { panel.approve(key) }
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Vestria
+
+// The "流程列表" card: its title over the scrolling list of flows (one FlowRow each, 58 high).
+Rectangle {
+    id: panel
+
+    property var rows: []
+    // Title, the list's least 50 and the paddings and spacing.
+    readonly property real min_height: title.implicitHeight + 80
+
+    color: "#101014"
+    border.width: 1
+    border.color: "#292621"
+    radius: 10
+
+    Text {
+        id: title
+        objectName: "flowListTitle"
+        x: 12
+        y: 12
+        width: panel.width - 24
+        height: implicitHeight
+        text: "流程列表"
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 600
+        color: "#ECE5D5"
+    }
+
+    ListView {
+        id: list
+        objectName: "flowList"
+        x: 12
+        y: title.y + title.height + 6
+        width: Math.max(panel.width - 24, 50)
+        height: Math.max(50, panel.height - title.height - 30)
+        clip: true
+        model: panel.rows
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        delegate: FlowRow {
+            width: list.width
+        }
+    }
+}

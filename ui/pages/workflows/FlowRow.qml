@@ -1,0 +1,89 @@
+import QtQuick
+
+// One flow of the flow list: name, origin chip and meta text on the first line, the description below.
+// Display only. The width the texts leave is split equally after the name and before the meta text.
+Rectangle {
+    id: row
+
+    required property var modelData
+    required property int index
+
+    readonly property string name: modelData ? String(modelData.name || "") : ""
+    readonly property string tag: modelData ? String(modelData.tag || "") : ""
+    readonly property string meta: modelData ? String(modelData.category || "") + " · " + String(modelData.steps || "") : " · "
+    readonly property string description: modelData ? String(modelData.description || "") : ""
+
+    readonly property real natural_line: nameText.implicitWidth + tagText.implicitWidth + metaText.implicitWidth + 16
+    // A long name or step text is never shortened: the line then runs past the card.
+    readonly property real content_width: Math.max(natural_line, row.width - 20)
+    readonly property real free_share: (content_width - natural_line) / 2
+    readonly property real line_height: Math.max(18, nameText.implicitHeight, metaText.implicitHeight)
+
+    height: 58
+    color: "#131317"
+    radius: 8
+
+    Text {
+        id: nameText
+        objectName: "flowName"
+        x: 10
+        y: 10
+        height: row.line_height
+        text: row.name
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 600
+        color: "#ECE5D5"
+    }
+
+    Rectangle {
+        id: chip
+        objectName: "flowTagChip"
+        x: 10 + nameText.implicitWidth + row.free_share + 8
+        y: 10
+        width: tagText.implicitWidth
+        height: 18
+        color: "#1D1811"
+        border.width: 1
+        border.color: "#8A6F3D"
+        radius: 9
+
+        Text {
+            id: tagText
+            objectName: "flowTag"
+            x: (chip.width - width) / 2
+            y: (18 - height) / 2
+            text: row.tag
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: "#D9A85C"
+        }
+    }
+
+    Text {
+        id: metaText
+        objectName: "flowMeta"
+        x: chip.x + chip.width + 8
+        y: 10
+        height: row.line_height
+        text: row.meta
+        textFormat: Text.PlainText
+        font.pixelSize: 10
+        verticalAlignment: Text.AlignVCenter
+        color: "#615A51"
+    }
+
+    Text {
+        objectName: "flowDescription"
+        x: 10
+        y: 10 + row.line_height + 2
+        width: row.content_width
+        height: Math.max(implicitHeight, 38 - 2 - row.line_height)
+        text: row.description
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        color: "#948C7F"
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
+    }
+}

@@ -1,0 +1,145 @@
+import QtQuick
+import Vestria
+
+// The "工作流运行查询（调试）" card: run-id input with its placeholder, "查询运行", the lines of the last
+// answer and the query's status text. The input follows run_query_id until the user first edits it.
+Rectangle {
+    id: panel
+
+    property string run_query_id: ""
+    property var run_query_lines: []
+    property string run_query_status: ""
+
+    signal query_run(string run_id)
+    signal run_id_edited(string text)
+
+    readonly property bool result_shown: !!panel.run_query_lines && panel.run_query_lines.length > 0
+    readonly property real header_height: Math.max(title.implicitHeight, hint.implicitHeight)
+    // Paddings, header row, input row, the result view while shown and the wrapped status text.
+    readonly property real min_height: 24 + header_height + 8 + 34 + (result_shown ? 8 + 132 : 0) + 8
+                                       + statusText.implicitHeight
+    onRun_query_idChanged: if (!input.edited) input.text = panel.run_query_id
+
+    color: "#101014"
+    border.width: 1
+    border.color: "#292621"
+    radius: 10
+
+    Text {
+        id: title
+        objectName: "runQueryTitle"
+        x: 12
+        y: 12
+        height: panel.header_height
+        text: "工作流运行查询（调试）"
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 600
+        color: "#ECE5D5"
+    }
+
+    Text {
+        id: hint
+        objectName: "runQueryHint"
+        x: Math.max(12 + title.implicitWidth, panel.width - 12 - implicitWidth)
+        y: 12
+        height: panel.header_height
+        text: "接口 GET /api/ent/workflow/run/{id}"
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 10
+        color: "#615A51"
+    }
+
+    Rectangle {
+        id: inputBox
+        objectName: "runIdBox"
+        x: 12
+        y: 12 + panel.header_height + 8
+        width: Math.max(0, panel.width - 24 - 8 - queryButton.width)
+        height: 34
+        color: "#16161C"
+        border.width: 1
+        border.color: input.activeFocus ? "#8A6F3D" : "#292621"
+        radius: 8
+
+        TextInput {
+            id: input
+            objectName: "runIdInput"
+            property bool edited: false
+            x: 10
+            y: 0
+            width: Math.max(0, inputBox.width - 20)
+            height: 34
+            clip: true
+            verticalAlignment: TextInput.AlignVCenter
+            font.pixelSize: 12
+            color: "#ECE5D5"
+            selectByMouse: true
+            onTextEdited: {
+                edited = true
+                panel.run_id_edited(text)
+            }
+            onAccepted: panel.query_run(text)
+            // Follows the window's start text until the first edit; what the user typed then stays.
+            Component.onCompleted: input.text = panel.run_query_id
+        }
+
+        Loader {
+            objectName: "runIdPlaceholderSlot"
+            x: 10
+            y: 0
+            height: 34
+            active: input.text === ""
+            visible: active
+            sourceComponent: Text {
+                objectName: "runIdPlaceholder"
+                height: 34
+                text: "输入 run_id，例如 run_seed_wait01"
+                textFormat: Text.PlainText
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 12
+                color: "#615A51"
+            }
+        }
+    }
+
+    CockpitButton {
+        id: queryButton
+        objectName: "runQueryButton"
+        x: panel.width - 12 - width
+        y: inputBox.y
+        width: implicitWidth
+        height: 34
+        button_height: 34
+        label: "查询运行"
+        onClicked: panel.query_run(input.text)
+    }
+
+    Loader {
+        objectName: "runResultSlot"
+        x: 12
+        y: inputBox.y + 34 + 8
+        width: Math.max(panel.width - 24, 50)
+        height: 132
+        active: panel.result_shown
+        visible: active
+        sourceComponent: RunResultView {
+            lines: panel.run_query_lines
+        }
+    }
+
+    Text {
+        id: statusText
+        objectName: "runQueryStatus"
+        x: 12
+        y: inputBox.y + 34 + 8 + (panel.result_shown ? 132 + 8 : 0)
+        width: panel.width - 24
+        height: implicitHeight
+        text: panel.run_query_status
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 11
+        color: "#615A51"
+    }
+}
