@@ -2,6 +2,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -79,6 +80,9 @@ void install_callbacks(App &app) {
 
   // Cockpit: page-0 loader, first-run guide, demo view.
   install_cockpit_callbacks(app);
+
+  // Result page: actions, approvals, hand-on, exports and artifact downloads.
+  install_results_callbacks(app);
 }
 
 } // namespace vestria
