@@ -11,6 +11,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/results/export.h"
@@ -43,7 +44,7 @@ class ResultWorkers : public ::testing::Test {
     token_ = platform_->issue_token("member", "");
     test::use_state_client(platform_->base_url(), token_);
     app_ = &test::fresh_app();
-    install_results_callbacks(*app_);
+    install_callbacks(*app_);
     workflow_reloads_ = 0;
     register_page_loader(2, [this](App &) { ++workflow_reloads_; });
     set_ids("run-1", "", "", "");
@@ -127,7 +128,10 @@ TEST_F(ResultWorkers, EachActionReachesItsRouteWithTheToken) {
   };
   for (const auto &c : cases) {
     platform_->clear_requests();
-    EXPECT_EQ(act(c.action), c.status) << c.action;
+    app_->result_action(c.action);
+    EXPECT_EQ(app_->result_status(), "正在提交…");
+    ASSERT_TRUE(test::wait_until([&] { return app_->result_status() != "正在提交…"; }));
+    EXPECT_EQ(app_->result_status(), c.status) << c.action;
     const auto requests = platform_->requests();
     ASSERT_EQ(requests.size(), 1u) << c.action;
     EXPECT_EQ(requests[0].method, "POST");
@@ -146,7 +150,11 @@ TEST_F(ResultWorkers, StartThenApproveTheWaitingTask) {
   EXPECT_EQ(stored_task(), "wft-run-1-1");
 
   platform_->clear_requests();
-  EXPECT_EQ(act("approve"), "已通过：流程状态 completed");
+  app_->result_action("approve");
+  EXPECT_EQ(app_->result_status(), "已通过，刷新中…");
+  EXPECT_EQ(app_->approval_status(), "已通过，刷新中…");
+  ASSERT_TRUE(test::wait_until([&] { return app_->result_status() != "已通过，刷新中…"; }));
+  EXPECT_EQ(app_->result_status(), "已通过：流程状态 completed");
   EXPECT_EQ(app_->approval_status(), "已通过：流程状态 completed");
   EXPECT_FALSE(app_->result_awaiting_approval());
   EXPECT_EQ(workflow_reloads_, 1);
@@ -330,6 +338,14 @@ TEST_F(ResultWorkers, LocalExportLandsInDownloads) {
   EXPECT_EQ(bytes_of(path), "序号,内容\n1,\"a,\"\"b\"\"\"\n2,\"c\"\n");
   EXPECT_TRUE(export_as("json").endsWith(".json"));
 
+  // Without a Downloads folder the file goes to the home folder.
+  fs::remove_all(downloads_);
+  const QString home = export_as("txt");
+  EXPECT_EQ(home.left(4 + static_cast<qsizetype>(downloads_.parent_path().string().size()) + 1),
+            "已导出：" + QString::fromStdString(downloads_.parent_path().string()) + "/");
+  fs::remove(home.mid(4).toStdString());
+  fs::create_directories(downloads_);
+
   // A folder that cannot be written: the system's reason, nothing else.
   fs::permissions(downloads_, fs::perms::owner_read | fs::perms::owner_exec);
   const QString failed = export_as("txt");
@@ -406,10 +422,13 @@ TEST_F(ResultWorkers, ABrokenTransferKeepsTheOldFile) {
   {
     std::ofstream(downloads_ / "report.bin") << "older download";
   }
-  artifacts({{"md", "report.bin", file_url("broken.bin")}, {"txt", "missing.txt", file_url("missing.txt")}});
+  artifacts({{"md", "report.bin", file_url("broken.bin")},
+             {"csv", "fresh.bin", file_url("broken.bin")},
+             {"txt", "missing.txt", file_url("missing.txt")}});
   const QString text = export_as("md");
   EXPECT_TRUE(text.startsWith("产物下载失败：网络不可用：下载中断：")) << text.toStdString();
   EXPECT_EQ(bytes_of(downloads_ / "report.bin"), "older download");
+  EXPECT_TRUE(export_as("csv").startsWith("产物下载失败：网络不可用：下载中断："));
   EXPECT_EQ(export_as("txt"), "产物下载失败：接口未上线（404）（可用「更多」里的本地导出兜底）");
   EXPECT_EQ(downloads(), std::vector<fs::path>{"report.bin"});
 }
