@@ -7,7 +7,11 @@
 #include <QTest>
 #include <QVariantMap>
 
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/callbacks.h"
+#include "platform/file_io.h"
 #include "tests/common/qml_fixture.h"
+#include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
 namespace {
@@ -219,6 +223,79 @@ TEST_F(ResultView, LongTextsGiveWayButtonsDoNot) {
   EXPECT_TRUE(find("resultMeta")->property("truncated").toBool());
   EXPECT_EQ(find("resultTitle")->width(), find("resultTitle")->implicitWidth());
   shot("result_long_texts");
+}
+
+// The page bound to the window as the agents page binds it: a user's road through the actions.
+TEST(ResultViewOnTheWindow, ActionsReachThePlatformAndReportOnThePage) {
+  sample::SamplePlatform platform;
+  ASSERT_GT(platform.start(), 0);
+  test::use_state_client(platform.base_url(), platform.issue_token("member", ""));
+  App &app = test::fresh_app();
+  install_callbacks(app);
+  {
+    auto state = app_state_lock();
+    state->current_run_id = "run-7";
+    state->current_artifacts.clear();
+  }
+  app.set_result_title("销售周报");
+  app.set_result_meta("实时 · deepseek-chat · 1.2 s · run-7");
+  app.set_result_badge("实时");
+  app.set_result_badge_colour(QColor(96, 186, 124));
+  app.set_result_lines({QVariantMap{{"text", "## 本周结论"}}, QVariantMap{{"text", "回款 ¥18968"}}});
+
+  test::QmlItem qml(QString::fromUtf8(R"(
+import QtQuick
+import Vestria
+Rectangle {
+    color: "#131317"
+    TaskResultView {
+        x: 18; y: 18; width: parent.width - 36; height: parent.height - 36
+        result_title: App.result_title
+        result_meta: App.result_meta
+        result_badge: App.result_badge
+        result_badge_colour: App.result_badge_colour
+        result_lines: App.result_lines
+        result_status: App.result_status
+        result_more_expanded: App.result_more_expanded
+        result_awaiting_approval: App.result_awaiting_approval
+        onAgents_page_back: App.agents_page_back()
+        onExport_result_clicked: function (format) { App.export_result_clicked(format) }
+        onHand_on_result: App.hand_on_result()
+        onToggle_result_more: App.toggle_result_more()
+        onResult_action: function (action) { App.result_action(action) }
+    }
+})"), true, QSize(1100, 420));
+  ASSERT_NE(qml.window(), nullptr) << qml.errors().toStdString();
+  auto click = [&](const char *name) {
+    QQuickItem *item = qml.find(name);
+    ASSERT_NE(item, nullptr) << name;
+    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(qml.window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+  };
+  auto status = [&] { return qml.find("resultStatus")->property("text").toString(); };
+
+  click("moreToggle");
+  ASSERT_TRUE(test::wait_until([&] { return qml.find("moreActions") != nullptr; }));
+  click("action_start_wf");
+  ASSERT_TRUE(test::wait_until([&] { return status().startsWith("已发起工作流"); }));
+  EXPECT_EQ(status(), "已发起工作流：1 个任务待审批，可点「审批通过」");
+  ASSERT_TRUE(test::wait_until([&] { return qml.find("action_approve")->opacity() == 1.0; }));
+  click("action_approve");
+  ASSERT_TRUE(test::wait_until([&] { return status() == "已通过：流程状态 completed"; }));
+  EXPECT_EQ(app.approval_status(), "已通过：流程状态 completed");
+  EXPECT_DOUBLE_EQ(qml.find("action_approve")->opacity(), 0.4);
+
+  click("export_md");
+  ASSERT_TRUE(test::wait_until([&] { return status().startsWith("已导出："); }));
+  const auto written = platform::read_file(status().mid(4).toStdString());
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->rfind("# 销售周报\n\n- 生成信息：实时 · deepseek-chat · 1.2 s · run-7\n- 导出时间：d", 0), 0u);
+  QDir().mkpath("/tmp/a2");
+  qml.grab().save("/tmp/a2/result_on_window.png");
+  const auto requests = platform.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-7/start-workflow");
+  EXPECT_EQ(requests[1].target, "/api/ent/task-runs/run-7/workflow-approve");
 }
 
 } // namespace
