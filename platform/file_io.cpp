@@ -28,27 +28,68 @@ bool ensure_dir(const fs::path &dir) {
   return !ec && fs::is_directory(dir, ec);
 }
 
-bool write_file_atomic(const fs::path &path, const std::string &bytes, bool owner_only) {
+AtomicFileWriter::AtomicFileWriter(const fs::path &target, bool owner_only) : target_(target) {
   std::random_device rd;
-  const fs::path tmp = path.parent_path() / (path.filename().string() + ".tmp-" + std::to_string(rd()));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  if (owner_only) ok = ::fchmod(fd, 0600) == 0;  // umask may have widened nothing, but be explicit
-  size_t off = 0;
-  while (ok && off < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+  tmp_ = target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(rd()));
+  fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0644);
+  if (fd_ < 0) {
+    error_ = std::error_code(errno, std::generic_category());
+    return;
+  }
+  created_ = true;
+  if (owner_only && ::fchmod(fd_, 0600) != 0) fail(errno);  // umask may have widened nothing, but be explicit
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (created_ && !committed_) ::unlink(tmp_.c_str());
+}
+
+void AtomicFileWriter::fail(int err) {
+  if (!error_) error_ = std::error_code(err, std::generic_category());
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  std::size_t off = 0;
+  while (off < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + off, bytes.size() - off);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      fail(errno);
+      return false;
     }
-    off += static_cast<size_t>(n);
+    off += static_cast<std::size_t>(n);
   }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
+  return true;
+}
+
+bool AtomicFileWriter::commit() {
+  if (fd_ < 0) return false;
+  if (::fsync(fd_) != 0) {
+    fail(errno);
+    return false;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    fail(errno);
+    return false;
+  }
+  if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
+    fail(errno);
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+bool write_file_atomic(const fs::path &path, const std::string &bytes, bool owner_only, std::error_code *error) {
+  AtomicFileWriter out(path, owner_only);
+  const bool ok = out.write(bytes) && out.commit();
+  if (!ok && error != nullptr) *error = out.error();
   return ok;
 }
 

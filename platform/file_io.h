@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace vestria::platform {
 
@@ -15,6 +17,35 @@ bool ensure_dir(const std::filesystem::path &dir);
 
 // Replaces `path` as a whole: writes a temporary file in the same folder, flushes it, then renames it over the
 // target, so a crash never leaves half a file. `owner_only` gives the file mode 0600. Creates no folders.
-bool write_file_atomic(const std::filesystem::path &path, const std::string &bytes, bool owner_only = false);
+// On failure `error` (when given) holds the system's reason.
+bool write_file_atomic(const std::filesystem::path &path, const std::string &bytes, bool owner_only = false,
+                       std::error_code *error = nullptr);
+
+// The same replacement for content that arrives piece by piece: the pieces go to a temporary file next to the
+// target, and only commit() renames it over the target. Destroyed without a successful commit, it removes the
+// temporary file, so an existing target stays as it was.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::filesystem::path &target, bool owner_only = false);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter &) = delete;
+  AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  bool write(std::string_view bytes);
+  // Flushes, closes and renames; false (and the temporary removed) on any failure.
+  bool commit();
+  // The system's reason of the first failure.
+  const std::error_code &error() const { return error_; }
+
+ private:
+  void fail(int err);
+  std::filesystem::path target_;
+  std::filesystem::path tmp_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool committed_ = false;
+  std::error_code error_;
+};
 
 } // namespace vestria::platform

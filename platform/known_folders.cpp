@@ -44,6 +44,13 @@ std::optional<fs::path> downloads_folder() {
   return std::nullopt;
 }
 
+fs::path downloads_or_fallback() {
+  std::error_code ec;
+  if (auto d = downloads_folder(); d && fs::is_directory(*d, ec)) return *d;
+  if (auto h = home(); h && fs::is_directory(*h, ec)) return *h;
+  return fs::path(".");
+}
+
 std::optional<fs::path> temp_folder() {
   fs::path base;
   if (auto r = env_dir("XDG_RUNTIME_DIR")) {

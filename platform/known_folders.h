@@ -12,6 +12,8 @@ std::optional<std::filesystem::path> roaming_app_data();
 std::optional<std::filesystem::path> local_app_data();
 // The user's Downloads folder (XDG download dir, else ~/Downloads).
 std::optional<std::filesystem::path> downloads_folder();
+// Where exported and downloaded files go: the Downloads folder when it exists, else the home folder, else ".".
+std::filesystem::path downloads_or_fallback();
 // A per-user private temporary folder (created with mode 0700 on first use), never a shared /tmp path.
 std::optional<std::filesystem::path> temp_folder();
 

@@ -6,6 +6,7 @@ import QtQuick
 //   field edit                    onTextEdited: Ui.field_edit(root, "text", text, root.changed)
 //   scroll step (±10 px)          Ui.scroll_up(flickable) / Ui.scroll_down(flickable), or a StepScrollBar
 //   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
+//   fractional pixel font size    font.pointSize: Ui.points(12.4)   (font.pixelSize takes whole pixels only)
 QtObject {
     readonly property color card_idle: "#101014"
     readonly property color card_hover: "#17161C"
@@ -21,6 +22,13 @@ QtObject {
     function field_edit(owner, property_name, text, changed_signal) {
         owner[property_name] = text
         changed_signal()
+    }
+
+    // Points for a pixel size, at the logical DPI that text layout converts points with.
+    function points(px) {
+        const screens = Qt.application.screens
+        const dpi = screens.length > 0 ? screens[0].logicalPixelDensity * 25.4 : 96
+        return px * 72 / dpi
     }
 
     // The contentY range of a Flickable or ListView: top and bottom end.

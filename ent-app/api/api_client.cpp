@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -382,6 +383,64 @@ ApiError parse_api_error(const HttpFailure &failure) {
   }
   if (message.empty()) message = "HTTP " + std::to_string(failure.status);
   return ApiError{std::move(message), failure.status};
+}
+
+std::string path_segment(std::string_view id) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(id.size());
+  const bool dots_only = id == "." || id == "..";
+  for (const char ch : id) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '_' || c == '~' || (c == '.' && !dots_only);
+    if (unreserved) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+struct Origin {
+  std::string scheme, host, port;
+};
+
+std::optional<Origin> origin_of(std::string_view url) {
+  CURLU *u = curl_url();
+  if (u == nullptr) return std::nullopt;
+  struct Free {
+    CURLU *u;
+    ~Free() { curl_url_cleanup(u); }
+  } free_u{u};
+  const std::string text(url);
+  if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  auto part = [u](CURLUPart what, unsigned flags) -> std::optional<std::string> {
+    char *v = nullptr;
+    if (curl_url_get(u, what, &v, flags) != CURLUE_OK || v == nullptr) return std::nullopt;
+    std::string s(v);
+    curl_free(v);
+    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  auto scheme = part(CURLUPART_SCHEME, 0);
+  auto host = part(CURLUPART_HOST, 0);
+  auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!scheme || !host || !port || host->empty()) return std::nullopt;
+  return Origin{*scheme, *host, *port};
+}
+
+} // namespace
+
+bool same_origin(std::string_view a, std::string_view b) {
+  const auto oa = origin_of(a);
+  const auto ob = origin_of(b);
+  return oa && ob && oa->scheme == ob->scheme && oa->host == ob->host && oa->port == ob->port;
 }
 
 std::string short_time(std::string_view text) {

@@ -96,6 +96,14 @@ struct HttpOutcome {
 };
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
 
+// `id` as exactly one path segment: everything but unreserved characters percent-encoded, and "." / ".."
+// encoded too, so an id can never climb out of its place in a request path.
+std::string path_segment(std::string_view id);
+
+// True when both absolute URLs name the same scheme, host and port (default ports filled in), as the
+// transfer itself parses them. Unparsable URLs are never the same origin.
+bool same_origin(std::string_view a, std::string_view b);
+
 // Bytes 5..15 of a time stamp of 16 bytes or more ("2026-03-07T09:41:05Z" -> "03-07T09:41"); shorter texts,
 // and texts that would be cut inside a UTF-8 sequence, unchanged.
 std::string short_time(std::string_view text);

@@ -3,6 +3,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/workflows/workflows.h"
+#include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -87,6 +88,8 @@ void install_callbacks(App &app) {
 
   // Workflows: page-2 loader and the run query.
   install_workflows_callbacks(app);
+  // Result page: actions, approvals, hand-on, exports and artifact downloads.
+  install_results_callbacks(app);
 }
 
 } // namespace vestria

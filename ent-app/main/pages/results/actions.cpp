@@ -1,0 +1,322 @@
+#include "ent-app/main/pages/results/actions.h"
+
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/pages/results/export.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kWorkflowsPage = 2;
+constexpr std::string_view kNoRun = "请先执行一个岗位任务";
+constexpr std::string_view kApprove404 =
+    "这条审批找不到对应的任务运行号（可能是在企业端网页发起的）。请到企业端审批，或在桌面端重新发起该流程后再审批。";
+
+std::string run_path(const std::string &run_id, std::string_view action) {
+  return "/api/ent/task-runs/" + path_segment(run_id) + "/" + std::string(action);
+}
+
+// One request under the exchange lock, so no two workers' requests overlap.
+ApiResult exchange(std::string_view method, const std::string &path, const std::optional<nlohmann::ordered_json> &body) {
+  auto lock = exchange_lock();
+  const std::shared_ptr<ApiClient> client = state_client();
+  if (!client) return ApiError{"平台客户端不可用", 0};
+  return api_request(*client, method, path, body, true);
+}
+
+// A worker that cannot start reports at once instead of leaving the "正在…" text standing.
+void start_or_report(App &app, std::function<void()> body, const std::function<void(App &, const std::string &)> &failed) {
+  try {
+    start_worker(std::move(body));
+  } catch (const std::system_error &e) {
+    failed(app, api_error_message(ApiError{e.what(), 0}));
+  }
+}
+
+} // namespace
+
+std::optional<ApprovalKey> parse_approval_key(std::string_view key) {
+  const auto first = key.find('|');
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto second = key.find('|', first + 1);
+  if (second == std::string_view::npos || key.find('|', second + 1) != std::string_view::npos) return std::nullopt;
+  return ApprovalKey{std::string(key.substr(0, first)), std::string(key.substr(first + 1, second - first - 1)),
+                     std::string(key.substr(second + 1))};
+}
+
+std::vector<std::string> find_pending_approval(const json &tasks) {
+  std::vector<std::string> ids;
+  if (!tasks.is_array()) return ids;
+  for (const json &task : tasks) {
+    if (!task.is_object()) continue;
+    const std::string status = json_string(task, "status");
+    if (status != "waiting_approval" && status != "pending" && status != "waiting") continue;
+    std::string id = json_string(task, "task_id");
+    if (id.empty()) id = json_string(task, "id");
+    ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+ActionAnswer read_action_answer(const json &answer) {
+  ActionAnswer a;
+  if (!answer.is_object()) {
+    a.hint = "企业端返回 ok=false";
+    return a;
+  }
+  a.ok = json_bool(answer, "ok", true);
+  const auto hint = answer.find("hint");
+  a.hint = hint != answer.end() && hint->is_string() ? hint->get<std::string>() : "企业端返回 ok=false";
+  a.workflow_run_id = json_string(answer, "workflow_run_id");
+  const auto run = answer.find("workflow_run");
+  if (run != answer.end() && run->is_object()) {
+    const auto tasks = run->find("tasks");
+    if (tasks != run->end()) a.waiting_tasks = find_pending_approval(*tasks);
+  }
+  return a;
+}
+
+ActionPlan plan_result_action(std::string_view action, const std::string &current_run_id,
+                              const std::string &approval_task_id, const std::string &approval_run_id) {
+  ActionPlan plan;
+  const bool approve = action == "approve";
+  if (current_run_id.empty() && !(approve && !approval_task_id.empty() && !approval_run_id.empty())) {
+    plan.refusal = kNoRun;
+    return plan;
+  }
+  ResultActionJob job;
+  if (action == "save_kb") {
+    job.path = run_path(current_run_id, "save-kb");
+  } else if (action == "todo") {
+    job.path = run_path(current_run_id, "todo");
+  } else if (action == "start_wf") {
+    job.path = run_path(current_run_id, "start-workflow");
+  } else if (approve) {
+    if (approval_task_id.empty()) {
+      plan.refusal = "当前没有待审批工作流任务（先发起工作流审批）";
+      return plan;
+    }
+    job.path = run_path(approval_run_id.empty() ? current_run_id : approval_run_id, "workflow-approve");
+    job.body["comment"] = std::string(kApproveComment);
+    job.body["task_id"] = approval_task_id;
+    job.is_approve = true;
+  } else {
+    plan.refusal = "未知操作：" + std::string(action);
+    return plan;
+  }
+  plan.job = std::move(job);
+  return plan;
+}
+
+std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure) {
+  const ApiResult result = exchange("POST", job.path, job.body);
+  if (!result.ok()) {
+    *failure = job.is_approve && result.error().status == 404 ? std::string(kApprove404)
+                                                              : api_error_message(result.error());
+    return std::nullopt;
+  }
+  const ActionAnswer answer = read_action_answer(result.value());
+  ResultActionOutcome out;
+  out.is_approve = job.is_approve;
+  out.pending_count = answer.waiting_tasks.size();
+  if (!answer.ok) {
+    // A refused action stores nothing and reads as what it is, an approval included.
+    out.refused = true;
+    out.message = "操作未成功：" + answer.hint;
+    return out;
+  }
+  if (!answer.waiting_tasks.empty()) {
+    auto state = app_state_lock();
+    if (!state.abandoned()) {
+      state->pending_task_id = answer.waiting_tasks.front();
+      // The new task belongs to this run: an earlier row's run ids must not steer the next approve elsewhere.
+      if (!job.is_approve) {
+        state->pending_run_id.clear();
+        state->pending_workflow_run_id.clear();
+      }
+    }
+  }
+  if (!job.is_approve) {
+    out.message = out.pending_count > 0 ? "已发起工作流：" + std::to_string(out.pending_count) + " 个任务待审批，可点「审批通过」"
+                                        : "操作成功（企业端已受理）";
+    return out;
+  }
+  std::string flow = answer.workflow_run_id;
+  if (flow.empty()) {
+    auto state = app_state_lock();
+    if (!state.abandoned()) flow = !state->pending_workflow_run_id.empty() ? state->pending_workflow_run_id : state->pending_run_id;
+  }
+  std::string status;
+  if (!flow.empty()) {
+    const ApiResult run = exchange("GET", "/api/ent/workflow/run/" + path_segment(flow), std::nullopt);
+    if (run.ok() && run.value().is_object()) {
+      const auto r = run.value().find("run");
+      if (r != run.value().end() && r->is_object()) status = json_string(*r, "status");
+    }
+  }
+  out.message = status.empty() ? "已通过，正在刷新流程状态…" : "已通过：流程状态 " + status;
+  return out;
+}
+
+void post_result_action(ResultActionJob job, const WeakWindow &weak) {
+  std::string failure;
+  std::optional<ResultActionOutcome> outcome;
+  try {
+    outcome = perform_result_action(job, &failure);
+  } catch (const std::exception &e) {
+    failure = api_error_message(ApiError{e.what(), 0});
+  }
+  if (outcome) {
+    post_to_ui(weak, [o = std::move(*outcome)](App &app) { apply_result_action_done(app, o); });
+  } else {
+    post_to_ui(weak, [failure, approve = job.is_approve](App &app) { apply_result_action_failed(app, failure, approve); });
+  }
+}
+
+void apply_result_action_done(App &app, const ResultActionOutcome &outcome) {
+  const QString text = to_qstring(outcome.message);
+  app.set_result_status(text);
+  if (outcome.is_approve) {
+    app.set_approval_status(text);
+    if (outcome.refused) return;
+    app.set_result_awaiting_approval(false);
+    refresh_page(app, kWorkflowsPage);
+  } else if (!outcome.refused && outcome.pending_count > 0) {
+    app.set_result_awaiting_approval(true);
+  }
+}
+
+void apply_result_action_failed(App &app, const std::string &message, bool is_approve) {
+  const QString text = to_qstring("操作失败：" + message);
+  if (is_approve) app.set_approval_status(text);
+  app.set_result_status(text);
+}
+
+void run_result_action(App &app, const std::string &action) {
+  std::string run_id, task_id, approval_run;
+  {
+    auto state = app_state_lock();
+    run_id = state->current_run_id;
+    task_id = state->pending_task_id;
+    approval_run = state->pending_run_id;
+  }
+  ActionPlan plan = plan_result_action(action, run_id, task_id, approval_run);
+  if (!plan.job) {
+    app.set_result_status(to_qstring(plan.refusal));
+    return;
+  }
+  if (plan.job->is_approve) {
+    app.set_result_status(QStringLiteral("已通过，刷新中…"));
+    app.set_approval_status(QStringLiteral("已通过，刷新中…"));
+  } else {
+    app.set_result_status(QStringLiteral("正在提交…"));
+  }
+  const WeakWindow weak(app);
+  const bool approve = plan.job->is_approve;
+  start_or_report(app, [job = std::move(*plan.job), weak]() mutable { post_result_action(std::move(job), weak); },
+                  [approve](App &a, const std::string &m) { apply_result_action_failed(a, m, approve); });
+}
+
+void result_action_clicked(App &app, const QString &text) {
+  const std::string action = text.toStdString();
+  if (action.rfind(kApprovePrefix, 0) != 0) {
+    run_result_action(app, action);
+    return;
+  }
+  const auto key = parse_approval_key(std::string_view(action).substr(kApprovePrefix.size()));
+  if (!key) {
+    const QString refusal = QStringLiteral("操作失败：审批标识不完整，请刷新「待我审批」后再试");
+    app.set_result_status(refusal);
+    app.set_approval_status(refusal);
+    return;
+  }
+  {
+    auto state = app_state_lock();
+    if (!state.abandoned()) {
+      state->pending_task_id = key->task_id;
+      state->pending_run_id = key->run_id;
+      state->pending_workflow_run_id = key->workflow_run_id;
+    }
+  }
+  run_result_action(app, "approve");
+}
+
+void start_workflow_handoff(const WeakWindow &weak) {
+  std::optional<std::string> failure;
+  try {
+    auto lock = exchange_lock();
+    std::string run_id;
+    {
+      auto state = app_state_lock();
+      run_id = state->current_run_id;
+    }
+    const std::shared_ptr<ApiClient> client = state_client();
+    const ApiResult result = client ? api_request(*client, "POST", run_path(run_id, "start-workflow"),
+                                                  nlohmann::ordered_json::object(), true)
+                                    : ApiResult(ApiError{"平台客户端不可用", 0});
+    lock.unlock();
+    if (!result.ok()) {
+      failure = api_error_message(result.error());
+    } else if (const ActionAnswer answer = read_action_answer(result.value()); !answer.ok) {
+      failure = answer.hint;
+    }
+  } catch (const std::exception &e) {
+    failure = api_error_message(ApiError{e.what(), 0});
+  }
+  if (failure) {
+    post_to_ui(weak, [text = *failure](App &app) { apply_hand_on_failed(app, text); });
+  } else {
+    post_to_ui(weak, [](App &app) { apply_hand_on_done(app); });
+  }
+}
+
+void apply_hand_on_done(App &app) {
+  app.set_result_more_expanded(false);
+  app.set_result_status(QStringLiteral("已转交给下一位：去「工作流」看审批与后续节点"));
+  app.set_page_index(kWorkflowsPage);
+  refresh_page(app, kWorkflowsPage);
+}
+
+void apply_hand_on_failed(App &app, const std::string &message) {
+  app.set_result_status(to_qstring("转交失败：" + message));
+}
+
+void hand_on_result(App &app) {
+  bool no_run = false;
+  {
+    auto state = app_state_lock();
+    no_run = state->current_run_id.empty();
+  }
+  if (no_run) {
+    app.set_result_status(QStringLiteral("请先执行一个岗位任务，再转交下一位"));
+    return;
+  }
+  app.set_result_status(QStringLiteral("正在把结果转交给下一位（发起工作流）…"));
+  const WeakWindow weak(app);
+  start_or_report(app, [weak] { start_workflow_handoff(weak); }, apply_hand_on_failed);
+}
+
+void install_results_callbacks(App &app) {
+  const WeakWindow weak(app);
+  app.on_result_action([weak](const QString &text) {
+    if (App *a = weak.upgrade()) result_action_clicked(*a, text);
+  });
+  app.on_export_result_clicked([weak](const QString &format) {
+    if (App *a = weak.upgrade()) export_result(*a, format);
+  });
+  app.on_hand_on_result([weak] {
+    if (App *a = weak.upgrade()) hand_on_result(*a);
+  });
+}
+
+} // namespace vestria

@@ -1,0 +1,84 @@
+// The result page's actions on the current run (save to the knowledge base, to-do, start the workflow, approve),
+// the approve of a "待我审批" row, and the hand-on to the next person.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+
+class App;
+class WeakWindow;
+
+inline constexpr std::string_view kApprovePrefix = "approve:";
+inline constexpr std::string_view kApproveComment = "桌面端审批通过（0.7.3）";
+
+// The three ids of an approval row's key "task|task-run|workflow-run". A key that does not split into exactly
+// three parts is refused: a "|" inside an id must never shift the ids onto another run.
+struct ApprovalKey {
+  std::string task_id, run_id, workflow_run_id;
+};
+std::optional<ApprovalKey> parse_approval_key(std::string_view key);
+
+// The ids of the waiting tasks of a "workflow_run"."tasks" array, in array order.
+std::vector<std::string> find_pending_approval(const nlohmann::json &tasks);
+
+// What an action's answer says.
+struct ActionAnswer {
+  bool ok = true;                          // "ok" when a boolean, else true
+  std::string hint;                        // "hint" when a text, else "企业端返回 ok=false"
+  std::vector<std::string> waiting_tasks;  // find_pending_approval of "workflow_run"."tasks"
+  std::string workflow_run_id;             // "workflow_run_id" when a text
+};
+ActionAnswer read_action_answer(const nlohmann::json &answer);
+
+// One request of an action, built on the UI thread and moved into its worker.
+struct ResultActionJob {
+  std::string path;
+  nlohmann::ordered_json body = nlohmann::ordered_json::object();
+  bool is_approve = false;
+};
+
+struct ResultActionOutcome {
+  std::string message;
+  std::size_t pending_count = 0;
+  bool is_approve = false;
+  bool refused = false;  // the platform answered "ok": false
+};
+
+// The request of `action` ("save_kb", "todo", "start_wf", "approve") for the given ids, or the refusal text.
+struct ActionPlan {
+  std::optional<ResultActionJob> job;
+  std::string refusal;
+};
+ActionPlan plan_result_action(std::string_view action, const std::string &current_run_id,
+                              const std::string &approval_task_id, const std::string &approval_run_id);
+
+// Worker bodies: the exchange, the stored ids and the outcome; never throw.
+std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure);
+void post_result_action(ResultActionJob job, const WeakWindow &weak);
+void start_workflow_handoff(const WeakWindow &weak);
+
+// UI thread.
+void apply_result_action_done(App &app, const ResultActionOutcome &outcome);
+void apply_result_action_failed(App &app, const std::string &message, bool is_approve);
+void apply_hand_on_done(App &app);
+void apply_hand_on_failed(App &app, const std::string &message);
+
+void result_action_clicked(App &app, const QString &text);
+void run_result_action(App &app, const std::string &action);
+void hand_on_result(App &app);
+
+// Installs the handlers of result_action, export_result_clicked and hand_on_result.
+void install_results_callbacks(App &app);
+
+} // namespace vestria

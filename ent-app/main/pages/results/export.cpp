@@ -1,0 +1,277 @@
+#include "ent-app/main/pages/results/export.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "platform/file_io.h"
+#include "platform/known_folders.h"
+
+namespace vestria {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Downloads in flight, by address: a second press for the same artifact starts nothing.
+struct InFlight {
+  std::mutex mutex;
+  std::set<std::string> urls;
+};
+InFlight &in_flight() {
+  static InFlight *f = new InFlight;  // never destroyed: detached workers may still finish during exit
+  return *f;
+}
+
+bool claim_download(const std::string &url) {
+  std::lock_guard lock(in_flight().mutex);
+  return in_flight().urls.insert(url).second;
+}
+
+void release_download(const std::string &url) {
+  std::lock_guard lock(in_flight().mutex);
+  in_flight().urls.erase(url);
+}
+
+bool is_control(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The part after the last separator, without control characters and leading dots.
+QString plain_name(const QString &name) {
+  QString tail = name;
+  const qsizetype cut = std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
+  if (cut >= 0) tail = name.mid(cut + 1);
+  QString out;
+  out.reserve(tail.size());
+  for (const QChar ch : tail) {
+    if (!is_control(ch.unicode())) out.append(ch);
+  }
+  qsizetype dots = 0;
+  while (dots < out.size() && out.at(dots) == u'.') ++dots;
+  return out.mid(dots);
+}
+
+// The same name with every separator and control character made harmless, for names built from ids.
+QString flattened_name(const QString &name) {
+  QString out;
+  out.reserve(name.size());
+  for (const QChar ch : name) {
+    const char16_t c = ch.unicode();
+    if (is_control(c)) continue;
+    out.append(c == u'/' || c == u'\\' || c == u':' ? QChar(u'_') : ch);
+  }
+  qsizetype dots = 0;
+  while (dots < out.size() && out.at(dots) == u'.') ++dots;
+  return out.mid(dots);
+}
+
+std::string csv_field(const std::string &text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+fs::path display_path(const fs::path &p) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(p, ec);
+  return ec ? p : abs.lexically_normal();
+}
+
+} // namespace
+
+std::string export_stamp(std::int64_t unix_seconds) {
+  const std::int64_t s = unix_seconds < 0 ? 0 : unix_seconds;
+  const std::int64_t day = s % 86400;
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d%02d%02d", static_cast<int>(day / 3600), static_cast<int>(day / 60 % 60),
+                static_cast<int>(day % 60));
+  return "d" + std::to_string(s / 86400) + "-" + clock;
+}
+
+std::string export_stamp_now() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return export_stamp(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+std::string export_extension(std::string_view format) {
+  if (format == "csv" || format == "txt" || format == "json") return std::string(format);
+  return "md";
+}
+
+std::string export_content(std::string_view format, const std::string &title, const std::string &meta,
+                           const std::string &stamp, const std::vector<std::string> &lines) {
+  std::string out;
+  if (format == "csv") {
+    out = "序号,内容\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) out += std::to_string(i + 1) + "," + csv_field(lines[i]) + "\n";
+  } else if (format == "txt") {
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\n") + lines[i];
+  } else if (format == "json") {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    doc["exported_at"] = stamp;
+    doc["lines"] = lines;
+    doc["meta"] = meta;
+    doc["title"] = title;
+    out = doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  } else {
+    out = "# " + title + "\n\n- 生成信息：" + meta + "\n- 导出时间：" + stamp + "\n\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "- " : "\n- ") + lines[i];
+    out += "\n";
+  }
+  return out;
+}
+
+std::string export_file_name(std::string_view format, const std::string &stamp) {
+  return "岚序云衡-结果-" + stamp + "." + export_extension(format);
+}
+
+std::string artifact_file_name(const std::string &name, const std::string &run_id, const std::string &stamp,
+                               const std::string &format) {
+  const QString given = to_qstring(name);
+  if (!given.trimmed().isEmpty()) {
+    const QString plain = plain_name(given);
+    if (!plain.isEmpty()) return plain.toStdString();
+  }
+  return flattened_name(to_qstring(run_id + "-" + stamp + "." + format)).toStdString();
+}
+
+std::vector<std::string> result_line_texts(const QVariantList &rows) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(rows.size()));
+  for (const QVariant &row : rows) {
+    const QString text = row.typeId() == QMetaType::QVariantMap ? row.toMap().value(QStringLiteral("text")).toString()
+                                                                : row.toString();
+    lines.push_back(text.toStdString());
+  }
+  return lines;
+}
+
+std::variant<std::uint64_t, ApiError> fetch_artifact(const ArtifactDownloadJob &job) {
+  try {
+    // Held for the whole transfer: the download is one exchange with the platform.
+    auto lock = exchange_lock();
+    const std::shared_ptr<ApiClient> client = state_client();
+    if (!client) return ApiError{"平台客户端不可用", 0};
+
+    HttpExchange ex;
+    ex.url = job.url;
+    const std::string token = access_token(*client);
+    if (!token.empty() && same_origin(job.url, base_url(*client))) ex.headers.push_back("Authorization: Bearer " + token);
+
+    std::optional<platform::AtomicFileWriter> file;
+    std::optional<std::string> open_error, write_error;
+    std::uint64_t written = 0;
+    auto open_file = [&]() -> bool {
+      file.emplace(job.target);
+      if (!file->is_open()) open_error = file->error().message();
+      return file->is_open();
+    };
+    ex.sink = [&](std::string_view piece) {
+      if (!file && !open_file()) return false;
+      if (!file->write(piece)) {
+        write_error = file->error().message();
+        return false;
+      }
+      written += piece.size();
+      return true;
+    };
+    const HttpOutcome out = http_exchange(*client, ex);
+    if (out.failure) return parse_api_error(*out.failure);
+    // Redirects are not followed (the token must not travel with them): only a 2xx answer is the file.
+    if (out.status < 200 || out.status > 299) return parse_api_error(HttpFailure{out.status, {}, out.body});
+    if (open_error) return ApiError{"无法写文件：" + *open_error, 0};
+    if (write_error) return ApiError{"下载中断：" + *write_error, 0};
+    if (out.read_error) return ApiError{"下载中断：" + *out.read_error, 0};
+    if (!file && !open_file()) return ApiError{"无法写文件：" + *open_error, 0};
+    if (!file->commit()) return ApiError{"无法写文件：" + file->error().message(), 0};
+    return written;
+  } catch (const std::exception &e) {
+    return ApiError{e.what(), 0};
+  }
+}
+
+void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak) {
+  const auto result = fetch_artifact(job);
+  release_download(job.url);
+  if (const auto *bytes = std::get_if<std::uint64_t>(&result)) {
+    post_to_ui(weak, [job, n = *bytes](App &app) { apply_artifact_downloaded(app, job.format, n, job.target); });
+  } else {
+    const std::string message = api_error_message(std::get<ApiError>(result));
+    post_to_ui(weak, [message](App &app) { apply_artifact_download_failed(app, message); });
+  }
+}
+
+void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_t bytes, const fs::path &path) {
+  app.set_result_status(
+      to_qstring("已下载 " + format + " 产物：" + std::to_string(bytes) + " B → " + display_path(path).string()));
+}
+
+void apply_artifact_download_failed(App &app, const std::string &message) {
+  app.set_result_status(to_qstring("产物下载失败：" + message + "（可用「更多」里的本地导出兜底）"));
+}
+
+void export_result(App &app, const QString &format_text) {
+  const std::string format = format_text.toStdString();
+  std::string run_id;
+  std::optional<TaskArtifact> artifact;
+  {
+    auto state = app_state_lock();
+    run_id = state->current_run_id;
+    for (const TaskArtifact &a : state->current_artifacts) {
+      if (a.format == format) {
+        artifact = a;
+        break;
+      }
+    }
+  }
+
+  if (artifact) {
+    const std::string stamp = export_stamp_now();
+    ArtifactDownloadJob job{artifact->download_url,
+                            platform::downloads_or_fallback() / artifact_file_name(artifact->name, run_id, stamp, format),
+                            format};
+    app.set_result_status(to_qstring("正在下载 " + format + " 产物…"));
+    if (!claim_download(job.url)) return;
+    const WeakWindow weak(app);
+    try {
+      start_worker([job, weak] { download_artifact(job, weak); });
+    } catch (const std::system_error &e) {
+      release_download(job.url);
+      apply_artifact_download_failed(app, api_error_message(ApiError{e.what(), 0}));
+    }
+    return;
+  }
+
+  const std::vector<std::string> lines = result_line_texts(app.result_lines());
+  if (lines.empty()) {
+    app.set_result_status(QStringLiteral("还没有结果可以导出（先跑一个岗位任务）"));
+    return;
+  }
+  const std::string stamp = export_stamp_now();
+  const std::string content =
+      export_content(format, app.result_title().toStdString(), app.result_meta().toStdString(), stamp, lines);
+  const fs::path path = display_path(platform::downloads_or_fallback() / export_file_name(format, stamp));
+  std::error_code error;
+  if (platform::write_file_atomic(path, content, false, &error)) {
+    app.set_result_status(to_qstring("已导出：" + path.string()));
+  } else {
+    app.set_result_status(to_qstring("导出失败：" + error.message()));
+  }
+}
+
+} // namespace vestria

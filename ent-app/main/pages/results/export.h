@@ -1,0 +1,60 @@
+// Exports of the result page: the platform's ready-made file of a format when the run lists one (downloaded into
+// the Downloads folder), else a local Markdown, JSON, text or CSV file of what the page shows.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+
+class App;
+class WeakWindow;
+
+// "d{days}-{HH}{MM}{SS}" of a UTC time in whole seconds since 1970; earlier times count as 0.
+std::string export_stamp(std::int64_t unix_seconds);
+std::string export_stamp_now();
+
+// "csv", "txt", "json"; every other format id is Markdown ("md").
+std::string export_extension(std::string_view format);
+// The bytes of a local export (UTF-8, "\n" line ends).
+std::string export_content(std::string_view format, const std::string &title, const std::string &meta,
+                           const std::string &stamp, const std::vector<std::string> &lines);
+// "岚序云衡-结果-{stamp}.{ext}"
+std::string export_file_name(std::string_view format, const std::string &stamp);
+
+// The file name an artifact is saved under: the platform's name reduced to a plain name (the part after the last
+// "/", "\" or ":", without control characters or leading dots); "{run}-{stamp}.{format}" (reduced the same way)
+// when nothing usable is left or the name is blank.
+std::string artifact_file_name(const std::string &name, const std::string &run_id, const std::string &stamp,
+                               const std::string &format);
+
+// The texts of the result_lines rows (LineItem maps, or plain texts).
+std::vector<std::string> result_line_texts(const QVariantList &rows);
+
+struct ArtifactDownloadJob {
+  std::string url;
+  std::filesystem::path target;
+  std::string format;
+};
+
+// Worker body: streams the artifact into a temporary file next to the target and renames it over the target
+// only when the whole body arrived. The Bearer token goes only to the platform's own origin. Bytes written, or
+// the error. Never throws.
+std::variant<std::uint64_t, ApiError> fetch_artifact(const ArtifactDownloadJob &job);
+void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak);
+
+// UI thread.
+void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_t bytes, const std::filesystem::path &path);
+void apply_artifact_download_failed(App &app, const std::string &message);
+void export_result(App &app, const QString &format);
+
+} // namespace vestria

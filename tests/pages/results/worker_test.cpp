@@ -1,0 +1,450 @@
+// The result actions, the hand-on, the exports and the artifact downloads against the in-process sample platform.
+#include <gtest/gtest.h>
+
+#include <QVariantMap>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/results/actions.h"
+#include "ent-app/main/pages/results/export.h"
+#include "platform/file_io.h"
+#include "tests/common/test_support.h"
+#include "tests/sample_platform/routes/results.h"
+#include "tests/sample_platform/sample_platform.h"
+
+namespace vestria {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResultWorkers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform_ = new sample::SamplePlatform;
+    ASSERT_GT(platform_->start(), 0);
+    foreign_ = new sample::SamplePlatform;
+    ASSERT_GT(foreign_->start(), 0);
+  }
+  static void TearDownTestSuite() {
+    delete platform_;
+    delete foreign_;
+    platform_ = foreign_ = nullptr;
+  }
+  void SetUp() override {
+    platform_->reset();
+    foreign_->reset();
+    token_ = platform_->issue_token("member", "");
+    test::use_state_client(platform_->base_url(), token_);
+    app_ = &test::fresh_app();
+    install_callbacks(*app_);
+    workflow_reloads_ = 0;
+    register_page_loader(2, [this](App &) { ++workflow_reloads_; });
+    set_ids("run-1", "", "", "");
+    {
+      auto state = app_state_lock();
+      state->current_artifacts.clear();
+    }
+    downloads_ = fs::path(qgetenv("HOME").toStdString()) / "Downloads";
+    fs::remove_all(downloads_);
+    fs::create_directories(downloads_);
+  }
+  void TearDown() override { register_page_loader(2, {}); }
+
+  static void set_ids(const std::string &run, const std::string &task, const std::string &approval_run,
+                      const std::string &flow) {
+    auto state = app_state_lock();
+    state->current_run_id = run;
+    state->pending_task_id = task;
+    state->pending_run_id = approval_run;
+    state->pending_workflow_run_id = flow;
+  }
+  static std::string stored_task() { return app_state_lock()->pending_task_id; }
+
+  // Raises the callback and waits until the in-flight text has been replaced.
+  QString act(const QString &action) {
+    app_->set_result_status({});
+    app_->result_action(action);
+    const QString busy = app_->result_status();
+    test::wait_until([&] { return app_->result_status() != busy; });
+    return app_->result_status();
+  }
+  QString export_as(const QString &format) {
+    app_->set_result_status({});
+    app_->export_result_clicked(format);
+    const QString first = app_->result_status();
+    if (!first.startsWith("正在下载")) return first;
+    test::wait_until([&] { return app_->result_status() != first; }, 20000);
+    return app_->result_status();
+  }
+  static void fault(sample::SamplePlatform &p, const char *method, const std::string &path, int status,
+                    const std::string &body, int delay_ms = 0) {
+    sample::Fault f;
+    f.method = method;
+    f.path = path;
+    f.status = status;
+    if (!body.empty()) f.body = body;
+    f.delay_ms = delay_ms;
+    p.set_fault(f);
+  }
+  void artifacts(std::vector<TaskArtifact> list) {
+    auto state = app_state_lock();
+    state->current_artifacts = std::move(list);
+  }
+  std::string file_url(const std::string &name) const {
+    return platform_->base_url() + "/api/ent/task-runs/run-1/artifacts/" + name;
+  }
+  static std::string bytes_of(const fs::path &p) { return platform::read_file(p).value_or("<missing>"); }
+  std::vector<fs::path> downloads() const {
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(downloads_)) files.push_back(e.path().filename());
+    return files;
+  }
+
+  static sample::SamplePlatform *platform_;
+  static sample::SamplePlatform *foreign_;
+  std::string token_;
+  App *app_ = nullptr;
+  int workflow_reloads_ = 0;
+  fs::path downloads_;
+};
+sample::SamplePlatform *ResultWorkers::platform_ = nullptr;
+sample::SamplePlatform *ResultWorkers::foreign_ = nullptr;
+
+TEST_F(ResultWorkers, EachActionReachesItsRouteWithTheToken) {
+  struct Case {
+    const char *action, *target, *status;
+  };
+  const Case cases[] = {
+      {"save_kb", "/api/ent/task-runs/run-1/save-kb", "操作成功（企业端已受理）"},
+      {"todo", "/api/ent/task-runs/run-1/todo", "操作成功（企业端已受理）"},
+  };
+  for (const auto &c : cases) {
+    platform_->clear_requests();
+    app_->result_action(c.action);
+    EXPECT_EQ(app_->result_status(), "正在提交…");
+    ASSERT_TRUE(test::wait_until([&] { return app_->result_status() != "正在提交…"; }));
+    EXPECT_EQ(app_->result_status(), c.status) << c.action;
+    const auto requests = platform_->requests();
+    ASSERT_EQ(requests.size(), 1u) << c.action;
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, c.target);
+    EXPECT_EQ(requests[0].body, "{}");
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer " + token_);
+  }
+  EXPECT_FALSE(app_->result_awaiting_approval());
+  EXPECT_EQ(workflow_reloads_, 0);
+  EXPECT_TRUE(app_->approval_status().isEmpty());
+}
+
+TEST_F(ResultWorkers, StartThenApproveTheWaitingTask) {
+  EXPECT_EQ(act("start_wf"), "已发起工作流：1 个任务待审批，可点「审批通过」");
+  EXPECT_TRUE(app_->result_awaiting_approval());
+  EXPECT_EQ(stored_task(), "wft-run-1-1");
+
+  platform_->clear_requests();
+  app_->result_action("approve");
+  EXPECT_EQ(app_->result_status(), "已通过，刷新中…");
+  EXPECT_EQ(app_->approval_status(), "已通过，刷新中…");
+  ASSERT_TRUE(test::wait_until([&] { return app_->result_status() != "已通过，刷新中…"; }));
+  EXPECT_EQ(app_->result_status(), "已通过：流程状态 completed");
+  EXPECT_EQ(app_->approval_status(), "已通过：流程状态 completed");
+  EXPECT_FALSE(app_->result_awaiting_approval());
+  EXPECT_EQ(workflow_reloads_, 1);
+  const auto requests = platform_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-1/workflow-approve");
+  EXPECT_EQ(requests[0].body, R"({"comment":"桌面端审批通过（0.7.3）","task_id":"wft-run-1-1"})");
+  EXPECT_EQ(requests[1].method, "GET");
+  EXPECT_EQ(requests[1].target, "/api/ent/workflow/run/wfr-run-1");
+  EXPECT_EQ(requests[1].header("Authorization"), "Bearer " + token_);
+}
+
+TEST_F(ResultWorkers, ApprovalRowKeysSteerTheRequest) {
+  // A row's key approves that row's run, whatever the current run is.
+  EXPECT_EQ(act("approve:t1|r1|w1"), "已通过：流程状态 completed");
+  auto requests = platform_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target, "/api/ent/task-runs/r1/workflow-approve");
+  EXPECT_EQ(requests[0].body, R"({"comment":"桌面端审批通过（0.7.3）","task_id":"t1"})");
+  EXPECT_EQ(requests[1].target, "/api/ent/workflow/run/wfr-r1");
+  EXPECT_EQ(app_->approval_status(), "已通过：流程状态 completed");
+
+  // Without a workflow run id in the answer the stored ones are the fallback.
+  platform_->clear_requests();
+  fault(*platform_, "POST", "/api/ent/task-runs/r2/workflow-approve", 200, R"({"ok":true})");
+  EXPECT_EQ(act("approve:t2|r2|w2"), "已通过：流程状态 completed");
+  requests = platform_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target, "/api/ent/workflow/run/w2");
+
+  // Keys that do not split into exactly three ids approve nothing and keep the stored ids.
+  for (const char *key : {"approve:t3|r3|w3|r1", "approve:t3", "approve:"}) {
+    platform_->clear_requests();
+    app_->result_action(key);
+    EXPECT_EQ(app_->result_status(), "操作失败：审批标识不完整，请刷新「待我审批」后再试") << key;
+    EXPECT_EQ(app_->approval_status(), app_->result_status());
+    EXPECT_TRUE(platform_->requests().empty()) << key;
+    EXPECT_EQ(stored_task(), "t2");
+  }
+
+  // Ids are sent as one path segment.
+  platform_->clear_requests();
+  act("approve:t4|..|w4");
+  requests = platform_->requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].target, "/api/ent/task-runs/%2E%2E/workflow-approve");
+}
+
+TEST_F(ResultWorkers, StartingAWorkflowForgetsAnEarlierRowsRun) {
+  act("approve:t1|r-other|w-other");
+  EXPECT_EQ(act("start_wf"), "已发起工作流：1 个任务待审批，可点「审批通过」");
+  platform_->clear_requests();
+  act("approve");
+  const auto requests = platform_->requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-1/workflow-approve");
+  EXPECT_EQ(requests[0].body, R"({"comment":"桌面端审批通过（0.7.3）","task_id":"wft-run-1-1"})");
+}
+
+TEST_F(ResultWorkers, RefusalsWithoutRequests) {
+  set_ids("", "", "", "");
+  for (const char *a : {"save_kb", "todo", "start_wf", "approve"}) {
+    app_->result_action(a);
+    EXPECT_EQ(app_->result_status(), "请先执行一个岗位任务") << a;
+  }
+  set_ids("run-1", "", "", "");
+  app_->result_action("approve");
+  EXPECT_EQ(app_->result_status(), "当前没有待审批工作流任务（先发起工作流审批）");
+  app_->result_action("Approve:t|r|w");
+  EXPECT_EQ(app_->result_status(), "未知操作：Approve:t|r|w");
+  EXPECT_TRUE(app_->approval_status().isEmpty());
+  set_ids("", "", "", "");
+  app_->hand_on_result();
+  EXPECT_EQ(app_->result_status(), "请先执行一个岗位任务，再转交下一位");
+  EXPECT_TRUE(platform_->requests().empty());
+}
+
+TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
+  struct Case {
+    const char *action, *path;
+    int status;
+    const char *body;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"save_kb", "/api/ent/task-runs/run-1/save-kb", 404, R"({"error":"nope"})", "操作失败：接口未上线（404）"},
+      {"todo", "/api/ent/task-runs/run-1/todo", 200, R"({"ok":false})", "操作未成功：企业端返回 ok=false"},
+      {"todo", "/api/ent/task-runs/run-1/todo", 200, R"({"ok":false,"hint":""})", "操作未成功："},
+      {"save_kb", "/api/ent/task-runs/run-1/save-kb", 200, R"({"ok":false,"hint":"知识库已满"})", "操作未成功：知识库已满"},
+      {"save_kb", "/api/ent/task-runs/run-1/save-kb", 200, "not json", ""},
+      {"save_kb", "/api/ent/task-runs/run-1/save-kb", 401, R"({"error":"x"})", "操作失败：登录已过期，请重新登录"},
+  };
+  for (const auto &c : cases) {
+    platform_->reset();
+    fault(*platform_, "POST", c.path, c.status, c.body);
+    const QString text = act(c.action);
+    if (*c.text == '\0') {
+      EXPECT_TRUE(text.startsWith("操作失败：网络不可用：")) << text.toStdString();
+    } else {
+      EXPECT_EQ(text, c.text) << c.body;
+    }
+  }
+  EXPECT_TRUE(app_->approval_status().isEmpty());
+
+  // A refused start leaves nothing to approve.
+  platform_->reset();
+  fault(*platform_, "POST", "/api/ent/task-runs/run-1/start-workflow", 200,
+        R"({"ok":false,"hint":"流程未配置","workflow_run":{"tasks":[{"task_id":"x","status":"pending"}]}})");
+  EXPECT_EQ(act("start_wf"), "操作未成功：流程未配置");
+  EXPECT_FALSE(app_->result_awaiting_approval());
+  EXPECT_EQ(stored_task(), "");
+
+  // An approve: 404 has its own text, ok:false is not a pass; neither reloads the workflows page.
+  set_ids("run-1", "t1", "", "");
+  app_->set_result_awaiting_approval(true);
+  platform_->reset();
+  fault(*platform_, "POST", "/api/ent/task-runs/run-1/workflow-approve", 404, R"({"error":"gone"})");
+  const std::string missing =
+      "操作失败：这条审批找不到对应的任务运行号（可能是在企业端网页发起的）。请到企业端审批，或在桌面端重新发起该流程后再审批。";
+  EXPECT_EQ(act("approve").toStdString(), missing);
+  EXPECT_EQ(app_->approval_status().toStdString(), missing);
+  platform_->reset();
+  fault(*platform_, "POST", "/api/ent/task-runs/run-1/workflow-approve", 200, R"({"ok":false,"hint":"已被他人处理"})");
+  EXPECT_EQ(act("approve"), "操作未成功：已被他人处理");
+  EXPECT_EQ(app_->approval_status(), "操作未成功：已被他人处理");
+  EXPECT_TRUE(app_->result_awaiting_approval());
+  EXPECT_EQ(workflow_reloads_, 0);
+
+  // A failed status query after an approval is silent.
+  platform_->reset();
+  fault(*platform_, "GET", "/api/ent/workflow/run/wfr-run-1", 500, R"({"error":"x"})");
+  EXPECT_EQ(act("approve"), "已通过，正在刷新流程状态…");
+  EXPECT_EQ(workflow_reloads_, 1);
+}
+
+TEST_F(ResultWorkers, HandOnGoesToTheWorkflowsPage) {
+  app_->set_result_more_expanded(true);
+  app_->hand_on_result();
+  EXPECT_EQ(app_->result_status(), "正在把结果转交给下一位（发起工作流）…");
+  ASSERT_TRUE(test::wait_until([&] { return app_->page_index() == 2; }));
+  EXPECT_EQ(app_->result_status(), "已转交给下一位：去「工作流」看审批与后续节点");
+  EXPECT_FALSE(app_->result_more_expanded());
+  EXPECT_EQ(workflow_reloads_, 1);
+  const auto requests = platform_->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-1/start-workflow");
+  EXPECT_EQ(requests[0].body, "{}");
+  EXPECT_FALSE(app_->result_awaiting_approval());  // the hand-on records no waiting task
+
+  struct Case {
+    int status;
+    const char *body, *text;
+  };
+  const Case cases[] = {
+      {404, R"({"error":"x"})", "转交失败：接口未上线（404）"},
+      {200, R"({"ok":false,"hint":"没有下一位"})", "转交失败：没有下一位"},
+      {200, R"({"ok":false})", "转交失败：企业端返回 ok=false"},
+  };
+  for (const auto &c : cases) {
+    app_->set_page_index(1);
+    fault(*platform_, "POST", "/api/ent/task-runs/run-1/start-workflow", c.status, c.body);
+    app_->hand_on_result();
+    ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("转交失败"); }));
+    EXPECT_EQ(app_->result_status(), c.text);
+    EXPECT_EQ(app_->page_index(), 1);
+  }
+}
+
+TEST_F(ResultWorkers, LocalExportLandsInDownloads) {
+  app_->set_result_title("周报");
+  app_->set_result_meta("实时 · 1.2 s");
+  EXPECT_EQ(export_as("csv"), "还没有结果可以导出（先跑一个岗位任务）");
+  EXPECT_TRUE(downloads().empty());
+
+  app_->set_result_lines({QVariantMap{{"text", "a,\"b\""}}, QVariantMap{{"text", "c"}}});
+  const QString text = export_as("csv");
+  ASSERT_TRUE(text.startsWith("已导出：" + QString::fromStdString(downloads_.string()) + "/岚序云衡-结果-d"))
+      << text.toStdString();
+  const fs::path path = text.mid(4).toStdString();
+  EXPECT_EQ(path.extension(), ".csv");
+  EXPECT_EQ(bytes_of(path), "序号,内容\n1,\"a,\"\"b\"\"\"\n2,\"c\"\n");
+  EXPECT_TRUE(export_as("json").endsWith(".json"));
+
+  // Without a Downloads folder the file goes to the home folder.
+  fs::remove_all(downloads_);
+  const QString home = export_as("txt");
+  EXPECT_EQ(home.left(4 + static_cast<qsizetype>(downloads_.parent_path().string().size()) + 1),
+            "已导出：" + QString::fromStdString(downloads_.parent_path().string()) + "/");
+  fs::remove(home.mid(4).toStdString());
+  fs::create_directories(downloads_);
+
+  // A folder that cannot be written: the system's reason, nothing else.
+  fs::permissions(downloads_, fs::perms::owner_read | fs::perms::owner_exec);
+  const QString failed = export_as("txt");
+  fs::permissions(downloads_, fs::perms::owner_all);
+  if (::geteuid() != 0) EXPECT_TRUE(failed.startsWith("导出失败：")) << failed.toStdString();
+}
+
+TEST_F(ResultWorkers, ArtifactsDownloadWholeAndOnlyTheirFormat) {
+  artifacts({{"md", "周报.md", file_url("report.md")},
+             {"json", "", file_url("chart.bin")},
+             {"json", "second.json", file_url("report.json")},
+             {"txt", "empty.txt", file_url("empty.txt")},
+             {"csv", "../../大文件.bin", file_url("large.bin")}});
+  app_->set_result_lines({QVariantMap{{"text", "x"}}});
+
+  const QString md = export_as("md");
+  const fs::path md_path = downloads_ / "周报.md";
+  EXPECT_EQ(md.toStdString(), "已下载 md 产物：" + std::to_string(sample::sample_artifact_bytes("report.md")->size()) +
+                                  " B → " + md_path.string());
+  EXPECT_EQ(bytes_of(md_path), *sample::sample_artifact_bytes("report.md"));
+  auto requests = platform_->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].header("Authorization"), "Bearer " + token_);
+
+  // The first artifact of the format wins; without a name the run id and the stamp name the file.
+  const QString json = export_as("json");
+  EXPECT_TRUE(json.startsWith("已下载 json 产物：512 B → " + QString::fromStdString(downloads_.string()) + "/run-1-d"))
+      << json.toStdString();
+  EXPECT_TRUE(json.endsWith(".json"));
+  EXPECT_EQ(bytes_of(json.mid(json.indexOf("→ ") + 2).toStdString()), *sample::sample_artifact_bytes("chart.bin"));
+
+  EXPECT_EQ(export_as("txt").toStdString(), "已下载 txt 产物：0 B → " + (downloads_ / "empty.txt").string());
+  EXPECT_TRUE(fs::exists(downloads_ / "empty.txt"));
+
+  // Larger than any answer body the client reads into memory, and saved under its plain name.
+  const QString large = export_as("csv");
+  EXPECT_EQ(large.toStdString(), "已下载 csv 产物：" + std::to_string(sample::kLargeArtifactBytes) + " B → " +
+                                     (downloads_ / "大文件.bin").string());
+  EXPECT_EQ(bytes_of(downloads_ / "大文件.bin"), *sample::sample_artifact_bytes("large.bin"));
+  for (const auto &name : downloads()) EXPECT_EQ(name.string().find(".tmp-"), std::string::npos) << name;
+}
+
+TEST_F(ResultWorkers, TheTokenStaysOnThePlatformsOrigin) {
+  artifacts({{"md", "foreign.md", foreign_->base_url() + "/api/ent/task-runs/run-1/artifacts/report.md"},
+             {"txt", "public.txt", foreign_->base_url() + "/public/artifacts/report.md"},
+             {"json", "moved.json",
+              file_url("moved.md") + "?to=" + foreign_->base_url() + "/public/artifacts/report.json"}});
+
+  const QString md = export_as("md");
+  EXPECT_EQ(md, "产物下载失败：登录已过期，请重新登录（可用「更多」里的本地导出兜底）");
+  EXPECT_EQ(export_as("txt").toStdString(), "已下载 txt 产物：" +
+                                               std::to_string(sample::sample_artifact_bytes("report.md")->size()) +
+                                               " B → " + (downloads_ / "public.txt").string());
+  auto requests = foreign_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const auto &r : requests) EXPECT_FALSE(r.has_header("Authorization")) << r.target;
+
+  // A redirect is not followed, so the token never travels with it.
+  foreign_->clear_requests();
+  EXPECT_TRUE(export_as("json").startsWith("产物下载失败：平台返回错误（HTTP 302）"));
+  EXPECT_TRUE(foreign_->requests().empty());
+  EXPECT_FALSE(fs::exists(downloads_ / "moved.json"));
+
+  // Logged out: no header at all, and the platform's 401 is the failure.
+  set_token(*state_client(), "");
+  artifacts({{"md", "周报.md", file_url("report.md")}});
+  platform_->clear_requests();
+  EXPECT_EQ(export_as("md"), "产物下载失败：登录已过期，请重新登录（可用「更多」里的本地导出兜底）");
+  ASSERT_EQ(platform_->requests().size(), 1u);
+  EXPECT_FALSE(platform_->requests()[0].has_header("Authorization"));
+}
+
+TEST_F(ResultWorkers, ABrokenTransferKeepsTheOldFile) {
+  {
+    std::ofstream(downloads_ / "report.bin") << "older download";
+  }
+  artifacts({{"md", "report.bin", file_url("broken.bin")},
+             {"csv", "fresh.bin", file_url("broken.bin")},
+             {"txt", "missing.txt", file_url("missing.txt")}});
+  const QString text = export_as("md");
+  EXPECT_TRUE(text.startsWith("产物下载失败：网络不可用：下载中断：")) << text.toStdString();
+  EXPECT_EQ(bytes_of(downloads_ / "report.bin"), "older download");
+  EXPECT_TRUE(export_as("csv").startsWith("产物下载失败：网络不可用：下载中断："));
+  EXPECT_EQ(export_as("txt"), "产物下载失败：接口未上线（404）（可用「更多」里的本地导出兜底）");
+  EXPECT_EQ(downloads(), std::vector<fs::path>{"report.bin"});
+}
+
+TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
+  artifacts({{"md", "周报.md", file_url("report.md")}});
+  fault(*platform_, "GET", "/api/ent/task-runs/run-1/artifacts/report.md", 0, "", 600);
+  app_->export_result_clicked("md");
+  app_->export_result_clicked("md");
+  EXPECT_EQ(app_->result_status(), "正在下载 md 产物…");
+  ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("已下载"); }, 20000));
+  EXPECT_EQ(platform_->requests().size(), 1u);
+  // Once it is through, the next press downloads again.
+  EXPECT_TRUE(export_as("md").startsWith("已下载"));
+  EXPECT_EQ(platform_->requests().size(), 2u);
+}
+
+} // namespace
+} // namespace vestria

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The folded-away secondary actions of the result page. The approve button is dimmed and inert until a waiting
+// approval of the current run is known.
+RowLayout {
+    id: panel
+
+    required property bool result_awaiting_approval
+
+    signal result_action(string action)
+
+    spacing: 8
+    implicitHeight: 34
+
+    Repeater {
+        model: [
+            { label: "保存到知识库", action: "save_kb" },
+            { label: "生成待办", action: "todo" },
+            { label: "发起工作流审批", action: "start_wf" },
+            { label: "审批通过（当前待办）", action: "approve" }
+        ]
+        delegate: ResultButton {
+            required property var modelData
+            readonly property bool guarded: modelData.action === "approve"
+            objectName: "action_" + modelData.action
+            label: modelData.label
+            opacity: guarded && !panel.result_awaiting_approval ? 0.4 : 1
+            Layout.alignment: Qt.AlignTop
+            Layout.minimumWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            onClicked: {
+                if (!guarded || panel.result_awaiting_approval) panel.result_action(modelData.action)
+            }
+        }
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredWidth: 0
+        Layout.minimumWidth: 0
+    }
+
+    Text {
+        objectName: "moreHint"
+        text: "次要操作默认折叠，点「更多」展开"
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        color: "#615A51"
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.NoWrap
+        Layout.fillHeight: true
+        Layout.minimumWidth: implicitWidth
+        Layout.maximumWidth: implicitWidth
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Sub-page 3 of the agents page: the result of a run. Everything shown comes from the window; every button only
+// names what was clicked.
+ColumnLayout {
+    id: view
+
+    required property string result_title
+    required property string result_meta
+    required property string result_badge
+    required property color result_badge_colour
+    required property var result_lines
+    required property string result_status
+    required property bool result_more_expanded
+    required property bool result_awaiting_approval
+
+    readonly property string more_actions_toggle_label: result_more_expanded ? "收起" : "更多"
+
+    signal agents_page_back()
+    signal export_result_clicked(string format)
+    signal hand_on_result()
+    signal toggle_result_more()
+    signal result_action(string action)
+
+    spacing: 12
+
+    RowLayout {
+        id: header
+        objectName: "resultHeader"
+        spacing: 8
+        Layout.fillWidth: true
+        Layout.preferredHeight: 34
+        Layout.minimumHeight: 34
+        Layout.maximumHeight: 34
+
+        ResultButton {
+            objectName: "backButton"
+            label: "‹ 返回任务列表"
+            Layout.alignment: Qt.AlignTop
+            Layout.minimumWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            onClicked: view.agents_page_back()
+        }
+
+        Text {
+            objectName: "resultTitle"
+            text: view.result_title
+            textFormat: Text.PlainText
+            font.pixelSize: 17
+            font.weight: 700
+            color: "#ECE5D5"
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.NoWrap
+            Layout.fillHeight: true
+            Layout.minimumWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Loader {
+            objectName: "badgeSlot"
+            active: view.result_badge !== ""
+            visible: active
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredHeight: 20
+            Layout.minimumWidth: item ? item.implicitWidth : 0
+            Layout.maximumWidth: item ? item.implicitWidth : 0
+            sourceComponent: RunBadgeChip {
+                objectName: "runBadge"
+                text: view.result_badge
+                colour: view.result_badge_colour
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.minimumWidth: 0
+        }
+
+        Text {
+            objectName: "resultMeta"
+            text: view.result_meta
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: "#8A6F3D"
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: Math.min(implicitWidth, Math.ceil(metaEllipsis.advanceWidth))
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+
+            TextMetrics {
+                id: metaEllipsis
+                font.pixelSize: 11
+                text: "…"
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "resultCard"
+        color: "#0D0D10"
+        border.width: 1
+        border.color: "#292621"
+        radius: 10
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 50
+        Layout.minimumWidth: 50
+        Layout.preferredHeight: 0
+
+        ListView {
+            id: lines
+            objectName: "resultList"
+            anchors.fill: parent
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: view.result_lines
+            Accessible.role: Accessible.List
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: TaskResultLine {
+                objectName: "resultLine_" + index
+                width: ListView.view.width
+            }
+        }
+    }
+
+    ResultBottomBar {
+        objectName: "resultBottomBar"
+        result_status: view.result_status
+        toggle_label: view.more_actions_toggle_label
+        Layout.fillWidth: true
+        Layout.preferredHeight: 34
+        Layout.minimumHeight: 34
+        Layout.maximumHeight: 34
+        onExport_result_clicked: function (format) { view.export_result_clicked(format) }
+        onHand_on_result: view.hand_on_result()
+        onToggle_result_more: view.toggle_result_more()
+    }
+
+    Loader {
+        objectName: "moreActionsSlot"
+        active: view.result_more_expanded
+        visible: active
+        Layout.fillWidth: true
+        Layout.preferredHeight: 34
+        Layout.minimumHeight: active ? 34 : 0
+        Layout.maximumHeight: active ? 34 : 0
+        sourceComponent: ResultMoreActions {
+            objectName: "moreActions"
+            result_awaiting_approval: view.result_awaiting_approval
+            onResult_action: function (action) { view.result_action(action) }
+        }
+    }
+}
