@@ -14,6 +14,18 @@ namespace {
 
 std::string error_text(int err) { return std::system_category().message(err); }
 
+// Closes every descriptor above 2 but `keep` (async-signal-safe): the program must not inherit the
+// parent's connections and sockets.
+void close_inherited(int keep) {
+  if (::close_range(3, static_cast<unsigned>(keep) - 1, 0) == 0 &&
+      ::close_range(static_cast<unsigned>(keep) + 1, ~0U, 0) == 0)
+    return;
+  long max = ::sysconf(_SC_OPEN_MAX);
+  if (max < 0 || max > 1 << 20) max = 1 << 20;
+  for (int fd = 3; fd < max; ++fd)
+    if (fd != keep) ::close(fd);
+}
+
 void report_and_exit(int fd, int status) {
   const int err = errno;
   ssize_t ignored = ::write(fd, &err, sizeof err);
@@ -23,7 +35,8 @@ void report_and_exit(int fd, int status) {
 
 } // namespace
 
-LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args) {
+LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args,
+                             bool discard_output) {
   // Everything the child needs is built before fork: after it only async-signal-safe calls are made.
   std::vector<std::string> strings;
   strings.reserve(args.size() + 1);
@@ -54,6 +67,14 @@ LaunchResult launch_detached(const std::filesystem::path &program, const std::ve
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    if (discard_output) {
+      const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (null_fd >= 0) {
+        ::dup2(null_fd, 1);
+        ::dup2(null_fd, 2);
+      }
+    }
+    close_inherited(pipefd[1]);  // close-on-exec: it reports only a failed start
     ::execv(argv[0], argv.data());
     report_and_exit(pipefd[1], 127);
   }
