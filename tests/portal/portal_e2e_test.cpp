@@ -173,10 +173,9 @@ class Site {
     port_ = server_.bind_to_any_port(host_);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
-  ~Site() { stop_now(); }
-  void stop_now() {
+  ~Site() {
     server_.stop();
-    if (thread_.joinable()) thread_.join();
+    thread_.join();
   }
   std::string origin() const { return "http://" + host_ + ":" + std::to_string(port_); }
   void set_other(const std::string &o) { other_origin_ = o; }
@@ -492,10 +491,8 @@ TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
   ASSERT_FALSE(cookies.empty());
   EXPECT_EQ(cookies.front().find("vt_token"), std::string::npos) << cookies.front();
 
-  // A page that does not load is logged as such.
-  Site closed;
-  const std::string gone = closed.origin() + "/enterprise/";
-  closed.stop_now();
+  // A page that does not load is logged as such (nothing listens on the discard port).
+  const std::string gone = "http://127.0.0.1:9/enterprise/";
   ASSERT_EQ(user.run({"--no-session", "--url", QString::fromStdString(gone)}, 3000), 0);
   EXPECT_NE(user.log().find("] page load failed: "), std::string::npos) << user.log();
 }
