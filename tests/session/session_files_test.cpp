@@ -228,7 +228,8 @@ TEST(ConfigFiles, ReaderRefusesWhatIsNotASmallRegularFile) {
 
   // At most 1 MiB: one byte more is malformed even when the text would parse.
   const std::string head = R"({"token":"ent_plain","role":"member"})";
-  std::ofstream(dir / "session.json", std::ios::binary) << head << std::string(platform::kMaxReadBytes - head.size(), ' ');
+  std::ofstream(dir / "session.json", std::ios::binary)
+      << head << std::string(platform::kMaxReadBytes - head.size(), ' ');
   EXPECT_EQ(read_session_file(dir).value_or(Session{}).token, "ent_plain");
   std::ofstream(dir / "session.json", std::ios::binary | std::ios::app) << ' ';
   EXPECT_FALSE(platform::read_file(dir / "session.json"));
@@ -238,7 +239,9 @@ TEST(ConfigFiles, ReaderRefusesWhatIsNotASmallRegularFile) {
 TEST(SessionFile, TokenWithControlCharactersIsNoSession) {
   const fs::path dir = fresh_dir("control");
   ASSERT_TRUE(platform::ensure_dir(dir));
-  for (const std::string &token : std::vector<std::string>{"ent\r\nX-Injected: yes", "ent\nx", "ent\tx", std::string("ent\0x", 5), "ent\x7fx"}) {
+  const std::vector<std::string> tokens = {"ent\r\nX-Injected: yes", "ent\nx", "ent\tx", std::string("ent\0x", 5),
+                                           "ent\x7fx"};
+  for (const std::string &token : tokens) {
     Session s = sample_session();
     s.token = token;
     ASSERT_TRUE(write_session_file(dir, s));
