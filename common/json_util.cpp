@@ -9,6 +9,7 @@ namespace vestria {
 using nlohmann::json;
 
 std::optional<json> parse_json_strict(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
   // One set of seen keys per open object; a repeated key aborts the parse.
   std::vector<std::set<std::string>> seen;
   bool duplicate = false;

@@ -10,8 +10,8 @@
 
 namespace vestria {
 
-// One JSON value with nothing but white space after it; a key given twice in any object makes the text
-// invalid. nullopt on any fault.
+// One JSON value with nothing but white space around it; a key given twice in any object, or a byte-order
+// mark in front (the parser would skip it), makes the text invalid. nullopt on any fault.
 std::optional<nlohmann::json> parse_json_strict(std::string_view text);
 
 // Lenient member readers: a missing member or one of another type reads as the fallback.

@@ -1,10 +1,9 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,18 +13,40 @@ namespace fs = std::filesystem;
 namespace vestria::platform {
 
 std::optional<std::string> read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  // Non-blocking open: a FIFO or device in place of a file must not stall the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  char buf[65536];
+  bool ok = true;
+  while (out.size() <= kMaxReadBytes) {
+    const std::size_t want = std::min(sizeof buf, kMaxReadBytes + 1 - out.size());
+    const ssize_t n = ::read(fd, buf, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!ok || out.size() > kMaxReadBytes) return std::nullopt;
+  return out;
 }
 
 bool ensure_dir(const fs::path &dir) {
+  // Missing folders are created owner-only: they hold the session files and the key.
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  return !ec && fs::is_directory(dir, ec);
+  if (fs::is_directory(dir, ec)) return true;
+  if (dir.has_parent_path() && dir.parent_path() != dir && !ensure_dir(dir.parent_path())) return false;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return fs::is_directory(dir, ec);
 }
 
 AtomicFileWriter::AtomicFileWriter(const fs::path &target, bool owner_only) : target_(target) {

@@ -1,5 +1,7 @@
 #include "platform/known_folders.h"
 
+#include "platform/file_io.h"
+
 #include <QStandardPaths>
 #include <QString>
 
@@ -61,9 +63,7 @@ std::optional<fs::path> temp_folder() {
     return std::nullopt;
   }
   fs::path dir = base / "VestriaEnterprise-tmp";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return std::nullopt;
+  if (!ensure_dir(dir)) return std::nullopt;
   // Refuse a folder that is not ours or that others can enter.
   struct stat st{};
   if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return std::nullopt;

@@ -14,6 +14,29 @@ namespace {
 
 std::string error_text(int err) { return std::system_category().message(err); }
 
+// Closes every descriptor above 2 but `keep_a` and `keep_b` (-1: none) (async-signal-safe): the program must
+// not inherit the parent's connections and sockets.
+void close_inherited(int keep_a, int keep_b = -1) {
+  if (keep_a > keep_b) {
+    const int t = keep_a;
+    keep_a = keep_b;
+    keep_b = t;
+  }
+  bool ok = true;
+  unsigned lo = 3;
+  for (int keep : {keep_a, keep_b}) {
+    if (keep < 3) continue;
+    if (lo + 1 <= static_cast<unsigned>(keep)) ok = ::close_range(lo, static_cast<unsigned>(keep) - 1, 0) == 0 && ok;
+    lo = static_cast<unsigned>(keep) + 1;
+  }
+  ok = ::close_range(lo, ~0U, 0) == 0 && ok;
+  if (ok) return;
+  long max = ::sysconf(_SC_OPEN_MAX);
+  if (max < 0 || max > 1 << 20) max = 1 << 20;
+  for (int fd = 3; fd < max; ++fd)
+    if (fd != keep_a && fd != keep_b) ::close(fd);
+}
+
 void report_and_exit(int fd, int status) {
   const int err = errno;
   ssize_t ignored = ::write(fd, &err, sizeof err);
@@ -24,7 +47,8 @@ void report_and_exit(int fd, int status) {
 } // namespace
 
 // exec_fd < 0: run the file at argv0; otherwise the file open as exec_fd.
-static LaunchResult launch(const std::string &argv0, int exec_fd, const std::vector<std::string> &args) {
+static LaunchResult launch(const std::string &argv0, int exec_fd, const std::vector<std::string> &args,
+                           bool discard_output) {
   // Everything the child needs is built before fork: after it only async-signal-safe calls are made.
   std::vector<std::string> strings;
   strings.reserve(args.size() + 1);
@@ -55,6 +79,14 @@ static LaunchResult launch(const std::string &argv0, int exec_fd, const std::vec
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    if (discard_output) {
+      const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (null_fd >= 0) {
+        ::dup2(null_fd, 1);
+        ::dup2(null_fd, 2);
+      }
+    }
+    close_inherited(pipefd[1], exec_fd);  // the pipe is close-on-exec: it reports only a failed start
     if (exec_fd >= 0) {
       // A script is read by its interpreter through /dev/fd: the descriptor must survive the exec.
       ::fcntl(exec_fd, F_SETFD, 0);
@@ -79,13 +111,14 @@ static LaunchResult launch(const std::string &argv0, int exec_fd, const std::vec
   return {true, {}};
 }
 
-LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args) {
-  return launch(program.string(), -1, args);
+LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args,
+                             bool discard_output) {
+  return launch(program.string(), -1, args, discard_output);
 }
 
 LaunchResult launch_detached_fd(int fd, const std::string &argv0, const std::vector<std::string> &args) {
   if (fd < 0) return {false, error_text(EBADF)};
-  return launch(argv0, fd, args);
+  return launch(argv0, fd, args, false);
 }
 
 std::filesystem::path find_in_path(const std::string &name) {

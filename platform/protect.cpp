@@ -43,9 +43,7 @@ std::optional<Key> load_or_create_key() {
   auto path = protect_key_path();
   if (!path) return std::nullopt;
   if (auto k = read_key(*path)) return k;
-  std::error_code ec;
-  fs::create_directories(path->parent_path(), ec);
-  if (ec) return std::nullopt;
+  if (!ensure_dir(path->parent_path())) return std::nullopt;
   ::chmod(path->parent_path().c_str(), 0700);
   Key k;
   if (RAND_bytes(k.data(), static_cast<int>(k.size())) != 1) return std::nullopt;

@@ -12,7 +12,13 @@ Window {
 
     function screenIs(v) { return Math.abs(Number(App.screen) - v) < 1e-6 }
 
+    // Nothing of the shown screen may end up out of reach.
+    minimumWidth: loginLoader.item ? Math.ceil(loginLoader.item.layout_min_width) : 0
+    minimumHeight: loginLoader.item ? Math.ceil(loginLoader.item.layout_min_height)
+                   : (workspaceLoader.item && root.screenIs(1) ? Math.ceil(workspaceLoader.item.min_height) : 0)
+
     // Ancestor of every screen, so every Up/Down/Return/Escape press no focused element accepted reaches it.
+    // The keys select hub entries of the workspace only; elsewhere they do nothing.
     FocusScope {
         id: keyHandler
         objectName: "keyHandler"
@@ -26,7 +32,7 @@ Window {
             else if (event.key === Qt.Key_Down) code = 1
             else if (event.key === Qt.Key_Return) code = 4
             else if (event.key === Qt.Key_Escape) code = 5
-            if (code < 0) { event.accepted = false; return }
+            if (code < 0 || !root.screenIs(1)) { event.accepted = false; return }
             event.accepted = true
             App.nav_select(code)
         }

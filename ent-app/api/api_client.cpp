@@ -1,4 +1,5 @@
 #include "ent-app/api/api_client.h"
+#include "ent-app/api/session.h"
 
 #include <curl/curl.h>
 
@@ -291,6 +292,7 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
     return out;
   }
   curl_easy_setopt(c, CURLOPT_URL, exchange.url.c_str());
+  if (exchange.timeout) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(exchange.timeout->count()));
 
   HeaderList headers;
   for (const auto &h : exchange.headers) headers.add(h);
@@ -346,8 +348,10 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
 }
 
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
-                      const std::optional<nlohmann::ordered_json> &body, bool with_auth) {
+                      const std::optional<nlohmann::ordered_json> &body, bool with_auth,
+                      std::optional<std::chrono::milliseconds> timeout) {
   HttpExchange ex;
+  ex.timeout = timeout;
   ex.url = base_url(client);
   ex.url.append(path);
   const std::string token = access_token(client);
@@ -355,7 +359,7 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
     return ApiError{"不支持的请求方法 " + std::string(method), 400};
   }
   ex.method = std::string(method);
-  if (with_auth && !token.empty()) ex.headers.push_back("Authorization: Bearer " + token);
+  if (with_auth && valid_token(token)) ex.headers.push_back("Authorization: Bearer " + token);
   ex.headers.push_back("Accept: application/json");
   if (body) {
     ex.headers.push_back("Content-Type: application/json");

@@ -61,9 +61,11 @@ std::string access_token(const ApiClient &client);
 void set_token(ApiClient &client, const std::string &token);
 
 // Blocking; any thread, several at once. method must be exactly "GET", "POST" or "PUT". The URL is the base
-// URL immediately followed by `path`. A body is sent as compact JSON in its own member order.
+// URL immediately followed by `path`. A body is sent as compact JSON in its own member order. `timeout`
+// replaces the client's total time-out for this request.
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
-                      const std::optional<nlohmann::ordered_json> &body, bool with_auth);
+                      const std::optional<nlohmann::ordered_json> &body, bool with_auth,
+                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 // What an exchange that did not succeed left behind: status 0 for a transport failure (then `description`),
 // else the HTTP status and as much of the body as was read.
@@ -85,6 +87,7 @@ struct HttpExchange {
   // error). Without a sink the body is collected into HttpOutcome::body, at most `max_body` bytes.
   std::function<bool(std::string_view)> sink;
   std::size_t max_body = kMaxBodyBytes;
+  std::optional<std::chrono::milliseconds> timeout;  // none: the client's total time-out
 };
 struct HttpOutcome {
   // Set when the exchange produced no answer, or an error status (>= 400): feed it to parse_api_error.

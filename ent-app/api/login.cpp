@@ -12,9 +12,8 @@ namespace vestria {
 namespace {
 
 
-bool has_token(const nlohmann::json &answer) {
-  return !json_string(answer, "token").empty();
-}
+// A token that could not go into a header is no login at all.
+bool has_token(const nlohmann::json &answer) { return valid_token(json_string(answer, "token")); }
 
 ApiResult login_request(ApiClient &client, const nlohmann::ordered_json &body, const char *refusal) {
   ApiResult r = api_request(client, "POST", "/api/ent/auth/login", body, false);

@@ -28,6 +28,15 @@ std::string pretty(const ordered &doc) {
 
 } // namespace
 
+bool valid_token(std::string_view token) {
+  if (token.empty()) return false;
+  for (const char c : token) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return false;
+  }
+  return true;
+}
+
 std::string session_file_text(const Session &s, const std::string &token_member) {
   ordered doc = ordered::object();
   doc["token"] = token_member;
@@ -119,18 +128,23 @@ std::optional<Session> read_session_file(const fs::path &dir) {
   auto session = parse_session_file_text(*text);
   if (!session) return std::nullopt;
   session->token = token_from_member(session->token);
+  if (!valid_token(session->token)) return std::nullopt;
   return session;
 }
 
-void delete_session_file(const fs::path &dir) {
+namespace {
+
+bool remove_file(const fs::path &file) {
   std::error_code ec;
-  fs::remove(dir / kSessionFileName, ec);
+  fs::remove(file, ec);  // a missing file is no error
+  return !ec;
 }
 
-void delete_portal_session_file(const fs::path &dir) {
-  std::error_code ec;
-  fs::remove(dir / kPortalSessionFileName, ec);
-}
+} // namespace
+
+bool delete_session_file(const fs::path &dir) { return remove_file(dir / kSessionFileName); }
+
+bool delete_portal_session_file(const fs::path &dir) { return remove_file(dir / kPortalSessionFileName); }
 
 std::string role_label_for(std::string_view role) {
   if (role == "owner" || role == "admin") return "管理员";

@@ -23,6 +23,10 @@ struct Session {
 inline constexpr const char *kSessionFileName = "session.json";
 inline constexpr const char *kPortalSessionFileName = "portal-session.json";
 
+// A token that may go into a request header: not empty, no control character (CR and LF would start
+// headers of their own).
+bool valid_token(std::string_view token);
+
 // Exact bytes of "session.json" for `session`, with `token_member` written as its token.
 std::string session_file_text(const Session &session, const std::string &token_member);
 // Strict reader: one object; known keys of their own type only (null included is wrong), no key twice, nothing
@@ -42,11 +46,12 @@ std::string portal_session_file_text(const Session &session, const std::string &
 // it readable by its owner only; false on any failure.
 bool write_session_file(const std::filesystem::path &dir, const Session &session);
 bool write_portal_session_file(const std::filesystem::path &dir, const Session &session, const std::string &email);
-// The stored session with its token opened; nullopt when missing or unreadable.
+// The stored session with its token opened; nullopt when missing or unreadable, or when the token is not
+// valid_token (an empty token included).
 std::optional<Session> read_session_file(const std::filesystem::path &dir);
-// Every failure (a missing file included) is ignored.
-void delete_session_file(const std::filesystem::path &dir);
-void delete_portal_session_file(const std::filesystem::path &dir);
+// True when the file is gone afterwards (a missing file included).
+bool delete_session_file(const std::filesystem::path &dir);
+bool delete_portal_session_file(const std::filesystem::path &dir);
 
 // Role code (compared exactly) to the label the workspace shows.
 std::string role_label_for(std::string_view role);

@@ -86,6 +86,7 @@ int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch,
     instance->set_handler([](const HandOver &h) {
       open_portal_window(prepare_portal_launch(h.args, h.config_dir, [](const std::string &) {}));
     });
+    instance->set_session_end_handler(end_portal_session);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance] { instance->release_for_exit(); });
   }
 

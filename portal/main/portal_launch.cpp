@@ -7,11 +7,13 @@
 #include <vestria/settings.h>
 
 #include <QString>
+#include <QUrl>
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -167,12 +169,35 @@ std::string start_address(const PortalArgs &args, bool has_session, std::string_
   return addr;
 }
 
-std::string session_origin_address(const PortalArgs &args, std::string_view origin) {
-  if (args.url) {
-    const QString u = QString::fromStdString(*args.url).trimmed().toLower();
-    if (u.startsWith(QLatin1String("http://")) || u.startsWith(QLatin1String("https://"))) return *args.url;
-  }
-  return std::string(origin);
+std::optional<std::string> web_origin(std::string_view address) {
+  const QUrl url(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())).trimmed(),
+                 QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+      url.host().isEmpty())
+    return std::nullopt;
+  std::string out = scheme.toStdString() + "://" + url.host(QUrl::FullyEncoded).toLower().toStdString();
+  const int port = url.port();
+  if (port >= 0 && port != (scheme == QLatin1String("https") ? 443 : 80)) out += ":" + std::to_string(port);
+  return out;
+}
+
+std::vector<std::string> platform_web_origins() {
+  std::vector<std::string> out;
+  if (auto o = web_origin(default_web_origin())) out.push_back(*o);
+  if (const char *base = std::getenv("VESTRIA_ENT_BASE"))
+    if (auto o = web_origin(base)) out.push_back(*o);
+  return out;
+}
+
+std::optional<std::string> session_origin_address(const PortalArgs &args, std::string_view origin,
+                                                  const std::vector<std::string> &platform_origins) {
+  if (!args.url) return std::string(origin);
+  const auto start = web_origin(*args.url);
+  if (!start) return std::nullopt;
+  for (const std::string &o : platform_origins)
+    if (o == *start) return *args.url;
+  return std::nullopt;
 }
 
 std::string page_label(std::string_view page_path) {
@@ -216,8 +241,15 @@ PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const f
   }
 
   const std::string origin = default_web_origin();
+  const auto session_address = session_origin_address(parsed, origin, platform_web_origins());
+  if (out.session && !session_address) {
+    // Only the platform's own pages may see the login.
+    out.session.reset();
+    log("start origin " + web_origin(*parsed.url).value_or(*parsed.url) +
+        " is not the platform's: running without session");
+  }
+  out.session_origin = session_address.value_or(origin);
   out.start_address = start_address(parsed, out.session.has_value(), origin);
-  out.session_origin = session_origin_address(parsed, origin);
   log("loading " + out.start_address);
 
   out.title = window_title(parsed.page_path, out.theme);

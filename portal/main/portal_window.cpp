@@ -1,8 +1,13 @@
 #include "portal/main/portal_window.h"
 
+#include "platform/file_io.h"
 #include "portal/main/portal_script.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -21,8 +26,7 @@ namespace vestria::portal {
 QWebEngineProfile *portal_profile() {
   static QWebEngineProfile *profile = [] {
     const std::filesystem::path dir = webview_data_dir();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);  // the web view reports its own error if it cannot use it
+    (void)platform::ensure_dir(dir);  // the web view reports its own error if it cannot use it
     auto *p = new QWebEngineProfile(QStringLiteral("pexo-portal"), QCoreApplication::instance());
     const QString d = QString::fromStdString(dir.string());
     p->setPersistentStoragePath(d);
@@ -35,6 +39,52 @@ QWebEngineProfile *portal_profile() {
     return p;
   }();
   return profile;
+}
+
+namespace {
+
+const QString kScriptName = QStringLiteral("pexo-portal");
+
+QWebEngineScript init_script(const std::string &source) {
+  QWebEngineScript script;
+  script.setName(kScriptName);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(QString::fromStdString(source));
+  return script;
+}
+
+// Expires the session cookie an earlier run set for `origin`: the next request no longer carries it.
+void expire_session_cookie(const std::string &origin) {
+  const QUrl url(QString::fromStdString(origin + "/"));
+  QNetworkCookie cookie(QByteArrayLiteral("vt_token"), QByteArray());
+  cookie.setPath(QStringLiteral("/"));
+  cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(86400, Qt::UTC));
+  cookie.setSecure(url.scheme() == QLatin1String("https"));
+  portal_profile()->cookieStore()->setCookie(cookie, url);
+}
+
+void expire_session_cookies() {
+  for (const std::string &origin : platform_web_origins()) expire_session_cookie(origin);
+}
+
+} // namespace
+
+void end_portal_session() {
+  expire_session_cookies();
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *window = qobject_cast<PortalWindow *>(w)) window->end_session();
+  append_portal_log("session ended by logout");
+}
+
+void PortalWindow::end_session() {
+  if (view_ == nullptr) return;
+  QWebEnginePage *page = view_->page();
+  const QList<QWebEngineScript> old = page->scripts().find(kScriptName);
+  for (const QWebEngineScript &s : old) page->scripts().remove(s);
+  page->scripts().insert(init_script(compose_init_script(theme_, std::nullopt, session_origin_)));
+  page->runJavaScript(QString::fromStdString(no_session_script(session_origin_)));
 }
 
 void PortalView::contextMenuEvent(QContextMenuEvent *event) {
@@ -56,23 +106,20 @@ PortalWindow::PortalWindow(const PortalLaunch &launch) {
 }
 
 void PortalWindow::create_web_view(const PortalLaunch &launch) {
+  theme_ = launch.theme;
+  session_origin_ = launch.session_origin;
   view_ = new PortalView(this);
   auto *page = new QWebEnginePage(portal_profile(), view_);
 
   QWebEngineSettings *s = page->settings();
   s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
 
-  QWebEngineScript script;
-  script.setName(QStringLiteral("pexo-portal"));
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(false);
-  script.setSourceCode(
-      QString::fromStdString(compose_init_script(launch.theme, launch.session, launch.session_origin)));
-  page->scripts().insert(script);
+  // Without a login, the cookie of an earlier one must not go out with the first request.
+  if (!launch.session) expire_session_cookies();
+  page->scripts().insert(init_script(compose_init_script(launch.theme, launch.session, launch.session_origin)));
 
-  QObject::connect(page, &QWebEnginePage::loadFinished, page, [page](bool) {
-    append_portal_log("page loaded: " + page->url().toString().toStdString());
+  QObject::connect(page, &QWebEnginePage::loadFinished, page, [page](bool ok) {
+    append_portal_log(std::string(ok ? "page loaded: " : "page load failed: ") + page->url().toString().toStdString());
   });
 
   view_->setPage(page);

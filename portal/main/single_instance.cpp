@@ -29,7 +29,23 @@ bool send_and_wait(const std::string &socket_path, const std::string &message) {
   return reply.startsWith("ok\n");
 }
 
+// The lock and socket names of one guarded folder.
+std::string channel_path(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir,
+                         const char *suffix) {
+  const QByteArray key = QCryptographicHash::hash(QByteArray::fromStdString(key_dir.string()),
+                                                  QCryptographicHash::Sha256)
+                             .toHex()
+                             .left(12);
+  return (socket_dir / ("pexo-portal-" + key.toStdString() + suffix)).string();
+}
+
+const char *const kSessionEnd = "{\"end_session\":true}\n";
+
 } // namespace
+
+bool request_session_end(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir) {
+  return send_and_wait(channel_path(key_dir, socket_dir, ".sock"), kSessionEnd);
+}
 
 std::string encode_hand_over(const HandOver &h) {
   nlohmann::json j;
@@ -54,14 +70,8 @@ bool decode_hand_over(const std::string &line, HandOver &out) {
   return true;
 }
 
-PortalInstance::PortalInstance(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir) {
-  const QByteArray key = QCryptographicHash::hash(QByteArray::fromStdString(key_dir.string()),
-                                                  QCryptographicHash::Sha256)
-                             .toHex()
-                             .left(12);
-  socket_path_ = (socket_dir / ("pexo-portal-" + key.toStdString() + ".sock")).string();
-  lock_path_ = (socket_dir / ("pexo-portal-" + key.toStdString() + ".lock")).string();
-}
+PortalInstance::PortalInstance(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir)
+    : socket_path_(channel_path(key_dir, socket_dir, ".sock")), lock_path_(channel_path(key_dir, socket_dir, ".lock")) {}
 
 PortalInstance::~PortalInstance() {
   if (server_) server_->close();
@@ -127,11 +137,14 @@ void PortalInstance::on_ready(QLocalSocket *socket) {
   }
   const QByteArray line = socket->readLine(kMaxMessage);
   HandOver h;
-  if (!decode_hand_over(line.toStdString(), h)) {
+  if (line == kSessionEnd) {
+    if (end_handler_) end_handler_();
+  } else if (!decode_hand_over(line.toStdString(), h)) {
     socket->abort();
     return;
+  } else if (handler_) {
+    handler_(h);
   }
-  if (handler_) handler_(h);
   socket->write("ok\n");
   socket->flush();
   socket->disconnectFromServer();

@@ -25,6 +25,10 @@ struct HandOver {
 std::string encode_hand_over(const HandOver &h);
 bool decode_hand_over(const std::string &line, HandOver &out);
 
+// Asks the portal process guarding `key_dir` (if one runs) to drop the login from its windows and profile.
+// Blocking (up to a few seconds while that process is busy); false when none runs or it did not confirm.
+bool request_session_end(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir);
+
 class PortalInstance : public QObject {
   Q_OBJECT
 public:
@@ -39,6 +43,7 @@ public:
   // process is the one to run the windows (and listens for later starts when it could).
   bool hand_over_or_claim(const HandOver &request);
   void set_handler(Handler h) { handler_ = std::move(h); }
+  void set_session_end_handler(std::function<void()> h) { end_handler_ = std::move(h); }
   bool listening() const;
   // At the end of the event loop: stop taking starts and keep later ones waiting until this process has gone
   // (the browser runtime still holds the storage while it shuts down).
@@ -53,6 +58,7 @@ private:
   QLocalServer *server_ = nullptr;
   QLockFile *exit_lock_ = nullptr;
   Handler handler_;
+  std::function<void()> end_handler_;
 };
 
 } // namespace vestria::portal

@@ -1,9 +1,12 @@
 // The platform client against the in-process sample platform: what goes on the wire and how answers read.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include <vestria/settings.h>
@@ -170,7 +173,10 @@ TEST_F(ClientTest, AnswerRules) {
       {"exactly 10 MiB", sized(200, kMaxBodyBytes), true, std::string(kMaxBodyBytes - 2, 'x'), 0, "", false},
       {"one byte more", sized(200, kMaxBodyBytes + 1), false, {}, 0, "读取响应失败：", true},
       {"one byte more, gzip", sized(200, kMaxBodyBytes + 1, true), false, {}, 0, "读取响应失败：", true},
-      {"oversized error body", sized(500, kMaxBodyBytes + 4096), false, {}, 500, "HTTP 500", false},
+      // Read whole, this body would give its hint: only the bound makes it "HTTP 500".
+      {"oversized error body",
+       answer("/api/ent/x", 500, R"({"hint":"超长正文","pad":")" + std::string(kMaxBodyBytes + 4096, 'x') + "\"}"),
+       false, {}, 500, "HTTP 500", false},
   };
   auto cl = client();
   for (const auto &c : cases) {
@@ -229,11 +235,14 @@ TEST_F(ClientTest, NoAnswerIsStatusZero) {
   // The user reads a Chinese summary first; curl's detail stays behind it.
   EXPECT_TRUE(starts_with(refused.error().message, "无法连接到服务器（")) << refused.error().message;
 
-  // Not an HTTP address at all.
-  o.base_url = "file:///etc";
-  ApiResult file = api_request(*build_api_client(o), "GET", "/passwd", std::nullopt, false);
+  // Not an HTTP address at all: refused before anything is read, even where a JSON file lies.
+  QTemporaryDir d;
+  std::ofstream(d.path().toStdString() + "/answer.json") << R"({"ok":true})";
+  o.base_url = "file://" + d.path().toStdString();
+  ApiResult file = api_request(*build_api_client(o), "GET", "/answer.json", std::nullopt, false);
   ASSERT_FALSE(file.ok());
   EXPECT_EQ(file.error().status, 0);
+  EXPECT_NE(file.error().message.find("\"file\""), std::string::npos) << file.error().message;
 }
 
 TEST_F(ClientTest, UrlIsBaseFollowedByPathUnchanged) {

@@ -195,7 +195,9 @@ class QmlReader {
  public:
   QmlReader() {
     QQmlComponent c(&engine_);
-    c.setData("import QtQml\nimport Vestria\nQtObject { function read(n) { return App[n] }\n"
+    // QtQuick first: reading App's colour properties before its value types exist would leave "no value type
+    // for QColor" cached for every later engine of the process.
+    c.setData("import QtQuick\nimport Vestria\nQtObject { function read(n) { return App[n] }\n"
               "function isList(n) { return Array.isArray(App[n]) || (typeof App[n] === 'object' && App[n].length !== undefined) }\n"
               "function raise(n, a) { App[n].apply(App, a) } }",
               QUrl("qrc:/reader.qml"));

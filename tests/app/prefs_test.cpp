@@ -38,6 +38,7 @@ TEST(Prefs, ReaderTable) {
       {R"("text")", {0, true}},
       {"", {0, true}},
       {"{\"skin_index\": 3, \"x\": \"\xff\"}", {0, true}},
+      {"\xEF\xBB\xBF{\"skin_index\": 3}", {0, true}},
   };
   for (const auto &c : cases) {
     const Prefs got = parse_prefs(c.text);

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtMath>
 
 #include <memory>
 #include <vector>
@@ -122,6 +123,57 @@ TEST(Root, KeyCodesReachNavSelect) {
   QTest::keyClick(w, Qt::Key_Escape);
   for (auto k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab, Qt::Key_A, Qt::Key_5}) QTest::keyClick(w, k);
   EXPECT_EQ(codes, (std::vector<int>{1, 1, 0, 1, 4, 5}));
+
+  // Only the workspace takes them: on the login screen and the splash they do nothing.
+  codes.clear();
+  for (const int screen : {0, 2}) {
+    app.set_screen(screen);
+    for (auto k : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Up, Qt::Key_Escape}) QTest::keyClick(w, k);
+  }
+  EXPECT_TRUE(codes.empty());
+}
+
+// Bottom edge of `item` in window coordinates.
+qreal bottom_in_window(QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); }
+qreal right_in_window(QQuickItem *item) { return item->mapToScene(QPointF(item->width(), 0)).x(); }
+
+TEST(Root, MinimumSizeKeepsEveryScreenWithinReach) {
+  Root root;
+  App &app = root.app();
+  QQuickWindow *w = root.window();
+  ASSERT_NE(w, nullptr);
+
+  // Login screen: the window cannot become smaller than the screen's own minimum.
+  app.set_screen(0);
+  QObject *login = root.loaded("loginLoader");
+  ASSERT_NE(login, nullptr);
+  const int min_w = qCeil(login->property("layout_min_width").toReal());
+  const int min_h = qCeil(login->property("layout_min_height").toReal());
+  EXPECT_GT(min_w, 800);
+  EXPECT_EQ(w->minimumSize(), QSize(min_w, min_h));
+  // At that size (the system keeps the window from going below it) the channel card is whole.
+  w->resize(min_w, min_h);
+  ASSERT_TRUE(test::wait_until([&] { return w->contentItem()->width() == min_w; }, 3000));
+  QQuickItem *card = test::find_item(w->contentItem(), "channelCard");
+  ASSERT_NE(card, nullptr);
+  test::wait_until([] { return false; }, 100);
+  EXPECT_LE(right_in_window(card), w->width() + 0.5);
+
+  // Workspace: the navigation column's minimum plus the bars; "退出登录" stays above the footer.
+  app.set_screen(1);
+  QObject *shell = root.loaded("workspaceLoader");
+  ASSERT_NE(shell, nullptr);
+  const int shell_min = qCeil(shell->property("min_height").toReal());
+  EXPECT_EQ(w->minimumHeight(), shell_min);
+  EXPECT_GT(shell_min, 500);
+  w->resize(1000, shell_min);
+  ASSERT_TRUE(test::wait_until([&] { return w->contentItem()->height() == shell_min; }, 3000));
+  test::wait_until([] { return false; }, 100);
+  QQuickItem *logout = test::find_item(w->contentItem(), "navLogoutButton");
+  QQuickItem *footer = test::find_item(w->contentItem(), "footer");
+  ASSERT_NE(logout, nullptr);
+  ASSERT_NE(footer, nullptr);
+  EXPECT_LE(bottom_in_window(logout), footer->mapToScene(QPointF(0, 0)).y());
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/api/session.h"
 #include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/session/session_flow.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "tests/common/test_support.h"
 
@@ -57,16 +61,34 @@ TEST(Locks, UiHandlerDoesNotWaitWhileAWorkerHoldsTheExchangeLock) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Handlers that touch the session and the state: none may wait for the exchange.
+  test::use_state_client("http://127.0.0.1:9", "tok");
+  ASSERT_TRUE(write_session_file(app_config_dir(), Session{"ent_t", "t", "企业", "p", "admin", {}, 1}));
   QElapsedTimer t;
   t.start();
-  {
-    auto state = app_state_lock();  // what every UI-thread handler takes
-    state->current_run_id = "r1";
-  }
-  app.toggle_quick_actions();
+  app.logout();
+  ASSERT_TRUE(write_session_file(app_config_dir(), Session{"ent_t", "t", "企业", "p", "admin", {}, 1}));
+  app.set_screen(2);
+  restore_session(app);
+  start_task_shortcut(app);
   EXPECT_LT(t.elapsed(), 500);
+  EXPECT_EQ(app.page_index(), 1);
   release = true;
   worker.join();
+  delete_session_file(app_config_dir());
+}
+
+TEST(HandBack, AFailedWorkerWritesNothingToStandardError) {
+  ::testing::internal::CaptureStderr();
+  std::atomic<int> step{0};
+  start_worker([&step] {
+    step = 1;
+    throw std::runtime_error("boom");
+  });
+  start_worker([] { throw 42; });
+  ASSERT_TRUE(test::wait_until([&step] { return step == 1; }));
+  test::wait_until([] { return false; }, 300);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(Locks, LockLeftByAFailedThreadIsStillUsableAndMarked) {

@@ -95,9 +95,9 @@ TEST(LoginScreen, TypedCodeTravelsOnlyAsArgument) {
 // The window's hub keys work while no field has the focus, but keys typed into a login field never reach them.
 TEST(LoginScreen, HubKeysStayOutOfTheFields) {
   LoginRoot root;
-  root.key(Qt::Key_Down);
-  EXPECT_EQ(root.calls.nav_codes, (std::vector<int>{1})) << "the window's key handler has the first focus";
-  root.calls.nav_codes.clear();
+  // No field focused: the window's key handler has the keys, and on the login screen they select nothing.
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Up, Qt::Key_Escape}) root.key(k);
+  EXPECT_TRUE(root.calls.nav_codes.empty());
   root.click("emailToggle");
   for (const char *input : {"accessCodeInput", "emailInput", "passwordInput"}) {
     root.click(input);

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -62,6 +65,46 @@ TEST(Launcher, FailuresCarryTheSystemText) {
   EXPECT_EQ(r.error, "Permission denied");
   errno = 0;
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST(Launcher, TheProgramInheritsNoDescriptorButTheStandardThree) {
+  QTemporaryDir d;
+  const fs::path out = fs::path(d.path().toStdString()) / "open-fds";
+  // A file and a socket left open without close-on-exec, as a library might leave them.
+  const int file = ::open("/dev/null", O_RDONLY);
+  int pair[2];
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  ASSERT_EQ(::dup2(file, 47), 47);
+  ASSERT_EQ(::dup2(pair[0], 48), 48);
+  const std::string script = "r=; for n in 0 1 2 47 48; do [ -e /proc/$$/fd/$n ] && r=\"$r $n\"; done; echo \"open:$r\" > '" +
+                             out.string() + "'";
+  const LaunchResult r = launch_detached(find_in_path("sh"), {"-c", script});
+  for (const int fd : {file, pair[0], pair[1], 47, 48}) ::close(fd);
+  ASSERT_TRUE(r.started) << r.error;
+  ASSERT_TRUE(wait_for_file(out));
+  std::string line;
+  for (int i = 0; i < 100 && line.empty(); ++i) {
+    std::ifstream in(out);
+    std::getline(in, line);
+    if (line.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(line, "open: 0 1 2");
+}
+
+TEST(Launcher, OutputOfAQuietProgramIsDiscarded) {
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  for (const bool quiet : {false, true}) {
+    const fs::path marker = dir / (quiet ? "quiet" : "loud");
+    ::testing::internal::CaptureStderr();
+    const LaunchResult r =
+        launch_detached(find_in_path("sh"), {"-c", "echo chatter >&2; touch '" + marker.string() + "'"}, quiet);
+    const bool done = r.started && wait_for_file(marker);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(done) << r.error;
+    EXPECT_EQ(err, quiet ? "" : "chatter\n");
+  }
 }
 
 TEST(Launcher, FindInPath) {

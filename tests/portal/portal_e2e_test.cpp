@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "portal/main/single_instance.h"
+
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -108,6 +111,23 @@ window.addEventListener('load', function() {
 </script></body></html>
 )HTML";
 
+// Page that reports the login it can see, again and again, so a change while it is open shows.
+const char *kPageD = R"HTML(<!doctype html>
+<html><head></head><body>d
+<script>
+function cookieToken() {
+  var m = /(?:^|; )vt_token=([^;]*)/.exec(document.cookie);
+  return m ? decodeURIComponent(m[1]) : null;
+}
+var n = 0;
+setInterval(function() {
+  fetch('/report', { method: 'POST', body: JSON.stringify({ kind: 'D', n: ++n,
+    vt_token: localStorage.getItem('vt_token'), ent_session_v1: localStorage.getItem('ent_session_v1'),
+    cookie_token: cookieToken() }) });
+}, 300);
+</script></body></html>
+)HTML";
+
 struct ApiCall {
   std::string path;
   std::string authorization;
@@ -130,6 +150,11 @@ class Site {
                 [](const httplib::Request &, httplib::Response &res) { res.set_content(kPageB, "text/html"); });
     server_.Get("/enterprise/c.html",
                 [](const httplib::Request &, httplib::Response &res) { res.set_content(kPageC, "text/html"); });
+    server_.Get("/enterprise/d.html", [this](const httplib::Request &req, httplib::Response &res) {
+      std::lock_guard lock(m_);
+      page_cookies_.push_back(req.get_header_value("Cookie"));
+      res.set_content(kPageD, "text/html");
+    });
     server_.Get("/enterprise/not-api", [this](const httplib::Request &req, httplib::Response &res) {
       std::lock_guard lock(m_);
       api_.push_back({req.path, req.get_header_value("Authorization"), ""});
@@ -159,6 +184,25 @@ class Site {
     api_.clear();
     reports_.clear();
     page_queries_.clear();
+    page_cookies_.clear();
+  }
+  // Cookie headers of the requests for d.html.
+  std::vector<std::string> page_cookies() {
+    std::lock_guard lock(m_);
+    return page_cookies_;
+  }
+  // The first report of `kind` for which `holds` is true, waiting for it up to `ms`.
+  std::optional<json> report_where(const std::string &kind, int ms, const std::function<bool(const json &)> &holds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      {
+        std::lock_guard lock(m_);
+        for (const json &r : reports_)
+          if (r.is_object() && r.value("kind", "") == kind && holds(r)) return r;
+      }
+      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   std::vector<ApiCall> api() {
     std::lock_guard lock(m_);
@@ -197,6 +241,7 @@ class Site {
   std::vector<ApiCall> api_;
   std::vector<json> reports_;
   std::vector<std::string> page_queries_;
+  std::vector<std::string> page_cookies_;
 };
 
 // A private home for one portal user: configuration, data and temporary folders.
@@ -210,6 +255,10 @@ class PortalUser {
     fs::permissions(base_ / "run", fs::perms::owner_all);
   }
   fs::path config_dir() const { return base_ / "config" / "VestriaEnterprise"; }
+  fs::path webview_dir() const { return base_ / "data" / "VestriaEnterprise" / "portal-webview"; }
+  fs::path run_dir() const { return base_ / "run" / "VestriaEnterprise-tmp"; }
+  // The platform base the main program would hand down (VESTRIA_ENT_BASE); empty: unset.
+  std::string ent_base;
   fs::path log_file() const { return base_ / "run" / "VestriaEnterprise-tmp" / "pexo-portal.log"; }
   std::string log() const {
     std::ifstream in(log_file(), std::ios::binary);
@@ -227,6 +276,8 @@ class PortalUser {
     e.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     e.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     e.insert("PEXO_PORTAL_EXIT_AFTER_MS", QString::number(exit_after_ms));
+    e.remove("VESTRIA_ENT_BASE");
+    if (!ent_base.empty()) e.insert("VESTRIA_ENT_BASE", QString::fromStdString(ent_base));
     return e;
   }
   void start(QProcess &p, const QStringList &args, int exit_after_ms) const {
@@ -275,6 +326,7 @@ TEST(PortalEndToEnd, ThemeSessionAndFetchOnThePlatformOriginOnly) {
   Site platform, other("127.0.0.2");
   platform.set_other(other.origin());
   PortalUser user;
+  user.ent_base = platform.origin();
   std::ofstream(user.config_dir() / "portal-session.json")
       << json{{"email", "qa@demo.example"}, {"plan", "pro"}, {"role", "owner"}, {"saved_at", 1},
               {"tenant", "t-demo"}, {"tenant_name", "演示企业\n二"}, {"token", kToken}, {"token_type", "tenant"}}
@@ -381,6 +433,68 @@ TEST(PortalEndToEnd, ThemeSessionAndFetchOnThePlatformOriginOnly) {
   EXPECT_EQ(health->authorization, "");
   EXPECT_EQ(platform.page_queries(), (std::vector<std::string>{""}));
   EXPECT_NE(user.log().find("] no portal-session.json (page may show login)\n"), std::string::npos);
+
+  // A start address of another origin runs without the session, and the log says so.
+  other.clear();
+  std::ofstream(user.config_dir() / "portal-session.json") << json{{"token", kToken}, {"role", "owner"}}.dump();
+  const std::string foreign = other.origin() + "/enterprise/other.html";
+  ASSERT_EQ(user.run({"--url", QString::fromStdString(foreign)}, 5000), 0);
+  const auto b2 = other.report("B", 1000);
+  ASSERT_TRUE(b2) << user.log();
+  EXPECT_TRUE((*b2)["ent_session_v1"].is_null());
+  EXPECT_TRUE((*b2)["vt_token"].is_null());
+  EXPECT_EQ((*b2)["cookie"].get<std::string>().find("vt_token"), std::string::npos);
+  EXPECT_EQ((*b2)["patched"], false);
+  EXPECT_EQ(other.call("/api/ent/b-health")->authorization, "");
+  EXPECT_NE(user.log().find("] start origin " + other.origin() + " is not the platform's: running without session\n"),
+            std::string::npos)
+      << user.log();
+  EXPECT_NE(user.log().find("] loading " + foreign + "\n"), std::string::npos) << "no desktop_token flag";
+}
+
+TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
+  Site platform;
+  PortalUser user;
+  user.ent_base = platform.origin();
+  const fs::path session_file = user.config_dir() / "portal-session.json";
+  std::ofstream(session_file) << json{{"token", kToken}, {"role", "owner"}, {"tenant", "t"}}.dump();
+  const QStringList args = {"--url", QString::fromStdString(platform.origin() + "/enterprise/d.html")};
+  auto token_is = [](const json &expected) {
+    return [expected](const json &r) {
+      return r["vt_token"] == expected && r["cookie_token"] == expected &&
+             (expected.is_null() ? r["ent_session_v1"].is_null() : !r["ent_session_v1"].is_null());
+    };
+  };
+
+  // A running portal is told at logout; its open page loses the login at once.
+  QProcess running;
+  user.start(running, args, 20000);
+  ASSERT_TRUE(running.waitForStarted());
+  ASSERT_TRUE(platform.report_where("D", 30000, token_is(kToken))) << user.log();
+  fs::remove(session_file);
+  platform.clear();
+  ASSERT_TRUE(vestria::portal::request_session_end(user.webview_dir(), user.run_dir())) << user.log();
+  EXPECT_TRUE(platform.report_where("D", 5000, token_is(nullptr))) << user.log();
+  EXPECT_NE(user.log().find("] session ended by logout\n"), std::string::npos);
+  running.kill();
+  running.waitForFinished();
+  EXPECT_FALSE(vestria::portal::request_session_end(user.webview_dir(), user.run_dir())) << "none runs";
+
+  // None runs at logout: the next start without a session sends no stale cookie with its first request.
+  std::ofstream(session_file) << json{{"token", kToken}, {"role", "owner"}}.dump();
+  ASSERT_EQ(user.run(args, 4000), 0);
+  fs::remove(session_file);
+  platform.clear();
+  ASSERT_EQ(user.run(args, 4000), 0);
+  ASSERT_TRUE(platform.report_where("D", 1000, token_is(nullptr))) << user.log();
+  const auto cookies = platform.page_cookies();
+  ASSERT_FALSE(cookies.empty());
+  EXPECT_EQ(cookies.front().find("vt_token"), std::string::npos) << cookies.front();
+
+  // A page that does not load is logged as such (nothing listens on the discard port).
+  const std::string gone = "http://127.0.0.1:9/enterprise/";
+  ASSERT_EQ(user.run({"--no-session", "--url", QString::fromStdString(gone)}, 3000), 0);
+  EXPECT_NE(user.log().find("] page load failed: "), std::string::npos) << user.log();
 }
 
 TEST(PortalEndToEnd, LaterStartsShareOneProcessAndItsStorage) {

@@ -272,17 +272,33 @@ TEST(PortalStart, AddressTable) {
 }
 
 TEST(PortalStart, SessionOriginIsThePlatformOnly) {
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+  const std::vector<std::string> platform = {kOrigin, "http://127.0.0.1:8123", "https://staging.example"};
+  const std::optional<std::string> none;
+  const std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>> cases = {
       {{}, kOrigin},
       {{"/cockpit/"}, kOrigin},
       {{"https://elsewhere.example/enterprise/"}, kOrigin},  // a full address as page never gets the login
       {{"--url", "http://127.0.0.1:8123/enterprise/"}, "http://127.0.0.1:8123/enterprise/"},
-      {{"--url", "HTTPS://staging.example/"}, "HTTPS://staging.example/"},
-      {{"--url", "file:///etc/passwd"}, kOrigin},
-      {{"--url", "javascript:alert(1)"}, kOrigin},
+      {{"--url", "HTTPS://Staging.example:443/"}, "HTTPS://Staging.example:443/"},
+      {{"--url", kOrigin + "/enterprise/"}, kOrigin + "/enterprise/"},
+      // Any other origin runs without the session.
+      {{"--url", "https://other.example/"}, none},
+      {{"--url", "http://127.0.0.1:8124/enterprise/"}, none},
+      {{"--url", "https://127.0.0.1:8123/"}, none},
+      {{"--url", "http://staging.example/"}, none},
+      {{"--url", "https://staging.example.other.example/"}, none},
+      {{"--url", "https://staging.example@other.example/"}, none},
+      {{"--url", "file:///etc/passwd"}, none},
+      {{"--url", "javascript:alert(1)"}, none},
   };
   for (const auto &[args, expected] : cases)
-    EXPECT_EQ(session_origin_address(parse_portal_args(args), kOrigin), expected) << ::testing::PrintToString(args);
+    EXPECT_EQ(session_origin_address(parse_portal_args(args), kOrigin, platform), expected)
+        << ::testing::PrintToString(args);
+
+  EXPECT_EQ(web_origin("HTTP://LocalHost:80/a?b#c"), "http://localhost");
+  EXPECT_EQ(web_origin("https://x.example:8443"), "https://x.example:8443");
+  EXPECT_EQ(web_origin("ftp://x.example/"), none);
+  EXPECT_EQ(web_origin(""), none);
 }
 
 TEST(PortalStart, PageLabelAndTitle) {
@@ -327,12 +343,15 @@ TEST(PortalStart, PrepareLogsInOrderWithoutTheToken) {
                                              "loading " + origin + "/enterprise/"}));
   }
   {
+    // The platform set by VESTRIA_ENT_BASE gets the session.
     TempDir d;
     d.write("portal-session.json", R"({"token":"secret-token-42","role":"owner","tenant":"t1"})");
     d.write("portal-theme.json", R"({"theme":"deep-sea"})");
+    qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:5");
     std::vector<std::string> log;
     const PortalLaunch l = prepare_portal_launch({"--url", "http://127.0.0.1:5/enterprise/", "--theme", "bad"},
                                                  d.path(), [&](const std::string &m) { log.push_back(m); });
+    qunsetenv("VESTRIA_ENT_BASE");
     EXPECT_EQ(l.theme, "deep-sea");
     ASSERT_TRUE(l.session);
     EXPECT_EQ(l.start_address, "http://127.0.0.1:5/enterprise/?desktop_token=1");
@@ -342,6 +361,24 @@ TEST(PortalStart, PrepareLogsInOrderWithoutTheToken) {
     EXPECT_EQ(log[0], "theme = deep-sea (深海蓝)");
     EXPECT_EQ(log[1], "session loaded: email= role=owner tenant=t1 token_len=15");
     EXPECT_EQ(log[2], "loading http://127.0.0.1:5/enterprise/?desktop_token=1");
+  }
+  {
+    // Any other start origin: no session, and the log says why.
+    TempDir d;
+    d.write("portal-session.json", R"({"token":"secret-token-42","role":"owner","tenant":"t1"})");
+    qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:5/api-base");
+    std::vector<std::string> log;
+    const PortalLaunch l = prepare_portal_launch({"--url", "https://other.example/enterprise/"}, d.path(),
+                                                 [&](const std::string &m) { log.push_back(m); });
+    qunsetenv("VESTRIA_ENT_BASE");
+    EXPECT_FALSE(l.session);
+    EXPECT_EQ(l.start_address, "https://other.example/enterprise/");
+    EXPECT_EQ(l.session_origin, vestria::settings::kDefaultEndpoint);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[2], "start origin https://other.example is not the platform's: running without session");
+    EXPECT_EQ(log[3], "loading https://other.example/enterprise/");
+    EXPECT_EQ(compose_init_script("flight-white", l.session, l.session_origin).find("secret-token-42"),
+              std::string::npos);
   }
 }
 

@@ -16,6 +16,9 @@
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/session/session_flow.h"
 #include "platform/file_io.h"
+#include "platform/known_folders.h"
+#include "portal/main/portal_launch.h"
+#include "portal/main/single_instance.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
 
@@ -134,7 +137,7 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   app_->set_access_code(q(" QARTEMO-BZK-7315 "));
   app_->set_screen(0);
   app_->set_page_index(4);
-  app_->login_with_code(QString(), QString());  // e-mail form empty: access-code mode
+  app_->login_with_email(app_->access_code());
   EXPECT_TRUE(app_->login_busy());
   wait_login();
   EXPECT_EQ(app_->screen(), 1);
@@ -174,6 +177,52 @@ TEST_F(LoginFlow, EmailFormLogsInByEmailEvenWithACode) {
   EXPECT_EQ(log[0].body, std::string(R"({"email":"demo@vestria.example","password":")") + settings::kDemoPassword + "\"}");
   EXPECT_NE(platform::read_file(dir() / "portal-session.json")->find("\"email\": \"demo@vestria.example\""),
             std::string::npos);
+}
+
+TEST_F(LoginFlow, BlankEmailFormShowsItsHintAndLogsInNobody) {
+  app_->set_access_code(q("QARTEMO-BZK-7315"));
+  for (const auto &[email, password] : {std::pair{"", ""}, std::pair{" \u3000", " "}}) {
+    app_->set_login_message(q("旧消息"));
+    app_->login_with_code(q(email), q(password));
+    EXPECT_FALSE(app_->login_busy());
+    EXPECT_EQ(app_->screen(), 0);
+    EXPECT_EQ(app_->login_error_field(), 2);
+    EXPECT_EQ(app_->email_error(), q("请把必填项补齐"));
+    EXPECT_EQ(app_->password_error(), QString());
+    EXPECT_EQ(app_->login_message(), QString());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(platform_->requests().empty());
+  EXPECT_FALSE(has_session());
+  EXPECT_FALSE(fs::exists(dir() / "session.json"));
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json"));
+}
+
+TEST_F(LoginFlow, TokenWithLineBreaksIsNoLogin) {
+  fault("/api/ent/auth/login", 200, R"({"token":"ent_x\r\nX-Injected: yes","tenant_name":"x","role":"admin"})");
+  app_->login_with_email(q("QARTEMO-BZK-7315"));
+  wait_login();
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->login_error_field(), 1);
+  EXPECT_EQ(app_->login_message(), q("企业访问码不正确"));
+  EXPECT_EQ(state_token(), "");
+  EXPECT_FALSE(fs::exists(dir() / "session.json"));
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json"));
+
+  // The same token stored in "session.json" is no stored session, and nothing is sent with it.
+  platform_->reset();
+  ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", R"({"token":"ent_x\r\nX-Injected: yes"})"));
+  app_->set_screen(2);
+  restore_session(*app_);
+  EXPECT_EQ(app_->screen(), 0);
+  // Even a token set by other means never reaches a header.
+  set_token(*app_state_lock()->client, "ent_x\r\nX-Injected: yes");
+  (void)api_request(*app_state_lock()->client, "GET", "/api/ent/health", std::nullopt, true);
+  for (const auto &r : platform_->requests()) {
+    EXPECT_FALSE(r.has_header("X-Injected")) << r.target;
+    EXPECT_FALSE(r.has_header("Authorization")) << r.target;
+  }
+  EXPECT_EQ(platform_->requests().size(), 1u);
 }
 
 TEST_F(LoginFlow, AccessCodeSubmitUsesTheTypedCode) {
@@ -315,6 +364,21 @@ TEST_F(LoginFlow, RestoreWhileThePlatformIsUnreachable) {
   EXPECT_EQ(app_->login_message(), q("本地登录已失效：平台服务暂不可用（HTTP 503）"));
 }
 
+TEST_F(LoginFlow, SilentPlatformAtStartUpGivesUpAndKeepsTheSession) {
+  EXPECT_EQ(kSessionCheckTimeout, std::chrono::seconds(15));
+  ASSERT_TRUE(write_session_file(dir(), Session{"ent_kept", "t", "企业", "p", "admin", {}, 1}));
+  Fault silent;
+  silent.path = "/api/ent/auth/me";
+  silent.delay_ms = 3000;
+  platform_->set_fault(silent);
+  app_->set_screen(2);
+  restore_session(*app_, std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }, 2500)) << "gave up before the answer";
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_TRUE(app_->login_message().startsWith(q("本地登录已失效：网络不可用："))) << app_->login_message().toStdString();
+  EXPECT_TRUE(fs::exists(dir() / "session.json"));
+}
+
 TEST_F(LoginFlow, RestoreWithoutAUsableFile) {
   for (const char *text : {"", R"({"token":"a","permissions":null})", R"({"tenant_name":"x"})", "{\"token\":\"\"}"}) {
     ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
@@ -377,6 +441,33 @@ TEST_F(LoginFlow, LogoutEndsEverything) {
   // Logging out again with nothing left is harmless.
   app_->logout();
   EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->login_message(), QString());
+}
+
+TEST_F(LoginFlow, LogoutThatCannotRemoveTheStoredLoginSaysSo) {
+  ASSERT_TRUE(write_portal_session_file(dir(), Session{"tok", "t", "租户", "p", "admin", {}, 1}, ""));
+  // Something that cannot be removed in place of the file (a read-only folder does the same for a user).
+  fs::create_directories(dir() / "session.json" / "x");
+  fill_tenant_data();
+  app_->set_screen(1);
+  app_->logout();
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_TRUE(app_->login_message().startsWith(q("本地登录凭据未能删除"))) << app_->login_message().toStdString();
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "what can go, goes";
+  expect_tenant_data_gone();
+  fs::remove_all(dir() / "session.json");
+}
+
+TEST_F(LoginFlow, LogoutTellsARunningPortal) {
+  const auto run = platform::temp_folder();
+  ASSERT_TRUE(run);
+  portal::PortalInstance portal(portal::webview_data_dir(), *run);
+  ASSERT_FALSE(portal.hand_over_or_claim({{}, dir()}));
+  ASSERT_TRUE(portal.listening());
+  bool ended = false;
+  portal.set_session_end_handler([&ended] { ended = true; });
+  app_->logout();
+  EXPECT_TRUE(wait_until([&ended] { return ended; }, 10000));
 }
 
 TEST_F(LoginFlow, LoginAfterWindowIsGoneUpdatesNothing) {

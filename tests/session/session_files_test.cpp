@@ -210,6 +210,50 @@ TEST(SessionFile, WrittenAtomicallyOwnerOnlyAndReadBack) {
   EXPECT_FALSE(read_session_file(dir));
 }
 
+TEST(ConfigFiles, ReaderRefusesWhatIsNotASmallRegularFile) {
+  const fs::path dir = fresh_dir("readers");
+  ASSERT_TRUE(platform::ensure_dir(dir / "sub"));
+  // New folders hold the session files and the key: owner-only.
+  EXPECT_EQ(mode_of(dir), 0700u);
+  EXPECT_EQ(mode_of(dir / "sub"), 0700u);
+
+  // A FIFO would block the open and the read forever; a device never ends.
+  ASSERT_EQ(::mkfifo((dir / "session.json").c_str(), 0600), 0);
+  EXPECT_FALSE(platform::read_file(dir / "session.json"));
+  EXPECT_FALSE(read_session_file(dir));
+  fs::remove(dir / "session.json");
+  fs::create_symlink("/dev/zero", dir / "session.json");
+  EXPECT_FALSE(read_session_file(dir));
+  fs::remove(dir / "session.json");
+
+  // At most 1 MiB: one byte more is malformed even when the text would parse.
+  const std::string head = R"({"token":"ent_plain","role":"member"})";
+  std::ofstream(dir / "session.json", std::ios::binary)
+      << head << std::string(platform::kMaxReadBytes - head.size(), ' ');
+  EXPECT_EQ(read_session_file(dir).value_or(Session{}).token, "ent_plain");
+  std::ofstream(dir / "session.json", std::ios::binary | std::ios::app) << ' ';
+  EXPECT_FALSE(platform::read_file(dir / "session.json"));
+  EXPECT_FALSE(read_session_file(dir));
+}
+
+TEST(SessionFile, TokenWithControlCharactersIsNoSession) {
+  const fs::path dir = fresh_dir("control");
+  ASSERT_TRUE(platform::ensure_dir(dir));
+  const std::vector<std::string> tokens = {"ent\r\nX-Injected: yes", "ent\nx", "ent\tx", std::string("ent\0x", 5),
+                                           "ent\x7fx"};
+  for (const std::string &token : tokens) {
+    Session s = sample_session();
+    s.token = token;
+    ASSERT_TRUE(write_session_file(dir, s));
+    EXPECT_FALSE(read_session_file(dir)) << token;
+    std::ofstream(dir / "session.json", std::ios::trunc) << session_file_text(s, token);
+    EXPECT_FALSE(read_session_file(dir)) << "plain " << token;
+  }
+  EXPECT_TRUE(valid_token("ent_abc.DEF-123~+/="));
+  EXPECT_FALSE(valid_token(""));
+  EXPECT_FALSE(valid_token("a b\r"));
+}
+
 TEST(RoleLabel, Table) {
   EXPECT_EQ(role_label_for("owner"), "管理员");
   EXPECT_EQ(role_label_for("admin"), "管理员");

@@ -80,6 +80,14 @@ Rectangle {
         return out
     }
 
+    // Height of every cell at its minimum, with padding and spacing: below it "退出登录" leaves the column.
+    readonly property real min_height: {
+        var c = cells
+        var last = c["logout"]
+        var stretch = c["all"] !== undefined ? (c["all"].h - 50) : c["spacer"].h
+        return last.y + last.h + 12 - stretch
+    }
+
     // A cell that is absent (a hub part not shown) reads as 0.
     function cell_y(key) { var c = cells[key]; return c === undefined ? 0 : c.y }
     function cell_h(key) { var c = cells[key]; return c === undefined ? 0 : c.h }

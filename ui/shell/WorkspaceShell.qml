@@ -31,6 +31,8 @@ Item {
     readonly property int banner_count: (offlineSlot.active ? 1 : 0) + (updateSlot.active ? 1 : 0)
     readonly property real main_row_y: 52 + 30 * banner_count
     readonly property real main_row_height: Math.max(0, shell.height - 26 - main_row_y)
+    // Header, banners, the navigation column at its minimum and the footer.
+    readonly property real min_height: main_row_y + nav.min_height + 26
     readonly property real page_area_x: wide ? shell.side_art_width : 236
     readonly property real page_area_width: Math.max(0, wide ? shell.width - 2 * shell.side_art_width
                                                              : shell.width - 236)

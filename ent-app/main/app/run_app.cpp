@@ -5,9 +5,12 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 #include <filesystem>
@@ -26,6 +29,33 @@
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
+namespace {
+
+// While the toolkit starts, its messages are held back: a fatal one (no display) ends the program with our
+// own report and status 101 instead of an abort.
+std::atomic<bool> g_starting_toolkit{false};
+QStringList &held_messages() {
+  static QStringList messages;
+  return messages;
+}
+QtMessageHandler g_previous_handler = nullptr;
+
+void start_up_message_handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
+  if (g_starting_toolkit.load()) {
+    if (type == QtFatalMsg) {
+      QStringList reason = held_messages();
+      reason.append(msg.trimmed());
+      std::fprintf(stderr, "无法创建岚序·云衡窗口: %s\n", reason.join(QStringLiteral("; ")).toUtf8().constData());
+      std::fflush(stderr);
+      ::_exit(101);
+    }
+    held_messages().append(msg.trimmed());
+    return;
+  }
+  if (g_previous_handler) g_previous_handler(type, ctx, msg);
+}
+
+} // namespace
 
 void apply_window_font() {
   QFont font(QStringLiteral("Microsoft YaHei"));
@@ -65,7 +95,13 @@ int run_app(int argc, char **argv) {
   // Qt sees none of our arguments: "-reverse", "-qwindowtitle", "-platform" … must not change the window.
   int qt_argc = 1;
   char *qt_argv[] = {argc > 0 ? argv[0] : const_cast<char *>("vestria-ent"), nullptr};
+  g_starting_toolkit = true;
+  g_previous_handler = qInstallMessageHandler(start_up_message_handler);
   QGuiApplication qapp(qt_argc, qt_argv);
+  g_starting_toolkit = false;
+  qInstallMessageHandler(g_previous_handler);
+  for (const QString &m : held_messages()) qWarning("%s", m.toUtf8().constData());
+  held_messages().clear();
   QGuiApplication::setApplicationName(QStringLiteral("VestriaEnterprise"));
   apply_window_font();
   init_ui_dispatch();

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include <cstdio>
 #include <exception>
 #include <mutex>
 
@@ -58,12 +57,10 @@ void post_to_ui(const WeakWindow &window, std::function<void(App &)> closure) {
 
 void start_worker(std::function<void()> body) {
   std::thread([body = std::move(body)] {
+    // A worker reports its own failures through its page; an escaping exception must not end the process.
     try {
       body();
-    } catch (const std::exception &e) {
-      std::fprintf(stderr, "worker failed: %s\n", e.what());
     } catch (...) {
-      std::fprintf(stderr, "worker failed\n");
     }
   }).detach();
 }

@@ -97,7 +97,15 @@ void apply_login_failure(App &app, const QString &raw_message, const QString &us
 void install_login_callbacks(App &app) {
   const WeakWindow weak(app);
   app.on_login_with_code([weak](const QString &email, const QString &password) {
-    if (App *a = weak.upgrade()) start_login(*a, a->access_code(), email, password);
+    App *a = weak.upgrade();
+    if (a == nullptr) return;
+    // The e-mail form left blank asks for its fields; it never falls back to the access code.
+    if (email.trimmed().isEmpty() && password.trimmed().isEmpty()) {
+      a->set_password_error(QString());
+      apply_login_failure(*a, QStringLiteral("MISSING_INPUT"), QString(), 400, true);
+      return;
+    }
+    start_login(*a, a->access_code(), email, password);
   });
   app.on_login_with_email([weak](const QString &code) {
     if (App *a = weak.upgrade()) start_login(*a, code, a->login_email(), a->login_password());

@@ -7,6 +7,9 @@
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
+#include "platform/known_folders.h"
+#include "portal/main/portal_launch.h"
+#include "portal/main/single_instance.h"
 
 namespace vestria {
 namespace {
@@ -25,7 +28,7 @@ void end_session_in_state() {
 
 void delete_session_file() { vestria::delete_session_file(app_config_dir()); }
 
-void restore_session(App &app) {
+void restore_session(App &app, std::chrono::milliseconds check_timeout) {
   const std::optional<Session> stored = read_session_file(app_config_dir());
   if (!stored || stored->token.empty()) {
     app.set_screen(0);
@@ -41,14 +44,14 @@ void restore_session(App &app) {
   app.set_tenant_label(to_qstring(stored->tenant_name));
   app.set_role_label(to_qstring(role_label_for(stored->role)));
   const WeakWindow weak(app);
-  start_worker([weak] { check_session(weak); });
+  start_worker([weak, check_timeout] { check_session(weak, check_timeout); });
 }
 
-void check_session(const WeakWindow &window) {
-  ApiResult answer = [] {
+void check_session(const WeakWindow &window, std::chrono::milliseconds timeout) {
+  ApiResult answer = [timeout] {
     auto exchange = exchange_lock();
     const std::shared_ptr<ApiClient> client = state_client();
-    return api_request(*client, "GET", "/api/ent/auth/me", std::nullopt, true);
+    return api_request(*client, "GET", "/api/ent/auth/me", std::nullopt, true, timeout);
   }();
   if (answer.ok()) {
     post_to_ui(window, [](App &app) { apply_session_ok(app); });
@@ -88,12 +91,18 @@ void post_unauthorized(const WeakWindow &window, const ApiError &error) {
 
 void logout(App &app) {
   const auto dir = app_config_dir();
-  vestria::delete_session_file(dir);
-  delete_portal_session_file(dir);
+  // Both files go even when one of them cannot.
+  const bool removed = vestria::delete_session_file(dir) & delete_portal_session_file(dir);
   end_session_in_state();
+  // A running portal drops the login from its windows; one started later finds no hand-over file.
+  start_worker([] {
+    if (const auto run = platform::temp_folder()) (void)portal::request_session_end(portal::webview_data_dir(), *run);
+  });
   app.set_screen(0);
   app.set_access_code(QString());
-  app.set_login_message(QString());
+  app.set_login_message(removed ? QString()
+                                : QStringLiteral("本地登录凭据未能删除，请检查配置目录的写入权限：") +
+                                      to_qstring(dir.string()));
   app.set_tenant_label(QStringLiteral("未登录"));
   app.set_role_label(QStringLiteral("—"));
   app.set_logged_in(false);

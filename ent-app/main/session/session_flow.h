@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/ui_thread.h"
 
@@ -10,10 +12,13 @@ namespace vestria {
 
 class App;
 
+// A platform that takes the connection but never answers must not hold the splash for long.
+inline constexpr std::chrono::milliseconds kSessionCheckTimeout{15'000};
+
 // UI thread, from the start-up timer: reads "session.json" and, when it holds a token, checks it.
-void restore_session(App &app);
+void restore_session(App &app, std::chrono::milliseconds check_timeout = kSessionCheckTimeout);
 // Worker: asks the platform whether the restored token still holds.
-void check_session(const WeakWindow &window);
+void check_session(const WeakWindow &window, std::chrono::milliseconds timeout = kSessionCheckTimeout);
 void apply_session_ok(App &app);
 void apply_session_failed(App &app, const ApiError &error, const QString &user_text);
 

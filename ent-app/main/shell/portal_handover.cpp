@@ -95,7 +95,10 @@ std::optional<fs::path> find_portal_program(const fs::path &dir) {
 PortalSystem real_portal_system() {
   PortalSystem s;
   s.executable_dir = own_executable_dir;
-  s.launch = platform::launch_detached;
+  // The portal keeps its own log; the browser runtime's start-up chatter stays out of our standard error.
+  s.launch = [](const fs::path &program, const std::vector<std::string> &args) {
+    return platform::launch_detached(program, args, /*discard_output=*/true);
+  };
   s.open_url = [](const std::string &url) { (void)platform::open_url(url); };
   s.error_line = [](const std::string &line) {
     std::fprintf(stderr, "%s\n", line.c_str());

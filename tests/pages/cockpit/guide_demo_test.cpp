@@ -184,5 +184,31 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   EXPECT_TRUE(app.recent_runs().isEmpty());
 }
 
+TEST(DemoView, ARefreshInTheDemoViewKeepsTheSamples) {
+  LoadSpy spy;
+  App &app = test::fresh_app();
+  fill_demo_view(app);
+  const QVariantList samples = app.recent_runs();
+  const QString source_before = app.cockpit_source();
+  CockpitSnapshot real;
+  real.recent_runs = {TaskRunRow{"真实岗位", "ENT-01", "¥1.0000", "llm", "", "run-1", "运行中", "真实任务", "t", "刚刚"}};
+  real.runs_running = 7;
+  app.set_page_loading(true);
+  apply_cockpit_snapshot(app, real);
+  EXPECT_EQ(app.recent_runs(), samples) << "no platform row under the sample watermark";
+  EXPECT_EQ(app.runs_running(), 1);
+  EXPECT_EQ(app.cockpit_source(), source_before);
+  EXPECT_FALSE(app.page_loading());
+
+  // Leaving: rows and their source line go together; the reload fills both.
+  fill_demo_view(app);
+  EXPECT_TRUE(app.recent_runs().isEmpty());
+  EXPECT_EQ(app.cockpit_source(), "正在读取企业端接口…");
+  apply_cockpit_snapshot(app, real);
+  EXPECT_EQ(app.recent_runs().size(), 1);
+  EXPECT_EQ(app.runs_running(), 7);
+  EXPECT_NE(app.cockpit_source(), "正在读取企业端接口…");
+}
+
 } // namespace
 } // namespace vestria

@@ -252,12 +252,15 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   app.set_kpi_pending_note(t.kpi_pending_note);
   app.set_kpi_agents_note(t.kpi_agents_note);
   app.set_duty_agents(to_variant_list(s.duty_agents));
+  app.set_page_loading(false);
+  // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
+  // reloads.
+  if (app.demo_view()) return;
   set_cockpit_rows(app, to_variant_list(s.recent_runs));
   app.set_runs_running(to_counter(s.runs_running));
   app.set_runs_waiting(to_counter(s.runs_waiting));
   app.set_runs_done(to_counter(s.runs_done));
   app.set_runs_failed(to_counter(s.runs_failed));
-  app.set_page_loading(false);
   app.set_cockpit_source(t.source);
 }
 

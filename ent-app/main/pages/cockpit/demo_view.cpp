@@ -30,6 +30,7 @@ void fill_demo_view(App &app) {
     app.set_quick_actions_expanded(false);
     // The sample rows go at once: should the reload fail, no sample row may pass for platform data.
     set_cockpit_rows(app, {});
+    app.set_cockpit_source(QStringLiteral("正在读取企业端接口…"));
     app.set_runs_running(0);
     app.set_runs_waiting(0);
     app.set_runs_done(0);
