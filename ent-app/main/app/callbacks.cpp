@@ -2,6 +2,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/settings/settings.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -79,6 +80,9 @@ void install_callbacks(App &app) {
 
   // Cockpit: page-0 loader, first-run guide, demo view.
   install_cockpit_callbacks(app);
+
+  // Settings: the information loader of page 9.
+  install_settings_callbacks(app);
 }
 
 } // namespace vestria
