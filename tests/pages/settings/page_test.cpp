@@ -112,7 +112,7 @@ class SettingsWindow : public ::testing::Test {
     const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
-    QTest::qWait(300);
+    QTest::qWait(1500);  // the pictures decode asynchronously
     window()->grabWindow().save(dir + "/" + name + ".png");
   }
   bool refresh(App &app) {
