@@ -4,6 +4,7 @@
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/workflows/workflows.h"
 #include "ent-app/main/pages/results/actions.h"
+#include "ent-app/main/pages/settings/settings.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -90,6 +91,8 @@ void install_callbacks(App &app) {
   install_workflows_callbacks(app);
   // Result page: actions, approvals, hand-on, exports and artifact downloads.
   install_results_callbacks(app);
+  // Settings: the information loader of page 9.
+  install_settings_callbacks(app);
 }
 
 } // namespace vestria

@@ -1,16 +1,19 @@
 import QtQuick
+import QtQuick.Controls
 import Vestria
 
-// Settings page (placeholder until the settings page lands).
+// Workspace page 9: header, window skins, embedded-web themes, information list, usage and compliance cards,
+// action row. The column is taller than the default window and the theme row wider than the page, so the
+// page scrolls both ways; the bars sit in the free margin around the page, the sections keep the page width.
 Item {
     id: page
-    property var settings_items: []
-    property string llm_usage_text: ""
-    property string compliance_text: ""
-    property string service_text: ""
-    property int skin_index: 0
-    property bool motion_enabled: true
-    property int portal_theme_index: 0
+    required property var settings_items
+    required property string llm_usage_text
+    required property string compliance_text
+    required property string service_text
+    required property int skin_index
+    required property bool motion_enabled
+    required property int portal_theme_index
 
     signal reload_page(int page)
     signal logout()
@@ -21,7 +24,85 @@ Item {
     signal choose_portal_theme(int index)
     signal reset_portal_theme()
 
-    EmptyState {
-        width: page.width
+    readonly property real column_height: header.height + 12 + skins.height + 12 + themes.height + 12
+                                          + status.implicitHeight
+    readonly property real column_min_width: Math.max(74, skins.implicitWidth, themes.implicitWidth,
+                                                      status.implicitWidth)
+
+    Flickable {
+        id: scroller
+        objectName: "settingsScroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: Math.max(width, page.column_min_width)
+        contentHeight: Math.max(height, page.column_height)
+        boundsBehavior: Flickable.StopAtBounds
+
+        ScrollBar.vertical: ScrollBar {
+            objectName: "settingsScrollV"
+            parent: page
+            x: page.width + 4
+            y: 0
+            width: 10
+            height: page.height
+            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+        ScrollBar.horizontal: ScrollBar {
+            objectName: "settingsScrollH"
+            parent: page
+            x: 0
+            y: page.height + 4
+            width: page.width
+            height: 10
+            policy: scroller.contentWidth > scroller.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        PageHeader {
+            id: header
+            x: 0
+            y: 0
+            width: page.width
+            height: implicitHeight
+            title: "设置"
+            subtitle: "外观 · 账号 · 接口 · 合规信息 · 12 套皮肤一键切换"
+        }
+
+        SkinsSection {
+            id: skins
+            objectName: "skinsSection"
+            y: header.height + 12
+            width: page.width
+            skin_index: page.skin_index
+            motion_enabled: page.motion_enabled
+            onSelect_skin: function (i) { page.select_skin(i) }
+            onReset_appearance: page.reset_appearance()
+            onToggle_motion: page.toggle_motion()
+        }
+
+        PortalThemeSection {
+            id: themes
+            objectName: "portalThemeSection"
+            y: skins.y + skins.height + 12
+            width: page.width
+            height: implicitHeight
+            portal_theme_index: page.portal_theme_index
+            onChoose_portal_theme: function (i) { page.choose_portal_theme(i) }
+            onReset_portal_theme: page.reset_portal_theme()
+        }
+
+        SettingsStatusPanel {
+            id: status
+            objectName: "settingsStatusPanel"
+            y: themes.y + themes.height + 12
+            width: page.width
+            height: implicitHeight
+            settings_items: page.settings_items
+            llm_usage_text: page.llm_usage_text
+            compliance_text: page.compliance_text
+            service_text: page.service_text
+            onRefresh_clicked: page.reload_page(9)
+            onOpen_portal_clicked: page.open_portal_home()
+            onLogout_clicked: page.logout()
+        }
     }
 }

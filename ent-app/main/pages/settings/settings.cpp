@@ -1,0 +1,162 @@
+#include "ent-app/main/pages/settings/settings.h"
+
+#include <exception>
+#include <system_error>
+
+#include <vestria/settings.h>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+// A member object of the answer, or an empty object (every key inside then reads as missing).
+json member_object(const json &answer, std::string_view key) {
+  if (answer.is_object()) {
+    auto it = answer.find(key);
+    if (it != answer.end() && it->is_object()) return *it;
+  }
+  return json::object();
+}
+
+std::string count(const json &obj, std::string_view key) { return std::to_string(json_i64(obj, key, 0)); }
+std::string flag(const json &obj, std::string_view key) { return json_bool(obj, key, false) ? "true" : "false"; }
+
+// Path bytes that are not UTF-8 become U+FFFD, so the row is always valid text.
+std::string path_text(const std::filesystem::path &p) {
+  const std::string raw = p.string();
+  return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())).toStdString();
+}
+
+std::string llm_usage_line(const json &answer) {
+  const json llm = member_object(answer, "llm");
+  return "模型 " + json_string(llm, "model") + " · 今日调用 " + count(llm, "daily_calls") + "/" +
+         count(llm, "daily_calls_limit") + " · tokens 入 " + count(llm, "tokens_in") + "/" +
+         count(llm, "tokens_in_limit") + " 出 " + count(llm, "tokens_out") + "/" + count(llm, "tokens_out_limit") +
+         " · 缓存命中 " + count(llm, "cache_hits") + " 次 · 降级 " + count(llm, "degraded_calls") + " 次";
+}
+
+std::string compliance_line(const json &answer) {
+  const json c = member_object(answer, "compliance");
+  return "AI 生成内容已标识：" + flag(c, "ai_generated") + " · 租户数据隔离：" + flag(c, "tenant_data_isolated") +
+         " · 不训练客户数据：" + flag(c, "no_training_on_customer_data") + " · 不承诺准确率：" +
+         flag(c, "accuracy_not_guaranteed") + " · 敏感事项人工复核：" + flag(c, "human_review_required_for_sensitive") +
+         " · 数据位置：" + json_string(c, "data_location");
+}
+
+std::string service_line(const json &answer) {
+  return "企业端服务 " + json_string(answer, "service") + " v" + json_string(answer, "version") + " · " +
+         count(answer, "agents") + " 个智能体 · " + count(answer, "kb_docs") + " 篇知识库文档";
+}
+
+} // namespace
+
+QVariantMap SettingsItem::to_variant() const {
+  return {{"label", to_qstring(label)}, {"hint", to_qstring(hint)}, {"value", to_qstring(value)}};
+}
+
+QVariantList to_variant_list(const std::vector<SettingsItem> &rows) {
+  QVariantList out;
+  out.reserve(static_cast<qsizetype>(rows.size()));
+  for (const auto &r : rows) out.append(r.to_variant());
+  return out;
+}
+
+std::vector<SettingsItem> settings_rows(const std::optional<Session> &session, const std::string &base_url,
+                                        const std::filesystem::path &config_dir) {
+  std::vector<SettingsItem> rows = {
+      {"产品", "NUVREL Enterprise Intelligence", settings::kProductName},
+      {"版本", "Enterprise edition", settings::kVersion},
+      {"企业端", "可设置环境变量 VESTRIA_ENT_BASE 指向私有化地址", base_url},
+  };
+  if (session) {
+    rows.push_back({"当前企业", "租户 " + session->tenant_id + " · 套餐 " + session->plan, session->tenant_name});
+    rows.push_back({"本地登录凭据", "退出登录即删除；token 仅存本机配置目录", path_text(config_dir / kSessionFileName)});
+  }
+  return rows;
+}
+
+SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesystem::path &config_dir) {
+  SettingsInfo info;
+  info.items = settings_rows(inputs.session, inputs.base_url, config_dir);
+  if (!inputs.health.ok()) {
+    info.llm_usage_text = "企业端未返回模型用量";
+    info.compliance_text = "企业端未返回合规声明";
+    info.service_text = "接口不可用：" + api_error_message(inputs.health.error());
+    return info;
+  }
+  const json &answer = inputs.health.value();
+  info.llm_usage_text = llm_usage_line(answer);
+  info.compliance_text = compliance_line(answer);
+  info.service_text = service_line(answer);
+  return info;
+}
+
+SettingsInputs fetch_settings_inputs() {
+  SettingsInputs in;
+  auto exchange = exchange_lock();
+  const std::shared_ptr<ApiClient> client = state_client();
+  if (!client) {
+    in.health = ApiError{"平台客户端不可用", 0};
+  } else {
+    try {
+      in.health = api_request(*client, "GET", kSettingsHealthPath, std::nullopt, true);
+    } catch (const std::exception &e) {
+      in.health = ApiError{e.what(), 0};
+    }
+    in.base_url = base_url(*client);
+  }
+  auto state = app_state_lock();
+  in.session = state->session;
+  return in;
+}
+
+SettingsInfo load_settings_info() {
+  SettingsInputs in;
+  try {
+    in = fetch_settings_inputs();
+  } catch (const std::exception &e) {
+    in.health = ApiError{e.what(), 0};
+  } catch (...) {
+    in.health = ApiError{"未知错误", 0};
+  }
+  return build_settings_info(in, app_config_dir());
+}
+
+void apply_settings_info(App &app, const SettingsInfo &info) {
+  app.set_settings_items(to_variant_list(info.items));
+  app.set_llm_usage_text(to_qstring(info.llm_usage_text));
+  app.set_compliance_text(to_qstring(info.compliance_text));
+  app.set_service_text(to_qstring(info.service_text));
+}
+
+void settings_info_worker(const WeakWindow &weak) {
+  auto info = std::make_shared<SettingsInfo>(load_settings_info());
+  post_to_ui(weak, [info](App &app) { apply_settings_info(app, *info); });
+}
+
+void start_settings_load(App &app) {
+  const WeakWindow weak(app);
+  try {
+    start_worker([weak] { settings_info_worker(weak); });
+  } catch (const std::system_error &e) {
+    // No thread: the page says so instead of keeping stale lines.
+    SettingsInputs in;
+    in.health = ApiError{e.what(), 0};
+    apply_settings_info(app, build_settings_info(in, app_config_dir()));
+  }
+}
+
+void install_settings_callbacks(App &) {
+  register_page_loader(9, [](App &a) { start_settings_load(a); });
+}
+
+} // namespace vestria

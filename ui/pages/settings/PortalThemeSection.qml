@@ -1,0 +1,84 @@
+import QtQuick
+import Vestria
+
+// "内嵌网页外观": title, hint, reset button, and the ten theme cards in one row. The row needs 1750 px; on a
+// narrower section the last cards run past the box's right edge (the page scrolls to reach them).
+Item {
+    id: section
+    property int portal_theme_index: 0
+    signal choose_portal_theme(int index)
+    signal reset_portal_theme()
+
+    readonly property real header_height: Math.max(34, title.implicitHeight, hint.implicitHeight)
+    readonly property real cards_width: 10 * 168 + 9 * 6
+
+    implicitWidth: cards_width + 16
+    implicitHeight: header_height + 8 + 132
+
+    Text {
+        id: title
+        objectName: "themeTitle"
+        x: 0
+        width: implicitWidth
+        height: section.header_height
+        text: "内嵌网页外观"
+        font.pixelSize: 14
+        font.weight: 700
+        color: "#ECE5D5"
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Text {
+        id: hint
+        objectName: "themeHint"
+        x: title.width + 10
+        width: Math.max(0, section.width - title.width - resetButton.width - 20)
+        height: section.header_height
+        text: "点一下换皮肤，企业门户窗口立即跟着换（重启也保留）"
+        font.pixelSize: 11
+        color: "#948C7F"
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    CockpitButton {
+        id: resetButton
+        objectName: "themeResetButton"
+        x: hint.x + hint.width + 10
+        y: 0
+        width: implicitWidth
+        button_height: 34
+        label: "恢复默认（星舰白）"
+        onClicked: section.reset_portal_theme()
+    }
+
+    Rectangle {
+        objectName: "themeCardArea"
+        x: 0
+        y: section.header_height + 8
+        width: section.width
+        height: 132
+        radius: 10
+        color: "#101014"
+        border.width: 1
+        border.color: "#292621"
+
+        Row {
+            objectName: "themeCardGrid"
+            x: 8
+            y: 8
+            spacing: 6
+
+            Repeater {
+                model: 10
+                delegate: PortalThemeCard {
+                    required property int index
+                    objectName: "themeCard" + index
+                    theme_index: index
+                    portal_theme_index: section.portal_theme_index
+                    onChoose_portal_theme: function (i) { section.choose_portal_theme(i) }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import Vestria
+
+// The lower block of the settings page: the information list, the model-usage and compliance cards and the
+// action row with the service line. Shows its inputs only; each button raises one callback.
+Item {
+    id: panel
+    required property var settings_items
+    required property string llm_usage_text
+    required property string compliance_text
+    required property string service_text
+    signal refresh_clicked()
+    signal open_portal_clicked()
+    signal logout_clicked()
+
+    readonly property real row_height: Math.max(34, serviceText.implicitHeight)
+    readonly property real buttons_width: refreshButton.width + openButton.width + logoutButton.width + 30
+    // The row runs past the page's right edge rather than squeezing its buttons.
+    readonly property real row_min_width: buttons_width + 10 + serviceText.width
+
+    implicitWidth: Math.max(74, row_min_width)
+    implicitHeight: 300 + 12 + 96 + 12 + 92 + 12 + row_height
+
+    // 10.5 px has no integer pixel size: ask for the same size in points of this screen.
+    function px_font(px) {
+        var dpi = Screen.logicalPixelDensity * 25.4
+        return dpi > 0 ? px * 72 / dpi : px * 0.75
+    }
+
+    Rectangle {
+        objectName: "settingsInfoBox"
+        x: 0
+        y: 0
+        width: panel.width
+        height: 300
+        radius: 10
+        color: "#101014"
+        border.width: 1
+        border.color: "#292621"
+
+        ListView {
+            id: infoView
+            objectName: "settingsInfoView"
+            x: 12
+            y: 12
+            width: Math.max(50, parent.width - 24)
+            height: 276
+            clip: true
+            model: panel.settings_items
+            boundsBehavior: Flickable.StopAtBounds
+            // A list that fits hands the wheel on to the page.
+            interactive: contentHeight > height
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: SettingsItemRow {
+                required property var modelData
+                required property int index
+                objectName: "settingsItemRow" + index
+                width: ListView.view.width
+                item: modelData
+            }
+        }
+    }
+
+    component TextCard: Rectangle {
+        id: card
+        property string title: ""
+        property string body: ""
+        property color title_colour: "#ECE5D5"
+        property real body_point_size: 8
+        property string body_name: ""
+        radius: 10
+        border.width: 1
+
+        Text {
+            id: titleText
+            x: 10
+            y: 10
+            width: Math.max(0, card.width - 20)
+            text: card.title
+            font.pixelSize: 12
+            font.weight: 600
+            color: card.title_colour
+            elide: Text.ElideRight
+        }
+        // Wrapped to the card's width and cut at its padding: the card never grows.
+        Text {
+            id: bodyText
+            objectName: card.body_name
+            x: 10
+            y: titleText.y + titleText.height + 2
+            width: Math.max(0, card.width - 20)
+            height: Math.max(0, card.height - 10 - y)
+            text: card.body
+            textFormat: Text.PlainText
+            font.pointSize: card.body_point_size
+            color: "#948C7F"
+            wrapMode: Text.WordWrap
+            clip: true
+        }
+    }
+
+    TextCard {
+        objectName: "llmUsageBox"
+        y: 312
+        width: panel.width
+        height: 96
+        color: "#101014"
+        border.color: "#292621"
+        title: "LLM 用量（企业端健康检查）"
+        body: panel.llm_usage_text
+        body_point_size: panel.px_font(11)
+        body_name: "llmUsageLabel"
+    }
+
+    TextCard {
+        objectName: "complianceBox"
+        y: 420
+        width: panel.width
+        height: 92
+        color: "#0F0C09"
+        border.color: "#3A2C18"
+        title: "合规与数据"
+        title_colour: "#D9A85C"
+        body: panel.compliance_text
+        body_point_size: panel.px_font(10.5)
+        body_name: "complianceLabel"
+    }
+
+    Item {
+        objectName: "settingsActionRow"
+        y: 524
+        width: panel.width
+        height: panel.row_height
+
+        CockpitButton {
+            id: refreshButton
+            objectName: "refreshStatusButton"
+            x: 0
+            width: implicitWidth
+            button_height: 34
+            label: "刷新状态"
+            onClicked: panel.refresh_clicked()
+        }
+        CockpitButton {
+            id: openButton
+            objectName: "openPortalButton"
+            x: refreshButton.width + 10
+            width: implicitWidth
+            button_height: 34
+            label: "打开网页版企业端"
+            onClicked: panel.open_portal_clicked()
+        }
+        CockpitButton {
+            id: logoutButton
+            objectName: "logoutButton"
+            x: openButton.x + openButton.width + 10
+            width: implicitWidth
+            button_height: 34
+            label: "退出登录"
+            onClicked: panel.logout_clicked()
+        }
+        // The spacer takes the slack, so the service line sits at the right end of the row.
+        Text {
+            id: serviceText
+            objectName: "serviceTextLabel"
+            x: Math.max(panel.buttons_width + 10, panel.width - width)
+            width: implicitWidth
+            height: panel.row_height
+            text: panel.service_text
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: "#615A51"
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}

@@ -1,0 +1,166 @@
+import QtQuick
+import Vestria
+
+// A skin card, 128 px high: the skin's picture (dynamic skins) or its two colours (solid skins), the name and
+// description band, the badge of the current skin, and a click. Knows nothing of the catalogue.
+Item {
+    id: preview
+    property color accent: "#D9A85C"
+    property color background: "#08080A"
+    property string name: ""
+    property string desc: ""
+    property int art: 0
+    property bool selected: false
+    signal clicked()
+
+    readonly property url picture: Math.abs(art - 2) < 1e-6 ? "qrc:/Vestria/assets/backdrop-flame.jpg"
+                                 : Math.abs(art - 3) < 1e-6 ? "qrc:/Vestria/assets/backdrop-gold.jpg"
+                                                            : "qrc:/Vestria/assets/backdrop-dragon.jpg"
+
+    height: 128
+
+    // Fill of the rounded frame; the parts below are clipped to the same outline.
+    Rectangle {
+        objectName: "skinCardFrame"
+        anchors.fill: parent
+        radius: 10
+        color: preview.background
+    }
+
+    Loader {
+        objectName: "SkinPreviewPartA"
+        anchors.fill: parent
+        active: preview.art > 0
+        visible: active
+        sourceComponent: Canvas {
+            id: artCanvas
+            objectName: "artworkImage"
+            // The same embedded picture as the window backdrop, so one decoded copy serves both.
+            readonly property url picture: preview.picture
+            opacity: 0.55
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            onImageLoaded: requestPaint()
+            Component.onCompleted: loadImage(picture)
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.reset()
+                if (!isImageLoaded(picture) || width <= 0 || height <= 0) return
+                ctx.beginPath()
+                ctx.roundedRect(0, 0, width, height, 10, 10)
+                ctx.clip()
+                // Cover: the 16:9 picture scaled to fill the card, centred; what lies outside is not drawn.
+                var s = Math.max(width / 3840, height / 2160)
+                var dw = 3840 * s, dh = 2160 * s
+                ctx.drawImage(picture, (width - dw) / 2, (height - dh) / 2, dw, dh)
+            }
+        }
+    }
+
+    Loader {
+        objectName: "SkinPreviewPartB"
+        anchors.fill: parent
+        active: Math.abs(preview.art) < 1e-6
+        visible: active
+        sourceComponent: Canvas {
+            id: solidCanvas
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.reset()
+                if (width <= 0 || height <= 0) return
+                // 135 degrees as in CSS: from the top left corner to the bottom right one.
+                var h = (width + height) / 4
+                var g = ctx.createLinearGradient(width / 2 - h, height / 2 - h, width / 2 + h, height / 2 + h)
+                g.addColorStop(0, preview.background)
+                g.addColorStop(1, Qt.rgba(preview.accent.r, preview.accent.g, preview.accent.b, 89 / 255))
+                ctx.beginPath()
+                ctx.roundedRect(0, 0, width, height, 10, 10)
+                ctx.fillStyle = g
+                ctx.fill()
+            }
+        }
+    }
+
+    // Name and description band over the bottom 44 px; its lower corners follow the frame's.
+    Item {
+        objectName: "skinLabelPanel"
+        x: 0
+        y: 84
+        width: preview.width
+        height: 44
+        clip: true
+
+        Rectangle {
+            y: -10
+            width: parent.width
+            height: 54
+            radius: 10
+            color: "#AA000000"
+        }
+        Text {
+            objectName: "skinName"
+            x: 6
+            y: 6
+            width: Math.max(0, preview.width - 12)
+            text: preview.name
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: 600
+            color: "#ECE5D5"
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "skinDesc"
+            x: 6
+            y: 44 - 6 - height
+            width: Math.max(0, preview.width - 12)
+            text: preview.desc
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: "#948C7F"
+            elide: Text.ElideRight
+        }
+    }
+
+    Loader {
+        objectName: "SkinPreviewPartC"
+        active: preview.selected
+        visible: active
+        x: preview.width - 30
+        y: 8
+        width: 22
+        height: 22
+        sourceComponent: Rectangle {
+            objectName: "selectedBadge"
+            radius: 11
+            color: "#D9A85C"
+            Text {
+                x: (22 - width) / 2
+                y: (22 - height) / 2
+                text: "✓"
+                font.pixelSize: 13
+                color: "#171208"
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    // The frame's border over everything it holds.
+    Rectangle {
+        objectName: "skinCardBorder"
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        border.width: preview.selected ? 2 : 1
+        border.color: preview.selected ? "#D9A85C" : "#292621"
+    }
+
+    MouseArea {
+        objectName: "skinCardTouch"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: preview.clicked()
+    }
+}
