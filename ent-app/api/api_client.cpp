@@ -454,26 +454,6 @@ std::string short_time(std::string_view text) {
   return std::string(text.substr(5, 11));
 }
 
-std::optional<std::string> path_segment(std::string_view id) {
-  if (id.empty() || id == "." || id == "..") return std::nullopt;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(id.size() * 3);
-  for (const char ch : id) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-  return out;
-}
-
 std::string api_error_message(const ApiError &error) {
   const std::string code = std::to_string(error.status);
   switch (error.status) {

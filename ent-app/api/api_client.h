@@ -111,10 +111,6 @@ bool same_origin(std::string_view a, std::string_view b);
 // and texts that would be cut inside a UTF-8 sequence, unchanged.
 std::string short_time(std::string_view text);
 
-// `id` percent-encoded as one path segment (only the unreserved characters stay); nullopt for "", "." and
-// "..", which the transport would resolve into another endpoint.
-std::optional<std::string> path_segment(std::string_view id);
-
 // The user's wording of an error, selected by its status.
 std::string api_error_message(const ApiError &error);
 

@@ -292,7 +292,11 @@ Rectangle {
   EXPECT_EQ(written->rfind("# 销售周报\n\n- 生成信息：实时 · deepseek-chat · 1.2 s · run-7\n- 导出时间：d", 0), 0u);
   QDir().mkpath("/tmp/a2");
   qml.grab().save("/tmp/a2/result_on_window.png");
-  const auto requests = platform.requests();
+  // The approval also reloads the workflows page; only the result page's own exchanges count here.
+  std::vector<sample::RecordedRequest> requests;
+  for (const auto &r : platform.requests())
+    if (r.target.rfind("/api/ent/task-runs/run-7/", 0) == 0 || r.target.rfind("/api/ent/workflow/run/", 0) == 0)
+      requests.push_back(r);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-7/start-workflow");
   EXPECT_EQ(requests[1].target, "/api/ent/task-runs/run-7/workflow-approve");

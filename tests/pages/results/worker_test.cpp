@@ -101,7 +101,11 @@ class ResultWorkers : public ::testing::Test {
   std::string file_url(const std::string &name) const {
     return platform_->base_url() + "/api/ent/task-runs/run-1/artifacts/" + name;
   }
-  static std::string bytes_of(const fs::path &p) { return platform::read_file(p).value_or("<missing>"); }
+  static std::string bytes_of(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   std::vector<fs::path> downloads() const {
     std::vector<fs::path> files;
     for (const auto &e : fs::directory_iterator(downloads_)) files.push_back(e.path().filename());

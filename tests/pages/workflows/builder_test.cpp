@@ -190,14 +190,14 @@ TEST(RunQueryLines, OutputsCutAtEightyCharacters) {
 TEST(RunQueryIds, PathSegment) {
   struct Case {
     const char *id;
-    std::optional<std::string> segment;
+    std::string segment;
   };
   const Case cases[] = {
       {"run_seed_wait01", "run_seed_wait01"},
       {"a/b?c#d", "a%2Fb%3Fc%23d"},
-      {"..", std::nullopt},
-      {".", std::nullopt},
-      {"", std::nullopt},
+      {"..", "%2E%2E"},
+      {".", "%2E"},
+      {"", ""},
       {"...", "..."},
       {"a b%", "a%20b%25"},
       {"运行", "%E8%BF%90%E8%A1%8C"},

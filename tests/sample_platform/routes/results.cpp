@@ -84,9 +84,6 @@ void register_results_routes(SamplePlatform &p) {
             }
             SamplePlatform::reply(res, 200, {{"ok", true}, {"workflow_run_id", "wfr-" + req.matches[1].str()}});
           });
-  p.route("GET", R"(/api/ent/workflow/run/([^/]+))", [](const httplib::Request &req, httplib::Response &res) {
-    SamplePlatform::reply(res, 200, {{"run", {{"id", req.matches[1].str()}, {"status", "completed"}}}});
-  });
   p.route("GET", R"(/api/ent/task-runs/([^/]+)/artifacts/([^/]+))",
           [](const httplib::Request &req, httplib::Response &res) { serve_artifact(req, res, req.matches[2].str()); });
   p.route(

@@ -75,6 +75,10 @@ Json run_of(const std::string &id) {
                     {"b_rare", step("done", repeat("𠀀", 90))},
                     {"c_exact", step("running", repeat("区域经理审批", 13) + "中等")}}}}}};
   }
+  // Runs that an approval just moved on (ids as the platform issues them) are complete; anything else is unknown.
+  const bool plain_id = !id.empty() && id.find_first_not_of(
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == std::string::npos;
+  if (plain_id && id.rfind("run_", 0) != 0) return Json{{"id", id}, {"status", "completed"}};
   return nullptr;
 }
 

@@ -15,6 +15,10 @@
 namespace vestria {
 namespace {
 
+// An empty id, "." or ".." names no run (the transport would squash the dots into another endpoint).
+bool run_id_usable(std::string_view id) { return !id.empty() && id != "." && id != ".."; }
+
+
 using nlohmann::json;
 
 // The number of the latest query that was sent. UI thread only.
@@ -96,10 +100,9 @@ void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const
   std::optional<RunQueryResult> result;
   std::string failure;
   try {
-    const std::optional<std::string> segment = path_segment(run_id);
     ApiResult answer = ApiError{kRunQueryHint, 400};
-    if (segment) {
-      const std::string path = "/api/ent/workflow/run/" + *segment;
+    if (run_id_usable(run_id)) {
+      const std::string path = "/api/ent/workflow/run/" + path_segment(run_id);
       const std::string_view paths[] = {path};
       answer = std::move(fetch_in_order(paths).front());
     }
@@ -122,7 +125,7 @@ std::uint64_t start_run_query(App &app, const QString &run_id) {
   const QString trimmed = run_id.trimmed();
   const std::string id = trimmed.toStdString();
   // "." and ".." would be squashed by the transport into another endpoint: refused like an empty id.
-  if (!path_segment(id)) {
+  if (!run_id_usable(id)) {
     app.set_run_query_status(QString::fromUtf8(kRunQueryHint));
     return 0;
   }
