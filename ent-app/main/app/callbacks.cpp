@@ -1,7 +1,9 @@
 #include "ent-app/main/app/callbacks.h"
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/tasks/tasks.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -79,6 +81,12 @@ void install_callbacks(App &app) {
 
   // Cockpit: page-0 loader, first-run guide, demo view.
   install_cockpit_callbacks(app);
+
+  // Agents page: page-1 loader, agent and template choice, the way back.
+  install_agents_callbacks(app);
+
+  // Task road: the run from the form and the cockpit's retry.
+  install_tasks_callbacks(app);
 }
 
 } // namespace vestria
