@@ -2,7 +2,6 @@
 // window against the sample platform (screenshots into $VESTRIA_SHOTS when set).
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -259,13 +258,7 @@ class AgentsWindow : public test::AgentsPlatform {
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(window_, Qt::LeftButton, {}, centre_of(item));
   }
-  void shot(const char *name) {
-    const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    QTest::qWait(150);
-    window_->grabWindow().save(dir + "/" + name + ".png");
-  }
+  void shot(const char *name) { test::save_shot(window_, name); }
 
   std::unique_ptr<test::RootWindow> root_;
   QQuickWindow *window_ = nullptr;
@@ -337,6 +330,20 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   ASSERT_TRUE(test::wait_until([&] { return app.screen() == 0; }));
   EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
   shot("agents-08-401-login");
+}
+
+TEST_F(AgentsWindow, RetryOfAFailedCockpitRow) {
+  App &app = open_window();
+  app.reload_page(0);
+  ASSERT_TRUE(test::wait_until([&] { return !app.page_loading() && !find_all("runRetryButton").isEmpty(); }));
+  click(find_all("runRetryButton").front());
+  EXPECT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交，新运行号 run-desk-"); }));
+  ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
+  EXPECT_EQ(text_of(find("cockpitNotice")), app.cockpit_notice());
+  shot("agents-09-cockpit-retry");
+  const auto posts = requests("POST");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].target, "/api/ent/agents/agt-legal/tasks/contract_review/run");
 }
 
 } // namespace

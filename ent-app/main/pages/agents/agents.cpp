@@ -226,11 +226,18 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   // 401 included: the page stays and says so; the session check, not this list, ends a session.
   if (!answer.ok()) return AgentsFailed{api_error_message(answer.error())};
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
+  AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
   {
     auto state = app_state_lock();
     if (state.abandoned()) {
-      // Nothing is stored: show the stored templates, which are what a card click selects.
+      // Nothing is stored: show the stored templates, which are what a card click selects, under the name
+      // of the agent they belong to.
       templates = state->cached_templates;
+      if (state->selected_agent < state->cached_agents.size()) {
+        const AgentSummary &a = state->cached_agents[state->selected_agent];
+        loaded.agent_name = a.name;
+        loaded.subtitle = dotted_pair(a.dept, a.responsibility);
+      }
     } else {
       std::size_t selected = 0;
       for (std::size_t i = 0; i < state->cached_agents.size(); ++i) {
@@ -244,7 +251,8 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
       state->selected_template = 0;
     }
   }
-  return AgentTasksLoaded{job.agent_name, job.subtitle, template_rows_of(templates)};
+  loaded.rows = template_rows_of(templates);
+  return loaded;
 }
 
 void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
