@@ -389,26 +389,6 @@ ApiError parse_api_error(const HttpFailure &failure) {
   return ApiError{std::move(message), failure.status};
 }
 
-std::string path_segment(std::string_view id) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(id.size());
-  const bool dots_only = id == "." || id == "..";
-  for (const char ch : id) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '_' || c == '~' || (c == '.' && !dots_only);
-    if (unreserved) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-  return out;
-}
-
 namespace {
 
 struct Origin {

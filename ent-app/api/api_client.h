@@ -99,10 +99,6 @@ struct HttpOutcome {
 };
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
 
-// `id` as exactly one path segment: everything but unreserved characters percent-encoded, and "." / ".."
-// encoded too, so an id can never climb out of its place in a request path.
-std::string path_segment(std::string_view id);
-
 // True when both absolute URLs name the same scheme, host and port (default ports filled in), as the
 // transfer itself parses them. Unparsable URLs are never the same origin.
 bool same_origin(std::string_view a, std::string_view b);

@@ -1,10 +1,11 @@
-// A test suite against one in-process sample platform: started once per suite, faults and the request log
-// cleared and the process-wide client pointed at it (with a member's token) before every test.
+// The sample-platform fixture: one in-process platform per test suite, a fresh request log and fault list and
+// a signed-in process client per test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
@@ -28,12 +29,27 @@ class PlatformTest : public ::testing::Test {
 
   // A GET fault for `path` answering `status` with `body`.
   static sample::Fault fault(const char *path, int status, std::string body = R"({"error":"boom"})") {
+    return fault("GET", path, status, std::move(body));
+  }
+
+  // A fault answering `method` (empty: any) on `path` with `status` and `body`.
+  static sample::Fault fault(const std::string &method, const std::string &path, int status,
+                             std::string body = R"({"error":"boom"})") {
     sample::Fault f;
-    f.method = "GET";
+    f.method = method;
     f.path = path;
     f.status = status;
     f.body = std::move(body);
     return f;
+  }
+
+  // Requests of `method` received so far, the control routes left out.
+  static std::vector<sample::RecordedRequest> requests(const std::string &method) {
+    std::vector<sample::RecordedRequest> out;
+    for (const auto &r : platform_->requests()) {
+      if (r.method == method && r.path.rfind("/__control", 0) != 0) out.push_back(r);
+    }
+    return out;
   }
 
   static inline sample::SamplePlatform *platform_ = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -19,6 +20,15 @@
 #include "tests/common/test_support.h"
 
 namespace vestria::test {
+
+// Saves a frame of `window` as $VESTRIA_SHOTS/<name>.png when that variable names a folder; otherwise nothing.
+inline void save_shot(QQuickWindow *window, const char *name) {
+  const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
+  if (dir.isEmpty() || window == nullptr) return;
+  QDir().mkpath(dir);
+  QTest::qWait(150);
+  window->grabWindow().save(dir + "/" + name + ".png");
+}
 
 class QmlItem {
  public:

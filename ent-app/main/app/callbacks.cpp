@@ -1,10 +1,12 @@
 #include "ent-app/main/app/callbacks.h"
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/workflows/workflows.h"
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/settings/settings.h"
+#include "ent-app/main/pages/tasks/tasks.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -93,6 +95,11 @@ void install_callbacks(App &app) {
   install_results_callbacks(app);
   // Settings: the information loader of page 9.
   install_settings_callbacks(app);
+  // Agents page: page-1 loader, agent and template choice, the way back.
+  install_agents_callbacks(app);
+
+  // Task road: the run from the form and the cockpit's retry.
+  install_tasks_callbacks(app);
 }
 
 } // namespace vestria

@@ -16,6 +16,7 @@
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/run_app.h"
+#include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
 
@@ -69,13 +70,7 @@ class CockpitWindow : public ::testing::Test {
     return test::wait_until([&] { return !app.page_loading(); });
   }
 
-  void shot(const char *name) {
-    const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    QTest::qWait(150);
-    window_->grabWindow().save(dir + "/" + name + ".png");
-  }
+  void shot(const char *name) { test::save_shot(window_, name); }
 
   sample::SamplePlatform platform_;
   std::unique_ptr<QQmlApplicationEngine> engine_;

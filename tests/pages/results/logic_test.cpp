@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/url_path.h"
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/results/export.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/url_path.h"
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 #include "ent-app/main/pages/workflows/workflows.h"

@@ -1,5 +1,7 @@
-// The tenant's job-role agent catalogue.
+// The tenant's job-role agent catalogue and each agent's task templates.
 #include "tests/sample_platform/sample_platform.h"
+
+#include "tests/sample_platform/routes/task_templates.h"
 
 namespace vestria::sample {
 namespace {
@@ -24,6 +26,13 @@ constexpr SampleAgent kAgents[] = {
 
 } // namespace
 
+std::string sample_agent_name(const std::string &agent_id) {
+  for (const auto &a : kAgents) {
+    if (agent_id == a.id) return a.name;
+  }
+  return {};
+}
+
 void register_agents_routes(SamplePlatform &p) {
   p.route("GET", "/api/ent/agents", [](const httplib::Request &, httplib::Response &res) {
     Json list = Json::array();
@@ -37,6 +46,23 @@ void register_agents_routes(SamplePlatform &p) {
     }
     const auto count = list.size();
     SamplePlatform::reply(res, 200, Json{{"agents", std::move(list)}, {"count", count}});
+  });
+
+  // The id is one path segment, percent-encoded by the client; the server hands it over decoded.
+  p.route("GET", "/api/ent/agents/(.+)/tasks", [](const httplib::Request &req, httplib::Response &res) {
+    const std::string agent_id = req.matches[1];
+    const SampleAgent *agent = nullptr;
+    for (const auto &a : kAgents) {
+      if (agent_id == a.id) agent = &a;
+    }
+    if (agent == nullptr) {
+      SamplePlatform::reply_error(res, 404, "AGENT_NOT_FOUND", "没有这个岗位：" + agent_id);
+      return;
+    }
+    Json tasks = Json::array();
+    for (const SampleTemplate &t : templates_of(agent->id, agent->name)) tasks.push_back(template_json(t));
+    const auto count = tasks.size();
+    SamplePlatform::reply(res, 200, Json{{"agent_id", agent->id}, {"tasks", std::move(tasks)}, {"count", count}});
   });
 }
 

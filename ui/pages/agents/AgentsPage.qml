@@ -1,9 +1,13 @@
 import QtQuick
+import QtQuick.Layouts
 import Vestria
 
-// Job-role agents page (placeholder until the agents page lands).
+// Workspace page 1, "岗位智能体": one of four sub-pages by agents_subpage (agent list, templates, run form,
+// result). It holds no data: values come down from App, actions go up under the window's callback names.
 Item {
     id: page
+    objectName: "agentsPage"
+
     property int agents_subpage: 0
     property var agents: []
     property string run_status: ""
@@ -40,7 +44,92 @@ Item {
     signal toggle_result_more()
     signal run_task_clicked(string v0, string v1, string v2, string v3, string v4)
 
-    EmptyState {
-        width: page.width
+    // Slots compare as numbers; any other value shows nothing.
+    function shows(n) { return Math.abs(Number(page.agents_subpage) - n) < 1e-6 }
+
+    ColumnLayout {
+        id: stack
+        anchors.fill: parent
+        spacing: 12
+
+        Loader {
+            objectName: "agentsSlot0"
+            active: page.shows(0)
+            visible: active
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: AgentListView {
+                agent_rows: page.agents
+                onSelect_agent: function (index) { page.select_agent(index) }
+            }
+        }
+
+        Loader {
+            objectName: "agentsSlot1"
+            active: page.shows(1)
+            visible: active
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: TaskListView {
+                agent_name: page.agent_tasks_title
+                agent_subtitle: page.agent_tasks_note
+                template_rows: page.task_templates
+                onBack_clicked: page.agents_page_back()
+                onSelect_task_template: function (index) { page.select_task_template(index) }
+            }
+        }
+
+        Loader {
+            id: runSlot
+            objectName: "agentsSlot2"
+            active: page.shows(2)
+            visible: active
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: item ? item.minimum_height : 0
+            sourceComponent: TaskRunView {
+                template_title: page.template_title
+                template_heading: page.template_heading
+                template_detail: page.template_detail
+                template_hint: page.template_hint
+                agent_tasks_title: page.agent_tasks_title
+                form_fields: page.form_fields
+                form_value_0: page.form_value_0
+                form_value_1: page.form_value_1
+                form_value_2: page.form_value_2
+                form_value_3: page.form_value_3
+                form_value_4: page.form_value_4
+                task_running: page.task_running
+                run_status: page.run_status
+                onBack: page.agents_page_back()
+                onSet_form_value: function (index, text) { page.set_form_value(index, text) }
+                onRun: page.run_task_clicked(page.form_value_0, page.form_value_1, page.form_value_2,
+                                             page.form_value_3, page.form_value_4)
+            }
+        }
+
+        Loader {
+            objectName: "agentsSlot3"
+            active: page.shows(3)
+            visible: active
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: TaskResultView {
+                objectName: "taskResultView"
+                result_title: page.result_title
+                result_meta: page.result_meta
+                result_badge: page.result_badge
+                result_badge_colour: page.result_badge_colour
+                result_lines: page.result_lines
+                result_status: page.result_status
+                result_more_expanded: page.result_more_expanded
+                result_awaiting_approval: page.result_awaiting_approval
+                onAgents_page_back: page.agents_page_back()
+                onResult_action: function (action) { page.result_action(action) }
+                onExport_result_clicked: function (format) { page.export_result_clicked(format) }
+                onHand_on_result: page.hand_on_result()
+                onToggle_result_more: page.toggle_result_more()
+            }
+        }
     }
 }

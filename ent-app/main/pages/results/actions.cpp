@@ -1,3 +1,4 @@
+#include "common/url_path.h"
 #include "ent-app/main/pages/results/actions.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+#include "common/url_path.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 
 #include <exception>

@@ -1,0 +1,309 @@
+#include "ent-app/main/pages/agents/agents.h"
+
+#include <optional>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "common/url_path.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/session/session_flow.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+template <typename Row>
+QVariantList rows_to_variants(const std::vector<Row> &rows) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(rows.size()));
+  for (const Row &r : rows) list.append(r.to_variant());
+  return list;
+}
+
+// The array under `key` of an object answer, or nullptr.
+const json *array_member(const json &answer, std::string_view key) {
+  if (!answer.is_object()) return nullptr;
+  auto it = answer.find(key);
+  return it != answer.end() && it->is_array() ? &*it : nullptr;
+}
+
+TemplateInput template_input_from(const json &element) {
+  TemplateInput in;
+  in.key = json_string(element, "key");
+  in.label = json_string(element, "label");
+  in.placeholder = json_string(element, "placeholder");
+  in.required = json_bool(element, "required");
+  return in;
+}
+
+std::vector<AgentRow> agent_rows_of(const std::vector<AgentSummary> &agents) {
+  std::vector<AgentRow> rows;
+  rows.reserve(agents.size());
+  for (const AgentSummary &a : agents) rows.push_back(agent_row_from(a));
+  return rows;
+}
+
+std::vector<TaskTemplateRow> template_rows_of(const std::vector<TaskTemplate> &templates) {
+  std::vector<TaskTemplateRow> rows;
+  rows.reserve(templates.size());
+  for (const TaskTemplate &t : templates) rows.push_back(template_row_from(t));
+  return rows;
+}
+
+// A negative row index counts as 0; an index beyond the list gives nothing.
+std::optional<std::size_t> row_position(int index, std::size_t size) {
+  const std::size_t i = index < 0 ? 0 : static_cast<std::size_t>(index);
+  if (i >= size) return std::nullopt;
+  return i;
+}
+
+} // namespace
+
+QVariantMap AgentRow::to_variant() const {
+  return {{"code", to_qstring(code)}, {"dept", to_qstring(dept)}, {"initial", to_qstring(initial)},
+          {"name", to_qstring(name)}, {"responsibility", to_qstring(responsibility)},
+          {"status_label", to_qstring(status_label)}};
+}
+
+QVariantMap TaskTemplateRow::to_variant() const {
+  return {{"desc", to_qstring(desc)}, {"format", to_qstring(format)}, {"name", to_qstring(name)},
+          {"tagline", to_qstring(tagline)}, {"input_count_text", to_qstring(input_count_text)}};
+}
+
+QVariantMap FormFieldRow::to_variant() const {
+  return {{"label", to_qstring(label)}, {"placeholder", to_qstring(placeholder)}, {"required", required}};
+}
+
+QVariantList to_variant_list(const std::vector<AgentRow> &rows) { return rows_to_variants(rows); }
+QVariantList to_variant_list(const std::vector<TaskTemplateRow> &rows) { return rows_to_variants(rows); }
+QVariantList to_variant_list(const std::vector<FormFieldRow> &rows) { return rows_to_variants(rows); }
+
+AgentSummary agent_summary_from(const json &element) {
+  AgentSummary a;
+  a.id = json_string(element, "id");
+  a.code = json_string(element, "code");
+  a.name = json_string(element, "name");
+  a.dept = json_string(element, "dept");
+  a.responsibility = json_string(element, "responsibility");
+  a.status_label = json_string(element, "status_label");
+  if (a.status_label.empty()) a.status_label = "已上线";
+  return a;
+}
+
+AgentRow agent_row_from(const AgentSummary &a) {
+  return AgentRow{a.code, a.dept, first_code_point(a.name), a.name, a.responsibility, a.status_label};
+}
+
+TaskTemplate task_template_from(const json &element) {
+  TaskTemplate t;
+  t.id = json_string(element, "id");
+  t.name = json_string(element, "name");
+  t.tagline = json_string(element, "tagline");
+  t.desc = json_string(element, "desc");
+  t.format = json_string(element, "format");
+  if (const json *inputs = array_member(element, "inputs")) {
+    for (const json &e : *inputs) t.inputs.push_back(template_input_from(e));
+  }
+  return t;
+}
+
+TaskTemplateRow template_row_from(const TaskTemplate &t) {
+  return TaskTemplateRow{t.desc, t.format, t.name, t.tagline, std::to_string(t.inputs.size()) + " 个输入字段"};
+}
+
+std::vector<AgentSummary> agents_from_answer(const json &answer) {
+  std::vector<AgentSummary> agents;
+  if (const json *list = array_member(answer, "agents")) {
+    for (const json &e : *list) agents.push_back(agent_summary_from(e));
+  }
+  return agents;
+}
+
+std::vector<TaskTemplate> templates_from_answer(const json &answer) {
+  std::vector<TaskTemplate> templates;
+  if (const json *list = array_member(answer, "tasks")) {
+    for (const json &e : *list) templates.push_back(task_template_from(e));
+  }
+  return templates;
+}
+
+std::string dotted_pair(std::string_view first, std::string_view second) {
+  std::string s(first);
+  s += " · ";
+  s += second;
+  return s;
+}
+
+std::string completed_label(const TemplateInput &input) {
+  if (input.required) {
+    return input.label.find('*') == std::string::npos ? input.label + "  *" : input.label;
+  }
+  return input.label.find("可选") == std::string::npos ? input.label + "（可选）" : input.label;
+}
+
+std::vector<FormFieldRow> form_rows_for(const TaskTemplate &tpl) {
+  std::vector<FormFieldRow> rows;
+  for (std::size_t i = 0; i < tpl.inputs.size() && i < kFormRows; ++i) {
+    const TemplateInput &in = tpl.inputs[i];
+    rows.push_back(FormFieldRow{completed_label(in), in.placeholder, in.required});
+  }
+  return rows;
+}
+
+std::string agent_tasks_path(std::string_view agent_id) {
+  return "/api/ent/agents/" + path_segment(agent_id) + "/tasks";
+}
+
+// ---- the catalogue ----
+
+AgentsOutcome load_agents() {
+  const ApiResult answer = [] {
+    auto exchange = exchange_lock();
+    return platform_call("GET", "/api/ent/agents");
+  }();
+  if (!answer.ok()) {
+    if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
+    return AgentsFailed{api_error_message(answer.error())};
+  }
+  std::vector<AgentSummary> agents = agents_from_answer(answer.value());
+  {
+    auto state = app_state_lock();
+    // A lock left behind by a failed thread keeps the previous list; the rows shown then come from that list,
+    // so a click still selects the agent its card shows.
+    if (state.abandoned()) agents = state->cached_agents;
+    else state->cached_agents = agents;
+  }
+  return AgentsLoaded{agent_rows_of(agents)};
+}
+
+void apply_agents(App &app, const std::vector<AgentRow> &rows) {
+  app.set_agents(to_variant_list(rows));
+  app.set_agents_subpage(0);
+}
+
+void apply_agents_failed(App &app, const std::string &message) {
+  app.set_run_status(QStringLiteral("接口不可用：") + to_qstring(message));
+}
+
+void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
+  if (const auto *loaded = std::get_if<AgentsLoaded>(&outcome)) apply_agents(app, loaded->rows);
+  else if (const auto *failed = std::get_if<AgentsFailed>(&outcome)) apply_agents_failed(app, failed->text);
+  else handle_unauthorized(app, std::get<AgentsUnauthorized>(outcome).error.status);
+}
+
+void start_load_agents(App &app) { start_platform_job(app, load_agents, apply_agents_outcome, apply_agents_failed); }
+
+// ---- the templates of one agent ----
+
+void select_agent(App &app, int index) {
+  AgentTasksJob job;
+  {
+    auto state = app_state_lock();
+    const auto pos = row_position(index, state->cached_agents.size());
+    if (!pos) return;
+    const AgentSummary &a = state->cached_agents[*pos];
+    job = AgentTasksJob{a.id, a.name, dotted_pair(a.dept, a.responsibility)};
+  }
+  start_platform_job(
+      app, [job] { return load_agent_tasks(job); },
+      [](App &a, const AgentTasksOutcome &outcome) {
+        if (const auto *loaded = std::get_if<AgentTasksLoaded>(&outcome)) apply_agent_tasks(a, *loaded);
+        else apply_agents_failed(a, std::get<AgentsFailed>(outcome).text);
+      },
+      apply_agents_failed);
+}
+
+AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
+  const ApiResult answer = [&job] {
+    auto exchange = exchange_lock();
+    return platform_call("GET", agent_tasks_path(job.agent_id));
+  }();
+  // 401 included: the page stays and says so; the session check, not this list, ends a session.
+  if (!answer.ok()) return AgentsFailed{api_error_message(answer.error())};
+  std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
+  AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
+  {
+    auto state = app_state_lock();
+    if (state.abandoned()) {
+      // Nothing is stored: show the stored templates, which are what a card click selects, under the name
+      // of the agent they belong to.
+      templates = state->cached_templates;
+      if (state->selected_agent < state->cached_agents.size()) {
+        const AgentSummary &a = state->cached_agents[state->selected_agent];
+        loaded.agent_name = a.name;
+        loaded.subtitle = dotted_pair(a.dept, a.responsibility);
+      }
+    } else {
+      std::size_t selected = 0;
+      for (std::size_t i = 0; i < state->cached_agents.size(); ++i) {
+        if (state->cached_agents[i].id == job.agent_id) {
+          selected = i;
+          break;
+        }
+      }
+      state->cached_templates = templates;
+      state->selected_agent = selected;
+      state->selected_template = 0;
+    }
+  }
+  loaded.rows = template_rows_of(templates);
+  return loaded;
+}
+
+void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
+  app.set_agent_tasks_title(to_qstring(loaded.agent_name));
+  app.set_agent_tasks_note(to_qstring(loaded.subtitle));
+  app.set_task_templates(to_variant_list(loaded.rows));
+  app.set_agents_subpage(1);
+}
+
+// ---- the template choice and the way back ----
+
+void select_task_template(App &app, int index) {
+  TaskTemplate tpl;
+  {
+    auto state = app_state_lock();
+    const auto pos = row_position(index, state->cached_templates.size());
+    if (!pos) return;
+    tpl = state->cached_templates[*pos];
+    state->selected_template = *pos;
+  }
+  app.set_form_fields(to_variant_list(form_rows_for(tpl)));
+  app.set_template_title(to_qstring(tpl.name));
+  app.set_template_heading(to_qstring(dotted_pair(tpl.tagline, tpl.desc)));
+  app.set_template_detail(to_qstring(tpl.format));
+  app.set_template_hint(QStringLiteral("输入后点「开始执行」，产出写入任务结果与知识库"));
+  app.set_form_value_0(QString());
+  app.set_form_value_1(QString());
+  app.set_form_value_2(QString());
+  app.set_form_value_3(QString());
+  app.set_form_value_4(QString());
+  app.set_run_status(QString());
+  app.set_agents_subpage(2);
+}
+
+void agents_page_back(App &app) {
+  const int sub = app.agents_subpage();
+  app.set_agents_subpage(sub == 3 || sub == 2 ? 1 : 0);
+}
+
+void install_agents_callbacks(App &app) {
+  register_page_loader(1, [](App &a) { start_load_agents(a); });
+  const WeakWindow weak(app);
+  app.on_select_agent([weak](int index) {
+    if (App *a = weak.upgrade()) select_agent(*a, index);
+  });
+  app.on_select_task_template([weak](int index) {
+    if (App *a = weak.upgrade()) select_task_template(*a, index);
+  });
+  app.on_agents_page_back([weak] {
+    if (App *a = weak.upgrade()) agents_page_back(*a);
+  });
+}
+
+} // namespace vestria

@@ -1,0 +1,99 @@
+// The tenant's newest task run, shown on the result sub-page as if it had just been run here.
+#include "ent-app/main/pages/tasks/tasks.h"
+
+#include <exception>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char *kNoRunYet = "企业端还没有任何任务执行记录";
+
+// The run id of the first element of "runs", or empty.
+std::string newest_run_id(const json &answer) {
+  if (!answer.is_object()) return {};
+  auto runs = answer.find("runs");
+  if (runs == answer.end() || !runs->is_array() || runs->empty()) return {};
+  return json_string(runs->front(), "run_id");
+}
+
+} // namespace
+
+LatestRunOutcome load_latest_run() {
+  try {
+    std::string run_id;
+    json run;
+    {
+      auto exchange = exchange_lock();
+      const ApiResult list = platform_call("GET", "/api/ent/task-runs?limit=1");
+      if (!list.ok()) return LatestRunFailed{api_error_message(list.error())};
+      run_id = newest_run_id(list.value());
+      if (run_id.empty()) return LatestRunFailed{kNoRunYet};
+      const ApiResult detail = platform_call("GET", task_run_detail_path(run_id));
+      if (!detail.ok()) return LatestRunFailed{api_error_message(detail.error())};
+      if (detail.value().is_object()) {
+        auto it = detail.value().find("run");
+        if (it != detail.value().end()) run = *it;
+      }
+    }
+    LatestRunResult r;
+    r.run_id = run_id;
+    r.task_name = json_string(run, "task_name");
+    r.meta = json_string(run, "agent_name") + " · " + r.task_name + " · " + short_time(json_string(run, "created_at")) +
+             " · " + format_run_meta(run);
+    r.badge = run_mode_badge(run);
+    {
+      auto exchange = exchange_lock();
+      r.artifacts = list_artifacts(run_id);
+    }
+    r.lines = latest_output_lines(json_string(run, "output"));
+    return r;
+  } catch (const std::exception &e) {
+    return LatestRunFailed{api_error_message(ApiError{e.what(), 0})};
+  }
+}
+
+void start_load_latest_run(App &app) {
+  start_platform_job(
+      app, load_latest_run,
+      [](App &a, const LatestRunOutcome &outcome) {
+        if (const auto *r = std::get_if<LatestRunResult>(&outcome)) apply_latest_run(a, *r);
+        else apply_latest_run_failed(a, std::get<LatestRunFailed>(outcome).text);
+      },
+      apply_latest_run_failed);
+}
+
+void apply_latest_run(App &app, const LatestRunResult &r) {
+  {
+    auto state = app_state_lock();
+    if (!state.abandoned()) {
+      state->current_run_id = r.run_id;
+      state->pending_run_id.clear();
+      state->current_artifacts = r.artifacts;
+    }
+  }
+  app.set_result_title(to_qstring(r.task_name));
+  app.set_result_meta(to_qstring(r.meta));
+  app.set_result_badge(to_qstring(r.badge.text));
+  app.set_result_badge_colour(r.badge.colour);
+  app.set_result_lines(line_items(r.lines));
+  app.set_result_awaiting_approval(false);
+  app.set_result_more_expanded(false);
+  app.set_agents_subpage(3);
+  app.set_result_status(QStringLiteral("以上为真实任务结果：run ") + to_qstring(r.run_id) + QStringLiteral("，共 ") +
+                        QString::fromStdString(std::to_string(r.lines.size())) +
+                        QStringLiteral(" 行（可下载 / 转交）"));
+}
+
+void apply_latest_run_failed(App &app, const std::string &text) {
+  app.set_result_status(QStringLiteral("读取最近结果失败：") + to_qstring(text));
+}
+
+} // namespace vestria

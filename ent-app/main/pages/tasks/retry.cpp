@@ -1,0 +1,86 @@
+// The cockpit's "一键重试": the same task of the same agent submitted again as a new run.
+#include "ent-app/main/pages/tasks/tasks.h"
+
+#include <exception>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/cockpit/demo_view.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+// The sample rows of the demo view carry sample ids that name no run of the tenant.
+bool is_demo_run(const std::string &run_id) {
+  for (const TaskRunRow &row : demo_rows({}, {})) {
+    if (row.run_id == run_id) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+RetryOutcome interpret_retry_answer(const ApiResult &answer) {
+  if (!answer.ok()) return RetryFailed{api_error_message(answer.error())};
+  const json &v = answer.value();
+  if (v.is_object()) {
+    auto run = v.find("run");
+    if (run == v.end()) {
+      // No run but a hint: the platform declined, whatever the HTTP status said.
+      auto hint = v.find("hint");
+      if (hint != v.end() && hint->is_string()) return RetryFailed{hint->get<std::string>()};
+    } else {
+      return RetrySubmitted{json_string(*run, "run_id")};
+    }
+  }
+  return RetrySubmitted{};
+}
+
+RetryOutcome retry_task_run(const RetryJob &job) {
+  try {
+    auto exchange = exchange_lock();
+    return interpret_retry_answer(
+        platform_call("POST", task_run_path(job.agent_id, job.task_id), run_body(nlohmann::ordered_json::object())));
+  } catch (const std::exception &e) {
+    return RetryFailed{api_error_message(ApiError{e.what(), 0})};
+  }
+}
+
+void apply_retry_submitted(App &app, const std::string &new_run_id) {
+  app.set_cockpit_notice(new_run_id.empty() ? QStringLiteral("已重新提交（企业端未返回新运行号）")
+                                            : QStringLiteral("已重新提交，新运行号 ") + to_qstring(new_run_id));
+  refresh_page(app, 0);
+}
+
+void apply_retry_failed(App &app, const std::string &text) {
+  app.set_cockpit_notice(QStringLiteral("重试失败：") + to_qstring(text));
+}
+
+void retry_task_run_clicked(App &app, const QString &agent_id, const QString &task_id, const QString &run_id) {
+  const RetryJob job{agent_id.toStdString(), task_id.toStdString(), run_id.toStdString()};
+  if (is_demo_run(job.run_id)) {
+    app.set_cockpit_notice(QStringLiteral("示例行不能重试：这是演示视图的示例数据，请先退出演示视图"));
+    return;
+  }
+  if (job.agent_id.empty() || job.task_id.empty()) {
+    app.set_cockpit_notice(QStringLiteral("这条记录没有可重试的任务标识（示例行请先退出演示视图）"));
+    return;
+  }
+  app.set_cockpit_notice(QStringLiteral("正在重新提交…"));
+  start_platform_job(
+      app, [job] { return retry_task_run(job); },
+      [](App &a, const RetryOutcome &outcome) {
+        if (const auto *s = std::get_if<RetrySubmitted>(&outcome)) apply_retry_submitted(a, s->new_run_id);
+        else apply_retry_failed(a, std::get<RetryFailed>(outcome).text);
+      },
+      apply_retry_failed);
+}
+
+} // namespace vestria

@@ -1,0 +1,246 @@
+#include "ent-app/main/pages/tasks/tasks.h"
+
+#include <QVariantMap>
+
+#include <map>
+
+#include "common/format.h"
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "common/url_path.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+bool is_cached(const json &run) { return json_bool(run, "cached") || json_string(run, "mode") == "cached"; }
+
+} // namespace
+
+std::string format_run_meta(const json &run) {
+  std::string line = is_cached(run) ? "来源：缓存" : "来源：实时";
+  const std::string model = json_string(run, "model");
+  if (!to_qstring(model).trimmed().isEmpty()) line += " · 模型：" + model;
+  const double latency_ms = json_number(run, "latency_ms");
+  line += " · 耗时 " + (latency_ms > 0 ? fmt_fixed(latency_ms / 1000.0, 1) + "s" : std::string("—"));
+  line += " · ¥" + fmt_fixed(json_number(run, "cost_cny"), 4);
+  const std::string run_id = json_string(run, "run_id");
+  if (!run_id.empty()) line += " · " + run_id;
+  return line;
+}
+
+RunBadge run_mode_badge(const json &run) {
+  if (is_cached(run)) return RunBadge{"缓存命中", QColor(160, 160, 160)};
+  return RunBadge{"实时", QColor(96, 186, 124)};
+}
+
+nlohmann::ordered_json run_inputs(const std::vector<std::string> &keys, const std::array<QString, 5> &values) {
+  std::map<std::string, std::string> members;  // byte order of the keys
+  for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
+    const QString trimmed = values[i].trimmed();
+    if (trimmed.isEmpty()) continue;
+    members[keys[i]] = trimmed.toStdString();
+  }
+  nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
+  for (const auto &[key, value] : members) inputs[key] = value;
+  return inputs;
+}
+
+nlohmann::ordered_json run_body(const nlohmann::ordered_json &inputs) {
+  nlohmann::ordered_json body = nlohmann::ordered_json::object();
+  body["inputs"] = inputs;
+  return body;
+}
+
+std::string trim_end(std::string_view text) {
+  const QString s = to_qstring(text);
+  qsizetype end = s.size();
+  while (end > 0 && s.at(end - 1).isSpace()) --end;
+  return s.left(end).toStdString();
+}
+
+std::vector<std::string> run_output_lines(std::string_view output) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t lf = output.find('\n', start);
+    lines.push_back(trim_end(output.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start)));
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> latest_output_lines(std::string_view output) {
+  std::vector<std::string> lines;
+  for (std::string line : run_output_lines(output)) {
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+QVariantList line_items(const std::vector<std::string> &lines) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string &line : lines) list.append(QVariantMap{{QStringLiteral("text"), to_qstring(line)}});
+  return list;
+}
+
+std::optional<TaskArtifact> parse_task_artifacts(const json &element, std::string_view base_url) {
+  TaskArtifact a;
+  a.format = json_string(element, "format");
+  a.name = json_string(element, "name");
+  const std::string url = json_string(element, "download_url");
+  if (a.format.empty() || url.empty()) return std::nullopt;
+  if (url.size() >= 4 && url.compare(0, 4, "http") == 0) {
+    a.download_url = url;
+  } else {
+    std::string_view base = base_url;
+    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+    a.download_url = std::string(base) + (url.front() == '/' ? "" : "/") + url;
+  }
+  return a;
+}
+
+std::vector<TaskArtifact> artifacts_from_answer(const json &answer, std::string_view base_url) {
+  std::vector<TaskArtifact> list;
+  if (!answer.is_object()) return list;
+  auto it = answer.find("artifacts");
+  if (it == answer.end() || !it->is_array()) return list;
+  for (const json &e : *it) {
+    if (auto a = parse_task_artifacts(e, base_url)) list.push_back(std::move(*a));
+  }
+  return list;
+}
+
+std::string task_run_path(std::string_view agent_id, std::string_view task_id) {
+  return "/api/ent/agents/" + path_segment(agent_id) + "/tasks/" + path_segment(task_id) + "/run";
+}
+
+std::string task_run_detail_path(std::string_view run_id) { return "/api/ent/task-runs/" + path_segment(run_id); }
+
+std::string task_run_artifacts_path(std::string_view run_id) { return task_run_detail_path(run_id) + "/artifacts"; }
+
+std::vector<TaskArtifact> list_artifacts(const std::string &run_id) {
+  try {
+    const std::shared_ptr<ApiClient> client = state_client();
+    if (!client) return {};
+    const std::string base = base_url(*client);
+    const ApiResult answer = platform_call("GET", task_run_artifacts_path(run_id));
+    if (!answer.ok()) return {};
+    return artifacts_from_answer(answer.value(), base);
+  } catch (...) {
+    return {};
+  }
+}
+
+RunOutcome interpret_run_answer(const ApiResult &answer) {
+  if (!answer.ok()) return RunFailed{api_error_message(answer.error())};
+  const json &v = answer.value();
+  if (!v.is_object() || v.empty()) return RunFailed{"企业端未返回任务结果"};
+  auto run_it = v.find("run");
+  if (run_it == v.end()) {
+    auto hint = v.find("hint");
+    if (hint != v.end() && hint->is_string()) return RunFailed{hint->get<std::string>()};
+    return RunFailed{"企业端未返回任务结果"};
+  }
+  const json &run = *run_it;
+  TaskRunResult r;
+  r.run_id = json_string(run, "run_id");
+  r.title = json_string(run, "agent_name") + " · " + json_string(run, "task_name");
+  r.meta = format_run_meta(run);
+  r.badge = run_mode_badge(run);
+  r.lines = run_output_lines(json_string(run, "output"));
+  return r;
+}
+
+RunOutcome run_task(const RunJob &job) {
+  try {
+    const ApiResult answer = [&job] {
+      auto exchange = exchange_lock();
+      return platform_call("POST", task_run_path(job.agent_id, job.template_id), run_body(job.inputs));
+    }();
+    RunOutcome outcome = interpret_run_answer(answer);
+    auto *result = std::get_if<TaskRunResult>(&outcome);
+    if (result == nullptr) return outcome;
+    std::vector<TaskArtifact> artifacts;
+    {
+      auto exchange = exchange_lock();
+      artifacts = list_artifacts(result->run_id);
+    }
+    auto state = app_state_lock();
+    if (!state.abandoned()) {
+      state->current_run_id = result->run_id;
+      state->pending_task_id.clear();
+      state->pending_run_id.clear();
+      state->current_artifacts = std::move(artifacts);
+    }
+    return outcome;
+  } catch (const std::exception &e) {
+    return RunFailed{api_error_message(ApiError{e.what(), 0})};
+  }
+}
+
+void apply_run_result(App &app, const TaskRunResult &result) {
+  app.set_task_running(false);
+  app.set_run_status(QStringLiteral("执行完成"));
+  app.set_result_title(to_qstring(result.title));
+  app.set_result_meta(to_qstring(result.meta));
+  app.set_result_badge(to_qstring(result.badge.text));
+  app.set_result_badge_colour(result.badge.colour);
+  app.set_result_lines(line_items(result.lines));
+  app.set_result_status(QStringLiteral("结果由企业端真实生成，含知识库引用；对外使用前请人工复核"));
+  app.set_result_awaiting_approval(false);
+  app.set_agents_subpage(3);
+}
+
+void apply_run_failed(App &app, const std::string &text) {
+  app.set_task_running(false);
+  app.set_run_status(QStringLiteral("执行失败：") + to_qstring(text));
+}
+
+void run_task_clicked(App &app) {
+  // The button is dimmed while a run is in flight; a second press that still gets here starts nothing.
+  if (app.task_running()) return;
+  const std::array<QString, 5> values = {app.form_value_0(), app.form_value_1(), app.form_value_2(),
+                                         app.form_value_3(), app.form_value_4()};
+  RunJob job;
+  std::vector<std::string> keys;
+  {
+    auto state = app_state_lock();
+    if (state->selected_agent >= state->cached_agents.size() ||
+        state->selected_template >= state->cached_templates.size()) {
+      return;
+    }
+    job.agent_id = state->cached_agents[state->selected_agent].id;
+    const TaskTemplate &tpl = state->cached_templates[state->selected_template];
+    job.template_id = tpl.id;
+    for (const TemplateInput &in : tpl.inputs) keys.push_back(in.key);
+  }
+  job.inputs = run_inputs(keys, values);
+  app.set_task_running(true);
+  app.set_run_status(QStringLiteral("已提交执行请求，等待企业端返回…"));
+  start_platform_job(
+      app, [job] { return run_task(job); },
+      [](App &a, const RunOutcome &outcome) {
+        if (const auto *r = std::get_if<TaskRunResult>(&outcome)) apply_run_result(a, *r);
+        else apply_run_failed(a, std::get<RunFailed>(outcome).text);
+      },
+      apply_run_failed);
+}
+
+void install_tasks_callbacks(App &app) {
+  const WeakWindow weak(app);
+  app.on_run_task_clicked([weak](const QString &, const QString &, const QString &, const QString &, const QString &) {
+    if (App *a = weak.upgrade()) run_task_clicked(*a);
+  });
+  app.on_retry_task_run_clicked([weak](const QString &agent_id, const QString &task_id, const QString &run_id) {
+    if (App *a = weak.upgrade()) retry_task_run_clicked(*a, agent_id, task_id, run_id);
+  });
+}
+
+} // namespace vestria

@@ -1,0 +1,138 @@
+// The task road behind the run form: the run request and its result, the meta line and mode badge of a run,
+// the run's artifacts, the retry of a failed cockpit row and the load of the tenant's latest run.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariantList>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ent-app/api/api_client.h"
+#include "ent-app/main/app/app_state.h"
+
+namespace vestria {
+
+class App;
+class WeakWindow;
+
+// ---- pure helpers ----
+
+struct RunBadge {
+  std::string text;
+  QColor colour;
+  bool operator==(const RunBadge &) const = default;
+};
+
+// "来源：… · 模型：… · 耗时 … · ¥… · run_id" of a run object (any JSON value; a non-object has no members).
+std::string format_run_meta(const nlohmann::json &run);
+// "缓存命中" in grey for a cached run, else "实时" in green.
+RunBadge run_mode_badge(const nlohmann::json &run);
+
+// The "inputs" object of a run: value n under key n for the first five keys, trimmed, blanks left out, a later
+// value replacing an earlier one under the same key; members in ascending byte order of their keys.
+nlohmann::ordered_json run_inputs(const std::vector<std::string> &keys, const std::array<QString, 5> &values);
+// The body {"inputs": …} of a run request.
+nlohmann::ordered_json run_body(const nlohmann::ordered_json &inputs);
+
+// `text` without its trailing Unicode white space (a carriage return included).
+std::string trim_end(std::string_view text);
+// The output of a fresh run: one line per line feed plus one, each without trailing white space, blanks kept.
+std::vector<std::string> run_output_lines(std::string_view output);
+// The output of the latest run: a final line feed starts no line, blank lines are dropped.
+std::vector<std::string> latest_output_lines(std::string_view output);
+// Rows of result_lines: one {"text": line} each.
+QVariantList line_items(const std::vector<std::string> &lines);
+
+// One usable artifact of an "artifacts" element (format and address present), its address made absolute.
+std::optional<TaskArtifact> parse_task_artifacts(const nlohmann::json &element, std::string_view base_url);
+std::vector<TaskArtifact> artifacts_from_answer(const nlohmann::json &answer, std::string_view base_url);
+
+// Request paths; every id is one encoded path segment.
+std::string task_run_path(std::string_view agent_id, std::string_view task_id);
+std::string task_run_detail_path(std::string_view run_id);
+std::string task_run_artifacts_path(std::string_view run_id);
+
+// Worker, inside the caller's exchange lock: the artifacts of a run; any failure gives an empty list.
+std::vector<TaskArtifact> list_artifacts(const std::string &run_id);
+
+// ---- the run from the form ----
+
+struct TaskRunResult {
+  std::string run_id;
+  std::string title, meta;
+  RunBadge badge;
+  std::vector<std::string> lines;
+};
+struct RunFailed {
+  std::string text;  // the detail after "执行失败："
+};
+using RunOutcome = std::variant<TaskRunResult, RunFailed>;
+
+// The run answer: its "run" turned into the result, or the failure detail.
+RunOutcome interpret_run_answer(const ApiResult &answer);
+
+struct RunJob {
+  std::string agent_id, template_id;
+  nlohmann::ordered_json inputs;
+};
+
+// UI thread: handler of run_task_clicked. Reads the five form values itself; while a run is in flight it
+// starts nothing.
+void run_task_clicked(App &app);
+// Worker: the run request, the artifact listing and the store of the current run; never throws.
+RunOutcome run_task(const RunJob &job);
+void apply_run_result(App &app, const TaskRunResult &result);
+void apply_run_failed(App &app, const std::string &text);
+
+// ---- the retry of a failed cockpit row ----
+
+struct RetryJob {
+  std::string agent_id, task_id, run_id;
+};
+struct RetrySubmitted {
+  std::string new_run_id;  // empty when the platform named no new run
+};
+struct RetryFailed {
+  std::string text;
+};
+using RetryOutcome = std::variant<RetrySubmitted, RetryFailed>;
+
+RetryOutcome interpret_retry_answer(const ApiResult &answer);
+// UI thread: handler of retry_task_run_clicked (agent id, task id, run id of the row).
+void retry_task_run_clicked(App &app, const QString &agent_id, const QString &task_id, const QString &run_id);
+RetryOutcome retry_task_run(const RetryJob &job);
+void apply_retry_submitted(App &app, const std::string &new_run_id);
+void apply_retry_failed(App &app, const std::string &text);
+
+// ---- the latest run ----
+
+struct LatestRunResult {
+  std::string run_id;
+  std::vector<TaskArtifact> artifacts;
+  std::string task_name, meta;
+  RunBadge badge;
+  std::vector<std::string> lines;
+};
+struct LatestRunFailed {
+  std::string text;
+};
+using LatestRunOutcome = std::variant<LatestRunResult, LatestRunFailed>;
+
+// Worker: the newest run, its detail and its artifacts; never throws.
+LatestRunOutcome load_latest_run();
+void start_load_latest_run(App &app);
+void apply_latest_run(App &app, const LatestRunResult &result);
+void apply_latest_run_failed(App &app, const std::string &text);
+
+// Installs the handlers of run_task_clicked and retry_task_run_clicked.
+void install_tasks_callbacks(App &app);
+
+} // namespace vestria

@@ -1,0 +1,350 @@
+// The agents page's QML: the cards, the form field and the run button alone, then the whole road in the real
+// window against the sample platform (screenshots into $VESTRIA_SHOTS when set).
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/app/refresh.h"
+#include "tests/common/qml_fixture.h"
+#include "tests/pages/agents/agents_fixture.h"
+
+namespace vestria {
+namespace {
+
+QString text_of(QQuickItem *item) { return item == nullptr ? QStringLiteral("<none>") : item->property("text").toString(); }
+
+void type_text(QWindow *window, const char *ascii) {
+  for (const char *c = ascii; *c != '\0'; ++c) QTest::keyClick(window, *c);
+}
+
+QPoint centre_of(QQuickItem *item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+const char *kAgentCard = R"(
+import QtQuick
+import Vestria
+AgentCard {
+    property int clicked_row: -1
+    property int clicks: 0
+    width: 640
+    row_index: 3
+    agent_row: ({code: "C1", dept: "法务部", initial: "法", name: "法务专员", responsibility: "合同条款审查",
+                 status_label: "已上线"})
+    onSelect_agent: function (i) { clicked_row = i; clicks++ }
+})";
+
+TEST(AgentsUi, AgentCardTextsHoverAndClick) {
+  test::QmlItem card(kAgentCard, true, QSize());
+  ASSERT_NE(card.item(), nullptr) << card.errors().toStdString();
+  EXPECT_EQ(text_of(card.find("agentInitial")), "法");
+  EXPECT_EQ(text_of(card.find("agentNameLine")), QStringLiteral("法务专员\u3000C1"));
+  EXPECT_EQ(text_of(card.find("agentDetailLine")), "法务部 · 合同条款审查");
+  EXPECT_EQ(text_of(card.find("agentStatus")), "已上线");
+  EXPECT_EQ(card.item()->height(), 58);
+  EXPECT_EQ(card.get("color").value<QColor>(), QColor("#101014"));
+  EXPECT_EQ(card.find("agentCardTouch")->cursor().shape(), Qt::PointingHandCursor);
+
+  QTest::mouseMove(card.window(), centre_of(card.find("agentStatus")));
+  ASSERT_TRUE(test::wait_until([&] { return card.get("color").value<QColor>() == QColor("#17161C"); }, 2000));
+  // A click on the badge, a text or the status is a click on the card, with its row index.
+  for (const char *part : {"agentInitialBadge", "agentNameLine", "agentStatus"}) {
+    QTest::mouseClick(card.window(), Qt::LeftButton, {}, centre_of(card.find(part)));
+  }
+  EXPECT_EQ(card.get("clicks").toInt(), 3);
+  EXPECT_EQ(card.get("clicked_row").toInt(), 3);
+
+  // A row the model does not have: the separators stay, the card keeps its height.
+  card.set("agent_row", QVariantMap{});
+  EXPECT_EQ(text_of(card.find("agentNameLine")), QStringLiteral("\u3000"));
+  EXPECT_EQ(text_of(card.find("agentDetailLine")), " · ");
+  EXPECT_EQ(card.item()->height(), 58);
+  // Markup in a platform text is shown as it is.
+  card.set("agent_row", QVariantMap{{"name", "<b>粗</b>"}, {"code", "<img src=x>"}});
+  EXPECT_EQ(card.find("agentNameLine")->property("textFormat").toInt(), 0 /* Text.PlainText */);
+}
+
+TEST(AgentsUi, AgentCardMinimumWidthKeepsTheFirstLineWhole) {
+  test::QmlItem card(kAgentCard, true, QSize());
+  ASSERT_NE(card.item(), nullptr) << card.errors().toStdString();
+  const double wide_min = card.get("minimum_width").toDouble();
+  card.set("agent_row", QVariantMap{{"name", QString(40, QChar(0x540D))}, {"code", "C"}, {"responsibility", "职责"}});
+  const double long_min = card.get("minimum_width").toDouble();
+  EXPECT_GT(long_min, wide_min);
+  EXPECT_GT(long_min, 102 + card.find("agentNameLine")->property("implicitWidth").toDouble() - 1);
+  card.set("agent_row", QVariantMap{{"name", "甲"}, {"responsibility", QString(200, QChar(0x804C))}});
+  // A long responsibility is elided: it does not widen the card.
+  EXPECT_LT(card.get("minimum_width").toDouble(), 640);
+  EXPECT_TRUE(test::wait_until([&] { return card.find("agentDetailLine")->property("truncated").toBool(); }, 2000));
+}
+
+TEST(AgentsUi, TemplateCardTexts) {
+  test::QmlItem card(R"(
+import QtQuick
+import Vestria
+TaskTemplateCard {
+    property int clicked_row: -1
+    width: 640
+    row_index: 9
+    template_row: ({desc: "细", format: "", name: "𠮷野门店回访邮件", tagline: "快", input_count_text: "0 个输入字段"})
+    onSelect_task_template: function (i) { clicked_row = i }
+})", true, QSize());
+  ASSERT_NE(card.item(), nullptr) << card.errors().toStdString();
+  EXPECT_EQ(text_of(card.find("templateIndex")), "10");
+  EXPECT_EQ(text_of(card.find("templateNameLine")), "𠮷野门店回访邮件");
+  EXPECT_EQ(text_of(card.find("templateOutputLine")), "输出： · 0 个输入字段");
+  EXPECT_EQ(card.item()->height(), 108);
+  QTest::mouseClick(card.window(), Qt::LeftButton, {}, centre_of(card.find("templateIndexBadge")));
+  EXPECT_EQ(card.get("clicked_row").toInt(), 9);
+}
+
+TEST(AgentsUi, FormFieldEditsGoUpAndThePlaceholderFollowsTheSlot) {
+  test::QmlItem field(R"(
+import QtQuick
+import Vestria
+Item {
+    property string slot: ""
+    property int edited_index: -1
+    property string edited_text: ""
+    width: 500
+    height: 80
+    TaskFormField {
+        objectName: "field"
+        width: 500
+        modelData: ({label: "客户名称  *", placeholder: "如 岚序示范零售", required: true})
+        index: 2
+        value: parent.slot
+        onSet_form_value: function (i, t) { parent.edited_index = i; parent.edited_text = t; parent.slot = t }
+    }
+})", true, QSize(500, 80));
+  ASSERT_NE(field.item(), nullptr) << field.errors().toStdString();
+  QQuickItem *input = field.find("formFieldInput");
+  QQuickItem *box = field.find("formFieldBox");
+  QQuickItem *placeholder = field.find("formFieldPlaceholder");
+  EXPECT_EQ(text_of(field.find("formFieldLabel")), "客户名称  *");
+  EXPECT_TRUE(placeholder->isVisible());
+  EXPECT_EQ(box->property("border").value<QObject *>()->property("color").value<QColor>(), QColor("#292621"));
+  EXPECT_EQ(box->height(), 38);
+
+  QTest::mouseClick(field.window(), Qt::LeftButton, {}, centre_of(input));
+  ASSERT_TRUE(input->hasActiveFocus());
+  EXPECT_EQ(box->property("border").value<QObject *>()->property("color").value<QColor>(), QColor("#8A6F3D"));
+  type_text(field.window(), " ab");
+  EXPECT_EQ(field.get("edited_index").toInt(), 2);
+  EXPECT_EQ(field.get("edited_text").toString(), " ab");  // stored as typed, untrimmed
+  EXPECT_FALSE(placeholder->isVisible());
+  for (int i = 0; i < 3; ++i) QTest::keyClick(field.window(), Qt::Key_Backspace);
+  EXPECT_EQ(field.get("slot").toString(), "");
+  EXPECT_TRUE(placeholder->isVisible());
+}
+
+const char *kRunView = R"(
+import QtQuick
+import Vestria
+TaskRunView {
+    property int runs: 0
+    property int backs: 0
+    width: 900
+    height: 600
+    template_title: "报价单草拟"
+    template_heading: "按客户需求生成报价单 · 根据产品生成"
+    template_detail: "Excel 报价单"
+    template_hint: "输入后点「开始执行」，产出写入任务结果与知识库"
+    agent_tasks_title: "销售助理"
+    form_fields: [({label: "客户名称  *", placeholder: "甲", required: true}),
+                  ({label: "备注（可选）", placeholder: "乙", required: false}),
+                  ({label: "联系人（可选）", placeholder: "丙", required: false})]
+    form_value_0: ""
+    form_value_1: "已填"
+    form_value_2: ""
+    form_value_3: ""
+    form_value_4: ""
+    task_running: false
+    run_status: ""
+    onRun: runs++
+    onBack: backs++
+})";
+
+TEST(AgentsUi, RunButtonBusyStateAndLayout) {
+  test::QmlItem view(kRunView, true, QSize(900, 600));
+  ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+  QQuickItem *button = view.find("runButton");
+  EXPECT_EQ(text_of(view.find("runButtonLabel")), "开始执行");
+  EXPECT_EQ(button->opacity(), 1.0);
+  EXPECT_EQ(text_of(view.find("runSubtitle")), "Excel 报价单 · 输入后点「开始执行」，产出写入任务结果与知识库");
+  EXPECT_EQ(text_of(view.find("runApiNote")),
+            "真实接口：POST /api/ent/agents/销售助理/tasks/{task_id}/run；经济模式下不追加任何付费生成模型调用。");
+  EXPECT_EQ(view.find("runStatus")->property("color").value<QColor>(), QColor("#615A51"));
+  const double idle_width = button->width();
+  QTest::mouseClick(view.window(), Qt::LeftButton, {}, centre_of(button));
+  EXPECT_EQ(view.get("runs").toInt(), 1);
+
+  view.set("task_running", true);
+  view.set("run_status", "已提交执行请求，等待企业端返回…");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text_of(view.find("runButtonLabel")), "执行中…（约 3–8 秒）");
+  EXPECT_DOUBLE_EQ(button->opacity(), 0.4);
+  EXPECT_GT(button->width(), idle_width);  // the button follows its label
+  EXPECT_EQ(view.find("runStatus")->property("color").value<QColor>(), QColor("#D9A85C"));
+  QTest::mouseClick(view.window(), Qt::LeftButton, {}, centre_of(button));
+  EXPECT_EQ(view.get("runs").toInt(), 1);  // ignored while running
+  QTest::mouseClick(view.window(), Qt::LeftButton, {}, centre_of(view.find("backToTasksButton")));
+  EXPECT_EQ(view.get("backs").toInt(), 1);  // back stays active
+
+  // The button row and the note sit at the bottom; spare height is shared by the three rows and the spacer.
+  QQuickItem *note = view.find("runApiNote");
+  EXPECT_NEAR(note->mapToItem(view.item(), QPointF(0, note->height())).y(), 600, 1.0);
+  QQuickItem *spacer = view.find("runSpacer");
+  EXPECT_NEAR(view.get("share").toDouble(), spacer->height(), 0.5);
+  EXPECT_GT(spacer->height(), 10);
+}
+
+// ---- the whole road in the real window ----
+
+class AgentsWindow : public test::AgentsPlatform {
+ protected:
+  void TearDown() override { root_.reset(); }
+
+  App &open_window() {
+    root_ = std::make_unique<test::RootWindow>();
+    EXPECT_NE(root_->window(), nullptr);
+    window_ = root_->window();
+    App &app = root_->app();
+    install_callbacks(app);
+    app.set_logged_in(true);
+    app.set_tenant_label("岚序示范科技有限公司");
+    app.set_role_label("成员");
+    app.set_screen(1);
+    return app;
+  }
+
+  QQuickItem *find(const char *name) {
+    QCoreApplication::processEvents();
+    return root_->find(name);
+  }
+  // The first visible item named `name` whose text is `text`.
+  QQuickItem *find_text(const char *name, const QString &text) {
+    QCoreApplication::processEvents();
+    return find_text_in(window_->contentItem(), QString::fromUtf8(name), text);
+  }
+  QList<QQuickItem *> find_all(const char *name) {
+    QCoreApplication::processEvents();
+    QList<QQuickItem *> out;
+    collect(window_->contentItem(), QString::fromUtf8(name), out);
+    std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+      return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return out;
+  }
+  static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out) {
+    if (root->objectName() == name && root->isVisible()) out.append(root);
+    for (QQuickItem *child : root->childItems()) collect(child, name, out);
+  }
+  static QQuickItem *find_text_in(QQuickItem *root, const QString &name, const QString &text) {
+    if (root->objectName() == name && root->isVisible() && root->property("text").toString() == text) return root;
+    for (QQuickItem *child : root->childItems()) {
+      if (QQuickItem *hit = find_text_in(child, name, text)) return hit;
+    }
+    return nullptr;
+  }
+  void click(QQuickItem *item) {
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(window_, Qt::LeftButton, {}, centre_of(item));
+  }
+  void shot(const char *name) { test::save_shot(window_, name); }
+
+  std::unique_ptr<test::RootWindow> root_;
+  QQuickWindow *window_ = nullptr;
+};
+
+TEST_F(AgentsWindow, FromTheCardsToTheResult) {
+  App &app = open_window();
+  app.navigate_entry("nav-agents");
+  ASSERT_TRUE(test::wait_until([&] { return app.page_index() == 1; }));
+  ASSERT_TRUE(test::wait_until([&] { return find_text("agentNameLine", QStringLiteral("法务合同\u3000ENT-09")); }));
+  EXPECT_EQ(text_of(find("pageHeaderTitle")), "12 岗位智能体");
+  EXPECT_EQ(find("agentsEmptyState"), nullptr);
+  shot("agents-01-list");
+
+  click(find_text("agentNameLine", QStringLiteral("法务合同\u3000ENT-09")));
+  ASSERT_TRUE(test::wait_until([&] { return find("taskListView") != nullptr; }));
+  EXPECT_EQ(text_of(find("taskListTitle")), "法务合同");
+  EXPECT_EQ(text_of(find("taskListSubtitle")), "法务部 · 合同条款审查与风险提示");
+  ASSERT_TRUE(test::wait_until([&] { return find_text("templateNameLine", "风险提示函"); }));
+  shot("agents-02-templates");
+
+  click(find("backToAgentsButton"));
+  ASSERT_TRUE(test::wait_until([&] { return find("agentListView") != nullptr; }));
+  EXPECT_EQ(app.agents_subpage(), 0);
+
+  click(find_text("agentNameLine", QStringLiteral("销售助理\u3000ENT-01")));
+  ASSERT_TRUE(test::wait_until([&] { return find_text("templateNameLine", "报价单草拟"); }));
+  click(find_text("templateNameLine", "报价单草拟"));
+  ASSERT_TRUE(test::wait_until([&] { return find("taskRunView") != nullptr; }));
+  EXPECT_EQ(text_of(find("runTitle")), "报价单草拟");
+  shot("agents-03-form");
+
+  // An empty required field: the platform's hint shows on the form.
+  click(find("runButton"));
+  ASSERT_TRUE(test::wait_until([&] { return app.run_status().startsWith("执行失败："); }));
+  EXPECT_EQ(text_of(find("runStatus")), "执行失败：请填写必填项：客户名称");
+  shot("agents-04-hint");
+
+  const QList<QQuickItem *> inputs = find_all("formFieldInput");
+  ASSERT_EQ(inputs.size(), 5);  // six inputs, the first five shown
+  click(inputs[0]);
+  type_text(window_, "ACME");
+  click(inputs[1]);
+  type_text(window_, "X x 20");
+  EXPECT_EQ(app.form_value_0(), "ACME");
+  EXPECT_EQ(app.form_value_1(), "X x 20");
+  set_run_delay(1500);
+  click(find("runButton"));
+  EXPECT_EQ(text_of(find("runButtonLabel")), "执行中…（约 3–8 秒）");
+  shot("agents-05-running");
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }, 10000)) << app.run_status().toStdString();
+  EXPECT_NE(find("taskResultView"), nullptr);
+  EXPECT_EQ(app.result_title(), "销售助理 · 报价单草拟");
+  shot("agents-06-result");
+}
+
+TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
+  App &app = open_window();
+  platform_->set_fault(fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})"));
+  app.navigate_entry("nav-agents");
+  ASSERT_TRUE(test::wait_until([&] { return app.run_status().startsWith("接口不可用："); }));
+  EXPECT_EQ(app.run_status(), "接口不可用：平台返回错误（HTTP 500）：AGENTS_DOWN");
+  EXPECT_EQ(find("agentNameLine"), nullptr);
+  EXPECT_EQ(text_of(find("emptyStateText")), "正在读取 /api/ent/agents …");
+  shot("agents-07-platform-500");
+
+  platform_->set_fault(fault("GET", "/api/ent/agents", 401, R"({"error":"TOKEN_EXPIRED"})"));
+  app.reload_page(1);
+  ASSERT_TRUE(test::wait_until([&] { return app.screen() == 0; }));
+  EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
+  shot("agents-08-401-login");
+}
+
+TEST_F(AgentsWindow, RetryOfAFailedCockpitRow) {
+  App &app = open_window();
+  app.reload_page(0);
+  ASSERT_TRUE(test::wait_until([&] { return !app.page_loading() && !find_all("runRetryButton").isEmpty(); }));
+  click(find_all("runRetryButton").front());
+  EXPECT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交，新运行号 run-desk-"); }));
+  ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
+  EXPECT_EQ(text_of(find("cockpitNotice")), app.cockpit_notice());
+  shot("agents-09-cockpit-retry");
+  const auto posts = requests("POST");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].target, "/api/ent/agents/agt-legal/tasks/contract_review/run");
+}
+
+} // namespace
+} // namespace vestria

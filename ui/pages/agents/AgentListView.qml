@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+import Vestria
+
+// Sub-page 0 of the agents page: the fixed header, the agent cards and, while there are no rows yet, the
+// loading empty state at the bottom.
+ColumnLayout {
+    id: view
+    objectName: "agentListView"
+
+    required property var agent_rows
+    readonly property int row_count: agent_rows && agent_rows.length !== undefined ? agent_rows.length : 0
+
+    signal select_agent(int index)
+
+    spacing: 12
+
+    PageHeader {
+        objectName: "agentListHeader"
+        Layout.fillWidth: true
+        title: "12 岗位智能体"
+        subtitle: "点卡片选岗位 → 选任务模板 → 填表单 → 真实执行（接口 /api/ent/agents/{id}/tasks/{task_id}/run）"
+    }
+
+    AgentsCardList {
+        id: list
+        objectName: "agentList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumWidth: 50
+        Layout.minimumHeight: 50
+        model: view.agent_rows
+        delegate: AgentCard {
+            required property var modelData
+            required property int index
+            row_index: index
+            agent_row: modelData
+            width: list.width
+            onMinimum_widthChanged: list.note_card_width(minimum_width)
+            Component.onCompleted: list.note_card_width(minimum_width)
+            onSelect_agent: function (i) { view.select_agent(i) }
+        }
+    }
+
+    Loader {
+        objectName: "agentsEmptySlot"
+        active: view.row_count === 0
+        visible: active
+        Layout.fillWidth: true
+        Layout.preferredHeight: 54
+        Layout.minimumHeight: 54
+        Layout.maximumHeight: 54
+        sourceComponent: EmptyState {
+            objectName: "agentsEmptyState"
+            text: "正在读取 /api/ent/agents …"
+        }
+    }
+}

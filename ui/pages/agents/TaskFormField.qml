@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Layouts
+import Vestria
+
+// One row of the run form: its label and a 38-px input box. The text lives in the window (one slot per row
+// position); every edit goes up as set_form_value(index, text), and the placeholder shows while the slot is
+// empty.
+Item {
+    id: field
+
+    required property var modelData
+    required property int index
+    // The window's slot of this row position.
+    property string value: ""
+
+    signal set_form_value(int index, string text)
+
+    function row_text(name) {
+        if (modelData === undefined || modelData === null) return ""
+        var v = modelData[name]
+        return v === undefined || v === null ? "" : String(v)
+    }
+
+    readonly property real natural_height: label.implicitHeight + 42
+
+    implicitHeight: natural_height
+    Layout.minimumWidth: label.implicitWidth
+
+    Text {
+        id: label
+        objectName: "formFieldLabel"
+        x: 0
+        y: 0
+        width: field.width
+        text: field.row_text("label")
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: "#948C7F"
+        wrapMode: Text.NoWrap
+        clip: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Rectangle {
+        id: box
+        objectName: "formFieldBox"
+        x: 0
+        y: label.implicitHeight + 4
+        width: field.width
+        height: 38
+        color: "#16161C"
+        border.width: 1
+        border.color: input.activeFocus ? "#8A6F3D" : "#292621"
+        radius: 8
+
+        TextInput {
+            id: input
+            objectName: "formFieldInput"
+            x: 12
+            y: 0
+            width: Math.max(0, box.width - 24)
+            height: 38
+            text: field.value
+            font.pixelSize: 13
+            color: "#ECE5D5"
+            verticalAlignment: TextInput.AlignVCenter
+            clip: true
+            onTextEdited: field.set_form_value(field.index, text)
+            Accessible.role: Accessible.EditableText
+            Accessible.name: field.row_text("label")
+        }
+
+        Text {
+            objectName: "formFieldPlaceholder"
+            visible: field.value === ""
+            x: 12
+            y: 0
+            width: Math.max(0, box.width - 24)
+            height: 38
+            text: field.row_text("placeholder")
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: "#615A51"
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Layouts
+import Vestria
+
+// Sub-page 2 of the agents page, the run form: header row, summary, one field per form row, the run button
+// with its status line, and the note naming the endpoint. Spare height goes in equal shares to each form row
+// and to the spacer above the button row, so the button and the note sit at the bottom.
+Item {
+    id: view
+    objectName: "taskRunView"
+
+    required property string template_title
+    required property string template_heading
+    required property string template_detail
+    required property string template_hint
+    required property string agent_tasks_title
+    required property var form_fields
+    required property string form_value_0
+    required property string form_value_1
+    required property string form_value_2
+    required property string form_value_3
+    required property string form_value_4
+    required property bool task_running
+    required property string run_status
+
+    signal back()
+    signal run()
+    signal set_form_value(int index, string text)
+
+    function slot_value(i) {
+        return i === 0 ? form_value_0 : i === 1 ? form_value_1 : i === 2 ? form_value_2
+             : i === 3 ? form_value_3 : form_value_4
+    }
+
+    readonly property int row_count: form_fields && form_fields.length !== undefined ? form_fields.length : 0
+    readonly property real row_natural: rowProbe.implicitHeight + 42
+    readonly property real form_natural: row_count > 0 ? row_count * row_natural + (row_count - 1) * 8 : 0
+    // Six cells, five gaps of 12.
+    readonly property real minimum_height: headerRow.Layout.preferredHeight + summary.implicitHeight + form_natural
+                                           + actionRow.Layout.preferredHeight + note.implicitHeight + 60
+    readonly property real spare: Math.max(0, view.height - minimum_height)
+    readonly property real share: spare / (row_count + 1)
+
+    implicitHeight: minimum_height
+
+    Text {
+        id: rowProbe
+        visible: false
+        text: "字"
+        font.pixelSize: 12
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        // Width left over goes in equal halves to the title and the subtitle, so a gap opens between them.
+        Item {
+            id: headerRow
+            objectName: "runHeaderRow"
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+            Layout.preferredHeight: Math.max(34, titleText.implicitHeight, subtitleText.implicitHeight)
+            Layout.minimumHeight: Layout.preferredHeight
+
+            readonly property real leftover: Math.max(0, headerRow.width - backButton.width - 16
+                                                         - titleText.implicitWidth - subtitleText.implicitWidth)
+
+            AgentsBackButton {
+                id: backButton
+                objectName: "backToTasksButton"
+                width: implicitWidth
+                height: 34
+                text: "‹ 返回任务"
+                onClicked: view.back()
+            }
+            Text {
+                id: titleText
+                objectName: "runTitle"
+                x: backButton.width + 8
+                width: implicitWidth + headerRow.leftover / 2
+                height: headerRow.height
+                text: view.template_title
+                textFormat: Text.PlainText
+                font.pixelSize: 18
+                font.weight: 700
+                color: "#ECE5D5"
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                id: subtitleText
+                objectName: "runSubtitle"
+                x: titleText.x + titleText.width + 8
+                width: implicitWidth + headerRow.leftover / 2
+                height: headerRow.height
+                text: view.template_detail + " · " + view.template_hint
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: "#8A6F3D"
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Text {
+            id: summary
+            objectName: "runSummary"
+            Layout.fillWidth: true
+            text: view.template_heading
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: "#948C7F"
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        ColumnLayout {
+            objectName: "runFormRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+            Layout.preferredHeight: view.row_count > 0 ? view.form_natural + view.row_count * view.share : 0
+            spacing: 8
+
+            Repeater {
+                model: view.form_fields
+                delegate: TaskFormField {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: natural_height + view.share
+                    value: view.slot_value(index)
+                    onSet_form_value: function (i, text) { view.set_form_value(i, text) }
+                }
+            }
+        }
+
+        Item {
+            objectName: "runSpacer"
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+            Layout.minimumHeight: 0
+            Layout.preferredHeight: view.share
+        }
+
+        Item {
+            id: actionRow
+            objectName: "runActionRow"
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+            Layout.preferredHeight: Math.max(38, statusText.implicitHeight)
+            Layout.minimumHeight: Layout.preferredHeight
+
+            Rectangle {
+                id: runButton
+                objectName: "runButton"
+                width: runLabel.implicitWidth
+                height: 38
+                opacity: view.task_running ? 0.4 : 1
+                color: "#D9A85C"
+                border.width: 1
+                border.color: "#D9A85C"
+                radius: 8
+
+                Text {
+                    id: runLabel
+                    objectName: "runButtonLabel"
+                    x: (runButton.width - width) / 2
+                    y: (38 - height) / 2
+                    text: view.task_running ? "执行中…（约 3–8 秒）" : "开始执行"
+                    font.pixelSize: 13
+                    font.weight: 600
+                    color: "#171208"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                MouseArea {
+                    objectName: "runButtonTouch"
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: if (!view.task_running) view.run()
+                }
+            }
+
+            Text {
+                id: statusText
+                objectName: "runStatus"
+                x: runButton.width + 10
+                width: Math.max(0, actionRow.width - x)
+                height: actionRow.height
+                text: view.run_status
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: view.run_status === "" ? "#615A51" : "#D9A85C"
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.NoWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Text {
+            id: note
+            objectName: "runApiNote"
+            Layout.fillWidth: true
+            text: "真实接口：POST /api/ent/agents/" + view.agent_tasks_title
+                  + "/tasks/{task_id}/run；经济模式下不追加任何付费生成模型调用。"
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: "#615A51"
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

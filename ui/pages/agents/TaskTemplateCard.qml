@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Layouts
+import Vestria
+
+// One task template of the template list: position badge, name, tagline, description, "输出：format · n 个输入字段"
+// and "›". The whole card is one click target that passes its row index; it has a hover look only.
+Rectangle {
+    id: card
+
+    required property var template_row
+    required property int row_index
+
+    signal select_task_template(int index)
+
+    function field(name) {
+        if (template_row === undefined || template_row === null) return ""
+        var v = template_row[name]
+        return v === undefined || v === null ? "" : String(v)
+    }
+
+    // 114 = padding 2 × 14 + spacing 3 × 14 + badge 44; the name and the output line are never shortened.
+    readonly property real minimum_width: 114 + textColumn.Layout.minimumWidth + chevronText.implicitWidth
+    readonly property real preferred_width: 114 + textColumn.implicitWidth + chevronText.implicitWidth
+
+    implicitHeight: 108
+    height: 108
+    radius: 9
+    border.width: 1
+    border.color: "#292621"
+    color: Ui.card_fill(touch.containsMouse)
+
+    MouseArea {
+        id: touch
+        objectName: "templateCardTouch"
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.select_task_template(card.row_index)
+    }
+
+    TextMetrics {
+        id: taglineEllipsis
+        font.pixelSize: 12
+        text: "…"
+    }
+    TextMetrics {
+        id: descEllipsis
+        font.pixelSize: 11
+        text: "…"
+    }
+
+    RowLayout {
+        x: 14
+        y: 14
+        width: Math.max(card.width, card.minimum_width) - 28
+        height: 80
+        spacing: 14
+
+        Rectangle {
+            objectName: "templateIndexBadge"
+            Layout.preferredWidth: 44
+            Layout.minimumWidth: 44
+            Layout.maximumWidth: 44
+            Layout.preferredHeight: 44
+            Layout.alignment: Qt.AlignTop
+            color: "#1C1710"
+            border.width: 1
+            border.color: "#8A6F3D"
+            radius: 10
+            Text {
+                objectName: "templateIndex"
+                x: (44 - width) / 2
+                y: (44 - height) / 2
+                text: String(card.row_index + 1)
+                font.pixelSize: 20
+                font.weight: 700
+                color: "#D9A85C"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        ColumnLayout {
+            id: textColumn
+            Layout.fillWidth: false
+            spacing: 3
+            Layout.fillHeight: true
+            Layout.minimumWidth: Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
+                                          Math.min(taglineLine.implicitWidth, taglineEllipsis.advanceWidth),
+                                          Math.min(descLine.implicitWidth, descEllipsis.advanceWidth))
+            Layout.preferredWidth: Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
+                                            taglineLine.implicitWidth, descLine.implicitWidth)
+
+            Text {
+                id: nameLine
+                objectName: "templateNameLine"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                text: card.field("name")
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: 600
+                color: "#ECE5D5"
+                verticalAlignment: Text.AlignTop
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                id: taglineLine
+                objectName: "templateTaglineLine"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                text: card.field("tagline")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: "#8A6F3D"
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignTop
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                id: descLine
+                objectName: "templateDescLine"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                text: card.field("desc")
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: "#948C7F"
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignTop
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                id: outputLine
+                objectName: "templateOutputLine"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                text: "输出：" + card.field("format") + " · " + card.field("input_count_text")
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: "#615A51"
+                verticalAlignment: Text.AlignTop
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: 0
+            Layout.fillHeight: true
+        }
+
+        Text {
+            id: chevronText
+            Layout.fillHeight: true
+            Layout.minimumWidth: implicitWidth
+            text: "›"
+            font.pixelSize: 20
+            color: "#D9A85C"
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}
