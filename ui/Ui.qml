@@ -6,10 +6,16 @@ import QtQuick
 //   field edit                    onTextEdited: Ui.field_edit(root, "text", text, root.changed)
 //   scroll step (±10 px)          Ui.scroll_up(flickable) / Ui.scroll_down(flickable), or a StepScrollBar
 //   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
+//   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
 QtObject {
     readonly property color card_idle: "#101014"
     readonly property color card_hover: "#17161C"
     readonly property real scroll_step: 10
+
+    function field_text(record, name) {
+        const v = record ? record[name] : undefined
+        return v === undefined || v === null ? "" : String(v)
+    }
 
     // A card's background: brighter while its touch area has the pointer over it; no animation.
     function card_fill(hovered) {

@@ -2,6 +2,9 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/decisions/decisions.h"
+#include "ent-app/main/pages/health/health.h"
+#include "ent-app/main/pages/knowledge/knowledge.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -79,6 +82,11 @@ void install_callbacks(App &app) {
 
   // Cockpit: page-0 loader, first-run guide, demo view.
   install_cockpit_callbacks(app);
+
+  // Knowledge base (search and page 3), knowledge health (page 4), decision ledger (page 6).
+  install_knowledge_callbacks(app);
+  install_health_callbacks(app);
+  install_decisions_callbacks(app);
 }
 
 } // namespace vestria

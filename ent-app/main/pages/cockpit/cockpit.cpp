@@ -288,17 +288,7 @@ std::vector<ApiResult> fetch_cockpit_answers() {
   answers.reserve(kCockpitPaths.size());
   auto exchange = exchange_lock();
   const std::shared_ptr<ApiClient> client = state_client();
-  for (std::string_view path : kCockpitPaths) {
-    if (!client) {
-      answers.emplace_back(ApiError{"平台客户端不可用", 0});
-      continue;
-    }
-    try {
-      answers.push_back(api_request(*client, "GET", path, std::nullopt, true));
-    } catch (const std::exception &e) {
-      answers.emplace_back(ApiError{e.what(), 0});
-    }
-  }
+  for (std::string_view path : kCockpitPaths) answers.push_back(worker_request(client, "GET", path));
   return answers;
 }
 
