@@ -125,7 +125,7 @@ TEST_F(DecisionsLoader, FailuresKeepWhatWasShown) {
   platform_->reset();
   fail_route("GET", "/api/ent/decisions/pending-approvals", 500, R"({"error":"queue down"})");
   load(app);
-  EXPECT_EQ(app.decisions_status(), std::string(kSource) + " · 待审批读取失败：平台返回错误（HTTP 500）：queue down");
+  EXPECT_EQ(app.decisions_status().toStdString(), std::string(kSource) + " · 待审批读取失败：平台返回错误（HTTP 500）：queue down");
   EXPECT_EQ(app.decision_entries().size(), 4);
   EXPECT_TRUE(app.decision_pending_approvals().isEmpty());
 

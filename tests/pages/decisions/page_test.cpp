@@ -62,6 +62,13 @@ TEST(DecisionsPageTest, CountersRowsAndStatusColours) {
   EXPECT_EQ(test::find_item(page.find("decisionsOverdueTile"), "statTileAccent")->property("color").value<QColor>(),
             QColor("#D9A85C"));
 
+  // Equal shares of the spare width on top of each tile's own preferred width.
+  page.grab();  // lets the layouts settle
+  QQuickItem *total = page.find("decisionsTotalTile");
+  QQuickItem *pending = page.find("decisionsPendingTile");
+  EXPECT_NEAR(total->width() - pending->width(), total->implicitWidth() - pending->implicitWidth(), 1.0);
+  EXPECT_NEAR(page.find("decisionsOverdueTile")->x() + page.find("decisionsOverdueTile")->width(), 1200, 1.0);
+
   const auto statuses = all_named(page.item(), "decisionStatus");
   const auto metas = all_named(page.item(), "decisionMeta");
   const auto titles = all_named(page.item(), "decisionTitle");
@@ -79,8 +86,9 @@ TEST(DecisionsPageTest, CountersRowsAndStatusColours) {
   EXPECT_TRUE(title_texts.contains("<b>续签</b>"));
   for (QQuickItem *t : titles) EXPECT_EQ(t->property("textFormat").toInt(), 0);
 
-  QDir().mkpath("/tmp/kb-shots");
-  page.grab().save("/tmp/kb-shots/decisions.png");
+  if (const QString dir = qEnvironmentVariable("VESTRIA_SHOTS"); !dir.isEmpty() && QDir().mkpath(dir)) {
+    page.grab().save(dir + "/decisions.png");
+  }
 }
 
 } // namespace

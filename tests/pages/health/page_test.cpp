@@ -37,8 +37,9 @@ TEST(KbHealthPageTest, EmptyStateRowsAndRefresh) {
   EXPECT_EQ(page.find("kbHealthMeta")->property("text").toString(), "得分 92 分 · ok · 03-14T09:30");
   EXPECT_DOUBLE_EQ(title->parentItem()->parentItem()->height(), 52);
 
-  QDir().mkpath("/tmp/kb-shots");
-  page.grab().save("/tmp/kb-shots/health.png");
+  if (const QString dir = qEnvironmentVariable("VESTRIA_SHOTS"); !dir.isEmpty() && QDir().mkpath(dir)) {
+    page.grab().save(dir + "/health.png");
+  }
 
   QQuickItem *button = page.find("kbHealthRefresh");
   ASSERT_NE(button, nullptr);

@@ -52,7 +52,10 @@ TEST_F(KbPageTest, PlaceholderFollowsTheQueryAndBothTriggersSearchWithTheTypedTe
   QQuickItem *field = find("kbQueryField");
   ASSERT_NE(field, nullptr);
   click(field);
-  QTest::keyClicks(page_->window(), " 差旅");
+  for (const QChar ch : QStringLiteral(" 差旅")) {
+    QTest::sendKeyEvent(QTest::Click, page_->window(), ch == ' ' ? Qt::Key_Space : Qt::Key_unknown, QString(ch),
+                        Qt::NoModifier);
+  }
   EXPECT_EQ(page_->get("kb_query").toString(), " 差旅");
   EXPECT_FALSE(shown("kbSearchPlaceholder"));
   EXPECT_EQ(find("kbQueryBox")->property("border").value<QObject *>()->property("color").value<QColor>(),
@@ -93,8 +96,9 @@ TEST_F(KbPageTest, HitsPanelComesAndGoesWithTheHitsAndTextsArePlain) {
   EXPECT_EQ(title->property("text").toString(), markup);
   EXPECT_EQ(title->property("textFormat").toInt(), 0);  // Text.PlainText
 
-  QDir().mkpath("/tmp/kb-shots");
-  page_->grab().save("/tmp/kb-shots/knowledge-hits.png");
+  if (const QString dir = qEnvironmentVariable("VESTRIA_SHOTS"); !dir.isEmpty() && QDir().mkpath(dir)) {
+    page_->grab().save(dir + "/knowledge-hits.png");
+  }
 
   page_->set("kb_hits", QVariantList{});
   EXPECT_FALSE(shown("kbHitsPanel"));

@@ -1,8 +1,7 @@
 #include "ent-app/main/pages/decisions/decisions.h"
 
-#include <exception>
 #include <memory>
-#include <system_error>
+#include <optional>
 
 #include "common/format.h"
 #include "common/json_util.h"
@@ -92,21 +91,15 @@ DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &app
 }
 
 DecisionsOutcome load_decisions() {
-  try {
-    std::optional<ApiResult> ledger;
-    std::optional<ApiResult> approvals;
-    {
-      auto exchange = exchange_lock();
-      const std::shared_ptr<ApiClient> client = state_client();
-      ledger = worker_request(client, "GET", "/api/ent/decisions");
-      approvals = worker_request(client, "GET", "/api/ent/decisions/pending-approvals");
-    }
-    return decisions_outcome(*ledger, *approvals);
-  } catch (const std::exception &e) {
-    return DecisionsFailure{api_error_message(ApiError{e.what(), 0})};
-  } catch (...) {
-    return DecisionsFailure{api_error_message(ApiError{"未知错误", 0})};
+  std::optional<ApiResult> ledger;
+  std::optional<ApiResult> approvals;
+  {
+    auto exchange = exchange_lock();
+    const std::shared_ptr<ApiClient> client = state_client();
+    ledger = worker_request(client, "GET", "/api/ent/decisions");
+    approvals = worker_request(client, "GET", "/api/ent/decisions/pending-approvals");
   }
+  return decisions_outcome(*ledger, *approvals);
 }
 
 std::string decisions_status_text(const DecisionsSnapshot &s) {
@@ -130,18 +123,13 @@ void apply_decisions_error(App &app, const std::string &text) {
 }
 
 void start_decisions_load(App &app) {
-  const WeakWindow weak(app);
-  try {
-    start_worker([weak] {
-      auto outcome = std::make_shared<DecisionsOutcome>(load_decisions());
-      post_to_ui(weak, [outcome](App &a) {
-        if (const auto *s = std::get_if<DecisionsSnapshot>(outcome.get())) apply_decisions_snapshot(a, *s);
-        else apply_decisions_error(a, std::get<DecisionsFailure>(*outcome).text);
-      });
-    });
-  } catch (const std::system_error &e) {
-    apply_decisions_error(app, api_error_message(ApiError{e.what(), 0}));
-  }
+  start_page_load<DecisionsOutcome>(
+      app, load_decisions,
+      [](App &a, const DecisionsOutcome &outcome) {
+        if (const auto *s = std::get_if<DecisionsSnapshot>(&outcome)) apply_decisions_snapshot(a, *s);
+        else apply_decisions_error(a, std::get<DecisionsFailure>(outcome).text);
+      },
+      apply_decisions_error);
 }
 
 void install_decisions_callbacks(App &) {

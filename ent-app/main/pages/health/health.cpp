@@ -1,8 +1,6 @@
 #include "ent-app/main/pages/health/health.h"
 
-#include <exception>
-#include <memory>
-#include <system_error>
+#include <optional>
 
 #include "common/format.h"
 #include "common/json_util.h"
@@ -50,18 +48,12 @@ KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
 }
 
 KbHealthOutcome load_kb_health() {
-  try {
-    std::optional<ApiResult> answer;
-    {
-      auto exchange = exchange_lock();
-      answer = worker_request(state_client(), "GET", "/api/ent/kb/health/scans");
-    }
-    return kb_health_outcome(*answer);
-  } catch (const std::exception &e) {
-    return KbHealthFailure{api_error_message(ApiError{e.what(), 0})};
-  } catch (...) {
-    return KbHealthFailure{api_error_message(ApiError{"未知错误", 0})};
+  std::optional<ApiResult> answer;
+  {
+    auto exchange = exchange_lock();
+    answer = worker_request(state_client(), "GET", "/api/ent/kb/health/scans");
   }
+  return kb_health_outcome(*answer);
 }
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
@@ -75,18 +67,13 @@ void apply_kb_health_error(App &app, const std::string &text) {
 }
 
 void start_kb_health_load(App &app) {
-  const WeakWindow weak(app);
-  try {
-    start_worker([weak] {
-      auto outcome = std::make_shared<KbHealthOutcome>(load_kb_health());
-      post_to_ui(weak, [outcome](App &a) {
-        if (const auto *s = std::get_if<KbHealthSnapshot>(outcome.get())) apply_kb_health_snapshot(a, *s);
-        else apply_kb_health_error(a, std::get<KbHealthFailure>(*outcome).text);
-      });
-    });
-  } catch (const std::system_error &e) {
-    apply_kb_health_error(app, api_error_message(ApiError{e.what(), 0}));
-  }
+  start_page_load<KbHealthOutcome>(
+      app, load_kb_health,
+      [](App &a, const KbHealthOutcome &outcome) {
+        if (const auto *s = std::get_if<KbHealthSnapshot>(&outcome)) apply_kb_health_snapshot(a, *s);
+        else apply_kb_health_error(a, std::get<KbHealthFailure>(outcome).text);
+      },
+      apply_kb_health_error);
 }
 
 void install_health_callbacks(App &) {

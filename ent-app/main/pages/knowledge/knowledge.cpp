@@ -1,8 +1,6 @@
 #include "ent-app/main/pages/knowledge/knowledge.h"
 
-#include <exception>
 #include <memory>
-#include <system_error>
 
 #include "common/format.h"
 #include "common/json_util.h"
@@ -107,21 +105,15 @@ KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult>
 }
 
 KbOutcome load_kb(const std::string &query) {
-  try {
-    std::optional<ApiResult> list;
-    std::optional<ApiResult> search;
-    {
-      auto exchange = exchange_lock();
-      const std::shared_ptr<ApiClient> client = state_client();
-      list = worker_request(client, "GET", "/api/ent/kb/list");
-      if (kb_query_searches(query)) search = worker_request(client, "POST", "/api/ent/kb/search", kb_search_body(query));
-    }
-    return build_kb_outcome(*list, search);
-  } catch (const std::exception &e) {
-    return KbListFailure{api_error_message(ApiError{e.what(), 0})};
-  } catch (...) {
-    return KbListFailure{api_error_message(ApiError{"未知错误", 0})};
+  std::optional<ApiResult> list;
+  std::optional<ApiResult> search;
+  {
+    auto exchange = exchange_lock();
+    const std::shared_ptr<ApiClient> client = state_client();
+    list = worker_request(client, "GET", "/api/ent/kb/list");
+    if (kb_query_searches(query)) search = worker_request(client, "POST", "/api/ent/kb/search", kb_search_body(query));
   }
+  return build_kb_outcome(*list, search);
 }
 
 std::uint64_t next_kb_load_number() { return ++g_started; }
@@ -145,17 +137,12 @@ bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) 
 }
 
 void start_kb_load(App &app, const QString &query) {
-  const WeakWindow weak(app);
   const std::uint64_t number = next_kb_load_number();
   const std::string text = query.toStdString();
-  try {
-    start_worker([weak, number, text] {
-      auto outcome = std::make_shared<KbOutcome>(load_kb(text));
-      post_to_ui(weak, [number, outcome](App &a) { apply_kb_outcome(a, number, *outcome); });
-    });
-  } catch (const std::system_error &e) {
-    apply_kb_outcome(app, number, KbListFailure{api_error_message(ApiError{e.what(), 0})});
-  }
+  start_page_load<KbOutcome>(
+      app, [text] { return load_kb(text); },
+      [number](App &a, const KbOutcome &outcome) { apply_kb_outcome(a, number, outcome); },
+      [number](App &a, const std::string &failure) { apply_kb_outcome(a, number, KbListFailure{failure}); });
 }
 
 void on_search_kb(App &app, const QString &query) {

@@ -64,7 +64,7 @@ using KbOutcome = std::variant<KbSnapshot, KbListFailure, KbSearchFailure>;
 // `search` is nullopt when no search was sent.
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search);
 
-// Worker: both requests under the exchange lock, then the builder; never throws.
+// Worker: both requests under the exchange lock, then the builder.
 KbOutcome load_kb(const std::string &query);
 
 // Loads are numbered on the UI thread when they start; an outcome is shown only when no later load has
