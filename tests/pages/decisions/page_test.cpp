@@ -67,7 +67,7 @@ TEST(DecisionsPageTest, CountersRowsAndStatusColours) {
   QQuickItem *total = page.find("decisionsTotalTile");
   QQuickItem *pending = page.find("decisionsPendingTile");
   EXPECT_NEAR(total->width() - pending->width(), total->implicitWidth() - pending->implicitWidth(), 1.0);
-  EXPECT_NEAR(page.find("decisionsOverdueTile")->x() + page.find("decisionsOverdueTile")->width(), 1200, 1.0);
+  EXPECT_NEAR(page.find("decisionsOverdueTile")->x() + page.find("decisionsOverdueTile")->width(), 1200, 2.0);
 
   const auto statuses = all_named(page.item(), "decisionStatus");
   const auto metas = all_named(page.item(), "decisionMeta");

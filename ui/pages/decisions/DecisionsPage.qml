@@ -34,9 +34,10 @@ Item {
 
         RowLayout {
             id: counters
-            // Each tile gets its own preferred width plus an equal share of what is left over.
-            readonly property real extra: Math.max(0, (page.width - 30 - totalTile.implicitWidth - pendingTile.implicitWidth
-                                                       - reviewedTile.implicitWidth - overdueTile.implicitWidth) / 4)
+            // Each tile gets its own preferred width plus an equal share of what is left over (or gives up an
+            // equal share of what is missing).
+            readonly property real extra: (page.width - 30 - totalTile.implicitWidth - pendingTile.implicitWidth
+                                          - reviewedTile.implicitWidth - overdueTile.implicitWidth) / 4
             Layout.fillWidth: true
             Layout.preferredHeight: 104
             Layout.minimumHeight: 104
@@ -46,8 +47,9 @@ Item {
             StatTile {
                 id: totalTile
                 objectName: "decisionsTotalTile"
-                Layout.fillWidth: true
-                Layout.preferredWidth: implicitWidth + counters.extra
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "决策总数"
                 hint: "全部租户记录"
                 value: page.decisions_total
@@ -55,8 +57,9 @@ Item {
             StatTile {
                 id: pendingTile
                 objectName: "decisionsPendingTile"
-                Layout.fillWidth: true
-                Layout.preferredWidth: implicitWidth + counters.extra
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "待决策"
                 hint: "需拍板"
                 value: page.decisions_pending
@@ -65,8 +68,9 @@ Item {
             StatTile {
                 id: reviewedTile
                 objectName: "decisionsReviewedTile"
-                Layout.fillWidth: true
-                Layout.preferredWidth: implicitWidth + counters.extra
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "已复盘"
                 hint: "review 记录"
                 value: page.decisions_reviewed
@@ -74,8 +78,9 @@ Item {
             StatTile {
                 id: overdueTile
                 objectName: "decisionsOverdueTile"
-                Layout.fillWidth: true
-                Layout.preferredWidth: implicitWidth + counters.extra
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "逾期提醒"
                 hint: "超期未决"
                 value: page.decisions_overdue
