@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -13,30 +12,25 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/callbacks.h"
 #include "ent-app/main/app/refresh.h"
-#include "ent-app/main/app/run_app.h"
 #include "tests/common/platform_fixture.h"
+#include "tests/common/qml_fixture.h"
 
 namespace vestria {
 namespace {
 
 class RecordPagesWindow : public test::PlatformTest {
  protected:
-  void TearDown() override { engine_.reset(); }
+  void TearDown() override { root_.reset(); }
 
   App &open_window() {
-    App &app = test::fresh_app();
-    apply_start_values(app);
+    root_ = std::make_unique<test::RootWindow>();
+    window_ = root_->window();
+    EXPECT_NE(window_, nullptr);
+    App &app = root_->app();
     install_callbacks(app);
     app.set_logged_in(true);
     app.set_tenant_label("岚序示范科技有限公司");
     app.set_screen(1);
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
-    EXPECT_FALSE(engine_->rootObjects().isEmpty());
-    window_ = qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
-    window_->resize(1440, 900);
-    window_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
     return app;
   }
 
@@ -64,7 +58,7 @@ class RecordPagesWindow : public test::PlatformTest {
     window_->grabWindow().save(dir + "/" + name + ".png");
   }
 
-  std::unique_ptr<QQmlApplicationEngine> engine_;
+  std::unique_ptr<test::RootWindow> root_;
   QQuickWindow *window_ = nullptr;
 };
 
