@@ -7,10 +7,16 @@ import QtQuick
 //   scroll step (±10 px)          Ui.scroll_up(flickable) / Ui.scroll_down(flickable), or a StepScrollBar
 //   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
 //   fractional pixel font size    font.pointSize: Ui.points(12.4)   (font.pixelSize takes whole pixels only)
+//   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
 QtObject {
     readonly property color card_idle: "#101014"
     readonly property color card_hover: "#17161C"
     readonly property real scroll_step: 10
+
+    function field_text(record, name) {
+        const v = record ? record[name] : undefined
+        return v === undefined || v === null ? "" : String(v)
+    }
 
     // A card's background: brighter while its touch area has the pointer over it; no animation.
     function card_fill(hovered) {

@@ -43,6 +43,11 @@ class PlatformTest : public ::testing::Test {
     return f;
   }
 
+  // Makes `method` `path` answer `status` with `body` until the next test.
+  static void fail_route(const char *method, const char *path, int status, std::string body = R"({"error":"boom"})") {
+    platform_->set_fault(fault(method, path, status, std::move(body)));
+  }
+
   // Requests of `method` received so far, the control routes left out.
   static std::vector<sample::RecordedRequest> requests(const std::string &method) {
     std::vector<sample::RecordedRequest> out;

@@ -7,6 +7,9 @@
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/settings/settings.h"
 #include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/pages/decisions/decisions.h"
+#include "ent-app/main/pages/health/health.h"
+#include "ent-app/main/pages/knowledge/knowledge.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -100,6 +103,10 @@ void install_callbacks(App &app) {
 
   // Task road: the run from the form and the cockpit's retry.
   install_tasks_callbacks(app);
+  // Knowledge base (search and page 3), knowledge health (page 4), decision ledger (page 6).
+  install_knowledge_callbacks(app);
+  install_health_callbacks(app);
+  install_decisions_callbacks(app);
 }
 
 } // namespace vestria

@@ -6,6 +6,8 @@
 #include <exception>
 #include <mutex>
 
+#include "ent-app/api/api_client.h"
+
 namespace vestria {
 namespace {
 
@@ -64,5 +66,7 @@ void start_worker(std::function<void()> body) {
     }
   }).detach();
 }
+
+std::string worker_failure_text(const char *what) { return api_error_message(ApiError{what, 0}); }
 
 } // namespace vestria

@@ -1,18 +1,147 @@
 import QtQuick
+import QtQuick.Layouts
 import Vestria
 
-// Decision ledger page (placeholder until the decisions page lands).
+// Workspace page 6, "决策账本": four counters and the decision records, read-only; decisions are changed in
+// the web portal.
 Item {
     id: page
-    property var decision_entries: []
-    property var decision_pending_approvals: []
-    property string decisions_status: ""
-    property string decisions_total: "0"
-    property string decisions_pending: "0"
-    property string decisions_reviewed: "0"
-    property string decisions_overdue: "0"
+    objectName: "decisionsPage"
 
-    EmptyState {
-        width: page.width
+    required property var decision_entries
+    required property var decision_pending_approvals
+    required property string decisions_status
+    required property string decisions_total
+    required property string decisions_pending
+    required property string decisions_reviewed
+    required property string decisions_overdue
+
+    function row_count(model) {
+        return model && model.length >= 1 ? model.length : 0
+    }
+    readonly property bool ledger_empty: row_count(decision_entries) === 0
+                                         && row_count(decision_pending_approvals) === 0
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: "决策账本"
+            subtitle: "接口 /api/ent/decisions、/api/ent/decisions/pending-approvals（审批留痕可追溯）"
+        }
+
+        RowLayout {
+            id: counters
+            // Each tile gets its own preferred width plus an equal share of what is left over (or gives up an
+            // equal share of what is missing).
+            readonly property real extra: (page.width - 30 - totalTile.implicitWidth - pendingTile.implicitWidth
+                                          - reviewedTile.implicitWidth - overdueTile.implicitWidth) / 4
+            Layout.fillWidth: true
+            Layout.preferredHeight: 104
+            Layout.minimumHeight: 104
+            Layout.maximumHeight: 104
+            spacing: 10
+
+            StatTile {
+                id: totalTile
+                objectName: "decisionsTotalTile"
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
+                label: "决策总数"
+                hint: "全部租户记录"
+                value: page.decisions_total
+            }
+            StatTile {
+                id: pendingTile
+                objectName: "decisionsPendingTile"
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
+                label: "待决策"
+                hint: "需拍板"
+                value: page.decisions_pending
+                alert: true
+            }
+            StatTile {
+                id: reviewedTile
+                objectName: "decisionsReviewedTile"
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
+                label: "已复盘"
+                hint: "review 记录"
+                value: page.decisions_reviewed
+            }
+            StatTile {
+                id: overdueTile
+                objectName: "decisionsOverdueTile"
+                Layout.preferredWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.minimumWidth: Math.max(0, implicitWidth + counters.extra)
+                Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
+                label: "逾期提醒"
+                hint: "超期未决"
+                value: page.decisions_overdue
+            }
+        }
+
+        Rectangle {
+            objectName: "decisionsCard"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: "#101014"
+            border.width: 1
+            border.color: "#292621"
+            radius: 10
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 6
+
+                Text {
+                    Layout.fillWidth: true
+                    text: "决策记录"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: 600
+                    color: "#ECE5D5"
+                }
+
+                Loader {
+                    objectName: "decisionsEmptySlot"
+                    active: page.ledger_empty
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 54
+                    Layout.minimumHeight: 54
+                    Layout.maximumHeight: 54
+                    sourceComponent: EmptyState {
+                        objectName: "decisionsEmpty"
+                        text: "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
+                    }
+                }
+
+                RecordList {
+                    objectName: "decisionsList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    model: page.decision_entries
+                    delegate: DecisionRow {}
+                }
+
+                Text {
+                    objectName: "decisionsStatus"
+                    Layout.fillWidth: true
+                    text: page.decisions_status
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 10
+                    color: "#615A51"
+                }
+            }
+        }
     }
 }

@@ -1,15 +1,132 @@
 import QtQuick
+import QtQuick.Layouts
 import Vestria
 
-// Knowledge-health page (placeholder until the knowledge-health page lands).
+// Workspace page 4, "知识体检": the platform's health scans of the knowledge base, read-only; scans are
+// started in the web portal.
 Item {
     id: page
-    property var kb_health_scans: []
-    property string kb_health_status: ""
+    objectName: "kbHealthPage"
+
+    required property var kb_health_scans
+    required property string kb_health_status
 
     signal refresh_current_page(int page)
 
-    EmptyState {
-        width: page.width
+    readonly property bool scans_empty: !kb_health_scans || !(kb_health_scans.length >= 1)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: "知识体检"
+            subtitle: "接口 /api/ent/kb/health/scans（桌面 0.6.0 只读；发起体检与 HTML 报告在网页端）"
+        }
+
+        Rectangle {
+            objectName: "kbHealthCard"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: "#101014"
+            border.width: 1
+            border.color: "#292621"
+            radius: 10
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 24
+                    Layout.minimumHeight: 24
+                    Layout.maximumHeight: 24
+                    spacing: 0
+
+                    Text {
+                        Layout.fillHeight: true
+                        Layout.alignment: Qt.AlignTop
+                        text: "体检记录"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: 600
+                        color: "#ECE5D5"
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                    }
+
+                    Rectangle {
+                        id: refreshButton
+                        objectName: "kbHealthRefresh"
+                        Layout.preferredWidth: refreshLabel.implicitWidth
+                        Layout.minimumWidth: refreshLabel.implicitWidth
+                        Layout.maximumWidth: refreshLabel.implicitWidth
+                        Layout.preferredHeight: 24
+                        Layout.alignment: Qt.AlignTop
+                        color: "#16161C"
+                        border.width: 1
+                        border.color: "#292621"
+                        radius: 8
+
+                        Text {
+                            id: refreshLabel
+                            x: (refreshButton.width - width) / 2
+                            y: (24 - height) / 2
+                            text: "刷新"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            font.weight: 600
+                            color: "#ECE5D5"
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: page.refresh_current_page(4)
+                        }
+                    }
+                }
+
+                Loader {
+                    objectName: "kbHealthEmptySlot"
+                    active: page.scans_empty
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 54
+                    Layout.minimumHeight: 54
+                    Layout.maximumHeight: 54
+                    sourceComponent: EmptyState {
+                        objectName: "kbHealthEmpty"
+                        text: "还没有体检记录。桌面包面只读：在网页端 /enterprise/kb-health/ 发起一次体检后这里会显示结果。"
+                    }
+                }
+
+                RecordList {
+                    objectName: "kbHealthList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    model: page.kb_health_scans
+                    delegate: KbHealthScanRow {}
+                }
+
+                Text {
+                    objectName: "kbHealthStatus"
+                    Layout.fillWidth: true
+                    text: page.kb_health_status
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 11
+                    color: "#615A51"
+                }
+            }
+        }
     }
 }

@@ -1,18 +1,158 @@
 import QtQuick
+import QtQuick.Layouts
 import Vestria
 
-// Knowledge-base page (placeholder until the knowledge-base page lands).
+// Workspace page 3, "企业知识库": search bar, the cited hits of the last search, the document list and a
+// status line. The field keeps what is typed; a search or reload is asked of the window.
 Item {
     id: page
-    property var kb_docs: []
-    property var kb_hits: []
-    property string kb_status: ""
-    property string kb_query: ""
+    objectName: "knowledgePage"
+
+    required property var kb_docs
+    required property var kb_hits
+    required property string kb_status
+    // Follows the window's last searched text until the user edits the field.
+    required property string kb_query
 
     signal refresh_current_page(int page)
     signal search_kb(string query)
 
-    EmptyState {
-        width: page.width
+    readonly property bool has_hits: !!kb_hits && kb_hits.length >= 1
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: "企业知识库"
+            subtitle: "14 篇制度文档 · 64 个切片 · RAG 检索带引用（桌面版 0.6.0 只读；上传在网页端）"
+        }
+
+        RowLayout {
+            objectName: "kbSearchBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 38
+            Layout.minimumHeight: 38
+            Layout.maximumHeight: 38
+            spacing: 8
+
+            Rectangle {
+                id: queryBox
+                objectName: "kbQueryBox"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: 0
+                color: "#16161C"
+                border.width: 1
+                border.color: queryField.activeFocus ? "#8A6F3D" : "#292621"
+                radius: 8
+
+                TextInput {
+                    id: queryField
+                    objectName: "kbQueryField"
+                    x: 12
+                    y: 0
+                    width: Math.max(0, queryBox.width - 24)
+                    height: 38
+                    clip: true
+                    font.pixelSize: 13
+                    color: "#ECE5D5"
+                    verticalAlignment: TextInput.AlignVCenter
+                    text: page.kb_query
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: text
+                    onTextEdited: page.kb_query = text
+                    onAccepted: page.search_kb(page.kb_query)
+                }
+
+                Loader {
+                    objectName: "kbPlaceholderSlot"
+                    active: page.kb_query === ""
+                    visible: active
+                    x: 12
+                    y: 0
+                    sourceComponent: NaturalText {
+                        objectName: "kbSearchPlaceholder"
+                        text: "搜索知识库，例如：差旅报销标准 / 设备维保"
+                        font.pixelSize: 13
+                        color: "#615A51"
+                        height: 38
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+
+            KbButton {
+                objectName: "kbSearchButton"
+                label: "搜索"
+                gold: true
+                onClicked: page.search_kb(page.kb_query)
+            }
+
+            KbButton {
+                objectName: "kbRefreshButton"
+                label: "刷新文档"
+                onClicked: page.refresh_current_page(3)
+            }
+        }
+
+        Loader {
+            objectName: "kbHitsSlot"
+            active: page.has_hits
+            visible: active
+            Layout.fillWidth: true
+            Layout.preferredHeight: 168
+            Layout.minimumHeight: 168
+            Layout.maximumHeight: 168
+            sourceComponent: KbHitsPanel {
+                hits: page.kb_hits
+            }
+        }
+
+        Rectangle {
+            objectName: "kbDocSection"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: docHeading.implicitHeight + 74
+            color: "#101014"
+            border.width: 1
+            border.color: "#292621"
+            radius: 10
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 4
+
+                Text {
+                    id: docHeading
+                    Layout.fillWidth: true
+                    text: "全部文档"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: 600
+                    color: "#ECE5D5"
+                }
+
+                RecordList {
+                    objectName: "kbDocList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    model: page.kb_docs
+                    delegate: KbDocItem {}
+                }
+            }
+        }
+
+        Text {
+            objectName: "kbStatus"
+            Layout.fillWidth: true
+            text: page.kb_status
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            font.pixelSize: 11
+            color: "#615A51"
+        }
     }
 }

@@ -1,0 +1,139 @@
+#include "ent-app/main/pages/decisions/decisions.h"
+
+#include <memory>
+#include <optional>
+
+#include "common/format.h"
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+const json kNoValue;
+
+// The member `key` of an object, or a null value.
+const json &member(const json &obj, std::string_view key) {
+  if (!obj.is_object()) return kNoValue;
+  auto it = obj.find(key);
+  return it == obj.end() ? kNoValue : *it;
+}
+
+} // namespace
+
+QVariantMap DecisionEntry::to_variant() const {
+  return {{"reason", to_qstring(reason)}, {"status", to_qstring(status)}, {"time", to_qstring(time)},
+          {"title", to_qstring(title)}};
+}
+
+QVariantMap DecisionPendingApproval::to_variant() const {
+  return {{"title", to_qstring(title)},
+          {"assignee_role", to_qstring(assignee_role)},
+          {"run_id", to_qstring(run_id)},
+          {"task_id", to_qstring(task_id)},
+          {"time", to_qstring(time)},
+          {"workflow_run_id", to_qstring(workflow_run_id)},
+          {"workflow_name", to_qstring(workflow_name)}};
+}
+
+std::string decision_counter_text(const json &obj, std::string_view key) {
+  return fmt_fixed(json_number(obj, key), 0);
+}
+
+DecisionEntry decision_entry(const json &decision) {
+  DecisionEntry e;
+  e.reason = json_string(decision, "reason");
+  e.status = json_string(decision, "status");
+  e.time = short_time(json_string(decision, "created_at"));
+  e.title = json_string(decision, "title");
+  return e;
+}
+
+DecisionPendingApproval decision_pending_approval(const json &item) {
+  DecisionPendingApproval a;
+  a.title = json_string(item, "title");
+  a.assignee_role = json_string(item, "assignee_role");
+  a.run_id = json_string(item, "run_id");
+  a.task_id = json_string(item, "task_id");
+  a.time = short_time(json_string(item, "created_at"));
+  a.workflow_run_id = a.run_id;
+  a.workflow_name = json_string(item, "workflow_name");
+  return a;
+}
+
+DecisionsSnapshot build_decisions_snapshot(const json &ledger, const ApiResult &approvals) {
+  DecisionsSnapshot s;
+  if (const json &decisions = member(ledger, "decisions"); decisions.is_array()) {
+    for (const json &d : decisions) s.entries.push_back(decision_entry(d));
+  }
+  if (!approvals.ok()) {
+    s.approvals_failure = api_error_message(approvals.error());
+  } else if (const json &items = member(approvals.value(), "items"); items.is_array()) {
+    for (const json &i : items) s.approvals.push_back(decision_pending_approval(i));
+  }
+  const json &counts = member(ledger, "counts");
+  s.total = decision_counter_text(counts, "total");
+  s.pending = decision_counter_text(counts, "pending");
+  s.reviewed = decision_counter_text(counts, "reviewed");
+  s.overdue = decision_counter_text(member(ledger, "reminders"), "overdue");
+  return s;
+}
+
+DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals) {
+  if (!ledger.ok()) return DecisionsFailure{api_error_message(ledger.error())};
+  return build_decisions_snapshot(ledger.value(), approvals);
+}
+
+DecisionsOutcome load_decisions() {
+  std::optional<ApiResult> ledger;
+  std::optional<ApiResult> approvals;
+  {
+    auto exchange = exchange_lock();
+    const std::shared_ptr<ApiClient> client = state_client();
+    ledger = worker_request(client, "GET", "/api/ent/decisions");
+    approvals = worker_request(client, "GET", "/api/ent/decisions/pending-approvals");
+  }
+  return decisions_outcome(*ledger, *approvals);
+}
+
+std::string decisions_status_text(const DecisionsSnapshot &s) {
+  std::string text = "决策留痕可追溯 · 接口 /api/ent/decisions、/api/ent/decisions/pending-approvals";
+  if (s.approvals_failure) text += " · 待审批读取失败：" + *s.approvals_failure;
+  return text;
+}
+
+void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
+  app.set_decisions_total(to_qstring(s.total));
+  app.set_decisions_pending(to_qstring(s.pending));
+  app.set_decisions_reviewed(to_qstring(s.reviewed));
+  app.set_decisions_overdue(to_qstring(s.overdue));
+  app.set_decision_entries(to_row_list(s.entries));
+  app.set_decision_pending_approvals(to_row_list(s.approvals));
+  app.set_decisions_status(to_qstring(decisions_status_text(s)));
+}
+
+void apply_decisions_error(App &app, const std::string &text) {
+  app.set_decisions_status(QStringLiteral("接口不可用：") + to_qstring(text));
+}
+
+void start_decisions_load(App &app) {
+  start_page_load<DecisionsOutcome>(
+      app, load_decisions,
+      [](App &a, const DecisionsOutcome &outcome) {
+        if (const auto *s = std::get_if<DecisionsSnapshot>(&outcome)) apply_decisions_snapshot(a, *s);
+        else apply_decisions_error(a, std::get<DecisionsFailure>(outcome).text);
+      },
+      apply_decisions_error);
+}
+
+void install_decisions_callbacks(App &) {
+  register_page_loader(6, [](App &a) { start_decisions_load(a); });
+}
+
+} // namespace vestria

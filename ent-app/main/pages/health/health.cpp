@@ -1,0 +1,83 @@
+#include "ent-app/main/pages/health/health.h"
+
+#include <optional>
+
+#include "common/format.h"
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+
+using nlohmann::json;
+
+QVariantMap KbHealthScan::to_variant() const {
+  return {{"summary", to_qstring(summary)}, {"title", to_qstring(title)}, {"score", to_qstring(score)},
+          {"time", to_qstring(time)}};
+}
+
+std::string kb_health_score_text(const json &scan) { return fmt_shortest(json_number(scan, "score")) + " 分"; }
+
+KbHealthScan kb_health_scan(const json &scan) {
+  KbHealthScan row;
+  row.summary = json_string(scan, "summary");
+  row.title = json_string(scan, "title");
+  row.score = kb_health_score_text(scan);
+  row.time = short_time(json_string(scan, "created_at"));
+  return row;
+}
+
+KbHealthSnapshot build_kb_health_snapshot(const json &answer) {
+  KbHealthSnapshot s;
+  if (answer.is_object()) {
+    auto it = answer.find("scans");
+    if (it != answer.end() && it->is_array()) {
+      for (const json &e : *it) s.rows.push_back(kb_health_scan(e));
+    }
+  }
+  s.count = s.rows.size();
+  return s;
+}
+
+KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
+  if (!answer.ok()) return KbHealthFailure{api_error_message(answer.error())};
+  return build_kb_health_snapshot(answer.value());
+}
+
+KbHealthOutcome load_kb_health() {
+  std::optional<ApiResult> answer;
+  {
+    auto exchange = exchange_lock();
+    answer = worker_request(state_client(), "GET", "/api/ent/kb/health/scans");
+  }
+  return kb_health_outcome(*answer);
+}
+
+void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
+  app.set_kb_health_scans(to_row_list(snapshot.rows));
+  app.set_kb_health_status(to_qstring("已执行知识体检 " + std::to_string(snapshot.count) +
+                                      " 次；体检项来自企业端 /api/ent/kb/health/scans"));
+}
+
+void apply_kb_health_error(App &app, const std::string &text) {
+  app.set_kb_health_status(QStringLiteral("接口不可用：") + to_qstring(text));
+}
+
+void start_kb_health_load(App &app) {
+  start_page_load<KbHealthOutcome>(
+      app, load_kb_health,
+      [](App &a, const KbHealthOutcome &outcome) {
+        if (const auto *s = std::get_if<KbHealthSnapshot>(&outcome)) apply_kb_health_snapshot(a, *s);
+        else apply_kb_health_error(a, std::get<KbHealthFailure>(outcome).text);
+      },
+      apply_kb_health_error);
+}
+
+void install_health_callbacks(App &) {
+  register_page_loader(4, [](App &a) { start_kb_health_load(a); });
+}
+
+} // namespace vestria

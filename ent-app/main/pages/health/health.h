@@ -1,0 +1,52 @@
+// Knowledge health (workspace page 4): the scan rows, the pure builder of the scans answer, the loader and
+// the closures that show the rows or the failure.
+#pragma once
+
+#include <QVariantMap>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+
+class App;
+
+struct KbHealthScan {
+  std::string summary, title, score, time;
+  bool operator==(const KbHealthScan &) const = default;
+  QVariantMap to_variant() const;
+};
+
+struct KbHealthSnapshot {
+  std::vector<KbHealthScan> rows;
+  std::uint64_t count = 0;
+};
+
+// "{} 分" with any JSON number in its shortest positional form; anything else scores 0.
+std::string kb_health_score_text(const nlohmann::json &scan);
+KbHealthScan kb_health_scan(const nlohmann::json &scan);
+// Any answer shape gives a snapshot: what is not an object with a "scans" array has no rows.
+KbHealthSnapshot build_kb_health_snapshot(const nlohmann::json &answer);
+
+struct KbHealthFailure {
+  std::string text;  // api_error_message of the request
+};
+using KbHealthOutcome = std::variant<KbHealthSnapshot, KbHealthFailure>;
+KbHealthOutcome kb_health_outcome(const ApiResult &answer);
+
+// Worker: the request under the exchange lock, then the builder.
+KbHealthOutcome load_kb_health();
+
+// UI thread.
+void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot);
+void apply_kb_health_error(App &app, const std::string &text);
+void start_kb_health_load(App &app);
+
+// Registers the page-4 loader.
+void install_health_callbacks(App &app);
+
+} // namespace vestria

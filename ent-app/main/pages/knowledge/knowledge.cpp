@@ -1,0 +1,161 @@
+#include "ent-app/main/pages/knowledge/knowledge.h"
+
+#include <memory>
+
+#include "common/format.h"
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+// The array under `key` of an object answer, or nullptr.
+const json *array_of(const json &answer, std::string_view key) {
+  if (!answer.is_object()) return nullptr;
+  auto it = answer.find(key);
+  return it != answer.end() && it->is_array() ? &*it : nullptr;
+}
+
+std::string kb_status_text(const json &list_answer, const std::optional<std::size_t> &hit_count) {
+  const std::string count = std::to_string(json_i64(list_answer, "count"));
+  const std::string chunks = std::to_string(json_i64(list_answer, "total_chunks"));
+  if (!hit_count) return "知识库共 " + count + " 篇文档 / " + chunks + " 段分块（/api/ent/kb/list）";
+  return "检索命中 " + std::to_string(*hit_count) + " 条 · 知识库共 " + count + " 篇 / " + chunks + " 段";
+}
+
+// UI thread only.
+std::uint64_t g_started = 0;
+std::uint64_t g_shown = 0;
+
+} // namespace
+
+QVariantMap KbDocRow::to_variant() const {
+  return {{"chunks", to_qstring(chunks)},
+          {"created", to_qstring(created)},
+          {"filename", to_qstring(filename)},
+          {"size", to_qstring(size)},
+          {"title", to_qstring(title)}};
+}
+
+QVariantMap KbHitRow::to_variant() const {
+  return {{"meta", to_qstring(meta)}, {"snippet", to_qstring(snippet)}, {"title", to_qstring(title)}};
+}
+
+QVariantList to_variant_list(const std::vector<KbDocRow> &rows) { return to_row_list(rows); }
+QVariantList to_variant_list(const std::vector<KbHitRow> &rows) { return to_row_list(rows); }
+
+bool kb_query_searches(const std::string &query) { return !to_qstring(query).trimmed().isEmpty(); }
+
+nlohmann::ordered_json kb_search_body(const std::string &query) {
+  nlohmann::ordered_json body;
+  body["query"] = query;
+  body["top_k"] = kKbTopK;
+  return body;
+}
+
+KbDocRow kb_doc_row(const json &doc) {
+  KbDocRow row;
+  row.chunks = std::to_string(json_i64(doc, "chunk_count")) + " 段";
+  row.created = short_time(json_string(doc, "created_at"));
+  row.filename = json_string(doc, "filename");
+  row.size = std::to_string(json_i64(doc, "size_bytes")) + " B";
+  row.title = json_string(doc, "title");
+  return row;
+}
+
+KbHitRow kb_hit_row(const json &hit) {
+  KbHitRow row;
+  row.meta = "第 " + std::to_string(json_i64(hit, "seq")) + " 段 · 相关度 " + fmt_fixed(json_number(hit, "score"), 2);
+  row.snippet = json_string(hit, "snippet");
+  row.title = json_string(hit, "title");
+  return row;
+}
+
+std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
+  std::vector<KbDocRow> rows;
+  if (const json *docs = array_of(list_answer, "docs")) {
+    for (const json &d : *docs) rows.push_back(kb_doc_row(d));
+  }
+  return rows;
+}
+
+std::vector<KbHitRow> kb_hit_rows(const json &search_answer) {
+  std::vector<KbHitRow> rows;
+  if (const json *hits = array_of(search_answer, "results")) {
+    for (const json &h : *hits) rows.push_back(kb_hit_row(h));
+  }
+  return rows;
+}
+
+KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
+  if (!list.ok()) return KbListFailure{api_error_message(list.error())};
+  std::vector<KbDocRow> docs = kb_doc_rows(list.value());
+  if (search && !search->ok()) return KbSearchFailure{std::move(docs), api_error_message(search->error())};
+  KbSnapshot snapshot;
+  snapshot.docs = std::move(docs);
+  if (search) snapshot.hits = kb_hit_rows(search->value());
+  snapshot.status = kb_status_text(list.value(), search ? std::optional(snapshot.hits.size()) : std::nullopt);
+  return snapshot;
+}
+
+KbOutcome load_kb(const std::string &query) {
+  std::optional<ApiResult> list;
+  std::optional<ApiResult> search;
+  {
+    auto exchange = exchange_lock();
+    const std::shared_ptr<ApiClient> client = state_client();
+    list = worker_request(client, "GET", "/api/ent/kb/list");
+    if (kb_query_searches(query)) search = worker_request(client, "POST", "/api/ent/kb/search", kb_search_body(query));
+  }
+  return build_kb_outcome(*list, search);
+}
+
+std::uint64_t next_kb_load_number() { return ++g_started; }
+
+bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) {
+  if (number <= g_shown) return false;
+  g_shown = number;
+  if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
+    app.set_kb_docs(to_variant_list(s->docs));
+    app.set_kb_hits(to_variant_list(s->hits));
+    app.set_kb_status(to_qstring(s->status));
+  } else if (const auto *f = std::get_if<KbSearchFailure>(&outcome)) {
+    // The fresh list stays visible; the old hits belong to an earlier query and go.
+    app.set_kb_docs(to_variant_list(f->docs));
+    app.set_kb_hits({});
+    app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(f->text));
+  } else {
+    app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(std::get<KbListFailure>(outcome).text));
+  }
+  return true;
+}
+
+void start_kb_load(App &app, const QString &query) {
+  const std::uint64_t number = next_kb_load_number();
+  const std::string text = query.toStdString();
+  start_page_load<KbOutcome>(
+      app, [text] { return load_kb(text); },
+      [number](App &a, const KbOutcome &outcome) { apply_kb_outcome(a, number, outcome); },
+      [number](App &a, const std::string &failure) { apply_kb_outcome(a, number, KbListFailure{failure}); });
+}
+
+void on_search_kb(App &app, const QString &query) {
+  app.set_kb_query(query);
+  start_kb_load(app, query);
+}
+
+void install_knowledge_callbacks(App &app) {
+  register_page_loader(3, [](App &a) { start_kb_load(a, QString()); });
+  const WeakWindow weak(app);
+  app.on_search_kb([weak](const QString &query) {
+    if (App *a = weak.upgrade()) on_search_kb(*a, query);
+  });
+}
+
+} // namespace vestria

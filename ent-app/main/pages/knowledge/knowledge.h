@@ -1,0 +1,84 @@
+// The knowledge base (workspace page 3): document and hit rows, the pure builder of the list and search
+// answers, the loader, and the closures that show the result.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ent-app/api/api_client.h"
+
+namespace vestria {
+
+class App;
+
+struct KbDocRow {
+  std::string chunks, created, filename, size, title;
+  bool operator==(const KbDocRow &) const = default;
+  QVariantMap to_variant() const;
+};
+
+struct KbHitRow {
+  std::string meta, snippet, title;
+  bool operator==(const KbHitRow &) const = default;
+  QVariantMap to_variant() const;
+};
+
+QVariantList to_variant_list(const std::vector<KbDocRow> &rows);
+QVariantList to_variant_list(const std::vector<KbHitRow> &rows);
+
+inline constexpr int kKbTopK = 8;
+
+// A query searches when something other than white space (Unicode, U+3000 included) remains after trimming.
+bool kb_query_searches(const std::string &query);
+// The search body: the query as typed, then top_k.
+nlohmann::ordered_json kb_search_body(const std::string &query);
+
+KbDocRow kb_doc_row(const nlohmann::json &doc);
+KbHitRow kb_hit_row(const nlohmann::json &hit);
+std::vector<KbDocRow> kb_doc_rows(const nlohmann::json &list_answer);
+std::vector<KbHitRow> kb_hit_rows(const nlohmann::json &search_answer);
+
+// What a load hands to the UI thread.
+struct KbSnapshot {
+  std::vector<KbDocRow> docs;
+  std::vector<KbHitRow> hits;
+  std::string status;
+};
+struct KbListFailure {
+  std::string text;  // api_error_message of the list request
+};
+// The list arrived but the search failed: the fresh documents are still shown.
+struct KbSearchFailure {
+  std::vector<KbDocRow> docs;
+  std::string text;  // api_error_message of the search request
+};
+using KbOutcome = std::variant<KbSnapshot, KbListFailure, KbSearchFailure>;
+
+// `search` is nullopt when no search was sent.
+KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search);
+
+// Worker: both requests under the exchange lock, then the builder.
+KbOutcome load_kb(const std::string &query);
+
+// Loads are numbered on the UI thread when they start; an outcome is shown only when no later load has
+// been shown already, so an older answer that arrives last is dropped.
+std::uint64_t next_kb_load_number();
+// UI thread: shows `outcome` of load `number`; false when it was dropped as stale.
+bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome);
+
+// UI thread: starts one load (a search when the query is not blank) and returns at once.
+void start_kb_load(App &app, const QString &query);
+// UI thread: the handler of search_kb.
+void on_search_kb(App &app, const QString &query);
+
+// Registers the page-3 loader and the search handler.
+void install_knowledge_callbacks(App &app);
+
+} // namespace vestria

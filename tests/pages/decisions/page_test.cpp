@@ -1,0 +1,95 @@
+// The decision-ledger page in QML: counters, empty state condition, rows and status colours.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+
+#include "tests/common/qml_fixture.h"
+
+namespace vestria {
+namespace {
+
+constexpr const char *kPage = R"(import Vestria
+DecisionsPage {
+  decision_entries: []; decision_pending_approvals: []; decisions_status: ""
+  decisions_total: "0"; decisions_pending: "0"; decisions_reviewed: "0"; decisions_overdue: "0"
+})";
+
+QVariantMap entry(const QString &title, const QString &status, const QString &reason = "R", const QString &time = "03-14T09:30") {
+  return {{"reason", reason}, {"status", status}, {"time", time}, {"title", title}};
+}
+
+QList<QQuickItem *> all_named(QQuickItem *root, const QString &name) {
+  QList<QQuickItem *> out;
+  std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+    if (i->objectName() == name) out.append(i);
+    for (QQuickItem *c : i->childItems()) walk(c);
+  };
+  walk(root);
+  return out;
+}
+
+TEST(DecisionsPageTest, EmptyStateNeedsBothModelsEmpty) {
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1200, 700));
+  ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+  EXPECT_NE(page.find("decisionsEmpty"), nullptr);
+  EXPECT_EQ(test::find_item(page.find("decisionsEmpty"), "emptyStateText")->property("text").toString(),
+            "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。");
+
+  page.set("decision_pending_approvals", QVariantList{QVariantMap{}});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page.find("decisionsEmpty"), nullptr);
+  EXPECT_EQ(page.find("decisionTitle"), nullptr);
+
+  page.set("decision_pending_approvals", QVariantList{});
+  QCoreApplication::processEvents();
+  EXPECT_NE(page.find("decisionsEmpty"), nullptr);
+}
+
+TEST(DecisionsPageTest, CountersRowsAndStatusColours) {
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1200, 700));
+  ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+  page.set("decisions_total", "12");
+  page.set("decisions_pending", "3");
+  page.set("decisions_status", "决策留痕可追溯 · 接口 /api/ent/decisions、/api/ent/decisions/pending-approvals");
+  page.set("decision_entries", QVariantList{entry("<b>续签</b>", "待决策"), entry("终止", "待决策 "), entry("", "", "", "")});
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(page.find("decisionsEmpty"), nullptr);
+  EXPECT_EQ(test::find_item(page.find("decisionsTotalTile"), "statTileValue")->property("text").toString(), "12");
+  EXPECT_EQ(test::find_item(page.find("decisionsPendingTile"), "statTileAccent")->property("color").value<QColor>(),
+            QColor("#962620"));
+  EXPECT_EQ(test::find_item(page.find("decisionsOverdueTile"), "statTileAccent")->property("color").value<QColor>(),
+            QColor("#D9A85C"));
+
+  // Equal shares of the spare width on top of each tile's own preferred width.
+  page.grab();  // lets the layouts settle
+  QQuickItem *total = page.find("decisionsTotalTile");
+  QQuickItem *pending = page.find("decisionsPendingTile");
+  EXPECT_NEAR(total->width() - pending->width(), total->implicitWidth() - pending->implicitWidth(), 1.0);
+  EXPECT_NEAR(page.find("decisionsOverdueTile")->x() + page.find("decisionsOverdueTile")->width(), 1200, 2.0);
+
+  const auto statuses = all_named(page.item(), "decisionStatus");
+  const auto metas = all_named(page.item(), "decisionMeta");
+  const auto titles = all_named(page.item(), "decisionTitle");
+  ASSERT_EQ(statuses.size(), 3);
+  QMap<QString, QColor> colour;
+  for (QQuickItem *s : statuses) colour[s->property("text").toString()] = s->property("color").value<QColor>();
+  EXPECT_EQ(colour["待决策"], QColor(217, 168, 92));
+  EXPECT_EQ(colour["待决策 "], QColor(148, 140, 127));
+  EXPECT_EQ(colour[""], QColor(148, 140, 127));
+  QStringList meta_texts, title_texts;
+  for (QQuickItem *m : metas) meta_texts << m->property("text").toString();
+  for (QQuickItem *t : titles) title_texts << t->property("text").toString();
+  EXPECT_TRUE(meta_texts.contains(" · "));
+  EXPECT_TRUE(meta_texts.contains("R · 03-14T09:30"));
+  EXPECT_TRUE(title_texts.contains("<b>续签</b>"));
+  for (QQuickItem *t : titles) EXPECT_EQ(t->property("textFormat").toInt(), 0);
+
+  if (const QString dir = qEnvironmentVariable("VESTRIA_SHOTS"); !dir.isEmpty() && QDir().mkpath(dir)) {
+    page.grab().save(dir + "/decisions.png");
+  }
+}
+
+} // namespace
+} // namespace vestria

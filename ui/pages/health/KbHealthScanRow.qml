@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Layouts
+import Vestria
+
+// One health scan: its title, then 得分 score · summary · time. Display only.
+Rectangle {
+    id: row
+
+    required property int index
+    required property var modelData
+
+    function field(name) {
+        return Ui.field_text(modelData, name)
+    }
+
+    width: ListView.view ? ListView.view.width : implicitWidth
+    height: 52
+    color: "#131317"
+    radius: 8
+
+    ColumnLayout {
+        x: 8
+        y: 8
+        width: Math.max(0, row.width - 16)
+        height: 36
+        spacing: 2
+
+        Text {
+            objectName: "kbHealthTitle"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: row.field("title")
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: 600
+            color: "#ECE5D5"
+        }
+
+        Text {
+            objectName: "kbHealthMeta"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: "得分 " + row.field("score") + " · " + row.field("summary") + " · " + row.field("time")
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: "#948C7F"
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+
+// A button of the knowledge-base search bar: exactly as wide as its label, 38 high, no hover or pressed
+// look; only the cursor turns into the pointing hand.
+Rectangle {
+    id: button
+
+    property string label: ""
+    property bool gold: false
+    signal clicked()
+
+    Layout.preferredWidth: labelText.implicitWidth
+    Layout.minimumWidth: labelText.implicitWidth
+    Layout.maximumWidth: labelText.implicitWidth
+    Layout.preferredHeight: 38
+    height: 38
+    color: gold ? "#D9A85C" : "#16161C"
+    border.width: 1
+    border.color: gold ? "#D9A85C" : "#292621"
+    radius: 8
+
+    Text {
+        id: labelText
+        x: (button.width - width) / 2
+        y: (38 - height) / 2
+        text: button.label
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 600
+        color: button.gold ? "#171208" : "#ECE5D5"
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}

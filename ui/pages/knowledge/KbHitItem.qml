@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import Vestria
+
+// One cited chunk: its document's title with the chunk reference, then the chunk's text; one line each.
+Rectangle {
+    id: row
+
+    required property int index
+    required property var modelData
+
+    function field(name) {
+        return Ui.field_text(modelData, name)
+    }
+
+    width: ListView.view ? ListView.view.width : implicitWidth
+    height: 46
+    color: "#131317"
+    radius: 6
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 5
+        spacing: 0
+
+        Text {
+            objectName: "kbHitLabel"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: row.field("title") + "  [切片 " + row.field("meta") + "]"
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            font.pixelSize: 11
+            color: "#D9A85C"
+        }
+
+        Text {
+            objectName: "kbHitSnippet"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: row.field("snippet")
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            font.pixelSize: 10
+            color: "#948C7F"
+        }
+    }
+}
