@@ -5,6 +5,7 @@ import QtQuick
 //   card fill under the pointer   color: Ui.card_fill(cardArea.containsMouse)   (MouseArea with hoverEnabled)
 //   field edit                    onTextEdited: Ui.field_edit(root, "text", text, root.changed)
 //   scroll step (±10 px)          Ui.scroll_up(flickable) / Ui.scroll_down(flickable), or a StepScrollBar
+//   row field of a list row       Ui.field(modelData, "name")
 //   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
 QtObject {
     readonly property color card_idle: "#101014"
@@ -21,6 +22,11 @@ QtObject {
     function field_edit(owner, property_name, text, changed_signal) {
         owner[property_name] = text
         changed_signal()
+    }
+
+    // One text field of a list row map; a missing row or field reads as the empty text.
+    function field(row, key) {
+        return row && row[key] !== undefined && row[key] !== null ? String(row[key]) : ""
     }
 
     // The contentY range of a Flickable or ListView: top and bottom end.

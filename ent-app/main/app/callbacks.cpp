@@ -2,6 +2,9 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/members/members.h"
+#include "ent-app/main/pages/performance/performance.h"
+#include "ent-app/main/pages/solutions/solutions.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -79,6 +82,11 @@ void install_callbacks(App &app) {
 
   // Cockpit: page-0 loader, first-run guide, demo view.
   install_cockpit_callbacks(app);
+
+  // Read-only pages: performance (5), solutions (7, with its category chips), members (8).
+  install_performance_callbacks(app);
+  install_solutions_callbacks(app);
+  install_members_callbacks(app);
 }
 
 } // namespace vestria

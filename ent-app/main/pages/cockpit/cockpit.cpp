@@ -15,6 +15,7 @@
 #include "common/json_util.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/app/refresh.h"
@@ -284,22 +285,7 @@ void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome) {
 }
 
 std::vector<ApiResult> fetch_cockpit_answers() {
-  std::vector<ApiResult> answers;
-  answers.reserve(kCockpitPaths.size());
-  auto exchange = exchange_lock();
-  const std::shared_ptr<ApiClient> client = state_client();
-  for (std::string_view path : kCockpitPaths) {
-    if (!client) {
-      answers.emplace_back(ApiError{"平台客户端不可用", 0});
-      continue;
-    }
-    try {
-      answers.push_back(api_request(*client, "GET", path, std::nullopt, true));
-    } catch (const std::exception &e) {
-      answers.emplace_back(ApiError{e.what(), 0});
-    }
-  }
-  return answers;
+  return fetch_get_answers({kCockpitPaths.begin(), kCockpitPaths.end()});
 }
 
 CockpitOutcome load_cockpit() {
