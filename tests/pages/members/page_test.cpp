@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/members/members.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
 
 namespace vestria {
@@ -88,6 +92,33 @@ TEST(MembersPage, RefreshRaisesPageEight) {
                     button->mapToScene(QPointF(button->width() / 2, 12)).toPoint());
   ASSERT_EQ(spy.count(), 1);
   EXPECT_EQ(spy[0][0].toInt(), 8);
+}
+
+class MembersWindow : public test::PlatformTest {};
+
+// Page 8 of the real window: the platform's data, then the wording of a failed load.
+TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
+  test::RootWindow root(QSize(1600, 1000));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_members_callbacks(app);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(8);
+  refresh_page(app, 8);
+  ASSERT_TRUE(test::wait_until([&] { return app.member_entries().size() == 252; }));
+  QCoreApplication::processEvents();
+  QDir().mkpath("/tmp/d");
+  root.window()->grabWindow().save("/tmp/d/members_window.png");
+
+  fail("/api/ent/members", 500, R"({"error":"db down"})");
+  refresh_page(app, 8);
+  QQuickItem *status = root.find("membersStatus");
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
+  EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
+  EXPECT_TRUE(app.member_entries().size() == 252);
+  root.window()->grabWindow().save("/tmp/d/members_window_failed.png");
 }
 
 } // namespace

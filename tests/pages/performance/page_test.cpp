@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/performance/performance.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
 
 namespace vestria {
@@ -106,6 +110,33 @@ TEST(PerformancePage, RefreshRaisesReloadOfPageFiveOncePerClick) {
   QTest::mouseClick(page.window(), Qt::LeftButton, {}, centre.toPoint());
   ASSERT_EQ(spy.count(), 2);
   EXPECT_EQ(spy[0][0].toInt(), 5);
+}
+
+class PerformanceWindow : public test::PlatformTest {};
+
+// Page 5 of the real window: the platform's data, then the wording of a failed load.
+TEST_F(PerformanceWindow, ShowsThePlatformThenAFailure) {
+  test::RootWindow root(QSize(1600, 1000));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_performance_callbacks(app);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(5);
+  refresh_page(app, 5);
+  ASSERT_TRUE(test::wait_until([&] { return app.perf_ranking().size() == 7; }));
+  QCoreApplication::processEvents();
+  QDir().mkpath("/tmp/d");
+  root.window()->grabWindow().save("/tmp/d/performance_window.png");
+
+  fail("/api/ent/agents/performance", 500, R"({"error":"db down"})");
+  refresh_page(app, 5);
+  QQuickItem *status = root.find("perfStatus");
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
+  EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
+  EXPECT_TRUE(app.perf_ranking().size() == 7);
+  root.window()->grabWindow().save("/tmp/d/performance_window_failed.png");
 }
 
 } // namespace
