@@ -22,6 +22,9 @@ std::string positional(double v, std::optional<int> decimals) {
 
 std::string fmt_fixed(double v, int decimals) { return positional(v, decimals < 0 ? 0 : decimals); }
 
-std::string fmt_shortest(double v) { return positional(v, std::nullopt); }
+std::string fmt_shortest(double v) {
+  if (v == 0) return "0";  // -0 is not a negative value
+  return positional(v, std::nullopt);
+}
 
 } // namespace vestria

@@ -117,6 +117,7 @@ const std::vector<PropertyRow> &property_table() {
       {"perf_useful_rate", "QString", QVariant(QStringLiteral("—"))},
       {"perf_status", "QString", QVariant(QString())},
       {"perf_ranking", "QVariantList", QVariant(QVariantList())},
+      {"perf_ranking_error", "QString", QVariant(QString())},
       {"member_entries", "QVariantList", QVariant(QVariantList())},
       {"org_stats", "QVariantList", QVariant(QVariantList())},
       {"members_status", "QString", QVariant(QString())},
@@ -243,8 +244,8 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
     }
     ++checked;
   }
-  // 110 public properties and the three root-only texts.
-  EXPECT_EQ(checked, 113);
+  // 110 public properties, the ranking's failure note and the three root-only texts.
+  EXPECT_EQ(checked, 114);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

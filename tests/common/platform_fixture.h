@@ -48,6 +48,11 @@ class PlatformTest : public ::testing::Test {
     platform_->set_fault(fault(method, path, status, std::move(body)));
   }
 
+  // Makes GET `path` answer `status` with `body` until the next test.
+  static void fail(const char *path, int status, std::string body = R"({"error":"boom"})") {
+    fail_route("GET", path, status, std::move(body));
+  }
+
   // Requests of `method` received so far, the control routes left out.
   static std::vector<sample::RecordedRequest> requests(const std::string &method) {
     std::vector<sample::RecordedRequest> out;

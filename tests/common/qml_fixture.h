@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,18 @@ class QmlItem {
   QString errors_;
   bool exposed_ = false;
 };
+
+// The rows a ReadOnlyList has made (those with a min_width), top to bottom.
+inline QList<QQuickItem *> list_rows(QQuickItem *list) {
+  QList<QQuickItem *> rows;
+  auto *content = qvariant_cast<QQuickItem *>(list->property("contentItem"));
+  if (content == nullptr) return rows;
+  for (QQuickItem *child : content->childItems()) {
+    if (child->property("min_width").isValid() && child->isVisible()) rows.append(child);
+  }
+  std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+  return rows;
+}
 
 // The real root component over a fresh App with the program's start values.
 class RootWindow {

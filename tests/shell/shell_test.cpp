@@ -242,7 +242,7 @@ const std::vector<SlotCase> &slot_cases() {
       {4, {"kb_health_scans", "kb_health_status"}, {{"refresh_current_page(9)", "refresh_current_page(4)"}}},
       {5,
        {"perf_tasks", "perf_useful_rate", "perf_avg_latency", "perf_saved_hours", "perf_task_runs", "perf_llm_cost",
-        "perf_status", "perf_ranking"},
+        "perf_status", "perf_ranking", "perf_ranking_error"},
        {{"reload_page(0)", "reload_page(5)"}}},
       {6,
        {"decision_entries", "decision_pending_approvals", "decisions_status", "decisions_total",

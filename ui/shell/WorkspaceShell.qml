@@ -272,6 +272,7 @@ Item {
                     perf_llm_cost: App.perf_llm_cost
                     perf_status: App.perf_status
                     perf_ranking: App.perf_ranking
+                    perf_ranking_error: App.perf_ranking_error
                     onReload_page: App.reload_page(5)
                 }
             }

@@ -161,6 +161,7 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, perf_useful_rate, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, perf_status, {})
   VESTRIA_PROPERTY(QVariantList, perf_ranking, {})
+  VESTRIA_PROPERTY(QString, perf_ranking_error, {})
   VESTRIA_PROPERTY(QVariantList, member_entries, {})
   VESTRIA_PROPERTY(QVariantList, org_stats, {})
   VESTRIA_PROPERTY(QString, members_status, {})

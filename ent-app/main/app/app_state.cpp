@@ -59,16 +59,5 @@ std::shared_ptr<ApiClient> state_client() {
   return guard->client;
 }
 
-ApiResult worker_request(const std::shared_ptr<ApiClient> &client, std::string_view method, std::string_view path,
-                         const std::optional<nlohmann::ordered_json> &body) {
-  if (!client) return ApiError{"平台客户端不可用", 0};
-  try {
-    return api_request(*client, method, path, body, true);
-  } catch (const std::exception &e) {
-    return ApiError{e.what(), 0};
-  } catch (...) {
-    return ApiError{"未知错误", 0};
-  }
-}
 
 } // namespace vestria

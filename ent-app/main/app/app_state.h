@@ -80,9 +80,5 @@ std::unique_lock<std::mutex> exchange_lock();
 // The platform client of the process (built on first use; base URL read then). Safe from any thread.
 std::shared_ptr<ApiClient> state_client();
 
-// One request of a worker that holds the exchange lock: a missing client or an exception becomes an
-// ApiError with status 0, so a loader always has a result to word.
-ApiResult worker_request(const std::shared_ptr<ApiClient> &client, std::string_view method, std::string_view path,
-                         const std::optional<nlohmann::ordered_json> &body = std::nullopt);
 
 } // namespace vestria

@@ -10,6 +10,9 @@
 #include "ent-app/main/pages/decisions/decisions.h"
 #include "ent-app/main/pages/health/health.h"
 #include "ent-app/main/pages/knowledge/knowledge.h"
+#include "ent-app/main/pages/members/members.h"
+#include "ent-app/main/pages/performance/performance.h"
+#include "ent-app/main/pages/solutions/solutions.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/session/login.h"
 #include "ent-app/main/shell/navigation.h"
@@ -107,6 +110,10 @@ void install_callbacks(App &app) {
   install_knowledge_callbacks(app);
   install_health_callbacks(app);
   install_decisions_callbacks(app);
+  // Read-only pages: performance (5), solutions (7, with its category chips), members (8).
+  install_performance_callbacks(app);
+  install_solutions_callbacks(app);
+  install_members_callbacks(app);
 }
 
 } // namespace vestria

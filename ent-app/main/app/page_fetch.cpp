@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/platform_call.h"
 
 namespace vestria {
 
@@ -12,18 +13,7 @@ std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths) {
   std::vector<ApiResult> answers;
   answers.reserve(paths.size());
   auto exchange = exchange_lock();
-  const std::shared_ptr<ApiClient> client = state_client();
-  for (std::string_view path : paths) {
-    if (!client) {
-      answers.emplace_back(ApiError{"平台客户端不可用", 0});
-      continue;
-    }
-    try {
-      answers.push_back(api_request(*client, "GET", path, std::nullopt, true));
-    } catch (const std::exception &e) {
-      answers.emplace_back(ApiError{e.what(), 0});
-    }
-  }
+  for (std::string_view path : paths) answers.push_back(platform_call("GET", path));
   return answers;
 }
 

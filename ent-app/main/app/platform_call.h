@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,18 +20,30 @@ namespace vestria {
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body = std::nullopt);
 
-// Runs `work` (no arguments, never throws) on a new worker and posts `apply(app, result)` to the UI thread.
-// When no thread can be started, `no_thread(app, text)` reports it at once with the user's wording.
-template <typename Work, typename Apply, typename NoThread>
-void start_platform_job(App &app, Work work, Apply apply, NoThread no_thread) {
+// Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: the one way a
+// page load or an action starts its worker. When no thread can be started, or `work` throws, `fail(app, text)`
+// reports it with the user's wording (a status-0 failure) instead.
+template <typename Work, typename Apply, typename Fail>
+void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
   const WeakWindow weak(app);
   try {
-    start_worker([weak, work, apply] {
-      auto result = std::make_shared<decltype(work())>(work());
-      post_to_ui(weak, [result, apply](App &a) { apply(a, *result); });
+    start_worker([weak, work, apply, fail] {
+      std::shared_ptr<decltype(work())> result;
+      std::string failure;
+      try {
+        result = std::make_shared<decltype(work())>(work());
+      } catch (const std::exception &e) {
+        failure = api_error_message(ApiError{e.what(), 0});
+      } catch (...) {
+        failure = api_error_message(ApiError{"未知错误", 0});
+      }
+      post_to_ui(weak, [result, failure, apply, fail](App &a) {
+        if (result) apply(a, *result);
+        else fail(a, failure);
+      });
     });
   } catch (const std::system_error &e) {
-    no_thread(app, api_error_message(ApiError{e.what(), 0}));
+    fail(app, api_error_message(ApiError{e.what(), 0}));
   }
 }
 

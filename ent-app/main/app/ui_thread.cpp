@@ -67,6 +67,5 @@ void start_worker(std::function<void()> body) {
   }).detach();
 }
 
-std::string worker_failure_text(const char *what) { return api_error_message(ApiError{what, 0}); }
 
 } // namespace vestria

@@ -37,38 +37,5 @@ void post_to_ui(const WeakWindow &window, std::function<void(App &)> closure);
 // Starts a detached worker. Every exception is caught: an escaping one would end the process.
 void start_worker(std::function<void()> body);
 
-// A page load: `load` runs on a new worker, its result reaches `show` on the UI thread. Should `load` throw, or
-// no worker start at all, `fail` gets the reason (status-0 wording, like a transport failure) instead.
-// Returns at once.
-template <typename Result>
-void start_page_load(App &app, std::function<Result()> load, std::function<void(App &, const Result &)> show,
-                     std::function<void(App &, const std::string &)> fail);
-
-std::string worker_failure_text(const char *what);
-
-template <typename Result>
-void start_page_load(App &app, std::function<Result()> load, std::function<void(App &, const Result &)> show,
-                     std::function<void(App &, const std::string &)> fail) {
-  const WeakWindow weak(app);
-  try {
-    start_worker([weak, load, show, fail] {
-      std::shared_ptr<const Result> result;
-      std::string failure;
-      try {
-        result = std::make_shared<const Result>(load());
-      } catch (const std::exception &e) {
-        failure = worker_failure_text(e.what());
-      } catch (...) {
-        failure = worker_failure_text("未知错误");
-      }
-      post_to_ui(weak, [result, failure, show, fail](App &a) {
-        if (result) show(a, *result);
-        else fail(a, failure);
-      });
-    });
-  } catch (const std::system_error &e) {
-    fail(app, worker_failure_text(e.what()));
-  }
-}
 
 } // namespace vestria

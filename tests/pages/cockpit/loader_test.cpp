@@ -61,7 +61,7 @@ TEST_F(CockpitLoader, RefreshFillsTheWindow) {
 }
 
 TEST_F(CockpitLoader, UnauthorizedFiguresReturnToLogin) {
-  platform_->set_fault(fault("/api/ent/roi", 401, R"({"error":"TOKEN_EXPIRED"})"));
+  fail("/api/ent/roi", 401, R"({"error":"TOKEN_EXPIRED"})");
   const CockpitOutcome outcome = load_cockpit();
   ASSERT_TRUE(std::holds_alternative<CockpitUnauthorized>(outcome));
   EXPECT_EQ(std::get<CockpitUnauthorized>(outcome).error.status, 401);
@@ -80,9 +80,9 @@ TEST_F(CockpitLoader, UnauthorizedFiguresReturnToLogin) {
 }
 
 TEST_F(CockpitLoader, LaterFailuresAreSilent) {
-  platform_->set_fault(fault("/api/ent/agents", 500));
-  platform_->set_fault(fault("/api/ent/workflow/tasks/pending", 401));
-  platform_->set_fault(fault("/api/ent/decisions", 200, "not json"));
+  fail("/api/ent/agents", 500);
+  fail("/api/ent/workflow/tasks/pending", 401);
+  fail("/api/ent/decisions", 200, "not json");
   const CockpitOutcome outcome = load_cockpit();
   ASSERT_TRUE(std::holds_alternative<CockpitSnapshot>(outcome));
   const auto &s = std::get<CockpitSnapshot>(outcome);
@@ -102,7 +102,7 @@ TEST_F(CockpitLoader, FiguresFailureShowsTheErrorAndKeepsEarlierRows) {
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   ASSERT_EQ(app.recent_runs().size(), 8);
 
-  platform_->set_fault(fault("/api/ent/roi", 500, R"({"error":"ROI_DOWN","hint":"统计服务维护中"})"));
+  fail("/api/ent/roi", 500, R"({"error":"ROI_DOWN","hint":"统计服务维护中"})");
   refresh_page(app, 0);
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   EXPECT_EQ(app.cockpit_source(), "接口不可用：平台返回错误（HTTP 500）：统计服务维护中（未展示任何虚构数据）");

@@ -1,16 +1,116 @@
 import QtQuick
+import QtQuick.Layouts
 import Vestria
 
-// Members page (placeholder until the members page lands).
+// Workspace page 8, "成员权限": the member list and the organisation figures in one card. Everything shown
+// comes from the window through the properties below; the only action is the refresh button.
 Item {
     id: page
+    objectName: "membersPage"
+
     property var member_entries: []
     property var org_stats: []
     property string members_status: ""
 
     signal refresh_current_page(int page)
 
-    EmptyState {
-        width: page.width
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: "成员权限"
+            subtitle: "接口 /api/ent/members、/api/ent/org/overview（租户隔离 · 部门知识隔离 · 越权 403 + 审计）"
+        }
+
+        Rectangle {
+            objectName: "membersCard"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: "#101014"
+            border.width: 1
+            border.color: "#292621"
+            radius: 10
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 6
+
+                Item {
+                    objectName: "membersHeaderRow"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 24
+                    Layout.minimumHeight: 24
+
+                    Text {
+                        objectName: "membersSectionTitle"
+                        text: "企业成员"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: 600
+                        color: "#ECE5D5"
+                    }
+                    CockpitButton {
+                        objectName: "membersRefreshButton"
+                        x: Math.max(0, parent.width - width)
+                        width: implicitWidth
+                        label: "刷新"
+                        button_height: 24
+                        height: 24
+                        onClicked: page.refresh_current_page(8)
+                    }
+                }
+
+                ReadOnlyList {
+                    objectName: "memberList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    rows: page.member_entries
+                    row_height: 44
+                    delegate: MemberRow { }
+                }
+
+                Rectangle {
+                    objectName: "orgDivider"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    Layout.maximumHeight: 1
+                    color: "#292621"
+                }
+
+                Text {
+                    objectName: "orgTitle"
+                    Layout.fillWidth: true
+                    text: "组织与权限（/api/ent/org/overview）"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: 600
+                    color: "#ECE5D5"
+                }
+
+                ReadOnlyList {
+                    objectName: "orgList"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 130
+                    Layout.minimumHeight: 130
+                    Layout.maximumHeight: 130
+                    rows: page.org_stats
+                    row_height: 34
+                    delegate: OrgStatRow { }
+                }
+
+                Text {
+                    objectName: "membersStatus"
+                    Layout.fillWidth: true
+                    text: page.members_status
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 10
+                    color: "#615A51"
+                }
+            }
+        }
     }
 }

@@ -1,9 +1,13 @@
 import QtQuick
+import QtQuick.Layouts
 import Vestria
 
-// Agent performance page (placeholder until the performance page lands).
+// Workspace page 5, "AI 员工绩效": six 7-day figures and the agent ranking. Everything shown comes from the
+// window through the properties below; the only action is the ranking card's refresh button.
 Item {
     id: page
+    objectName: "performancePage"
+
     property string perf_tasks: "—"
     property string perf_useful_rate: "—"
     property string perf_avg_latency: "—"
@@ -12,10 +16,122 @@ Item {
     property string perf_llm_cost: "—"
     property string perf_status: ""
     property var perf_ranking: []
+    // Set when the ranking request failed: shown in place of the no-samples note.
+    property string perf_ranking_error: ""
 
     signal reload_page(int page)
 
-    EmptyState {
-        width: page.width
+    readonly property bool ranking_empty: !perf_ranking || perf_ranking.length === undefined
+                                          || perf_ranking.length < 1e-6
+    readonly property real tile_width: Math.max(0, (page.width - 50) / 6)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: "AI 员工绩效"
+            subtitle: "接口 /api/ent/agents/performance?period=7d、/api/ent/agents/ranking"
+        }
+
+        RowLayout {
+            objectName: "perfTiles"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 104
+            Layout.minimumHeight: 104
+            Layout.maximumHeight: 104
+            spacing: 10
+
+            Repeater {
+                model: [
+                    { label: "任务数（近 7 天）", hint: "对话任务口径", value: page.perf_tasks, alert: false },
+                    { label: "有用率", hint: "人工反馈统计", value: page.perf_useful_rate, alert: false },
+                    { label: "平均延迟", hint: "毫秒", value: page.perf_avg_latency, alert: false },
+                    { label: "估算节省工时", hint: "规则估算", value: page.perf_saved_hours, alert: true },
+                    { label: "任务模板执行", hint: "岗位任务口径", value: page.perf_task_runs, alert: false },
+                    { label: "LLM 成本", hint: "近 7 天", value: page.perf_llm_cost, alert: false }
+                ]
+                delegate: StatTile {
+                    required property int index
+                    required property var modelData
+                    objectName: "perfTile" + (index + 1)
+                    label: modelData.label
+                    hint: modelData.hint
+                    value: modelData.value
+                    alert: modelData.alert
+                    // Equal shares; a tile never below its own widest text.
+                    Layout.preferredWidth: Math.max(implicitWidth, page.tile_width)
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "rankingCard"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: "#101014"
+            border.width: 1
+            border.color: "#292621"
+            radius: 10
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 6
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 24
+                    Layout.minimumHeight: 24
+
+                    Text {
+                        objectName: "rankingTitle"
+                        text: "智能体排行"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: 600
+                        color: "#ECE5D5"
+                    }
+                    CockpitButton {
+                        objectName: "perfRefreshButton"
+                        x: parent.width - width
+                        width: implicitWidth
+                        label: "刷新"
+                        button_height: 24
+                        height: 24
+                        onClicked: page.reload_page(5)
+                    }
+                }
+
+                EmptyState {
+                    objectName: "rankingEmpty"
+                    visible: page.ranking_empty
+                    Layout.fillWidth: true
+                    text: page.perf_ranking_error !== ""
+                          ? page.perf_ranking_error
+                          : "暂无绩效样本：先跑几个岗位任务并给出人工反馈，排行会自动出现（不造假数据）。"
+                }
+
+                ReadOnlyList {
+                    objectName: "rankingList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    rows: page.perf_ranking
+                    row_height: 40
+                    delegate: RankingRow { }
+                }
+
+                Text {
+                    objectName: "perfStatus"
+                    Layout.fillWidth: true
+                    text: page.perf_status
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 10
+                    color: "#615A51"
+                }
+            }
+        }
     }
 }

@@ -17,14 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-template <typename Row>
-QVariantList rows_to_variants(const std::vector<Row> &rows) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(rows.size()));
-  for (const Row &r : rows) list.append(r.to_variant());
-  return list;
-}
-
 // The array under `key` of an object answer, or nullptr.
 const json *array_member(const json &answer, std::string_view key) {
   if (!answer.is_object()) return nullptr;
@@ -79,9 +71,9 @@ QVariantMap FormFieldRow::to_variant() const {
   return {{"label", to_qstring(label)}, {"placeholder", to_qstring(placeholder)}, {"required", required}};
 }
 
-QVariantList to_variant_list(const std::vector<AgentRow> &rows) { return rows_to_variants(rows); }
-QVariantList to_variant_list(const std::vector<TaskTemplateRow> &rows) { return rows_to_variants(rows); }
-QVariantList to_variant_list(const std::vector<FormFieldRow> &rows) { return rows_to_variants(rows); }
+QVariantList to_variant_list(const std::vector<AgentRow> &rows) { return to_row_list(rows); }
+QVariantList to_variant_list(const std::vector<TaskTemplateRow> &rows) { return to_row_list(rows); }
+QVariantList to_variant_list(const std::vector<FormFieldRow> &rows) { return to_row_list(rows); }
 
 AgentSummary agent_summary_from(const json &element) {
   AgentSummary a;

@@ -8,6 +8,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
 
@@ -96,8 +97,8 @@ DecisionsOutcome load_decisions() {
   {
     auto exchange = exchange_lock();
     const std::shared_ptr<ApiClient> client = state_client();
-    ledger = worker_request(client, "GET", "/api/ent/decisions");
-    approvals = worker_request(client, "GET", "/api/ent/decisions/pending-approvals");
+    ledger = platform_call("GET", "/api/ent/decisions");
+    approvals = platform_call("GET", "/api/ent/decisions/pending-approvals");
   }
   return decisions_outcome(*ledger, *approvals);
 }
@@ -123,7 +124,7 @@ void apply_decisions_error(App &app, const std::string &text) {
 }
 
 void start_decisions_load(App &app) {
-  start_page_load<DecisionsOutcome>(
+  start_platform_job(
       app, load_decisions,
       [](App &a, const DecisionsOutcome &outcome) {
         if (const auto *s = std::get_if<DecisionsSnapshot>(&outcome)) apply_decisions_snapshot(a, *s);

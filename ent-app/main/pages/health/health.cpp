@@ -7,6 +7,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
 
@@ -51,7 +52,7 @@ KbHealthOutcome load_kb_health() {
   std::optional<ApiResult> answer;
   {
     auto exchange = exchange_lock();
-    answer = worker_request(state_client(), "GET", "/api/ent/kb/health/scans");
+    answer = platform_call("GET", "/api/ent/kb/health/scans");
   }
   return kb_health_outcome(*answer);
 }
@@ -67,7 +68,7 @@ void apply_kb_health_error(App &app, const std::string &text) {
 }
 
 void start_kb_health_load(App &app) {
-  start_page_load<KbHealthOutcome>(
+  start_platform_job(
       app, load_kb_health,
       [](App &a, const KbHealthOutcome &outcome) {
         if (const auto *s = std::get_if<KbHealthSnapshot>(&outcome)) apply_kb_health_snapshot(a, *s);

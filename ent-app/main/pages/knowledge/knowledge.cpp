@@ -7,6 +7,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
 
@@ -110,8 +111,8 @@ KbOutcome load_kb(const std::string &query) {
   {
     auto exchange = exchange_lock();
     const std::shared_ptr<ApiClient> client = state_client();
-    list = worker_request(client, "GET", "/api/ent/kb/list");
-    if (kb_query_searches(query)) search = worker_request(client, "POST", "/api/ent/kb/search", kb_search_body(query));
+    list = platform_call("GET", "/api/ent/kb/list");
+    if (kb_query_searches(query)) search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query));
   }
   return build_kb_outcome(*list, search);
 }
@@ -139,7 +140,7 @@ bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) 
 void start_kb_load(App &app, const QString &query) {
   const std::uint64_t number = next_kb_load_number();
   const std::string text = query.toStdString();
-  start_page_load<KbOutcome>(
+  start_platform_job(
       app, [text] { return load_kb(text); },
       [number](App &a, const KbOutcome &outcome) { apply_kb_outcome(a, number, outcome); },
       [number](App &a, const std::string &failure) { apply_kb_outcome(a, number, KbListFailure{failure}); });

@@ -1,0 +1,111 @@
+#include "ent-app/main/pages/members/members.h"
+
+#include <limits>
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/refresh.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+} // namespace
+
+QVariantMap MemberEntry::to_variant() const {
+  return {{"placeholder", to_qstring(placeholder)}, {"email", to_qstring(email)},  {"name", to_qstring(name)},
+          {"role_label", to_qstring(role_label)},   {"status", to_qstring(status)}};
+}
+
+QVariantMap OrgStat::to_variant() const {
+  return {{"label", to_qstring(label)}, {"caption", to_qstring(caption)}, {"value", to_qstring(value)}};
+}
+
+std::string member_role_label(std::string_view code) {
+  if (code == "owner") return "企业管理员";
+  if (code == "admin") return "管理员";
+  return "成员";
+}
+
+MemberEntry member_entry_from(const json &e) {
+  MemberEntry m;
+  m.placeholder = "—";
+  m.email = json_string(e, "email");
+  m.name = json_string(e, "name");
+  m.role_label = member_role_label(json_string(e, "role"));
+  m.status = json_string(e, "status");
+  return m;
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::vector<OrgStat> org_stats_from(const json &overview) {
+  if (!overview.is_object()) return {};
+  auto departments = overview.find("departments");
+  if (departments == overview.end() || !departments->is_array()) return {};
+  std::int64_t members = 0;
+  for (const json &d : *departments) members = saturating_add(members, json_i64(d, "member_count", 0));
+  std::string role = "成员";
+  auto me = overview.find("me");
+  if (me != overview.end()) {
+    const std::string label = json_string(*me, "role_label");
+    if (!label.empty()) role = label;
+  }
+  return {
+      {"部门数", "组织架构", std::to_string(departments->size())},
+      {"成员数", "部门归属统计", std::to_string(members)},
+      {"当前角色", "登录身份", role},
+  };
+}
+
+MembersSnapshot build_members_snapshot(const json &members, const ApiResult &overview) {
+  MembersSnapshot s;
+  if (members.is_object()) {
+    auto it = members.find("members");
+    if (it != members.end() && it->is_array()) {
+      s.member_entries.reserve(it->size());
+      for (const json &e : *it) s.member_entries.push_back(member_entry_from(e));
+    }
+  }
+  if (overview.ok()) s.org_stats = org_stats_from(overview.value());
+  return s;
+}
+
+MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
+  return first_answer_outcome<MembersSnapshot>(answers, build_members_snapshot);
+}
+
+void apply_members_snapshot(App &app, const MembersSnapshot &s) {
+  app.set_member_entries(to_row_list(s.member_entries));
+  app.set_org_stats(to_row_list(s.org_stats));
+  app.set_members_status(to_qstring(kMembersStatus));
+}
+
+void apply_members_error(App &app, const std::string &message) {
+  app.set_members_status(QStringLiteral("接口不可用：") + to_qstring(message));
+}
+
+void apply_members_outcome(App &app, const MembersOutcome &outcome) {
+  apply_outcome(app, outcome, apply_members_snapshot, apply_members_error);
+}
+
+MembersOutcome load_members() {
+  return fetch_outcome<MembersOutcome>({kMembersPath, kOrgOverviewPath}, members_outcome);
+}
+
+void start_members_load(App &app) {
+  start_platform_job(app, [] { return load_members(); }, apply_members_outcome, apply_members_error);
+}
+
+void install_members_callbacks(App &) {
+  register_page_loader(8, [](App &a) { start_members_load(a); });
+}
+
+} // namespace vestria

@@ -1,0 +1,65 @@
+// The members page (workspace page 8): member and organisation rows, the pure builder of the two platform
+// answers, the loader and the closures that show the result.
+#pragma once
+
+#include <QVariantMap>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ent-app/api/api_client.h"
+#include "ent-app/main/app/page_load.h"
+
+namespace vestria {
+
+class App;
+
+inline constexpr std::string_view kMembersPath = "/api/ent/members";
+inline constexpr std::string_view kOrgOverviewPath = "/api/ent/org/overview";
+inline constexpr std::string_view kMembersStatus = "成员与组织来自企业端 /api/ent/members、/api/ent/org/overview";
+
+struct MemberEntry {
+  std::string placeholder, email, name, role_label, status;
+  bool operator==(const MemberEntry &) const = default;
+  QVariantMap to_variant() const;
+};
+
+struct OrgStat {
+  std::string label, caption, value;
+  bool operator==(const OrgStat &) const = default;
+  QVariantMap to_variant() const;
+};
+
+struct MembersSnapshot {
+  std::vector<MemberEntry> member_entries;
+  std::vector<OrgStat> org_stats;  // none or three rows
+};
+
+using MembersOutcome = std::variant<MembersSnapshot, LoadFailure>;
+
+// "owner" and "admin" exactly; everything else is an ordinary member.
+std::string member_role_label(std::string_view code);
+MemberEntry member_entry_from(const nlohmann::json &element);
+// The three organisation rows of an overview answer, or none without a "departments" array.
+std::vector<OrgStat> org_stats_from(const nlohmann::json &overview);
+// Sum of signed 64-bit counts that stops at the type's ends instead of overflowing.
+std::int64_t saturating_add(std::int64_t a, std::int64_t b);
+
+MembersSnapshot build_members_snapshot(const nlohmann::json &members, const ApiResult &overview);
+MembersOutcome members_outcome(const std::vector<ApiResult> &answers);
+
+// UI thread.
+void apply_members_snapshot(App &app, const MembersSnapshot &snapshot);
+void apply_members_error(App &app, const std::string &message);
+void apply_members_outcome(App &app, const MembersOutcome &outcome);
+
+// Worker: both requests under the exchange lock, then the build; never throws.
+MembersOutcome load_members();
+// The page-8 loader: starts the worker and returns at once.
+void start_members_load(App &app);
+void install_members_callbacks(App &app);
+
+} // namespace vestria

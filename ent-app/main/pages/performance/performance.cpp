@@ -1,0 +1,104 @@
+#include "ent-app/main/pages/performance/performance.h"
+
+
+#include "common/format.h"
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/refresh.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+std::string whole(double v) { return fmt_fixed(v, 0); }
+
+} // namespace
+
+QVariantMap RankingEntry::to_variant() const {
+  return {{"latency", to_qstring(latency)}, {"name", to_qstring(name)}, {"rank", to_qstring(rank)},
+          {"tasks", to_qstring(tasks)},     {"useful_rate", to_qstring(useful_rate)}};
+}
+
+RankingEntry ranking_entry_from(const json &e, std::size_t index) {
+  RankingEntry row;
+  row.rank = std::to_string(index + 1);
+  row.name = json_string(e, "name");
+  row.tasks = std::to_string(json_i64(e, "tasks", 0));
+  row.useful_rate = fmt_shortest(json_number(e, "useful_rate", 0.0));
+  row.latency = whole(json_number(e, "avg_latency_ms", 0.0)) + " ms";
+  return row;
+}
+
+PerformanceSnapshot build_performance_snapshot(const json &performance, const ApiResult &ranking) {
+  PerformanceSnapshot s;
+  json totals;  // null unless the answer holds a "totals" member
+  if (performance.is_object()) {
+    auto it = performance.find("totals");
+    if (it != performance.end()) totals = *it;
+  }
+  s.tasks = whole(json_number(totals, "tasks", 0.0));
+  s.useful_rate = "—";
+  if (totals.is_object()) {
+    auto it = totals.find("useful_rate");
+    if (it != totals.end() && it->is_number()) s.useful_rate = whole(it->get<double>() * 100.0) + "%";
+  }
+  s.avg_latency = whole(json_number(totals, "avg_latency_ms", 0.0)) + " ms";
+  s.saved_hours = fmt_fixed(json_number(totals, "saved_hours", 0.0), 1) + " h";
+  s.task_runs = whole(json_number(totals, "task_runs", 0.0));
+  s.llm_cost = "¥" + fmt_fixed(json_number(totals, "llm_cost_cny", 0.0), 4);
+
+  if (!ranking.ok()) {
+    s.ranking_error = "排行读取失败：" + api_error_message(ranking.error());
+    return s;
+  }
+  const json &b = ranking.value();
+  if (b.is_object()) {
+    auto it = b.find("ranking");
+    if (it != b.end() && it->is_array()) {
+      s.ranking.reserve(it->size());
+      for (std::size_t i = 0; i < it->size(); ++i) s.ranking.push_back(ranking_entry_from((*it)[i], i));
+    }
+  }
+  return s;
+}
+
+PerformanceOutcome performance_outcome(const std::vector<ApiResult> &answers) {
+  return first_answer_outcome<PerformanceSnapshot>(answers, build_performance_snapshot);
+}
+
+void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
+  app.set_perf_tasks(to_qstring(s.tasks));
+  app.set_perf_useful_rate(to_qstring(s.useful_rate));
+  app.set_perf_avg_latency(to_qstring(s.avg_latency));
+  app.set_perf_saved_hours(to_qstring(s.saved_hours));
+  app.set_perf_task_runs(to_qstring(s.task_runs));
+  app.set_perf_llm_cost(to_qstring(s.llm_cost));
+  app.set_perf_ranking_error(to_qstring(s.ranking_error));
+  app.set_perf_ranking(to_row_list(s.ranking));
+  app.set_perf_status(to_qstring(kPerformanceStatus));
+}
+
+void apply_performance_error(App &app, const std::string &message) {
+  app.set_perf_status(QStringLiteral("接口不可用：") + to_qstring(message));
+}
+
+void apply_performance_outcome(App &app, const PerformanceOutcome &outcome) {
+  apply_outcome(app, outcome, apply_performance_snapshot, apply_performance_error);
+}
+
+PerformanceOutcome load_agent_performance() {
+  return fetch_outcome<PerformanceOutcome>({kPerformancePath, kRankingPath}, performance_outcome);
+}
+
+void start_performance_load(App &app) {
+  start_platform_job(app, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
+}
+
+void install_performance_callbacks(App &) {
+  register_page_loader(5, [](App &a) { start_performance_load(a); });
+}
+
+} // namespace vestria

@@ -1,0 +1,114 @@
+#include "ent-app/main/pages/solutions/solutions.h"
+
+#include "common/json_util.h"
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/refresh.h"
+
+namespace vestria {
+namespace {
+
+using nlohmann::json;
+
+const json *array_member(const json &obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_array() ? &*it : nullptr;
+}
+
+} // namespace
+
+QVariantMap SolutionEntry::to_variant() const {
+  return {{"category_text", to_qstring(category_text)}, {"name", to_qstring(name)},
+          {"poc_label", to_qstring(poc_label)},         {"saas_label", to_qstring(saas_label)},
+          {"summary", to_qstring(summary)}};
+}
+
+QVariantMap SolutionCategory::to_variant() const {
+  return {{"key", to_qstring(key)}, {"label_text", to_qstring(label_text)}, {"selected", selected}};
+}
+
+SolutionEntry solution_entry_from(const json &e) {
+  SolutionEntry s;
+  s.category_text = json_string(e, "category_label");
+  if (s.category_text.empty()) s.category_text = json_string(e, "category");
+  s.name = json_string(e, "name");
+  s.poc_label = "POC 项目制";
+  s.saas_label = "SaaS 订阅";
+  s.summary = json_string(e, "summary");
+  return s;
+}
+
+SolutionCategory solution_category_from(const json &c, std::string_view key) {
+  SolutionCategory cat;
+  cat.key = json_string(c, "key");
+  cat.label_text = json_string(c, "label") + " · " + std::to_string(json_i64(c, "count", 0));
+  cat.selected = cat.key == key;
+  return cat;
+}
+
+SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResult &categories, std::string_view key) {
+  SolutionsSnapshot s;
+  std::int64_t listed = 0;
+  if (const json *industries = array_member(solutions, "industries")) {
+    listed = static_cast<std::int64_t>(industries->size());
+    for (const json &e : *industries) {
+      if (!key.empty() && json_string(e, "category") != key) continue;
+      s.entries.push_back(solution_entry_from(e));
+    }
+  }
+  if (categories.ok()) {
+    if (const json *list = array_member(categories.value(), "categories")) {
+      for (const json &c : *list) s.categories.push_back(solution_category_from(c, key));
+    }
+  }
+  // Without a "total" the whole answer counts, so a filtered load never shows its own count as the whole.
+  s.total = json_i64(solutions, "total", listed);
+  const std::string total = std::to_string(s.total);
+  if (key.empty()) {
+    s.summary = "共 " + total + " 个行业方案；价格与 ROI 为示例估算，以试点验收为准";
+  } else {
+    s.summary = "筛选「" + std::string(key) + "」：" + std::to_string(s.entries.size()) + " 个方案 / 共 " + total + " 个";
+  }
+  return s;
+}
+
+SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key) {
+  return first_answer_outcome<SolutionsSnapshot>(
+      answers, [key](const nlohmann::json &a, const ApiResult &b) { return build_solutions_snapshot(a, b, key); });
+}
+
+void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
+  app.set_solution_entries(to_row_list(s.entries));
+  app.set_solution_categories(to_row_list(s.categories));
+  app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
+  app.set_solutions_status(to_qstring(s.summary));
+}
+
+void apply_solutions_error(App &app, const std::string &message) {
+  app.set_solutions_status(QStringLiteral("接口不可用：") + to_qstring(message));
+}
+
+void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome) {
+  apply_outcome(app, outcome, apply_solutions_snapshot, apply_solutions_error);
+}
+
+SolutionsOutcome load_solutions(const std::string &key) {
+  return fetch_outcome<SolutionsOutcome>({kSolutionsPath, kSolutionCategoriesPath},
+                                         [&key](const std::vector<ApiResult> &a) { return solutions_outcome(a, key); });
+}
+
+void start_solutions_load(App &app, const std::string &key) {
+  start_platform_job(app, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
+}
+
+void install_solutions_callbacks(App &app) {
+  register_page_loader(7, [](App &a) { start_solutions_load(a, {}); });
+  const WeakWindow weak(app);
+  app.on_solution_category([weak](const QString &key) {
+    if (App *a = weak.upgrade()) start_solutions_load(*a, key.toStdString());
+  });
+}
+
+} // namespace vestria

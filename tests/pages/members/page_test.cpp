@@ -1,0 +1,125 @@
+// The members page in QML: the member rows and their columns, the organisation rows, and the refresh button.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/members/members.h"
+#include "tests/common/platform_fixture.h"
+#include "tests/common/qml_fixture.h"
+
+namespace vestria {
+namespace {
+
+QVariantMap member(const QString &name, const QString &email) {
+  return {{"placeholder", "—"}, {"email", email}, {"name", name}, {"role_label", "管理员"}, {"status", "正常"}};
+}
+
+TEST(MembersPage, MemberColumnsAndOrganisationRows) {
+  test::QmlItem page("MembersPage.qml", true, QSize(1404, 822));
+  ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+  ASSERT_NE(page.window(), nullptr);
+  QQuickItem *list = page.find("memberList");
+  QQuickItem *org = page.find("orgList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(org, nullptr);
+  EXPECT_EQ(org->height(), 130);
+  EXPECT_TRUE(test::list_rows(list).isEmpty());
+
+  QVariantList members;
+  members.append(member("欧阳·长名字测试成员（华东大区销售运营与渠道合作部）", "a@x.cn"));
+  for (int i = 0; i < 299; ++i) members.append(member("成员" + QString::number(i), "u" + QString::number(i) + "@x.cn"));
+  page.set("member_entries", members);
+  page.set("org_stats", QVariantList{QVariantMap{{"label", "部门数"}, {"caption", "组织架构"}, {"value", "6"}},
+                                     QVariantMap{{"label", "成员数"}, {"caption", "部门归属统计"}, {"value", "252"}},
+                                     QVariantMap{{"label", "当前角色"}, {"caption", "登录身份"}, {"value", "成员"}}});
+  page.set("members_status", "成员与组织来自企业端 /api/ent/members、/api/ent/org/overview");
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(list->property("contentHeight").toReal(), 300 * 44);
+  const auto rows = test::list_rows(list);
+  ASSERT_GT(rows.size(), 3);
+  EXPECT_LT(rows.size(), 40);
+  const qreal w = list->width();
+  QQuickItem *row = rows[0];
+  EXPECT_EQ(row->height(), 44);
+  auto cell = [&](const char *name) { return test::find_item(row, name); };
+  EXPECT_EQ(cell("memberName")->width(), 90);
+  EXPECT_TRUE(cell("memberName")->clip());  // a long name is cut at 90 px, no ellipsis
+  EXPECT_EQ(cell("memberEmail")->x(), 107);
+  EXPECT_EQ(cell("memberEmail")->width(), w - 374);
+  EXPECT_EQ(cell("memberPlaceholder")->x(), w - 257);
+  EXPECT_EQ(cell("memberRole")->x(), w - 147);
+  EXPECT_EQ(cell("memberStatus")->x(), w - 67);
+  EXPECT_EQ(cell("memberPlaceholder")->property("text").toString(), "—");
+
+  const auto stats = test::list_rows(org);
+  ASSERT_EQ(stats.size(), 3);
+  EXPECT_EQ(stats[2]->y(), 68);
+  EXPECT_EQ(test::find_item(stats[1], "statValue")->x(), 148);
+  QQuickItem *caption = test::find_item(stats[1], "statCaption");
+  EXPECT_EQ(caption->x() + caption->width(), org->width() - 8);
+  QDir().mkpath("/tmp/d");
+  page.grab().save("/tmp/d/members_page.png");
+}
+
+TEST(MembersPage, LongAddressScrollsSideways) {
+  test::QmlItem page("MembersPage.qml", true, QSize(700, 600));
+  ASSERT_NE(page.window(), nullptr);
+  const QString email = QString("very.long.address.").repeated(8) + "@x.cn";
+  page.set("member_entries", QVariantList{member("王静", email)});
+  QCoreApplication::processEvents();
+  QQuickItem *list = page.find("memberList");
+  QQuickItem *row = test::list_rows(list).value(0);
+  ASSERT_NE(row, nullptr);
+  QQuickItem *cell = test::find_item(row, "memberEmail");
+  EXPECT_EQ(cell->width(), cell->implicitWidth());
+  EXPECT_EQ(list->property("contentWidth").toReal(), 374 + cell->implicitWidth());
+  EXPECT_EQ(row->width(), list->width());
+  EXPECT_TRUE(test::find_item(list, "listScrollH")->isVisible());
+}
+
+TEST(MembersPage, RefreshRaisesPageEight) {
+  test::QmlItem page("MembersPage.qml", true, QSize(1404, 822));
+  ASSERT_NE(page.window(), nullptr);
+  QSignalSpy spy(page.item(), SIGNAL(refresh_current_page(int)));
+  QQuickItem *button = page.find("membersRefreshButton");
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(page.window(), Qt::LeftButton, {},
+                    button->mapToScene(QPointF(button->width() / 2, 12)).toPoint());
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy[0][0].toInt(), 8);
+}
+
+class MembersWindow : public test::PlatformTest {};
+
+// Page 8 of the real window: the platform's data, then the wording of a failed load.
+TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
+  test::RootWindow root(QSize(1600, 1000));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_members_callbacks(app);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(8);
+  refresh_page(app, 8);
+  ASSERT_TRUE(test::wait_until([&] { return app.member_entries().size() == 252; }));
+  QCoreApplication::processEvents();
+  QDir().mkpath("/tmp/d");
+  root.window()->grabWindow().save("/tmp/d/members_window.png");
+
+  fail("/api/ent/members", 500, R"({"error":"db down"})");
+  refresh_page(app, 8);
+  QQuickItem *status = root.find("membersStatus");
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
+  EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
+  EXPECT_TRUE(app.member_entries().size() == 252);
+  root.window()->grabWindow().save("/tmp/d/members_window_failed.png");
+}
+
+} // namespace
+} // namespace vestria

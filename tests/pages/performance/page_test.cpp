@@ -1,0 +1,144 @@
+// The performance page in QML: figures, the empty state and its failure wording, rows, and the refresh button.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/performance/performance.h"
+#include "tests/common/platform_fixture.h"
+#include "tests/common/qml_fixture.h"
+
+namespace vestria {
+namespace {
+
+QVariantMap agent(const QString &rank, const QString &name) {
+  return {{"rank", rank}, {"name", name}, {"tasks", "12"}, {"useful_rate", "0.875"}, {"latency", "640 ms"}};
+}
+
+QString text_of(const test::QmlItem &page, const char *name) {
+  QQuickItem *item = page.find(name);
+  return item != nullptr ? item->property("text").toString() : QStringLiteral("<missing>");
+}
+
+TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
+  test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));
+  ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+  ASSERT_NE(page.window(), nullptr);
+  page.grab();  // lays the rows out at the window's size
+
+  QQuickItem *tiles = page.find("perfTiles");
+  ASSERT_NE(tiles, nullptr);
+  for (int i = 1; i <= 6; ++i) {
+    QQuickItem *tile = page.find(("perfTile" + std::to_string(i)).c_str());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->property("value").toString(), "—");
+    EXPECT_EQ(tile->property("alert").toBool(), i == 4);
+    EXPECT_EQ(tile->height(), 104);
+    EXPECT_NEAR(tile->width(), (1404 - 50) / 6.0, 1.0);
+  }
+  QQuickItem *empty = page.find("rankingEmpty");
+  QQuickItem *list = page.find("rankingList");
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(text_of(page, "emptyStateText"),
+            "暂无绩效样本：先跑几个岗位任务并给出人工反馈，排行会自动出现（不造假数据）。");
+  const qreal list_y_with_empty = list->y();
+
+  page.set("perf_tasks", "164");
+  page.set("perf_ranking", QVariantList{agent("1", "销售助理"), agent("2", "客服专员"), agent("3", "")});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page.find("perfTile1")->property("value").toString(), "164");
+  EXPECT_FALSE(empty->isVisible());
+  test::wait_until([&] { return list_y_with_empty - list->y() == 60; }, 2000);  // the layout settles on polish
+  EXPECT_EQ(list_y_with_empty - list->y(), 60);
+  const auto rows = test::list_rows(list);
+  ASSERT_EQ(rows.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i]->y(), 40 * i);
+    EXPECT_EQ(rows[i]->width(), list->width());
+  }
+  EXPECT_EQ(test::find_item(rows[0], "rankingRank")->property("text").toString(), "1");
+  EXPECT_EQ(test::find_item(rows[0], "rankingRate")->property("text").toString(), "有用率 0.875");
+  EXPECT_EQ(test::find_item(rows[0], "rankingLatency")->property("text").toString(), "延迟 640 ms");
+  QDir().mkpath("/tmp/d");
+  page.grab().save("/tmp/d/performance_rows.png");
+
+  // A failed ranking: the empty state says so rather than claiming there are no samples.
+  page.set("perf_ranking", QVariantList{});
+  page.set("perf_ranking_error", "排行读取失败：平台返回错误（HTTP 500）：boom");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(text_of(page, "emptyStateText"), "排行读取失败：平台返回错误（HTTP 500）：boom");
+  page.grab().save("/tmp/d/performance_ranking_failed.png");
+}
+
+TEST(PerformancePage, LongRankingScrollsAndOnlyVisibleRowsExist) {
+  test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));
+  ASSERT_NE(page.window(), nullptr);
+  QVariantList many;
+  for (int i = 1; i <= 1000; ++i) many.append(agent(QString::number(i), "智能体 " + QString::number(i)));
+  page.set("perf_ranking", many);
+  QCoreApplication::processEvents();
+  QQuickItem *list = page.find("rankingList");
+  EXPECT_EQ(list->property("contentHeight").toReal(), 40000);
+  EXPECT_LT(test::list_rows(list).size(), 40);
+  EXPECT_TRUE(test::find_item(list, "listScrollV")->isVisible());
+
+  // A new list of the same length keeps the scroll offset; a shorter one ends at the bottom.
+  list->setProperty("contentY", 20000);
+  many.removeLast();
+  page.set("perf_ranking", many);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->property("contentY").toReal(), 20000);
+  page.set("perf_ranking", many.mid(0, 30));
+  page.grab();
+  EXPECT_EQ(list->property("contentY").toReal(), 1200 - list->height());
+}
+
+TEST(PerformancePage, RefreshRaisesReloadOfPageFiveOncePerClick) {
+  test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));
+  ASSERT_NE(page.window(), nullptr);
+  QSignalSpy spy(page.item(), SIGNAL(reload_page(int)));
+  QQuickItem *button = page.find("perfRefreshButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->height(), 24);
+  const QPointF centre = button->mapToScene(QPointF(button->width() / 2, 12));
+  QTest::mouseClick(page.window(), Qt::LeftButton, {}, centre.toPoint());
+  QTest::mouseClick(page.window(), Qt::LeftButton, {}, centre.toPoint());
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy[0][0].toInt(), 5);
+}
+
+class PerformanceWindow : public test::PlatformTest {};
+
+// Page 5 of the real window: the platform's data, then the wording of a failed load.
+TEST_F(PerformanceWindow, ShowsThePlatformThenAFailure) {
+  test::RootWindow root(QSize(1600, 1000));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_performance_callbacks(app);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(5);
+  refresh_page(app, 5);
+  ASSERT_TRUE(test::wait_until([&] { return app.perf_ranking().size() == 7; }));
+  QCoreApplication::processEvents();
+  QDir().mkpath("/tmp/d");
+  root.window()->grabWindow().save("/tmp/d/performance_window.png");
+
+  fail("/api/ent/agents/performance", 500, R"({"error":"db down"})");
+  refresh_page(app, 5);
+  QQuickItem *status = root.find("perfStatus");
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
+  EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
+  EXPECT_TRUE(app.perf_ranking().size() == 7);
+  root.window()->grabWindow().save("/tmp/d/performance_window_failed.png");
+}
+
+} // namespace
+} // namespace vestria

@@ -1,0 +1,122 @@
+// The solutions page in QML (chips, cards, count line) and page 7 of the real window against the platform.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/solutions/solutions.h"
+#include "tests/common/platform_fixture.h"
+#include "tests/common/qml_fixture.h"
+
+namespace vestria {
+namespace {
+
+QVariantMap chip(const QString &key, const QString &label, bool selected) {
+  return {{"key", key}, {"label_text", label}, {"selected", selected}};
+}
+
+QVariantMap card(const QString &name, const QString &summary) {
+  return {{"category_text", "零售连锁"}, {"name", name}, {"poc_label", "POC 项目制"},
+          {"saas_label", "SaaS 订阅"},   {"summary", summary}};
+}
+
+QList<QQuickItem *> chips_of(const test::QmlItem &page) {
+  QList<QQuickItem *> chips;
+  for (int i = 0;; ++i) {
+    QQuickItem *c = page.find(("solutionChip" + std::to_string(i)).c_str());
+    if (c == nullptr) return chips;
+    chips.append(c);
+  }
+}
+
+TEST(SolutionsPage, CountLineChipsAndCards) {
+  test::QmlItem page("SolutionsPage.qml", true, QSize(1404, 822));
+  ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+  ASSERT_NE(page.window(), nullptr);
+  EXPECT_EQ(test::find_item(page.find("solutionsHeader"), "pageHeaderSubtitle")->property("text").toString(),
+            "接口 /api/ent/solutions/ · 共 70 个行业方案（价格与 ROI 为示例估算，以试点验收为准）");
+  EXPECT_EQ(page.find("chipRow")->height(), 34);
+  EXPECT_TRUE(chips_of(page).isEmpty());
+
+  page.set("solution_categories", QVariantList{chip("", "全部 · 12", false), chip("retail", "零售连锁 · 3", true),
+                                               chip("finance", "金融与财务 · 2", false)});
+  QVariantList cards;
+  for (int i = 0; i < 40; ++i) cards.append(card("方案" + QString::number(i), "摘要"));
+  cards[1] = card("长摘要", QString("很长的摘要文字").repeated(60));
+  page.set("solution_entries", cards);
+  page.set("solutions_total_text", "12");
+  QCoreApplication::processEvents();
+
+  // Chips keep their own widths and share the spare width of the row equally.
+  const auto chips = chips_of(page);
+  ASSERT_EQ(chips.size(), 3);
+  const qreal sum = chips[0]->width() + chips[1]->width() + chips[2]->width();
+  const qreal extra = (1404 - sum - 12) / 3;
+  EXPECT_EQ(chips[0]->x(), 0);
+  EXPECT_NEAR(chips[1]->x(), chips[0]->width() + 6 + extra, 0.5);
+  EXPECT_NEAR(chips[2]->x() + chips[2]->width(), 1404 - extra, 0.5);
+  EXPECT_EQ(chips[1]->property("color").value<QColor>(), QColor("#241D12"));
+  EXPECT_EQ(chips[0]->property("color").value<QColor>().alpha(), 0);
+  EXPECT_EQ(chips[1]->height(), 26);
+
+  QQuickItem *list = page.find("solutionList");
+  EXPECT_EQ(list->property("contentHeight").toReal(), 40 * 62);
+  QQuickItem *summary = nullptr;
+  const auto cards_made = test::list_rows(list);
+  for (QQuickItem *c : cards_made) {
+    EXPECT_EQ(c->height(), 62);
+    EXPECT_EQ(c->width(), list->width());
+    if (qRound(c->y()) == 62) summary = test::find_item(c, "solutionSummary");
+  }
+  EXPECT_LT(cards_made.size(), 20);
+  ASSERT_NE(summary, nullptr);
+  EXPECT_TRUE(summary->property("truncated").toBool());  // the long summary ends in "…"
+  QDir().mkpath("/tmp/d");
+  page.grab().save("/tmp/d/solutions_page.png");
+
+  QSignalSpy spy(page.item(), SIGNAL(solution_category(QString)));
+  for (QQuickItem *c : {chips[2], chips[0]}) {
+    QTest::mouseClick(page.window(), Qt::LeftButton, {}, c->mapToScene(QPointF(c->width() / 2, 13)).toPoint());
+  }
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy[0][0].toString(), "finance");
+  EXPECT_EQ(spy[1][0].toString(), "");
+}
+
+class SolutionsWindow : public test::PlatformTest {};
+
+TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
+  test::RootWindow root(QSize(1600, 1000));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_solutions_callbacks(app);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(7);
+  refresh_page(app, 7);
+  ASSERT_TRUE(test::wait_until([&] { return app.solution_entries().size() == 12; }));
+  QCoreApplication::processEvents();
+  QQuickItem *page = root.find("solutionsPage");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(test::find_item(page, "solutionsStatus")->property("text").toString(),
+            "共 12 个行业方案；价格与 ROI 为示例估算，以试点验收为准");
+  QDir().mkpath("/tmp/d");
+  root.window()->grabWindow().save("/tmp/d/solutions_window.png");
+
+  QQuickItem *retail = test::find_item(page, "solutionChip1");
+  ASSERT_NE(retail, nullptr);
+  QTest::mouseClick(root.window(), Qt::LeftButton, {},
+                    retail->mapToScene(QPointF(retail->width() / 2, 13)).toPoint());
+  ASSERT_TRUE(test::wait_until([&] { return app.solution_entries().size() == 3; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(test::find_item(page, "solutionsStatus")->property("text").toString(),
+            "筛选「retail」：3 个方案 / 共 12 个");
+  EXPECT_EQ(test::find_item(page, "solutionChip1")->property("selected").toBool(), true);
+  root.window()->grabWindow().save("/tmp/d/solutions_filtered.png");
+}
+
+} // namespace
+} // namespace vestria

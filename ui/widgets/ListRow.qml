@@ -1,0 +1,16 @@
+import QtQuick
+
+// A row of a ReadOnlyList: as wide as the list, fixed height set by the row. A row whose texts may need more
+// than the list's width sets min_width; the list then scrolls sideways. Use as the root of a row component:
+// ListRow { min_width: 84 + name.implicitWidth; height: 40; Text { id: name; text: Ui.field_text(modelData, "name") } }.
+Rectangle {
+    id: row
+
+    required property int index
+    required property var modelData
+    property real min_width: 0
+
+    width: ListView.view ? ListView.view.width : 0
+    onMin_widthChanged: if (ListView.view) ListView.view.note_row_width(min_width)
+    Component.onCompleted: if (ListView.view) ListView.view.note_row_width(min_width)
+}
