@@ -9,25 +9,17 @@
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/settings/settings.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
 namespace {
 
-class SettingsLoader : public ::testing::Test {
+class SettingsLoader : public test::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new sample::SamplePlatform;
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    delete platform_;
-    platform_ = nullptr;
-  }
   void SetUp() override {
-    platform_->reset();
-    test::use_state_client(platform_->base_url(), platform_->issue_token("member", ""));
+    PlatformTest::SetUp();
     set_session(std::nullopt);
     register_page_loader(9, [](App &a) { start_settings_load(a); });
   }
@@ -53,9 +45,7 @@ class SettingsLoader : public ::testing::Test {
     return test::wait_until([&] { return !app.service_text().isEmpty(); });
   }
 
-  static sample::SamplePlatform *platform_;
 };
-sample::SamplePlatform *SettingsLoader::platform_ = nullptr;
 
 TEST_F(SettingsLoader, OneHealthRequestWithTheToken) {
   const SettingsInfo info = load_settings_info();
