@@ -16,6 +16,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/shell/update.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
 
@@ -122,18 +123,10 @@ TEST(UpdateManifest, AddressesAndTheirSchemes) {
     EXPECT_FALSE(update_address_allowed(bad)) << bad;
 }
 
-class UpdateFlow : public ::testing::Test {
+class UpdateFlow : public test::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new sample::SamplePlatform;
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    delete platform_;
-    platform_ = nullptr;
-  }
   void SetUp() override {
-    platform_->reset();
+    PlatformTest::SetUp();
     reset_update_state();
     marker_ = test::isolate_home() / "installer-marker.txt";
     std::filesystem::remove(marker_);
@@ -149,10 +142,8 @@ class UpdateFlow : public ::testing::Test {
   }
   bool installer_ran() { return test::wait_until([&] { return std::filesystem::exists(marker_); }, 8000); }
 
-  static sample::SamplePlatform *platform_;
   std::filesystem::path marker_;
 };
-sample::SamplePlatform *UpdateFlow::platform_ = nullptr;
 
 TEST_F(UpdateFlow, EachVersionIsPostedOnceAndANewerOneReplacesTheOffer) {
   App &app = test::fresh_app();
