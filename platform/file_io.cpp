@@ -28,6 +28,19 @@ bool ensure_dir(const fs::path &dir) {
   return !ec && fs::is_directory(dir, ec);
 }
 
+bool write_all(int fd, std::string_view bytes) {
+  size_t off = 0;
+  while (off < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    off += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool write_file_atomic(const fs::path &path, const std::string &bytes, bool owner_only) {
   std::random_device rd;
   const fs::path tmp = path.parent_path() / (path.filename().string() + ".tmp-" + std::to_string(rd()));
@@ -35,16 +48,7 @@ bool write_file_atomic(const fs::path &path, const std::string &bytes, bool owne
   if (fd < 0) return false;
   bool ok = true;
   if (owner_only) ok = ::fchmod(fd, 0600) == 0;  // umask may have widened nothing, but be explicit
-  size_t off = 0;
-  while (ok && off < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    off += static_cast<size_t>(n);
-  }
+  if (ok) ok = write_all(fd, bytes);
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;

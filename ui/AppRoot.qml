@@ -4,13 +4,13 @@ import Vestria
 
 Window {
     id: root
-    title: "岚序·云衡 0.8.1"
-    color: "#08080A"
+    title: "岚序·云衡 " + App.version_text
+    color: Theme.window
     visible: false
 
     readonly property real side_art_width: App.side_art_width_for(width)
 
-    function screenIs(v) { return Math.abs(Number(App.screen) - v) < 1e-6 }
+    function screenIs(v) { return App.screen === v }
 
     // Ancestor of every screen, so every Up/Down/Return/Escape press no focused element accepted reaches it.
     FocusScope {

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Vestria
 
 // Expressions several pages share, one definition each. Pages use them as:
 //   card fill under the pointer   color: Ui.card_fill(cardArea.containsMouse)   (MouseArea with hoverEnabled)
@@ -7,7 +8,7 @@ import QtQuick
 //   scroll step (±10 px)          Ui.scroll_up(flickable) / Ui.scroll_down(flickable), or a StepScrollBar
 //   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
 QtObject {
-    readonly property color card_idle: "#101014"
+    readonly property color card_idle: Theme.card
     readonly property color card_hover: "#17161C"
     readonly property real scroll_step: 10
 

@@ -9,6 +9,7 @@
 #include <vestria/settings.h>
 
 #include "ent-app/api/api_client.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
@@ -18,40 +19,19 @@ using sample::Fault;
 using sample::RecordedRequest;
 using sample::SamplePlatform;
 
-class ClientTest : public ::testing::Test {
+class ClientTest : public test::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new SamplePlatform();
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    platform_->stop();
-    delete platform_;
-    platform_ = nullptr;
-  }
-  void SetUp() override { platform_->reset(); }
-
   static std::shared_ptr<ApiClient> client(ClientOptions o = {}) {
     if (!o.base_url) o.base_url = platform_->base_url();
     return build_api_client(o);
   }
   static void fault(Fault f) { platform_->set_fault(f); }
-  static Fault answer(const std::string &path, int status, std::optional<std::string> body) {
-    Fault f;
-    f.path = path;
-    f.status = status;
-    f.body = std::move(body);
-    return f;
-  }
   static RecordedRequest only_request() {
     auto log = platform_->requests();
     EXPECT_EQ(log.size(), 1u);
     return log.empty() ? RecordedRequest{} : log.back();
   }
-
-  static SamplePlatform *platform_;
 };
-SamplePlatform *ClientTest::platform_ = nullptr;
 
 bool starts_with(const std::string &s, const std::string &prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -98,7 +78,7 @@ TEST_F(ClientTest, RequestRules) {
     EXPECT_EQ(req.method, c.method);
     EXPECT_EQ(req.target, "/api/ent/echo?x=1");
     EXPECT_EQ(req.header("Accept"), "application/json");
-    EXPECT_EQ(req.header("User-Agent"), "VestriaEnterpriseIntelligence/0.8.1");
+    EXPECT_EQ(req.header("User-Agent"), std::string("VestriaEnterpriseIntelligence/") + settings::kVersion);
     EXPECT_EQ(req.header("Accept-Encoding"), "gzip");
     EXPECT_FALSE(req.has_header("Expect"));
     EXPECT_FALSE(req.has_header("Transfer-Encoding"));

@@ -17,6 +17,7 @@
 #include "ent-app/main/session/session_flow.h"
 #include "platform/file_io.h"
 #include "tests/common/test_support.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
@@ -29,19 +30,10 @@ using test::wait_until;
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
-class LoginFlow : public ::testing::Test {
+class LoginFlow : public test::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new SamplePlatform();
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    platform_->stop();
-    delete platform_;
-  }
-
   void SetUp() override {
-    platform_->reset();
+    PlatformTest::SetUp();
     app_ = &test::fresh_app();
     install_login_callbacks(*app_);
     use_base(platform_->base_url());
@@ -97,13 +89,6 @@ class LoginFlow : public ::testing::Test {
     EXPECT_TRUE(state->current_artifacts.empty());
   }
   void wait_login() { ASSERT_TRUE(wait_until([this] { return !app_->login_busy(); }, 10000)); }
-  static Fault answer(const std::string &path, int status, const std::string &body) {
-    Fault f;
-    f.path = path;
-    f.status = status;
-    f.body = body;
-    return f;
-  }
   static void fault(const std::string &path, int status, const std::string &body) {
     platform_->set_fault(answer(path, status, body));
   }
@@ -113,10 +98,8 @@ class LoginFlow : public ::testing::Test {
     return st.st_mode & 0777;
   }
 
-  static SamplePlatform *platform_;
   App *app_ = nullptr;
 };
-SamplePlatform *LoginFlow::platform_ = nullptr;
 
 TEST_F(LoginFlow, BlankAccessCodeIsRefusedWithoutRequest) {
   app_->set_login_message(q("旧消息"));

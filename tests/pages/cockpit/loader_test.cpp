@@ -9,38 +9,23 @@
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/app/refresh.h"
 #include "tests/common/test_support.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
 namespace {
 
-class CockpitLoader : public ::testing::Test {
+class CockpitLoader : public test::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new sample::SamplePlatform;
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    delete platform_;
-    platform_ = nullptr;
-  }
   void SetUp() override {
-    platform_->reset();
+    PlatformTest::SetUp();
     test::use_state_client(platform_->base_url(), platform_->issue_token("member", ""));
   }
 
   static sample::Fault fault(const char *path, int status, std::string body = R"({"error":"boom"})") {
-    sample::Fault f;
-    f.method = "GET";
-    f.path = path;
-    f.status = status;
-    f.body = std::move(body);
-    return f;
+    return answer(path, status, std::move(body), "GET");
   }
-
-  static sample::SamplePlatform *platform_;
 };
-sample::SamplePlatform *CockpitLoader::platform_ = nullptr;
 
 TEST_F(CockpitLoader, SixRequestsInOrderWithTheToken) {
   const CockpitOutcome outcome = load_cockpit();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -16,6 +15,7 @@
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/run_app.h"
+#include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
 
@@ -38,25 +38,22 @@ class CockpitWindow : public ::testing::Test {
     std::filesystem::remove(guide_marker_path(), ec);
   }
   void TearDown() override {
-    engine_.reset();
+    root_.reset();
     platform_.stop();
   }
 
   App &open_window() {
-    App &app = test::fresh_app();
-    apply_start_values(app);
-    app.set_logged_in(true);
-    app.set_tenant_label("岚序示范科技有限公司");
-    app.set_role_label("成员");
-    app.set_screen(1);
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
-    EXPECT_FALSE(engine_->rootObjects().isEmpty());
-    window_ = qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
-    window_->resize(1440, 900);
-    window_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
-    return app;
+    root_.reset();  // the old window goes before its App does
+    root_ = std::make_unique<test::RootWindow>(QSize(1440, 900), true, [](App &app) {
+      apply_start_values(app);
+      app.set_logged_in(true);
+      app.set_tenant_label("岚序示范科技有限公司");
+      app.set_role_label("成员");
+      app.set_screen(1);
+    });
+    window_ = root_->window();
+    EXPECT_NE(window_, nullptr);
+    return root_->app();
   }
 
   QStringList texts(const QString &name) {
@@ -85,7 +82,7 @@ class CockpitWindow : public ::testing::Test {
   }
 
   sample::SamplePlatform platform_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
+  std::unique_ptr<test::RootWindow> root_;
   QQuickWindow *window_ = nullptr;
 };
 
@@ -142,7 +139,7 @@ TEST_F(CockpitWindow, OnboardingOnlyOnFirstStart) {
     EXPECT_EQ(texts("tipsBody").size(), 1);
     app.close_guide();  // "去试一单"
     EXPECT_EQ(app.page_index(), 1);
-    engine_.reset();
+    root_.reset();
   }
   App &again = open_window();
   EXPECT_FALSE(again.guide_visible());

@@ -7,7 +7,6 @@
 #include <climits>
 #include <exception>
 #include <optional>
-#include <system_error>
 
 #include <vestria/settings.h>
 
@@ -25,8 +24,6 @@ namespace vestria {
 namespace {
 
 using nlohmann::json;
-
-QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Float rule: any JSON number; anything else (or a missing key) is 0.
 double float_of(const json &obj, std::string_view key) { return json_number(obj, key, 0.0); }
@@ -320,12 +317,7 @@ void cockpit_load_worker(const WeakWindow &weak) {
 
 void start_cockpit_load(App &app) {
   const WeakWindow weak(app);
-  try {
-    start_worker([weak] { cockpit_load_worker(weak); });
-  } catch (const std::system_error &e) {
-    // No thread: say so instead of leaving the page "loading" forever.
-    apply_cockpit_error(app, api_error_message(ApiError{e.what(), 0}));
-  }
+  start_page_worker(app, [weak] { cockpit_load_worker(weak); }, apply_cockpit_error);
 }
 
 void install_cockpit_callbacks(App &app) {
