@@ -8,12 +8,13 @@ namespace vestria {
 
 using nlohmann::json;
 
-std::optional<json> parse_json_strict(std::string_view text) {
+std::optional<json> parse_json_strict(std::string_view text,
+                                     const std::function<bool(int depth, const std::string &key)> &unique) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
   // One set of seen keys per open object; a repeated key aborts the parse.
   std::vector<std::set<std::string>> seen;
   bool duplicate = false;
-  json::parser_callback_t cb = [&](int /*depth*/, json::parse_event_t event, json &parsed) {
+  json::parser_callback_t cb = [&](int depth, json::parse_event_t event, json &parsed) {
     switch (event) {
       case json::parse_event_t::object_start:
         seen.emplace_back();
@@ -22,7 +23,9 @@ std::optional<json> parse_json_strict(std::string_view text) {
         if (!seen.empty()) seen.pop_back();
         break;
       case json::parse_event_t::key:
-        if (!seen.empty() && !seen.back().insert(parsed.get<std::string>()).second) duplicate = true;
+        if (seen.empty() || !parsed.is_string()) break;
+        if (unique && !unique(depth, parsed.get_ref<const std::string &>())) break;
+        if (!seen.back().insert(parsed.get<std::string>()).second) duplicate = true;
         break;
       default:
         break;
@@ -36,6 +39,14 @@ std::optional<json> parse_json_strict(std::string_view text) {
   } catch (const json::exception &) {
     return std::nullopt;
   }
+}
+
+std::optional<std::string> json_text_string_member(std::string_view text, std::string_view key) {
+  const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
 }
 
 std::string json_string(const json &obj, std::string_view key, std::string fallback) {

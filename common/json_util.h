@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,14 @@
 namespace vestria {
 
 // One JSON value with nothing but white space around it; a key given twice in any object, or a byte-order
-// mark in front (the parser would skip it), makes the text invalid. nullopt on any fault.
-std::optional<nlohmann::json> parse_json_strict(std::string_view text);
+// mark in front (the parser would skip it), makes the text invalid. With `unique`, only the keys it names (object depth 1 = the top
+// object) must not repeat. nullopt on any fault.
+std::optional<nlohmann::json> parse_json_strict(
+    std::string_view text, const std::function<bool(int depth, const std::string &key)> &unique = {});
+
+// The string member `key` of the JSON object in `text` (lenient: a repeated key reads as its last value);
+// nullopt when the text is no object or the member is missing or no string.
+std::optional<std::string> json_text_string_member(std::string_view text, std::string_view key);
 
 // Lenient member readers: a missing member or one of another type reads as the fallback.
 std::string json_string(const nlohmann::json &obj, std::string_view key, std::string fallback = {});

@@ -1,9 +1,11 @@
-// UTF-8 text of the logic as the window's text type, and row records as the window's list type.
+// UTF-8 text of the logic as Qt's text type, the one Unicode-aware trim, and row records as the window's list
+// type.
 #pragma once
 
 #include <QString>
 #include <QVariantList>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,5 +21,8 @@ QVariantList to_row_list(const std::vector<Row> &rows) {
   for (const Row &r : rows) list.append(r.to_variant());
   return list;
 }
+
+// Unicode white space (U+3000 included) trimmed at both ends.
+inline std::string trim_text(std::string_view text) { return to_qstring(text).trimmed().toStdString(); }
 
 } // namespace vestria

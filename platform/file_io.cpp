@@ -72,19 +72,23 @@ void AtomicFileWriter::fail(int err) {
   fd_ = -1;
 }
 
-bool AtomicFileWriter::write(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  std::size_t off = 0;
-  while (off < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + off, bytes.size() - off);
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
       return false;
     }
-    off += static_cast<std::size_t>(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (write_all(fd_, bytes)) return true;
+  fail(errno);
+  return false;
 }
 
 bool AtomicFileWriter::commit() {

@@ -21,6 +21,9 @@ std::optional<std::string> read_file(const std::filesystem::path &path);
 // afterwards.
 bool ensure_dir(const std::filesystem::path &dir);
 
+// Writes all of `bytes` to `fd`, again after a short write or a signal; false (errno set) on an error.
+bool write_all(int fd, std::string_view bytes);
+
 // Replaces `path` as a whole: writes a temporary file in the same folder, flushes it, then renames it over the
 // target, so a crash never leaves half a file. `owner_only` gives the file mode 0600. Creates no folders.
 // On failure `error` (when given) holds the system's reason.

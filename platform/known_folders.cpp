@@ -33,6 +33,11 @@ std::optional<fs::path> roaming_app_data() {
   return std::nullopt;
 }
 
+fs::path config_folder() {
+  const auto base = roaming_app_data();
+  return (base ? *base : fs::path(".")) / "VestriaEnterprise";
+}
+
 std::optional<fs::path> local_app_data() {
   if (auto p = env_dir("XDG_DATA_HOME")) return p;
   if (auto h = home()) return *h / ".local" / "share";

@@ -8,6 +8,9 @@ namespace vestria::platform {
 
 // Roaming application data (XDG config home). Empty when it cannot be resolved.
 std::optional<std::filesystem::path> roaming_app_data();
+// The configuration folder of both programs: roaming application data (else ".") joined with
+// "VestriaEnterprise". Reads nothing, creates nothing.
+std::filesystem::path config_folder();
 // Local application data (XDG data home).
 std::optional<std::filesystem::path> local_app_data();
 // The user's Downloads folder (XDG download dir, else ~/Downloads).

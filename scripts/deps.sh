@@ -7,7 +7,8 @@ PKGS=(
   qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-controls qml6-module-qtquick-templates
-  qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtwebengine
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
+  qml6-module-qtwebengine
   qt6-qpa-plugins libqt6svg6
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev zlib1g-dev
   libgtest-dev libgmock-dev

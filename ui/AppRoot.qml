@@ -4,17 +4,18 @@ import Vestria
 
 Window {
     id: root
-    title: "岚序·云衡 0.8.1"
-    color: "#08080A"
+    title: "岚序·云衡 " + App.version_text
+    color: Theme.window
     visible: false
 
     readonly property real side_art_width: App.side_art_width_for(width)
 
-    function screenIs(v) { return Math.abs(Number(App.screen) - v) < 1e-6 }
+    function screenIs(v) { return App.screen === v }
 
     // Nothing of the shown screen may end up out of reach.
-    minimumWidth: loginLoader.item ? Math.ceil(loginLoader.item.layout_min_width) : 0
-    minimumHeight: loginLoader.item ? Math.ceil(loginLoader.item.layout_min_height)
+    readonly property var login_screen: loginLoader.item
+    minimumWidth: root.login_screen ? Math.ceil(root.login_screen.layout_min_width) : 0
+    minimumHeight: root.login_screen ? Math.ceil(root.login_screen.layout_min_height)
                    : (workspaceLoader.item && root.screenIs(1) ? Math.ceil(workspaceLoader.item.min_height) : 0)
 
     // Ancestor of every screen, so every Up/Down/Return/Escape press no focused element accepted reaches it.

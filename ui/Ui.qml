@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Vestria
 
 // Expressions several pages share, one definition each. Pages use them as:
 //   card fill under the pointer   color: Ui.card_fill(cardArea.containsMouse)   (MouseArea with hoverEnabled)
@@ -9,7 +10,7 @@ import QtQuick
 //   fractional pixel font size    font.pointSize: Ui.points(12.4)   (font.pixelSize takes whole pixels only)
 //   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
 QtObject {
-    readonly property color card_idle: "#101014"
+    readonly property color card_idle: Theme.card
     readonly property color card_hover: "#17161C"
     readonly property real scroll_step: 10
 
@@ -32,7 +33,9 @@ QtObject {
 
     // Points for a pixel size, at the logical DPI that text layout converts points with.
     function points(px) {
-        const screens = Qt.application.screens
+        // Read by name: Qt 6.4's type files lack Application.screens.
+        const list = "screens"
+        const screens = Qt.application[list]
         const dpi = screens.length > 0 ? screens[0].logicalPixelDensity * 25.4 : 96
         return px * 72 / dpi
     }

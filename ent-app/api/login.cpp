@@ -25,8 +25,6 @@ ApiResult login_request(ApiClient &client, const nlohmann::ordered_json &body, c
 
 } // namespace
 
-std::string trim_text(std::string_view text) { return to_qstring(text).trimmed().toStdString(); }
-
 LoginFields login_fields(std::string_view access_code, std::string_view email, std::string_view password) {
   LoginFields f;
   f.access_code = trim_text(access_code);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/qtext.h"
 #include "ent-app/api/api_client.h"
 #include "ent-app/api/session.h"
 
@@ -47,8 +48,5 @@ struct LoginFailureView {
 };
 LoginFailureView login_failure_view(std::string_view raw_message, std::string_view user_text, std::uint16_t status,
                                     bool email_mode);
-
-// Unicode white space trimmed at both ends.
-std::string trim_text(std::string_view text);
 
 } // namespace vestria

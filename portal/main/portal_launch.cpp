@@ -1,5 +1,7 @@
 #include "portal/main/portal_launch.h"
 
+#include "common/json_util.h"
+#include "common/qtext.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
 #include "portal/main/portal_theme.h"
@@ -11,11 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +24,6 @@ using nlohmann::json;
 
 namespace vestria::portal {
 namespace {
-
-// Unicode white space at both ends (U+3000 and friends included).
-std::string trim_unicode(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed().toStdString();
-}
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -93,11 +88,9 @@ PortalArgs parse_portal_args(const std::vector<std::string> &args) {
 }
 
 std::optional<std::string> theme_from_file_text(std::string_view text) {
-  const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  const auto it = j.find("theme");
-  if (it == j.end() || !it->is_string()) return std::nullopt;
-  const std::string id = trim_unicode(it->get_ref<const std::string &>());
+  const auto member = json_text_string_member(text, "theme");
+  if (!member) return std::nullopt;
+  const std::string id = trim_text(*member);
   if (!is_portal_theme(id)) return std::nullopt;
   return id;
 }
@@ -110,17 +103,10 @@ std::string resolve_theme(const std::optional<std::string> &arg_theme, const fs:
 }
 
 std::optional<PortalSession> parse_portal_session(std::string_view text) {
-  std::set<std::string> seen;
-  bool duplicate = false;
-  const json::parser_callback_t cb = [&](int depth, json::parse_event_t event, json &parsed) {
-    if (event == json::parse_event_t::key && depth == 1 && parsed.is_string()) {
-      const std::string &k = parsed.get_ref<const std::string &>();
-      if (is_session_key(k) && !seen.insert(k).second) duplicate = true;
-    }
-    return true;
-  };
-  const json j = json::parse(text, cb, /*allow_exceptions=*/false);
-  if (duplicate || j.is_discarded() || !j.is_object()) return std::nullopt;
+  // Only the session's own members must not repeat; other members may.
+  const auto doc = parse_json_strict(text, [](int depth, const std::string &k) { return depth == 1 && is_session_key(k); });
+  if (!doc || !doc->is_object()) return std::nullopt;
+  const json &j = *doc;
   PortalSession s;
   std::string *fields[] = {&s.token, &s.token_type, &s.email, &s.role, &s.tenant, &s.tenant_name};
   for (std::size_t i = 0; i < kSessionKeys.size(); ++i) {
@@ -201,7 +187,7 @@ std::optional<std::string> session_origin_address(const PortalArgs &args, std::s
 }
 
 std::string page_label(std::string_view page_path) {
-  std::string key = trim_unicode(page_path);
+  std::string key = trim_text(page_path);
   if (const auto q = key.find('?'); q != std::string::npos) key.erase(q);
   if (key.empty() || key == "/" || key == "/enterprise/" || key == "/enterprise/index.html") return "智能体目录";
   for (const LabelRow &row : kLabelFragments)
@@ -213,10 +199,7 @@ std::string window_title(std::string_view page_path, std::string_view theme_id) 
   return "岚序霁川慧核 · 企业门户 · " + page_label(page_path) + " · " + theme_label(theme_id);
 }
 
-fs::path portal_config_dir() {
-  const auto base = platform::roaming_app_data();
-  return (base ? *base : fs::path(".")) / "VestriaEnterprise";
-}
+fs::path portal_config_dir() { return platform::config_folder(); }
 
 fs::path webview_data_dir() {
   const auto base = platform::local_app_data();
@@ -273,17 +256,7 @@ bool append_log_line(const fs::path &file, const std::string &line) {
   struct stat st{};
   // The log is the user's own: narrow a file that others could read.
   if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) (void)::fchmod(fd, 0600);
-  bool ok = true;
-  std::size_t off = 0;
-  while (off < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + off, line.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    off += static_cast<std::size_t>(n);
-  }
+  bool ok = platform::write_all(fd, line);
   if (::close(fd) != 0) ok = false;
   return ok;
 }

@@ -101,7 +101,7 @@ TEST_F(ClientTest, RequestRules) {
     EXPECT_EQ(req.method, c.method);
     EXPECT_EQ(req.target, "/api/ent/echo?x=1");
     EXPECT_EQ(req.header("Accept"), "application/json");
-    EXPECT_EQ(req.header("User-Agent"), "VestriaEnterpriseIntelligence/0.8.1");
+    EXPECT_EQ(req.header("User-Agent"), std::string("VestriaEnterpriseIntelligence/") + settings::kVersion);
     EXPECT_EQ(req.header("Accept-Encoding"), "gzip");
     EXPECT_FALSE(req.has_header("Expect"));
     EXPECT_FALSE(req.has_header("Transfer-Encoding"));

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <set>
+#include <string>
 
 #include <vestria/settings.h>
 
@@ -135,7 +138,7 @@ const std::vector<PropertyRow> &property_table() {
       {"compliance_text", "QString", QVariant(QString())},
       {"service_text", "QString", QVariant(QString())},
       {"endpoint_text", "QString", QVariant(QString::fromUtf8(settings::kDefaultEndpoint))},
-      {"version_text", "QString", QVariant(QStringLiteral("0.8.1"))},
+      {"version_text", "QString", QVariant(QString::fromUtf8(settings::kVersion))},
       {"sidebar_status", "QString", QVariant(QStringLiteral("检测中"))},
   };
   return rows;
@@ -279,6 +282,31 @@ TEST(AppInterface, EveryCallbackExistsAndReachesOnlyItsLatestHandler) {
   app.on_set_form_value([&](int i, const QString &) { seen = i; });
   qml.raise("set_form_value", {7, QString("x")});
   EXPECT_EQ(seen, 7);
+}
+
+// The other direction: every property and invokable App declares has its row above, so a new one cannot
+// slip in untested; callback parameters carry their names.
+TEST(AppInterface, MetaObjectHasNoMemberWithoutARow) {
+  const QMetaObject *mo = &App::staticMetaObject;
+  std::set<std::string> property_rows, callback_rows;
+  for (const auto &row : property_table()) property_rows.insert(row.name);
+  for (const auto &row : callback_table()) callback_rows.insert(row.name);
+  for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+    const std::string name = mo->property(i).name();
+    if (name == "demo_code_entered") continue;  // read-only, checked on its own below
+    EXPECT_TRUE(property_rows.count(name)) << "property without a row: " << name;
+  }
+  for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+    const QMetaMethod m = mo->method(i);
+    if (m.methodType() != QMetaMethod::Method) continue;
+    const std::string name = m.name().toStdString();
+    if (name == "side_art_width_for") continue;
+    EXPECT_TRUE(callback_rows.count(name)) << "callback without a row: " << name;
+    for (const QByteArray &param : m.parameterNames()) {
+      EXPECT_FALSE(param.size() == 2 && param[0] == 'a' && std::isdigit(static_cast<unsigned char>(param[1])))
+          << name << " has an unnamed parameter";
+    }
+  }
 }
 
 TEST(AppInterface, HandlerMayReplaceItselfWhileRunning) {

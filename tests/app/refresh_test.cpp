@@ -6,21 +6,11 @@
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/callbacks.h"
 #include "ent-app/main/app/refresh.h"
+#include "tests/common/loader_spy.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
 namespace {
-
-// Records which loader slot each refresh reached.
-struct LoaderSpy {
-  std::vector<int> calls;
-  LoaderSpy() {
-    for (int slot = 0; slot <= 9; ++slot) register_page_loader(slot, [this, slot](App &) { calls.push_back(slot); });
-  }
-  ~LoaderSpy() {
-    for (int slot = 0; slot <= 9; ++slot) register_page_loader(slot, nullptr);
-  }
-};
 
 TEST(Refresh, IndexToLoaderTable) {
   struct Case { int index, slot; } cases[] = {
@@ -29,16 +19,16 @@ TEST(Refresh, IndexToLoaderTable) {
   for (const auto &c : cases) EXPECT_EQ(loader_slot_for(c.index), c.slot) << c.index;
 
   App &app = test::fresh_app();
-  LoaderSpy spy;
+  test::LoaderSpy spy;
   for (int i : {9, 10, 1000, -1, 3, 7}) refresh_page(app, i);
-  EXPECT_EQ(spy.calls, (std::vector<int>{9, 9, 9, 9, 3, 7}));
+  EXPECT_EQ(spy.loaded_slots(), (std::vector<int>{9, 9, 9, 9, 3, 7}));
   EXPECT_FALSE(app.page_loading()) << "only the cockpit sets page_loading";
 }
 
 TEST(Refresh, CockpitSetsLoadingEveryTimeAndBothCallbacksReachTheArgumentPage) {
   App &app = test::fresh_app();
   install_callbacks(app);
-  LoaderSpy spy;
+  test::LoaderSpy spy;
   refresh_page(app, 0);
   EXPECT_TRUE(app.page_loading());
   app.set_page_loading(false);
@@ -46,13 +36,13 @@ TEST(Refresh, CockpitSetsLoadingEveryTimeAndBothCallbacksReachTheArgumentPage) {
   app.reload_page(2);  // the argument decides, not page_index
   app.refresh_current_page(0);
   EXPECT_TRUE(app.page_loading());
-  EXPECT_EQ(spy.calls, (std::vector<int>{0, 2, 0}));
+  EXPECT_EQ(spy.loaded_slots(), (std::vector<int>{0, 2, 0}));
 }
 
 TEST(Refresh, StartTaskShortcutLoadsAgentsOnlyWhenNoneAreCached) {
   App &app = test::fresh_app();
   install_callbacks(app);
-  LoaderSpy spy;
+  test::LoaderSpy spy;
   {
     auto state = app_state_lock();
     state->cached_agents.clear();
@@ -63,7 +53,7 @@ TEST(Refresh, StartTaskShortcutLoadsAgentsOnlyWhenNoneAreCached) {
   EXPECT_FALSE(app.quick_actions_expanded());
   EXPECT_EQ(app.page_index(), 1);
   EXPECT_EQ(app.agents_subpage(), 0);
-  EXPECT_EQ(spy.calls, (std::vector<int>{1}));
+  EXPECT_EQ(spy.loaded_slots(), (std::vector<int>{1}));
 
   {
     auto state = app_state_lock();
@@ -72,7 +62,7 @@ TEST(Refresh, StartTaskShortcutLoadsAgentsOnlyWhenNoneAreCached) {
   app.set_agents_subpage(2);
   app.start_task_shortcut();
   EXPECT_EQ(app.agents_subpage(), 0);
-  EXPECT_EQ(spy.calls, (std::vector<int>{1})) << "cached agents need no request";
+  EXPECT_EQ(spy.loaded_slots(), (std::vector<int>{1})) << "cached agents need no request";
   {
     auto state = app_state_lock();
     state->cached_agents.clear();

@@ -10,45 +10,29 @@
 #include <memory>
 #include <vector>
 
+#include <vestria/settings.h>
+
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/run_app.h"
+#include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
 namespace {
 
-// The real root component over a fresh App with the start values written first.
-class Root {
+// The real root over a fresh App, with or without the start values written first.
+class Root : public test::RootWindow {
  public:
-  explicit Root(bool start_values = true) : app_(test::fresh_app()) {
-    if (start_values) apply_start_values(app_);
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
-    window_ = engine_->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
-    if (window_ != nullptr) {
-      window_->resize(1440, 900);
-      window_->show();
-      if (!QTest::qWaitForWindowExposed(window_)) ADD_FAILURE() << "window not exposed";
-    }
+  explicit Root(bool start_values = true)
+      : RootWindow(QSize(1440, 900), true, start_values ? Prepare(apply_start_values) : Prepare()) {
+    if (window() == nullptr) ADD_FAILURE() << "window not exposed";
   }
-  ~Root() { engine_.reset(); }
-  App &app() { return app_; }
-  QQuickWindow *window() { return window_; }
-  QObject *loaded(const char *loader) {
-    auto *l = window_->findChild<QObject *>(loader);
-    return l == nullptr ? nullptr : l->property("item").value<QObject *>();
-  }
-
- private:
-  App &app_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
-  QQuickWindow *window_ = nullptr;
 };
 
 TEST(Root, WindowSettingsAndStartValues) {
   Root root;
   ASSERT_NE(root.window(), nullptr);
-  EXPECT_EQ(root.window()->title(), "岚序·云衡 0.8.1");
+  EXPECT_EQ(root.window()->title(), QString("岚序·云衡 ") + settings::kVersion);
   EXPECT_EQ(root.window()->color(), QColor("#08080A"));
   EXPECT_EQ(root.app().screen(), 2);
   EXPECT_FALSE(root.app().logged_in());
@@ -98,7 +82,7 @@ TEST(Root, LoginScreenShowsAppValuesAndForwardsCallbacks) {
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->property("access_code").toString(), "QARTEMO-BZK-7315");
   EXPECT_EQ(login->property("login_message").toString(), "登录已过期，请重新登录");
-  EXPECT_EQ(login->property("version_text").toString(), "0.8.1");
+  EXPECT_EQ(login->property("version_text").toString(), settings::kVersion);
   QString code, email;
   app.on_login_with_email([&](const QString &c) { code = c; });
   app.on_login_with_code([&](const QString &e, const QString &p) { email = e + "|" + p; });

@@ -11,8 +11,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QVariantMap>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,8 +36,9 @@ inline void save_shot(QQuickWindow *window, const char *name) {
 class QmlItem {
  public:
   // `source`: a module file such as "SkinBackdrop.qml", or QML text (contains a '{'). An invalid `size` leaves
-  // the item at its own size (outside a window only).
-  explicit QmlItem(const QString &source, bool in_window = false, QSize size = QSize(1440, 900)) {
+  // the item at its own size (outside a window only). `inputs` sets the component's required properties.
+  explicit QmlItem(const QString &source, bool in_window = false, QSize size = QSize(1440, 900),
+                   const QVariantMap &inputs = {}) {
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(engine_.get());
@@ -45,7 +48,8 @@ class QmlItem {
       component.loadUrl(QUrl("qrc:/Vestria/" + source));
     }
     errors_ = component.errorString();
-    item_ = qobject_cast<QQuickItem *>(component.create());
+    item_ = qobject_cast<QQuickItem *>(component.createWithInitialProperties(inputs));
+    if (item_ == nullptr && errors_.isEmpty()) errors_ = component.errorString();
     if (item_ == nullptr) return;
     if (in_window) {
       window_ = std::make_unique<QQuickWindow>();
@@ -99,11 +103,15 @@ inline QList<QQuickItem *> list_rows(QQuickItem *list) {
   return rows;
 }
 
-// The real root component over a fresh App with the program's start values.
+// The real root component over a fresh App: the one window harness of the tests. `prepare` writes App before the
+// window loads (by default the program's start values).
 class RootWindow {
  public:
-  explicit RootWindow(QSize size = QSize(1440, 900), bool show = true) : app_(fresh_app()) {
-    apply_start_values(app_);
+  using Prepare = std::function<void(App &)>;
+
+  explicit RootWindow(QSize size = QSize(1440, 900), bool show = true, const Prepare &prepare = apply_start_values)
+      : app_(fresh_app()) {
+    if (prepare) prepare(app_);
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
     window_ = engine_->rootObjects().isEmpty() ? nullptr
@@ -124,8 +132,14 @@ class RootWindow {
     window_->resize(size);
     return wait_until([&] { return window_->contentItem()->size() == QSizeF(size); }, 3000);
   }
-  QQuickItem *find(const char *name) const {
-    return window_ == nullptr ? nullptr : find_item(window_->contentItem(), QString::fromUtf8(name));
+  QQuickItem *find(const char *name) const { return find(QString::fromUtf8(name)); }
+  QQuickItem *find(const QString &name) const {
+    return window_ == nullptr ? nullptr : find_item(window_->contentItem(), name);
+  }
+  // The item a Loader named `loader` holds, or nullptr.
+  QQuickItem *loaded(const QString &loader) const {
+    QQuickItem *l = find(loader);
+    return l == nullptr ? nullptr : l->property("item").value<QQuickItem *>();
   }
 
  private:

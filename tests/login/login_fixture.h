@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/callbacks.h"
 #include "ent-app/main/app/run_app.h"
+#include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 
 namespace vestria::test {
@@ -33,37 +33,32 @@ class LoginRoot {
   // start_values: the program's own start-up values (prefilled demo code); false leaves App at its initial values.
   // real_handlers: the program's own handlers (install_callbacks) in place of the recording ones.
   explicit LoginRoot(bool start_values = true, QSize size = QSize(1440, 900), bool real_handlers = false)
-      : app_(fresh_app()) {
-    if (start_values) apply_start_values(app_);
-    if (real_handlers)
-      install_callbacks(app_);
-    else
-      install_recorders();
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
-    window_ = engine_->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
-    if (window_ != nullptr) {
-      window_->resize(size);
-      window_->show();
-      if (!QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
-    }
+      : root_(size, true,
+              [=, this](App &app) {
+                if (start_values) apply_start_values(app);
+                if (real_handlers)
+                  install_callbacks(app);
+                else
+                  install_recorders(app);
+              }),
+        app_(root_.app()),
+        window_(root_.window()) {
     app_.set_screen(0);
     settle();
   }
-  ~LoginRoot() { engine_.reset(); }
 
-  void install_recorders() {
-    app_.on_login_with_email([this](const QString &code) { calls.code_logins.push_back(code); });
-    app_.on_login_with_code([this](const QString &e, const QString &p) { calls.email_logins.emplace_back(e, p); });
-    app_.on_login_demo([this] { ++calls.demo_logins; });
+  void install_recorders(App &app) {
+    app.on_login_with_email([this](const QString &code) { calls.code_logins.push_back(code); });
+    app.on_login_with_code([this](const QString &e, const QString &p) { calls.email_logins.emplace_back(e, p); });
+    app.on_login_demo([this] { ++calls.demo_logins; });
     // What the application core's handler does with the panel flag and the hints.
-    app_.on_toggle_email_login([this] {
+    app.on_toggle_email_login([this] {
       ++calls.toggles;
       app_.set_email_login_visible(!app_.email_login_visible());
       app_.set_login_error_field(0);
       app_.set_login_message(QString());
     });
-    app_.on_nav_select([this](int code) { calls.nav_codes.push_back(code); });
+    app.on_nav_select([this](int code) { calls.nav_codes.push_back(code); });
   }
 
   App &app() { return app_; }
@@ -129,8 +124,8 @@ class LoginRoot {
   LoginCalls calls;
 
  private:
+  RootWindow root_;
   App &app_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
   QQuickWindow *window_ = nullptr;
 };
 

@@ -7,6 +7,8 @@
 #include <QTest>
 
 
+#include <vestria/settings.h>
+
 #include "ent-app/main/app/demo_settings.h"
 #include "tests/login/login_fixture.h"
 
@@ -40,7 +42,7 @@ TEST(LoginScreen, FirstScreenShowsAppValues) {
   ASSERT_NE(root.part("demoAccountHint"), nullptr);
   EXPECT_EQ(root.text("demoHintLine1"), "演示账号：" + DemoSettings::demo_email() + "　密码：Tolm@5183　企业访问码：" + kDemoCode);
   EXPECT_EQ(root.text("demoHintLine2"), "（仅演示，无真实客户数据）");
-  EXPECT_TRUE(root.text("introFooter").endsWith("　|　v0.8.1")) << root.text("introFooter").toStdString();
+  EXPECT_TRUE(root.text("introFooter").endsWith("　|　v" + QString::fromUtf8(settings::kVersion))) << root.text("introFooter").toStdString();
   EXPECT_EQ(root.text("endpointNote"),
             "未登录仅可查看本介绍页。登录凭据加密保存在本机配置目录，退出登录即清除。接口：" + root.app().endpoint_text());
   EXPECT_EQ(root.text("mainButtonLabel"), "进入企业工作台");

@@ -85,8 +85,10 @@ int SamplePlatform::start(int port, const std::string &host) {
   // Anything no route file claims: still logged and open to faults, else 404.
   for (const char *m : {"GET", "POST", "PUT", "DELETE", "PATCH"}) route(m, ".*", nullptr, Access::Public);
   server_->set_keep_alive_max_count(1000);
-  // Short, so that stop() does not wait long for idle kept-alive connections.
-  server_->set_keep_alive_timeout(2);
+  // One second (the shortest the server takes), so that stop() does not wait long for idle kept-alive
+  // connections; without Nagle a request on a reused connection is not held back ~40 ms.
+  server_->set_keep_alive_timeout(1);
+  server_->set_tcp_nodelay(true);
   // Kept-alive connections each hold a worker; leave room for several clients at once.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   if (port == 0) {

@@ -20,6 +20,7 @@
 #include "portal/main/portal_launch.h"
 #include "portal/main/single_instance.h"
 #include "tests/common/test_support.h"
+#include "tests/common/platform_fixture.h"
 #include "tests/sample_platform/sample_platform.h"
 
 namespace vestria {
@@ -32,19 +33,10 @@ using test::wait_until;
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
-class LoginFlow : public ::testing::Test {
+class LoginFlow : public test::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    platform_ = new SamplePlatform();
-    ASSERT_GT(platform_->start(), 0);
-  }
-  static void TearDownTestSuite() {
-    platform_->stop();
-    delete platform_;
-  }
-
   void SetUp() override {
-    platform_->reset();
+    PlatformTest::SetUp();
     app_ = &test::fresh_app();
     install_login_callbacks(*app_);
     use_base(platform_->base_url());
@@ -100,26 +92,14 @@ class LoginFlow : public ::testing::Test {
     EXPECT_TRUE(state->current_artifacts.empty());
   }
   void wait_login() { ASSERT_TRUE(wait_until([this] { return !app_->login_busy(); }, 10000)); }
-  static Fault answer(const std::string &path, int status, const std::string &body) {
-    Fault f;
-    f.path = path;
-    f.status = status;
-    f.body = body;
-    return f;
-  }
-  static void fault(const std::string &path, int status, const std::string &body) {
-    platform_->set_fault(answer(path, status, body));
-  }
   static unsigned mode_of(const fs::path &p) {
     struct stat st{};
     ::stat(p.c_str(), &st);
     return st.st_mode & 0777;
   }
 
-  static SamplePlatform *platform_;
   App *app_ = nullptr;
 };
-SamplePlatform *LoginFlow::platform_ = nullptr;
 
 TEST_F(LoginFlow, BlankAccessCodeIsRefusedWithoutRequest) {
   app_->set_login_message(q("旧消息"));
@@ -199,7 +179,7 @@ TEST_F(LoginFlow, BlankEmailFormShowsItsHintAndLogsInNobody) {
 }
 
 TEST_F(LoginFlow, TokenWithLineBreaksIsNoLogin) {
-  fault("/api/ent/auth/login", 200, R"({"token":"ent_x\r\nX-Injected: yes","tenant_name":"x","role":"admin"})");
+  fail_route("POST", "/api/ent/auth/login", 200, R"({"token":"ent_x\r\nX-Injected: yes","tenant_name":"x","role":"admin"})");
   app_->login_with_email(q("QARTEMO-BZK-7315"));
   wait_login();
   EXPECT_EQ(app_->screen(), 0);
@@ -253,9 +233,9 @@ TEST_F(LoginFlow, FailuresReachTheRightField) {
     int field;
     const char *message, *email_error, *password_error;
   };
-  const Fault empty_token = answer("/api/ent/auth/login", 200, R"({"token":"","tenant_name":"x"})");
-  const Fault forbidden = answer("/api/ent/auth/login", 403, R"({"error":"FORBIDDEN"})");
-  const Fault no_name = answer("/api/ent/auth/login", 200, R"({"token":"tok-no-name","role":"Admin"})");
+  const Fault empty_token = fault("", "/api/ent/auth/login", 200, R"({"token":"","tenant_name":"x"})");
+  const Fault forbidden = fault("", "/api/ent/auth/login", 403, R"({"error":"FORBIDDEN"})");
+  const Fault no_name = fault("", "/api/ent/auth/login", 200, R"({"token":"tok-no-name","role":"Admin"})");
   const Case cases[] = {
       {"wrong password", "demo@vestria.example", "nope", std::nullopt, 2, "邮箱或密码不正确", "", ""},
       {"missing password", "demo@vestria.example", "", std::nullopt, 3, "", "", "请填写登录密码（password）"},
@@ -357,7 +337,7 @@ TEST_F(LoginFlow, RestoreWhileThePlatformIsUnreachable) {
 
   // A 5xx answer reads the same way.
   use_base(platform_->base_url());
-  fault("/api/ent/auth/me", 503, "");
+  fail("/api/ent/auth/me", 503, "");
   app_->set_screen(2);
   restore_session(*app_);
   ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));

@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include <vestria/settings.h>
+
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/shell/navigation.h"
+#include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 
 using namespace vestria;
@@ -31,35 +34,30 @@ void collect_group_entries(QQuickItem *root, std::vector<int> &rows) {
 class NavColumnUi : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = &test::fresh_app();
-    apply_hub_state(*app, hub_initial_state());
-    install_navigation_callbacks(*app);
-    install_hub_callbacks(*app);
-    app->on_open_portal_path([this](QString path) { portal_paths.push_back(path); });
-    app->on_logout([this] {
-      ++logouts;
-      app->set_screen(0);
+    root = std::make_unique<test::RootWindow>(QSize(1280, 900), true, [this](App &a) {
+      app = &a;
+      apply_hub_state(a, hub_initial_state());
+      install_navigation_callbacks(a);
+      install_hub_callbacks(a);
+      a.on_open_portal_path([this](QString path) { portal_paths.push_back(path); });
+      a.on_logout([this] {
+        ++logouts;
+        app->set_screen(0);
+      });
+      a.set_tenant_label(QStringLiteral("星河示例科技有限公司"));
+      a.set_role_label(QStringLiteral("管理员"));
+      a.set_logged_in(true);
+      a.set_screen(1);
     });
-    app->set_tenant_label(QStringLiteral("星河示例科技有限公司"));
-    app->set_role_label(QStringLiteral("管理员"));
-    app->set_logged_in(true);
-    app->set_screen(1);
-
-    engine = std::make_unique<QQmlApplicationEngine>();
-    engine->load(QUrl(QStringLiteral("qrc:/Vestria/AppRoot.qml")));
-    ASSERT_FALSE(engine->rootObjects().isEmpty());
-    window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+    window = root->window();
     ASSERT_NE(window, nullptr);
-    window->resize(1280, 900);
-    window->show();
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     column = find_item(window->contentItem(), QStringLiteral("navColumn"));
     ASSERT_NE(column, nullptr);
   }
 
   void TearDown() override {
-    engine.reset();
+    root.reset();
     delete &App::instance();
   }
 
@@ -103,7 +101,7 @@ class NavColumnUi : public ::testing::Test {
   }
 
   App *app = nullptr;
-  std::unique_ptr<QQmlApplicationEngine> engine;
+  std::unique_ptr<test::RootWindow> root;
   QQuickWindow *window = nullptr;
   QQuickItem *column = nullptr;
   std::vector<QString> portal_paths;
@@ -114,7 +112,7 @@ TEST_F(NavColumnUi, FoldedColumnShowsTheCommonEntries) {
   EXPECT_EQ(column->width(), 236);
   EXPECT_EQ(text_of("navBrandGlyph"), QStringLiteral("岚"));
   EXPECT_EQ(text_of("navProductName"), QStringLiteral("岚序·云衡"));
-  EXPECT_EQ(text_of("navVersionText"), QStringLiteral("v0.8.1"));
+  EXPECT_EQ(text_of("navVersionText"), "v" + QString::fromUtf8(settings::kVersion));
   EXPECT_EQ(text_of("navTenantLine"), QStringLiteral("企业：星河示例科技有限公司"));
   EXPECT_EQ(text_of("navRoleLine"), QStringLiteral("角色：管理员"));
   EXPECT_TRUE(shown("HubSearchPlaceholder"));

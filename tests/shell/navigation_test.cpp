@@ -8,30 +8,11 @@
 #include "ent-app/main/app/callbacks.h"
 #include "ent-app/main/shell/navigation.h"
 #include "ent-app/main/app/refresh.h"
+#include "tests/common/loader_spy.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
 namespace {
-
-// What one page load saw when refresh_page started it.
-struct Load {
-  int slot;
-  int page_index;
-  QString nav_query;
-};
-
-std::vector<Load> &loads() {
-  static std::vector<Load> v;
-  return v;
-}
-
-// Replaces every page loader with a recorder, so nothing reaches the network.
-void record_loads() {
-  loads().clear();
-  for (int slot = 0; slot <= 9; ++slot) {
-    register_page_loader(slot, [slot](App &app) { loads().push_back({slot, app.page_index(), app.nav_query()}); });
-  }
-}
 
 QVariantList some_visible(int count, int shown) {
   QVariantList v;
@@ -71,7 +52,7 @@ TEST(Navigation, EveryPageIdOpensItsPageAndLoadsIt) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     App &app = test::fresh_app();
-    record_loads();
+    test::LoaderSpy spy;
     app.set_page_index(c.page == 3 ? 5 : 3);
     leave_search_state(app);
 
@@ -79,17 +60,17 @@ TEST(Navigation, EveryPageIdOpensItsPageAndLoadsIt) {
 
     EXPECT_EQ(app.page_index(), c.page);
     expect_hub_reset(app);
-    ASSERT_EQ(loads().size(), 1u);
-    EXPECT_EQ(loads()[0].slot, c.page);
+    ASSERT_EQ(spy.loads.size(), 1u);
+    EXPECT_EQ(spy.loads[0].slot, c.page);
     // page_index is written before the load starts, and the hub is reset before that.
-    EXPECT_EQ(loads()[0].page_index, c.page);
-    EXPECT_EQ(loads()[0].nav_query, "");
+    EXPECT_EQ(spy.loads[0].page_index, c.page);
+    EXPECT_EQ(spy.loads[0].nav_query, "");
   }
 }
 
 TEST(Navigation, HubIsResetBeforePageIndexChanges) {
   App &app = test::fresh_app();
-  record_loads();
+  test::LoaderSpy spy;
   leave_search_state(app);
   std::vector<QString> query_seen;
   std::vector<int> count_seen;
@@ -105,7 +86,7 @@ TEST(Navigation, HubIsResetBeforePageIndexChanges) {
 
 TEST(Navigation, SamePageReloadsWithoutChangingIndex) {
   App &app = test::fresh_app();
-  record_loads();
+  test::LoaderSpy spy;
   app.set_page_index(3);
   int index_changes = 0;
   QObject::connect(&app, &App::page_index_changed, [&] { ++index_changes; });
@@ -113,9 +94,9 @@ TEST(Navigation, SamePageReloadsWithoutChangingIndex) {
   navigate_to_page(app, "nav-kb");
   EXPECT_EQ(app.page_index(), 3);
   EXPECT_EQ(index_changes, 0);
-  ASSERT_EQ(loads().size(), 2u);
-  EXPECT_EQ(loads()[0].slot, 3);
-  EXPECT_EQ(loads()[1].slot, 3);
+  ASSERT_EQ(spy.loads.size(), 2u);
+  EXPECT_EQ(spy.loads[0].slot, 3);
+  EXPECT_EQ(spy.loads[1].slot, 3);
 }
 
 TEST(Navigation, UnknownIdsOnlyResetTheHub) {
@@ -123,7 +104,7 @@ TEST(Navigation, UnknownIdsOnlyResetTheHub) {
   for (const char *id : {"NAV-KB", "Nav-kb", " nav-kb", "nav-kb ", "nav-kb\n", "", "nav-solutions", "nav-", "nav-kbx"}) {
     SCOPED_TRACE(id);
     App &app = test::fresh_app();
-    record_loads();
+    test::LoaderSpy spy;
     app.set_page_index(4);
     leave_search_state(app);
 
@@ -131,15 +112,15 @@ TEST(Navigation, UnknownIdsOnlyResetTheHub) {
 
     EXPECT_EQ(app.page_index(), 4);
     expect_hub_reset(app);
-    EXPECT_TRUE(loads().empty());
+    EXPECT_TRUE(spy.loads.empty());
   }
   // An id with an embedded NUL is not the id before it.
   App &app = test::fresh_app();
-  record_loads();
+  test::LoaderSpy spy;
   app.set_page_index(4);
   navigate_to_page(app, QString::fromUtf8("nav-kb\0", 7));
   EXPECT_EQ(app.page_index(), 4);
-  EXPECT_TRUE(loads().empty());
+  EXPECT_TRUE(spy.loads.empty());
 }
 
 TEST(Navigation, PageIndexForEntryTable) {
@@ -153,17 +134,17 @@ TEST(Navigation, PageIndexForEntryTable) {
 TEST(Navigation, WindowCallbackNavigateEntryIsWired) {
   App &app = test::fresh_app();
   install_callbacks(app);
-  record_loads();  // after install_callbacks, which may register the real loaders
+  test::LoaderSpy spy;  // after install_callbacks, which may register the real loaders
   leave_search_state(app);
   app.navigate_entry("nav-perf");
   EXPECT_EQ(app.page_index(), 5);
   expect_hub_reset(app);
-  ASSERT_EQ(loads().size(), 1u);
-  EXPECT_EQ(loads()[0].slot, 5);
+  ASSERT_EQ(spy.loads.size(), 1u);
+  EXPECT_EQ(spy.loads[0].slot, 5);
 
   app.navigate_entry("nav-unknown");
   EXPECT_EQ(app.page_index(), 5);
-  EXPECT_EQ(loads().size(), 1u);
+  EXPECT_EQ(spy.loads.size(), 1u);
 }
 
 } // namespace

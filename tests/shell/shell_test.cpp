@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ent-app/main/app/app.h"
+#include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
@@ -58,33 +59,26 @@ struct Recorder {
 };
 
 // The real root over a fresh App, showing the workspace after login.
-class Workspace {
- public:
-  explicit Workspace(int w = 1440, int h = 900) : app_(test::fresh_app()) {
-    app_.set_screen(1);
-    app_.set_logged_in(true);
-    app_.set_tenant_label("示例企业");
-    recorder.install(app_);
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
-    if (!engine_->rootObjects().isEmpty()) window_ = qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
-    if (window_ != nullptr) {
-      window_->resize(w, h);
-      window_->show();
-      exposed_ = QTest::qWaitForWindowExposed(window_);
-      settle();
-    }
-  }
-  ~Workspace() { engine_.reset(); }
+// The recorder is a base so that it exists, and records, before the window loads.
+struct WithRecorder {
+  Recorder recorder;
+};
 
-  App &app() { return app_; }
-  QQuickWindow *window() { return exposed_ ? window_ : nullptr; }
-  void settle() { QTest::qWait(40); }
-  QQuickItem *item(const QString &name) { return window_ ? find_item(window_->contentItem(), name) : nullptr; }
-  QQuickItem *slot_item(const QString &slot) {
-    QQuickItem *loader = item(slot);
-    return loader == nullptr ? nullptr : loader->property("item").value<QQuickItem *>();
+class Workspace : public WithRecorder, public test::RootWindow {
+ public:
+  explicit Workspace(int w = 1440, int h = 900)
+      : RootWindow(QSize(w, h), true, [this](App &app) {
+          app.set_screen(1);
+          app.set_logged_in(true);
+          app.set_tenant_label("示例企业");
+          recorder.install(app);
+        }) {
+    if (window() != nullptr) settle();
   }
+
+  void settle() { QTest::qWait(40); }
+  QQuickItem *item(const QString &name) { return find(name); }
+  QQuickItem *slot_item(const QString &slot) { return loaded(slot); }
   QQuickItem *page(int n) { return slot_item(QString("pageSlot%1").arg(n)); }
   QRectF scene_rect(const QString &name) {
     QQuickItem *i = item(name);
@@ -95,7 +89,7 @@ class Workspace {
     QQuickItem *i = item(name);
     ASSERT_NE(i, nullptr) << name.toStdString();
     const QPointF c = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
   }
   // Raises a page's signal the way its own elements would.
   void raise(QObject *page, const QString &js) {
@@ -103,14 +97,6 @@ class Workspace {
     expr.evaluate();
     ASSERT_FALSE(expr.hasError()) << js.toStdString() << ": " << expr.error().toString().toStdString();
   }
-
-  Recorder recorder;
-
- private:
-  App &app_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
-  QQuickWindow *window_ = nullptr;
-  bool exposed_ = false;
 };
 
 const char *const kPageNames[10] = {"cockpitPage",   "agentsPage",      "workflowsPage", "knowledgePage",

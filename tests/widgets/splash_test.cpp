@@ -2,6 +2,8 @@
 
 #include <QQuickItem>
 
+#include <vestria/settings.h>
+
 #include "tests/common/qml_fixture.h"
 
 namespace vestria {
@@ -13,11 +15,11 @@ using test::RootWindow;
 QString text_of(QQuickItem *item) { return item == nullptr ? QString("<missing>") : item->property("text").toString(); }
 
 TEST(Splash, TextsFollowTheVersionInput) {
-  QmlItem splash("SplashBrand.qml");
+  QmlItem splash("SplashBrand.qml", false, QSize(1440, 900), {{"version", "1.2.3"}});
   ASSERT_NE(splash.item(), nullptr) << splash.errors().toStdString();
-  EXPECT_EQ(text_of(splash.find("splashStatus")), "v0.6.0 · 正在启动企业工作台…") << "own default";
-  splash.set("version", "0.8.1");
-  EXPECT_EQ(text_of(splash.find("splashStatus")), "v0.8.1 · 正在启动企业工作台…");
+  EXPECT_EQ(text_of(splash.find("splashStatus")), "v1.2.3 · 正在启动企业工作台…");
+  splash.set("version", "0.9.0");
+  EXPECT_EQ(text_of(splash.find("splashStatus")), "v0.9.0 · 正在启动企业工作台…");
   EXPECT_EQ(text_of(splash.find("splashName")), "岚序·云衡");
   EXPECT_EQ(text_of(splash.find("splashTagline")), "diva · 企业 AI 智能体平台");
   EXPECT_EQ(text_of(test::find_item(splash.find("splashBrandMark"), "brandMarkGlyph")), "翎");
@@ -27,13 +29,13 @@ TEST(Splash, RootBindsTheWindowsVersion) {
   RootWindow root(QSize(1440, 900), false);
   ASSERT_NE(root.window(), nullptr);
   ASSERT_EQ(root.app().screen(), 2);
-  EXPECT_EQ(text_of(root.find("splashStatus")), "v0.8.1 · 正在启动企业工作台…");
+  EXPECT_EQ(text_of(root.find("splashStatus")), "v" + QString::fromUtf8(settings::kVersion) + " · 正在启动企业工作台…");
   root.app().set_screen(1);
   EXPECT_EQ(root.find("splashStatus"), nullptr);
 }
 
 TEST(Splash, GeometryAt1440x900) {
-  QmlItem splash("SplashBrand.qml");
+  QmlItem splash("SplashBrand.qml", false, QSize(1440, 900), {{"version", "1.2.3"}});
   ASSERT_NE(splash.item(), nullptr) << splash.errors().toStdString();
   QQuickItem *art = splash.find("splashArt");
   QQuickItem *bar = splash.find("splashBar");
@@ -78,7 +80,7 @@ TEST(Splash, TakesThePointerButNotTheKeys) {
       "  Keys.onPressed: function (e) { presses++; e.accepted = true }\n"
       "  MouseArea { id: beneath; anchors.fill: parent; hoverEnabled: true; onClicked: keys.clicks++;\n"
       "              onWheel: keys.wheels++ }\n"
-      "  SplashBrand { anchors.fill: parent; version: \"0.8.1\" }\n"
+      "  SplashBrand { anchors.fill: parent; version: \"9.9.9\" }\n"
       "}",
       true, QSize(800, 600));
   ASSERT_NE(scene.item(), nullptr) << scene.errors().toStdString();

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Shapes
+import Vestria
 
 // A rounded rectangle filled with a circular radial gradient from `centre_color` at the middle to transparent at
 // 0.7 of the radius (the distance from the middle to a corner). The backdrop's window glow and panel glows.
 Item {
     id: glow
 
-    property color centre_color: "#60FFD9A8"
+    property color centre_color: Theme.glow
     property real corner_radius: 0
 
     // Corner radius as a rectangle draws it: never more than half the shorter side.

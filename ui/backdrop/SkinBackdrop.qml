@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // Window backdrop, bound by AppRoot: base colour, centre artwork, animated side panels, shade and glow.
 // The skin reaches it only as `art` (0 = solid skin) and `motion`.
@@ -37,7 +38,7 @@ Rectangle {
         return "qrc:/Vestria/assets/side-" + side + "-" + n + ".jpg"
     }
 
-    color: "#08080A"
+    color: Theme.window
     clip: true
 
     // Runs only with motion on and a dragon skin; a binding on running neither restarts a running timer nor
@@ -115,6 +116,6 @@ Rectangle {
         height: backdrop.glow_height
         corner_radius: backdrop.glow_radius
         opacity: backdrop.glow
-        centre_color: "#60FFD9A8"
+        centre_color: Theme.glow
     }
 }

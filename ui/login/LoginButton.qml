@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // Button of the login screen: exactly as wide as its label, no hover or pressed look. The busy test sits here,
 // at the moment of the click, so a press while a login runs raises nothing.
@@ -6,9 +7,9 @@ Item {
     id: button
     property string text: ""
     property bool busy: false
-    property color face_colour: "#16161C"
-    property color border_colour: "#292621"
-    property color label_colour: "#ECE5D5"
+    property color face_colour: Theme.button
+    property color border_colour: Theme.line
+    property color label_colour: Theme.text
     // Only the main button fades its face when the e-mail panel opens or closes.
     property bool animate_face: false
     readonly property alias label_item: label
@@ -28,7 +29,7 @@ Item {
         y: 0
         width: button.width
         height: button.height
-        radius: 8
+        radius: Theme.radius_control
         border.width: 1
         border.color: button.border_colour
         color: button.face_colour
@@ -45,7 +46,7 @@ Item {
             text: button.text
             textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 13
+            font.pixelSize: Theme.font_control
             font.weight: 600
             color: button.label_colour
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // The e-mail and password form of the channel card (the content of the e-mail login panel). It shows the login
 // screen's copies of the two texts, reports every edit upward and raises email_login; it writes nothing itself.
@@ -15,8 +16,8 @@ Column {
 
     // Horizontal size asked of the card: the widest line that does not wrap.
     readonly property real min_width: Math.max(emailLabel.implicitWidth, passwordLabel.implicitWidth,
-                                               partA.item ? partA.item.implicitWidth : 0,
-                                               partB.item ? partB.item.implicitWidth : 0,
+                                               partA.item ? (partA.item as Item).implicitWidth : 0,
+                                               partB.item ? (partB.item as Item).implicitWidth : 0,
                                                emailButton.width)
 
     signal email_edited(string text)
@@ -34,8 +35,8 @@ Column {
         width: form.width
         text: "邮箱"
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: "#948C7F"
+        font.pixelSize: Theme.font_body
+        color: Theme.text_muted
     }
 
     LoginFieldBox {
@@ -56,8 +57,8 @@ Column {
             height: 40
             clip: true
             Accessible.role: Accessible.EditableText
-            font.pixelSize: 14
-            color: "#ECE5D5"
+            font.pixelSize: Theme.font_title
+            color: Theme.text
             text: form.login_email
             // Any change that is not the screen's value coming in is an edit (typing, paste, set-value).
             onTextChanged: if (text !== form.login_email) form.email_edited(text)
@@ -77,8 +78,8 @@ Column {
             width: form.width
             text: form.email_error
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: "#C0573F"
+            font.pixelSize: Theme.font_body
+            color: Theme.danger
         }
     }
 
@@ -88,8 +89,8 @@ Column {
         width: form.width
         text: "密码"
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: "#948C7F"
+        font.pixelSize: Theme.font_body
+        color: Theme.text_muted
     }
 
     LoginFieldBox {
@@ -110,8 +111,8 @@ Column {
             height: 40
             clip: true
             Accessible.role: Accessible.EditableText
-            font.pixelSize: 14
-            color: "#ECE5D5"
+            font.pixelSize: Theme.font_title
+            color: Theme.text
             echoMode: TextInput.Password
             Accessible.passwordEdit: true
             text: form.login_password
@@ -131,8 +132,8 @@ Column {
             width: form.width
             text: form.password_error
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: "#C0573F"
+            font.pixelSize: Theme.font_body
+            color: Theme.danger
         }
     }
 
@@ -142,9 +143,9 @@ Column {
         height: 40
         text: form.login_busy ? "正在登录…" : "用邮箱密码登录"
         busy: form.login_busy
-        face_colour: "#D9A85C"
-        border_colour: "#D9A85C"
-        label_colour: "#171208"
+        face_colour: Theme.accent
+        border_colour: Theme.accent
+        label_colour: Theme.on_accent
         onActivated: form.submit()
     }
 

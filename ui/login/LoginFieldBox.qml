@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // Box around one text input of the login screen. Red while the last attempt blamed this field, bronze while its
 // input has the keyboard focus, else the plain line colour.
@@ -9,8 +10,8 @@ Rectangle {
     property bool input_focused: false
 
     height: 40
-    radius: 8
+    radius: Theme.radius_control
     border.width: 1
-    border.color: Math.abs(error_field - field_value) < 1e-6 ? "#C0573F"
-                  : input_focused ? "#8A6F3D" : "#292621"
+    border.color: error_field === field_value ? Theme.danger
+                  : input_focused ? Theme.accent_dim : Theme.line
 }

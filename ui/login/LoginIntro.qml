@@ -6,7 +6,7 @@ Item {
     id: intro
     objectName: "loginIntro"
 
-    property string version_text: "0.6.0"
+    required property string version_text
 
     readonly property real content_width: width - 108
     // What the column asks of the screen's split: its widest line that never wraps sets the minimum; the
@@ -34,10 +34,10 @@ Item {
             id: badge
             width: 30
             height: 30
-            color: "#1A1610"
+            color: Theme.accent_wash
             border.width: 1
-            border.color: "#8A6F3D"
-            radius: 8
+            border.color: Theme.accent_dim
+            radius: Theme.radius_control
             Text {
                 x: (badge.width - width) / 2
                 y: (badge.height - height) / 2
@@ -45,9 +45,9 @@ Item {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 13
+                font.pixelSize: Theme.font_control
                 font.weight: 700
-                color: "#D9A85C"
+                color: Theme.accent
             }
         }
 
@@ -59,17 +59,17 @@ Item {
                 width: parent.width
                 text: featureRow.title
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_title
                 font.weight: 600
-                color: "#ECE5D5"
+                color: Theme.text
             }
             Text {
                 id: detailText
                 width: parent.width
                 text: featureRow.detail
                 textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: "#615A51"
+                font.pixelSize: Theme.font_body
+                color: Theme.text_faint
             }
         }
     }
@@ -105,7 +105,7 @@ Item {
                     textFormat: Text.PlainText
                     font.pixelSize: 26
                     font.weight: 700
-                    color: "#ECE5D5"
+                    color: Theme.text
                 }
                 Text {
                     id: tagline
@@ -113,9 +113,9 @@ Item {
                     width: parent.width
                     text: "NUVREL ENTERPRISE INTELLIGENCE"
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.font_small
                     font.letterSpacing: 1.4
-                    color: "#D9A85C"
+                    color: Theme.accent
                 }
             }
         }
@@ -127,7 +127,7 @@ Item {
             height: 2
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#D9A85C" }
+                GradientStop { position: 0.0; color: Theme.accent }
                 GradientStop { position: 1.0; color: "#00000000" }
             }
         }
@@ -141,7 +141,7 @@ Item {
             wrapMode: Text.WordWrap
             font.pixelSize: 46
             font.weight: 800
-            color: "#ECE5D5"
+            color: Theme.text
         }
 
         Text {
@@ -151,8 +151,8 @@ Item {
             text: "每个岗位一个智能体：接企业知识库，按 SOP 干活，产出可执行结果，过程可审计、ROI 可度量。"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.pixelSize: 15
-            color: "#948C7F"
+            font.pixelSize: Theme.font_heading
+            color: Theme.text_muted
         }
 
         Column {
@@ -204,8 +204,8 @@ Item {
             width: column.width
             text: "岚序科技 · 企业 AI 化 · POC 演示环境　|　AI 生成内容标识 · 不承诺准确率 100%　|　v" + intro.version_text
             textFormat: Text.PlainText
-            font.pixelSize: 11
-            color: "#615A51"
+            font.pixelSize: Theme.font_small
+            color: Theme.text_faint
         }
     }
 }

@@ -9,24 +9,30 @@ Rectangle {
     id: screen
     objectName: "loginScreen"
 
-    property string access_code: ""
-    property string endpoint_text: ""
-    property string version_text: "0.6.0"
-    property bool demo_code_entered: false
-    property string email_error: ""
-    property bool email_login_visible: false
-    property int login_error_field: 0
-    property bool login_busy: false
-    property string login_email: ""
-    property string login_message: ""
-    property string login_password: ""
-    property string password_error: ""
+    required property string access_code
+    required property string endpoint_text
+    required property string version_text
+    required property bool demo_code_entered
+    required property string email_error
+    required property bool email_login_visible
+    required property int login_error_field
+    required property bool login_busy
+    required property string login_email
+    required property string login_message
+    required property string login_password
+    required property string password_error
 
     // Access-code submit raises login_with_email, the e-mail form login_with_code (the window's names).
     signal login_demo()
     signal login_with_code(string email, string password)
     signal login_with_email(string code)
     signal toggle_email_login()
+
+    // min_width of the part a loader holds (0 while it holds none).
+    function loaded_min_width(loader) {
+        var part = loader.item
+        return part ? part.min_width : 0
+    }
 
     readonly property string login_button_text: login_busy ? "正在登录…" : "进入企业工作台"
     readonly property string email_toggle_text: email_login_visible ? "收起「用邮箱密码登录」" : "用邮箱密码登录"
@@ -50,7 +56,7 @@ Rectangle {
         return a
     }
 
-    color: "#08080A"
+    color: Theme.window
 
     // Arrows and Escape typed in a login field end here: the window's hub keys belong to the workspace, and a
     // key pressed while editing must not move the hub's highlight or fold it.
@@ -76,7 +82,7 @@ Rectangle {
                 y1: backdrop.height / 2 - backdrop.dir_y * backdrop.half
                 x2: backdrop.width / 2 + backdrop.dir_x * backdrop.half
                 y2: backdrop.height / 2 + backdrop.dir_y * backdrop.half
-                GradientStop { position: 0.0; color: "#08080A" }
+                GradientStop { position: 0.0; color: Theme.window }
                 GradientStop { position: 0.55; color: "#0D0C0F" }
                 GradientStop { position: 1.0; color: "#17110D" }
             }
@@ -106,7 +112,7 @@ Rectangle {
         height: screen.height
         color: "#060607"
         border.width: 1
-        border.color: "#292621"
+        border.color: Theme.line
         radius: 0
 
         readonly property real content_width: width - 92
@@ -114,9 +120,9 @@ Rectangle {
         readonly property real min_width: Math.max(badgeLabel.implicitWidth, cardTitle.implicitWidth,
                                                    fieldLabel.implicitWidth, mainButton.width, emailToggle.width,
                                                    demoButton.width,
-                                                   promptLoader.item ? promptLoader.item.implicitWidth : 0,
-                                                   panelLoader.item ? panelLoader.item.min_width : 0,
-                                                   demoHintLoader.item ? demoHintLoader.item.min_width : 0) + 92
+                                                   promptLoader.item ? (promptLoader.item as Item).implicitWidth : 0,
+                                                   screen.loaded_min_width(panelLoader),
+                                                   screen.loaded_min_width(demoHintLoader)) + 92
         readonly property real pref_width: Math.max(min_width - 92, descriptionNatural.implicitWidth,
                                                     endpointNatural.implicitWidth,
                                                     auxLoader.active ? auxNatural.implicitWidth : 0,
@@ -126,8 +132,8 @@ Rectangle {
         // Unwrapped widths of the wrapping texts (a wrapping Text's own implicit width follows its width).
         Text { id: descriptionNatural; visible: false; text: description.text; textFormat: Text.PlainText; font: description.font }
         Text { id: endpointNatural; visible: false; text: endpointNote.text; textFormat: Text.PlainText; font: endpointNote.font }
-        Text { id: auxNatural; visible: false; text: screen.login_message; textFormat: Text.PlainText; font.pixelSize: 12 }
-        Text { id: demoHintNatural; visible: false; text: screen.demo_hint_text; textFormat: Text.PlainText; font.pixelSize: 11 }
+        Text { id: auxNatural; visible: false; text: screen.login_message; textFormat: Text.PlainText; font.pixelSize: Theme.font_body }
+        Text { id: demoHintNatural; visible: false; text: screen.demo_hint_text; textFormat: Text.PlainText; font.pixelSize: Theme.font_small }
 
         // One column, 13 px between the parts present, centred in the card while it fits.
         Column {
@@ -145,7 +151,7 @@ Rectangle {
                 height: 22
                 color: "#1E1911"
                 border.width: 1
-                border.color: "#8A6F3D"
+                border.color: Theme.accent_dim
                 radius: 11
                 Text {
                     id: badgeLabel
@@ -153,8 +159,8 @@ Rectangle {
                     y: (badge.height - height) / 2
                     text: "企业通道"
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    color: "#D9A85C"
+                    font.pixelSize: Theme.font_small
+                    color: Theme.accent
                 }
             }
 
@@ -166,7 +172,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 24
                 font.weight: 700
-                color: "#ECE5D5"
+                color: Theme.text
             }
 
             Text {
@@ -177,8 +183,8 @@ Rectangle {
                 text: "输入企业访问码，进入所属企业的智能体、知识库与经营驾驶舱。不同企业数据完全隔离。"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 12
-                color: "#948C7F"
+                font.pixelSize: Theme.font_body
+                color: Theme.text_muted
             }
 
             Text {
@@ -187,15 +193,15 @@ Rectangle {
                 width: cardColumn.width
                 text: screen.email_login_visible ? "企业访问码（主入口）" : "企业访问码"
                 textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: "#948C7F"
+                font.pixelSize: Theme.font_body
+                color: Theme.text_muted
             }
 
             LoginFieldBox {
                 id: accessCodeBox
                 objectName: "accessCodeBox"
                 width: cardColumn.width
-                color: "#16161C"
+                color: Theme.button
                 field_value: 1
                 error_field: screen.login_error_field
                 input_focused: accessCodeInput.activeFocus
@@ -210,8 +216,8 @@ Rectangle {
                     clip: true
                     verticalAlignment: TextInput.AlignVCenter
                     Accessible.role: Accessible.EditableText
-                    font.pixelSize: 14
-                    color: "#ECE5D5"
+                    font.pixelSize: Theme.font_title
+                    color: Theme.text
                     text: screen.access_code
                     // Any change that is not App's value coming in is an edit (typing, paste, set-value); it
                     // replaces the screen's copy and so ends its binding to App.
@@ -232,8 +238,8 @@ Rectangle {
                         verticalAlignment: Text.AlignVCenter
                         text: "例如 " + DemoSettings.demo_access_code
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        color: "#615A51"
+                        font.pixelSize: Theme.font_title
+                        color: Theme.text_faint
                     }
                 }
             }
@@ -241,15 +247,15 @@ Rectangle {
             Loader {
                 id: promptLoader
                 objectName: "accessCodePrompt"
-                active: Math.abs(screen.login_error_field - 1) < 1e-6
+                active: screen.login_error_field === 1
                 visible: active
                 sourceComponent: Text {
                     objectName: "accessCodePromptText"
                     width: card.content_width
                     text: "请输入企业访问码"
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    color: "#C0573F"
+                    font.pixelSize: Theme.font_body
+                    color: Theme.danger
                 }
             }
 
@@ -260,9 +266,9 @@ Rectangle {
                 text: screen.login_button_text
                 busy: screen.login_busy
                 animate_face: true
-                face_colour: screen.email_login_visible ? "#16161C" : "#D9A85C"
-                border_colour: screen.email_login_visible ? "#292621" : "#D9A85C"
-                label_colour: screen.email_login_visible ? "#ECE5D5" : "#171208"
+                face_colour: screen.email_login_visible ? Theme.button : Theme.accent
+                border_colour: screen.email_login_visible ? Theme.line : Theme.accent
+                label_colour: screen.email_login_visible ? Theme.text : Theme.on_accent
                 onActivated: screen.login_with_email(screen.access_code)
             }
 
@@ -270,7 +276,7 @@ Rectangle {
                 objectName: "separatorTop"
                 width: cardColumn.width
                 height: 1
-                color: "#292621"
+                color: Theme.line
             }
 
             LoginButton {
@@ -314,8 +320,8 @@ Rectangle {
                     text: screen.login_message
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 12
-                    color: "#C0573F"
+                    font.pixelSize: Theme.font_body
+                    color: Theme.danger
                 }
             }
 
@@ -344,8 +350,8 @@ Rectangle {
                         text: screen.demo_hint_text
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 11
-                        color: "#615A51"
+                        font.pixelSize: Theme.font_small
+                        color: Theme.text_faint
                     }
                     Text {
                         id: hintLine2
@@ -353,8 +359,8 @@ Rectangle {
                         width: parent.width
                         text: "（仅演示，无真实客户数据）"
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        color: "#615A51"
+                        font.pixelSize: Theme.font_small
+                        color: Theme.text_faint
                     }
                 }
             }
@@ -363,7 +369,7 @@ Rectangle {
                 objectName: "separatorBottom"
                 width: cardColumn.width
                 height: 1
-                color: "#292621"
+                color: Theme.line
             }
 
             Text {
@@ -373,8 +379,8 @@ Rectangle {
                 text: "未登录仅可查看本介绍页。登录凭据加密保存在本机配置目录，退出登录即清除。接口：" + screen.endpoint_text
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 11
-                color: "#615A51"
+                font.pixelSize: Theme.font_small
+                color: Theme.text_faint
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // Badge of the demo view in the header row: exactly as wide as its text, 24 high.
 Rectangle {
@@ -8,10 +9,10 @@ Rectangle {
     implicitHeight: 24
     width: implicitWidth
     height: 24
-    color: "#241D12"
+    color: Theme.accent_fill
     border.width: 1
-    border.color: "#D9A85C"
-    radius: 12
+    border.color: Theme.accent
+    radius: Theme.radius_pill
 
     Text {
         id: label
@@ -19,8 +20,8 @@ Rectangle {
         x: (badge.width - width) / 2
         y: (24 - height) / 2
         text: "演示视图 · 示例水印"
-        font.pixelSize: 11
-        color: "#D9A85C"
+        font.pixelSize: Theme.font_small
+        color: Theme.accent
         verticalAlignment: Text.AlignVCenter
     }
 }

@@ -8,30 +8,20 @@ Rectangle {
     id: bar
     objectName: "headerBar"
 
-    property bool demo_view: false
-    property string sidebar_status: "检测中"
-    property int page_index: 0
-    property bool logged_in: false
-    property string tenant_label: ""
+    required property bool demo_view
+    required property string sidebar_status
+    required property int page_index
+    required property bool logged_in
+    required property string tenant_label
 
     signal toggle_demo()
     signal refresh()
 
-    // Titles of pages 0..8; every other index is the settings page.
-    readonly property var page_titles: ["经营驾驶舱", "岗位智能体", "工作流", "知识库", "知识体检",
-                                        "AI 员工绩效", "决策账本", "行业方案", "成员权限"]
-    function title_for(index) {
-        var n = Number(index)
-        for (var i = 0; i < page_titles.length; ++i) {
-            if (Math.abs(n - i) < 1e-6) return page_titles[i]
-        }
-        return "设置"
-    }
 
     height: 52
     color: "#0A0A0C"
     border.width: 1
-    border.color: "#292621"
+    border.color: Theme.line
 
     RowLayout {
         id: row
@@ -48,9 +38,9 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             Layout.preferredHeight: 52
             text: "岚序·云衡"
-            font.pixelSize: 15
+            font.pixelSize: Theme.font_heading
             font.weight: 700
-            color: "#ECE5D5"
+            color: Theme.text
             verticalAlignment: Text.AlignVCenter
         }
 
@@ -59,16 +49,16 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: 1
             Layout.preferredHeight: 20
-            color: "#292621"
+            color: Theme.line
         }
 
         Text {
             objectName: "headerTitle"
             Layout.alignment: Qt.AlignTop
             Layout.preferredHeight: 52
-            text: bar.title_for(bar.page_index)
-            font.pixelSize: 12
-            color: "#948C7F"
+            text: UiCatalog.page_title(bar.page_index)
+            font.pixelSize: Theme.font_body
+            color: Theme.text_muted
             verticalAlignment: Text.AlignVCenter
         }
 
@@ -86,10 +76,10 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: statusLabel.implicitWidth
             Layout.preferredHeight: 24
-            radius: 12
+            radius: Theme.radius_pill
             border.width: 1
-            color: bar.logged_in ? "#152014" : "#241416"
-            border.color: bar.logged_in ? "#33502C" : "#5A2520"
+            color: bar.logged_in ? Theme.ok_fill : Theme.danger_fill
+            border.color: bar.logged_in ? Theme.ok_line : Theme.danger_line
 
             Text {
                 id: statusLabel
@@ -98,8 +88,8 @@ Rectangle {
                 y: (24 - height) / 2
                 text: bar.sidebar_status
                 textFormat: Text.PlainText
-                font.pixelSize: 11
-                color: bar.logged_in ? "#6F9E6A" : "#C0573F"
+                font.pixelSize: Theme.font_small
+                color: bar.logged_in ? Theme.ok : Theme.danger
                 verticalAlignment: Text.AlignVCenter
             }
         }
@@ -109,10 +99,10 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: tenantLabel.implicitWidth
             Layout.preferredHeight: 24
-            radius: 12
+            radius: Theme.radius_pill
             border.width: 1
             color: "#1A1712"
-            border.color: "#8A6F3D"
+            border.color: Theme.accent_dim
 
             Text {
                 id: tenantLabel
@@ -121,8 +111,8 @@ Rectangle {
                 y: (24 - height) / 2
                 text: bar.tenant_label
                 textFormat: Text.PlainText
-                font.pixelSize: 11
-                color: "#D9A85C"
+                font.pixelSize: Theme.font_small
+                color: Theme.accent
                 verticalAlignment: Text.AlignVCenter
             }
         }
@@ -133,7 +123,7 @@ Rectangle {
             active: bar.demo_view
             visible: active
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: item ? item.implicitWidth : 0
+            Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
             Layout.preferredHeight: 24
             sourceComponent: DemoWatermark { }
         }
@@ -147,10 +137,10 @@ Rectangle {
             Rectangle {
                 objectName: "demoButtonFace"
                 anchors.fill: parent
-                radius: 8
+                radius: Theme.radius_control
                 border.width: 1
-                color: bar.demo_view ? "#D9A85C" : "#16161C"
-                border.color: bar.demo_view ? "#D9A85C" : "#292621"
+                color: bar.demo_view ? Theme.accent : Theme.button
+                border.color: bar.demo_view ? Theme.accent : Theme.line
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.Linear } }
 
                 Text {
@@ -159,9 +149,9 @@ Rectangle {
                     x: (parent.width - width) / 2
                     y: (26 - height) / 2
                     text: bar.demo_view ? "退出演示" : "演示模式"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.font_control
                     font.weight: 600
-                    color: bar.demo_view ? "#171208" : "#ECE5D5"
+                    color: bar.demo_view ? Theme.on_accent : Theme.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -183,19 +173,19 @@ Rectangle {
 
             Rectangle {
                 anchors.fill: parent
-                radius: 8
+                radius: Theme.radius_control
                 border.width: 1
-                color: "#16161C"
-                border.color: "#292621"
+                color: Theme.button
+                border.color: Theme.line
 
                 Text {
                     id: refreshLabel
                     x: (parent.width - width) / 2
                     y: (26 - height) / 2
                     text: "刷新"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.font_control
                     font.weight: 600
-                    color: "#ECE5D5"
+                    color: Theme.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

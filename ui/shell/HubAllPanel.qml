@@ -49,13 +49,14 @@ Flickable {
     flickableDirection: Flickable.VerticalFlick
 
     ScrollBar.vertical: ScrollBar {
+        id: scrollBar
         objectName: "hubAllScrollBar"
         width: 14
         policy: panel.contentHeight > panel.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         contentItem: Rectangle {
             implicitWidth: 6
-            radius: 3
-            color: parent.pressed ? "#8A6F3D" : "#3A342B"
+            radius: Theme.radius_small
+            color: scrollBar.pressed ? Theme.accent_dim : "#3A342B"
         }
         background: Item {}
     }
@@ -64,7 +65,7 @@ Flickable {
         id: captionProbe
         visible: false
         text: "常用"
-        font.pixelSize: 10
+        font.pixelSize: Theme.font_caption
     }
 
     Repeater {

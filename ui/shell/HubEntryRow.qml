@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // One catalogue entry of the feature hub: icon tile, title and optional subtitle, 44 px high.
 Rectangle {
@@ -11,10 +12,10 @@ Rectangle {
     signal clicked()
 
     height: 44
-    radius: 8
+    radius: Theme.radius_control
     border.width: 1
-    color: is_current ? "#1D1811" : (highlighted ? "#15130F" : "transparent")
-    border.color: (is_current || highlighted) ? "#3A2F1C" : "transparent"
+    color: is_current ? Theme.accent_shade : (highlighted ? "#15130F" : "transparent")
+    border.color: (is_current || highlighted) ? Theme.accent_line : "transparent"
 
     // The icon tile sits at the top edge of the row, not centred in its height.
     Rectangle {
@@ -24,8 +25,8 @@ Rectangle {
         y: 0
         width: 24
         height: 24
-        radius: 7
-        color: row.is_current ? "#D9A85C" : "#17151A"
+        radius: Theme.radius_row
+        color: row.is_current ? Theme.accent : Theme.hover
 
         Text {
             objectName: "hubEntryGlyph"
@@ -33,9 +34,9 @@ Rectangle {
             y: (24 - height) / 2
             text: row.icon
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.font_body
             font.weight: 700
-            color: row.is_current ? "#171208" : "#948C7F"
+            color: row.is_current ? Theme.on_accent : Theme.text_muted
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
@@ -62,9 +63,9 @@ Rectangle {
             width: textColumn.width
             text: row.title
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.font_control
             font.weight: row.is_current ? 600 : 400
-            color: row.is_current ? "#ECE5D5" : "#948C7F"
+            color: row.is_current ? Theme.text : Theme.text_muted
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -78,8 +79,8 @@ Rectangle {
             width: textColumn.width
             text: row.subtitle
             textFormat: Text.PlainText
-            font.pixelSize: 10
-            color: "#615A51"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_faint
             elide: Text.ElideRight
             maximumLineCount: 1
         }

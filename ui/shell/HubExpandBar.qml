@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // Switches the hub between the 9 common entries and all 35.
 Rectangle {
@@ -8,8 +9,8 @@ Rectangle {
 
     width: 212
     height: 40
-    radius: 8
-    color: touch.containsMouse ? "#17151A" : "transparent"
+    radius: Theme.radius_control
+    color: touch.containsMouse ? Theme.hover : "transparent"
 
     MouseArea {
         id: touch
@@ -25,16 +26,16 @@ Rectangle {
         y: 0
         width: 24
         height: 24
-        radius: 7
-        color: "#17151A"
+        radius: Theme.radius_row
+        color: Theme.hover
 
         Text {
             objectName: "hubExpandGlyph"
             x: (24 - width) / 2
             y: (24 - height) / 2
             text: bar.hub_expanded ? "收" : "…"
-            font.pixelSize: 12
-            color: "#D9A85C"
+            font.pixelSize: Theme.font_body
+            color: Theme.accent
             verticalAlignment: Text.AlignVCenter
         }
     }
@@ -55,8 +56,8 @@ Rectangle {
             y: 0
             width: textColumn.width
             text: bar.hub_expanded ? "收起全部功能" : "更多功能"
-            font.pixelSize: 12
-            color: "#ECE5D5"
+            font.pixelSize: Theme.font_body
+            color: Theme.text
             elide: Text.ElideRight
         }
         Text {
@@ -66,8 +67,8 @@ Rectangle {
             y: label.implicitHeight + textColumn.share + 1
             width: textColumn.width
             text: bar.hub_expanded ? "回到 9 个常用入口" : "全部 35 项 · 5 组"
-            font.pixelSize: 10
-            color: "#615A51"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_faint
             elide: Text.ElideRight
         }
     }

@@ -1,10 +1,11 @@
 import QtQuick
+import Vestria
 
 // One entry of the all-features list: the group caption (first entry of a group only) above its row.
 Item {
     id: groupEntry
-    property var entry: ({})
-    property int index: 0
+    required property var entry
+    required property int index
     property bool first_in_group: false
     property string group_name: ""
     property real caption_height: 0
@@ -24,8 +25,8 @@ Item {
         height: groupEntry.caption_height
         text: groupEntry.group_name
         textFormat: Text.PlainText
-        font.pixelSize: 10
-        color: "#8A6F3D"
+        font.pixelSize: Theme.font_caption
+        color: Theme.accent_dim
     }
 
     HubEntryRow {

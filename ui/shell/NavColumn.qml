@@ -6,16 +6,16 @@ import Vestria
 Rectangle {
     id: column
     objectName: "navColumn"
-    property int page_index: 0
-    property string nav_query: ""
+    required property int page_index
+    required property string nav_query
     property bool hub_searching: nav_query !== ""
-    property bool hub_expanded: false
-    property int hub_highlight: -1
-    property int nav_match_count: 35
-    property var nav_visible: []
-    property string role_label: "—"
-    property string tenant_label: "未登录"
-    property string version_text: "0.8.1"
+    required property bool hub_expanded
+    required property int hub_highlight
+    required property int nav_match_count
+    required property var nav_visible
+    required property string role_label
+    required property string tenant_label
+    required property string version_text
 
     readonly property bool hub_show_all: hub_expanded || hub_searching
     // 44 px per common entry, 2 px apart.
@@ -30,13 +30,8 @@ Rectangle {
     signal toggle_hub_expanded()
     signal open_portal_path(string path)
 
-    // Entry id of the page shown, for marking the current entries; page 7 has none.
-    readonly property string current_entry_id: {
-        var ids = ["nav-dashboard", "nav-agents", "nav-workflows", "nav-kb", "nav-health",
-                   "nav-perf", "nav-decisions", "", "nav-members", "nav-settings"]
-        var p = page_index
-        return (p >= 0 && p < ids.length) ? ids[p] : ""
-    }
+    // Entry id of the page shown, for marking the current entries; "" for a page without one.
+    readonly property string current_entry_id: UiCatalog.page_entry_id(page_index)
 
     // A click opens the entry's portal page when it has one; otherwise it switches the workspace page.
     function choose_entry(entry) {
@@ -48,12 +43,12 @@ Rectangle {
     width: 236
     color: "#EE0A0A0C"
     border.width: 1
-    border.color: "#292621"
+    border.color: Theme.line
 
     // Vertical box: padding 12, spacing 4. The all-features list (while shown) takes the free height,
     // otherwise the spacer does, so the bottom block always ends 12 px above the column's bottom.
     readonly property var cells: {
-        var c = []
+        var c = new Array()
         c.push({ key: "brand", h: Math.max(30, nameBlock.implicitHeight) + 8 })
         c.push({ key: "sep1", h: 1 })
         c.push({ key: "search", h: 30 })
@@ -104,17 +99,17 @@ Rectangle {
             y: 0
             width: 30
             height: 30
-            radius: 8
-            color: "#141116"
+            radius: Theme.radius_control
+            color: Theme.brand_fill
             border.width: 1
-            border.color: "#8A6F3D"
+            border.color: Theme.accent_dim
             Text {
                 objectName: "navBrandGlyph"
                 x: (30 - width) / 2
                 y: (30 - height) / 2
                 text: "岚"
-                font.pixelSize: 15
-                color: "#D9A85C"
+                font.pixelSize: Theme.font_heading
+                color: Theme.accent
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -130,17 +125,17 @@ Rectangle {
                 objectName: "navProductName"
                 width: 172
                 text: "岚序·云衡"
-                font.pixelSize: 15
+                font.pixelSize: Theme.font_heading
                 font.weight: 700
-                color: "#ECE5D5"
+                color: Theme.text
             }
             Text {
                 objectName: "navVersionText"
                 width: 172
                 text: "v" + column.version_text
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: "#8A6F3D"
+                font.pixelSize: Theme.font_caption
+                color: Theme.accent_dim
             }
         }
     }
@@ -150,7 +145,7 @@ Rectangle {
         y: column.cell_y("sep1")
         width: 212
         height: 1
-        color: "#292621"
+        color: Theme.line
     }
 
     // Search box.
@@ -161,10 +156,10 @@ Rectangle {
         y: column.cell_y("search")
         width: 212
         height: 30
-        radius: 8
-        color: "#16161C"
+        radius: Theme.radius_control
+        color: Theme.button
         border.width: 1
-        border.color: searchInput.activeFocus ? "#8A6F3D" : "#292621"
+        border.color: searchInput.activeFocus ? Theme.accent_dim : Theme.line
 
         Text {
             id: searchGlyph
@@ -172,8 +167,8 @@ Rectangle {
             y: 0
             height: 30
             text: "搜"
-            font.pixelSize: 12
-            color: "#615A51"
+            font.pixelSize: Theme.font_body
+            color: Theme.text_faint
             verticalAlignment: Text.AlignVCenter
         }
 
@@ -193,8 +188,8 @@ Rectangle {
                 height: 30
                 clip: true
                 text: column.nav_query
-                font.pixelSize: 12
-                color: "#ECE5D5"
+                font.pixelSize: Theme.font_body
+                color: Theme.text
                 verticalAlignment: TextInput.AlignVCenter
                 selectByMouse: true
                 onTextEdited: column.nav_search(text)
@@ -217,8 +212,8 @@ Rectangle {
                 y: 0
                 height: 30
                 text: "搜索 35 个入口…"
-                font.pixelSize: 12
-                color: "#615A51"
+                font.pixelSize: Theme.font_body
+                color: Theme.text_faint
                 verticalAlignment: Text.AlignVCenter
             }
         }
@@ -267,8 +262,8 @@ Rectangle {
         y: column.cell_y("count")
         width: 212
         text: column.nav_match_count + " / 35 项命中"
-        font.pixelSize: 10
-        color: "#615A51"
+        font.pixelSize: Theme.font_caption
+        color: Theme.text_faint
     }
 
     Loader {
@@ -291,7 +286,7 @@ Rectangle {
         y: column.cell_y("sep2")
         width: 212
         height: 1
-        color: "#292621"
+        color: Theme.line
     }
 
     Text {
@@ -302,8 +297,8 @@ Rectangle {
         width: 212
         text: "企业：" + column.tenant_label
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
         elide: Text.ElideRight
         maximumLineCount: 1
     }
@@ -316,8 +311,8 @@ Rectangle {
         width: 212
         text: "角色：" + column.role_label
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#615A51"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_faint
         clip: true
         wrapMode: Text.NoWrap
     }
@@ -328,17 +323,17 @@ Rectangle {
         y: column.cell_y("logout")
         width: 212
         height: 28
-        radius: 7
+        radius: Theme.radius_row
         color: "transparent"
         border.width: 1
-        border.color: "#292621"
+        border.color: Theme.line
 
         Text {
             x: (212 - width) / 2
             y: (28 - height) / 2
             text: "退出登录"
-            font.pixelSize: 12
-            color: "#948C7F"
+            font.pixelSize: Theme.font_body
+            color: Theme.text_muted
         }
         MouseArea {
             objectName: "navLogoutTouch"

@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // Strip announcing a newer version; the caption also shows the download progress.
 Rectangle {
@@ -10,9 +11,9 @@ Rectangle {
 
     implicitHeight: 30
     height: 30
-    color: "#241D12"
+    color: Theme.accent_fill
     border.width: 1
-    border.color: "#3A2F1C"
+    border.color: Theme.accent_line
 
     Text {
         objectName: "updateBannerCaption"
@@ -21,8 +22,8 @@ Rectangle {
         height: 30
         text: "发现新版本：" + banner.update_banner_text
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#D9A85C"
+        font.pixelSize: Theme.font_small
+        color: Theme.accent
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
@@ -39,19 +40,19 @@ Rectangle {
 
         Rectangle {
             anchors.fill: parent
-            color: "#D9A85C"
+            color: Theme.accent
             border.width: 1
-            border.color: "#D9A85C"
-            radius: 8
+            border.color: Theme.accent
+            radius: Theme.radius_control
 
             Text {
                 id: label
                 x: (button.width - width) / 2
                 y: (22 - height) / 2
                 text: "立即更新"
-                font.pixelSize: 13
+                font.pixelSize: Theme.font_control
                 font.weight: 600
-                color: "#171208"
+                color: Theme.on_accent
                 verticalAlignment: Text.AlignVCenter
             }
 

@@ -7,25 +7,29 @@ Item {
     id: shell
     objectName: "workspaceShell"
 
-    property real side_art_width: 0
-    property bool logged_in: false
-    property bool update_banner_visible: false
-    property string update_banner_text: ""
-    property int page_index: 0
-    property bool demo_view: false
-    property string sidebar_status: "检测中"
-    property string tenant_label: ""
-    property string role_label: "—"
-    property string endpoint_text: ""
-    property string version_text: "0.8.1"
-    property string nav_query: ""
-    property var nav_visible: []
-    property int nav_match_count: 35
-    property bool hub_expanded: false
-    property int hub_highlight: -1
+    required property real side_art_width
+    required property bool logged_in
+    required property bool update_banner_visible
+    required property string update_banner_text
+    required property int page_index
+    required property bool demo_view
+    required property string sidebar_status
+    required property string tenant_label
+    required property string role_label
+    required property string endpoint_text
+    required property string version_text
+    required property string nav_query
+    required property var nav_visible
+    required property int nav_match_count
+    required property bool hub_expanded
+    required property int hub_highlight
 
-    // Page slots compare as numbers; an index outside 0..9 shows no page.
-    function page_is(n) { return Math.abs(Number(shell.page_index) - n) < 1e-6 }
+    // Slot n of the page table holds its page while page_index is that page's index; an index outside the
+    // table shows no page.
+    function page_is(n) {
+        var p = UiCatalog.pages[n]
+        return p !== undefined && shell.page_index === p.index
+    }
 
     readonly property bool wide: shell.width >= 2000
     readonly property int banner_count: (offlineSlot.active ? 1 : 0) + (updateSlot.active ? 1 : 0)
@@ -359,9 +363,9 @@ Item {
         y: shell.height - 26
         width: shell.width
         height: 26
-        color: "#08080A"
+        color: Theme.window
         border.width: 1
-        border.color: "#292621"
+        border.color: Theme.line
 
         Row {
             x: 14
@@ -371,16 +375,16 @@ Item {
             Text {
                 objectName: "footerVersion"
                 height: 26
-                text: "岚序·云衡 v0.8.1"
-                font.pixelSize: 10
-                color: "#615A51"
+                text: "岚序·云衡 v" + shell.version_text
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
                 verticalAlignment: Text.AlignVCenter
             }
             Text {
                 height: 26
                 text: "·"
-                font.pixelSize: 10
-                color: "#615A51"
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
                 verticalAlignment: Text.AlignVCenter
             }
             Text {
@@ -388,8 +392,8 @@ Item {
                 height: 26
                 text: "企业端 " + shell.endpoint_text
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: "#615A51"
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
                 verticalAlignment: Text.AlignVCenter
             }
         }
@@ -399,8 +403,8 @@ Item {
             x: footer.width - 14 - width
             height: 26
             text: "AI 生成内容需人工复核 · 不承诺准确率 100% · 数据不出企业租户"
-            font.pixelSize: 10
-            color: "#615A51"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_faint
             verticalAlignment: Text.AlignVCenter
         }
     }

@@ -1,16 +1,17 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // Start-up splash over the workspace while screen is 2: artwork and a bottom bar with the brand, the version
 // line and the tagline. AppRoot binds `version` to App.version_text.
 Rectangle {
     id: splash
 
-    property string version: "0.6.0"
+    required property string version
 
     implicitWidth: 1600
     implicitHeight: 900 * width / 1600
-    color: "#08080A"
+    color: Theme.window
 
     Image {
         objectName: "splashArt"
@@ -57,9 +58,9 @@ Rectangle {
                 objectName: "splashName"
                 Layout.preferredHeight: 64
                 text: "岚序·云衡"
-                font.pixelSize: 15
+                font.pixelSize: Theme.font_heading
                 font.weight: Font.Bold
-                color: "#ECE5D5"
+                color: Theme.text
                 verticalAlignment: Text.AlignVCenter
             }
 
@@ -68,8 +69,8 @@ Rectangle {
                 Layout.preferredHeight: 64
                 text: "v" + splash.version + " · 正在启动企业工作台…"
                 textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: "#D9A85C"
+                font.pixelSize: Theme.font_body
+                color: Theme.accent
                 verticalAlignment: Text.AlignVCenter
             }
 
@@ -82,8 +83,8 @@ Rectangle {
                 objectName: "splashTagline"
                 Layout.preferredHeight: 64
                 text: "diva · 企业 AI 智能体平台"
-                font.pixelSize: 11
-                color: "#615A51"
+                font.pixelSize: Theme.font_small
+                color: Theme.text_faint
                 verticalAlignment: Text.AlignVCenter
             }
         }

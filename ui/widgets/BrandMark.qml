@@ -1,4 +1,5 @@
 import QtQuick
+import Vestria
 
 // Square brand glyph. Use: BrandMark { } (36 px) or BrandMark { size: 26 }.
 Rectangle {
@@ -10,9 +11,9 @@ Rectangle {
     height: size
     implicitWidth: size
     implicitHeight: size
-    color: "#141116"
+    color: Theme.brand_fill
     border.width: 1
-    border.color: "#8A6F3D"
+    border.color: Theme.accent_dim
     radius: size * 0.26
 
     Text {
@@ -24,6 +25,6 @@ Rectangle {
         font.weight: Font.Normal
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: "#D9A85C"
+        color: Theme.accent
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // Placeholder box of an empty list, 54 high. Use in place of the list: EmptyState { text: "…";
 // visible: rows.length === 0; Layout.fillWidth: true }.
@@ -13,10 +14,10 @@ Rectangle {
     height: 54
     Layout.minimumHeight: 54
     Layout.maximumHeight: 54
-    color: "#101014"
+    color: Theme.card
     border.width: 1
-    border.color: "#292621"
-    radius: 8
+    border.color: Theme.line
+    radius: Theme.radius_control
 
     Text {
         id: label
@@ -25,9 +26,9 @@ Rectangle {
         y: (54 - height) / 2
         text: box.text
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.font_body
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: "#615A51"
+        color: Theme.text_faint
     }
 }

@@ -10,7 +10,10 @@ Rectangle {
     required property var modelData
     property real min_width: 0
 
-    width: ListView.view ? ListView.view.width : 0
-    onMin_widthChanged: if (ListView.view) ListView.view.note_row_width(min_width)
-    Component.onCompleted: if (ListView.view) ListView.view.note_row_width(min_width)
+    // The ReadOnlyList holding the row (typed loosely: the attached view is only known as an ItemView).
+    readonly property var list: ListView.view
+
+    width: list ? list.width : 0
+    onMin_widthChanged: if (list) list.note_row_width(min_width)
+    Component.onCompleted: if (list) list.note_row_width(min_width)
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // Two-line page heading. Use as the first cell of a page's layout: PageHeader { title: "…"; subtitle: "…";
 // Layout.fillWidth: true }.
@@ -24,7 +25,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 20
             font.weight: Font.Bold
-            color: "#ECE5D5"
+            color: Theme.text
             clip: true
         }
 
@@ -33,8 +34,8 @@ Item {
             Layout.fillWidth: true
             text: header.subtitle
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: "#948C7F"
+            font.pixelSize: Theme.font_body
+            color: Theme.text_muted
             elide: Text.ElideRight
         }
     }

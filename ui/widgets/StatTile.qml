@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // Card with one key figure. Use in a row: StatTile { label: "…"; value: page_text; hint: "…"; large: flag;
 // alert: flag; Layout.fillWidth: true } (the card's height is fixed: 104, or 124 when large).
@@ -19,10 +20,10 @@ Rectangle {
     height: card_height
     Layout.minimumHeight: card_height
     Layout.maximumHeight: card_height
-    color: "#101014"
+    color: Theme.card
     border.width: 1
-    border.color: "#292621"
-    radius: 10
+    border.color: Theme.line
+    radius: Theme.radius_card
 
     Rectangle {
         objectName: "statTileAccent"
@@ -31,7 +32,7 @@ Rectangle {
         width: 3
         height: tile.card_height - 28
         radius: 2
-        color: tile.alert ? "#962620" : "#D9A85C"
+        color: tile.alert ? "#962620" : Theme.accent
     }
 
     ColumnLayout {
@@ -48,8 +49,8 @@ Rectangle {
             Layout.fillWidth: true
             text: tile.label
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: "#948C7F"
+            font.pixelSize: Theme.font_body
+            color: Theme.text_muted
             clip: true
         }
 
@@ -61,7 +62,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: tile.large ? 36 : 26
             font.weight: Font.Bold
-            color: "#ECE5D5"
+            color: Theme.text
             clip: true
         }
 
@@ -71,8 +72,8 @@ Rectangle {
             Layout.fillWidth: true
             text: tile.large ? "" : tile.hint
             textFormat: Text.PlainText
-            font.pixelSize: 11
-            color: "#615A51"
+            font.pixelSize: Theme.font_small
+            color: Theme.text_faint
             elide: Text.ElideRight
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // Pill with a task run's status word; only the exact words "失败", "等审" and "在跑" get their own colours.
 // Use: StatusChip { text: modelData.status } (height 20 unless set, e.g. height: 18).
@@ -16,10 +17,10 @@ Rectangle {
     // A layout places the pill but never widens or narrows it.
     Layout.minimumWidth: label.implicitWidth
     Layout.maximumWidth: label.implicitWidth
-    radius: 10
+    radius: Theme.radius_card
     border.width: 1
-    color: ["#2A1412", "#241D12", "#12202A", "#152014"][status_row]
-    border.color: ["#6D2B22", "#8A6F3D", "#2C5B74", "#33502C"][status_row]
+    color: ["#2A1412", Theme.accent_fill, "#12202A", Theme.ok_fill][status_row]
+    border.color: ["#6D2B22", Theme.accent_dim, "#2C5B74", Theme.ok_line][status_row]
 
     Text {
         id: label
@@ -28,8 +29,8 @@ Rectangle {
         y: (chip.height - height) / 2
         text: chip.text
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.font_caption
         verticalAlignment: Text.AlignVCenter
-        color: ["#C0573F", "#D9A85C", "#7FC2DF", "#6F9E6A"][chip.status_row]
+        color: [Theme.danger, Theme.accent, "#7FC2DF", Theme.ok][chip.status_row]
     }
 }

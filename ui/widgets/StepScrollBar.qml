@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
+import Vestria
 
 // Vertical scroll bar with two step buttons (10 px per press, never past either end) and a draggable thumb.
 // Use beside a Flickable or ListView: StepScrollBar { flickable: list; x: list.x + list.width - width;
@@ -29,14 +31,14 @@ Item {
         signal stepped()
         width: bar.width
         height: 12
-        radius: 3
-        color: area.containsMouse ? "#292621" : "transparent"
+        radius: Theme.radius_small
+        color: area.containsMouse ? Theme.line : "transparent"
         Shape {
             anchors.fill: parent
             ShapePath {
                 strokeWidth: -1
                 strokeColor: "transparent"
-                fillColor: "#948C7F"
+                fillColor: Theme.text_muted
                 startX: button.width / 2
                 startY: button.up ? 3.5 : button.height - 3.5
                 PathLine { x: button.width / 2 + 3.5; y: button.up ? button.height - 4 : 4 }
@@ -68,7 +70,7 @@ Item {
         height: bar.thumb_height
         y: bar.track_y + bar.fraction * (bar.track_height - bar.thumb_height)
         radius: width / 2
-        color: dragArea.containsMouse || dragArea.pressed ? "#3A352D" : "#292621"
+        color: dragArea.containsMouse || dragArea.pressed ? "#3A352D" : Theme.line
 
         // Dragging moves the content; the thumb follows through its binding.
         MouseArea {

@@ -67,18 +67,25 @@ class App : public QObject {
   // Width of the wide-window side art: width x 0.122 clamped to 320..420 from 2000 px on, else 0.
   Q_INVOKABLE static double side_art_width_for(double window_width);
 
+  // The window: screen, page shown, sign-in state, header, banners and footer.
   VESTRIA_PROPERTY(int, screen, 0)
   VESTRIA_PROPERTY(int, page_index, 0)
   VESTRIA_PROPERTY(bool, logged_in, false)
   VESTRIA_PROPERTY(QString, tenant_label, QStringLiteral("未登录"))
   VESTRIA_PROPERTY(QString, role_label, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, sidebar_status, QStringLiteral("检测中"))
   VESTRIA_PROPERTY(bool, demo_view, false)
-  VESTRIA_PROPERTY(bool, guide_visible, false)
   VESTRIA_PROPERTY(QString, update_banner_text, {})
   VESTRIA_PROPERTY(bool, update_banner_visible, false)
+  VESTRIA_PROPERTY(QString, endpoint_text, QString::fromUtf8(settings::kDefaultEndpoint))
+  VESTRIA_PROPERTY(QString, version_text, QString::fromUtf8(settings::kVersion))
+
+  // Appearance: skin, motion, embedded-web theme.
   VESTRIA_PROPERTY(int, skin_index, 0)
   VESTRIA_PROPERTY(bool, motion_enabled, true)
   VESTRIA_PROPERTY(int, portal_theme_index, 0)
+
+  // Login screen.
   VESTRIA_PROPERTY(QString, access_code, {})
   VESTRIA_PROPERTY(QString, login_email, {})
   VESTRIA_PROPERTY(QString, login_password, {})
@@ -88,6 +95,15 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, email_error, {})
   VESTRIA_PROPERTY(QString, password_error, {})
   VESTRIA_PROPERTY(bool, email_login_visible, false)
+
+  // Navigation column and feature hub.
+  VESTRIA_PROPERTY(QString, nav_query, {})
+  VESTRIA_PROPERTY(QVariantList, nav_visible, {})
+  VESTRIA_PROPERTY(int, nav_match_count, 35)
+  VESTRIA_PROPERTY(bool, hub_expanded, false)
+  VESTRIA_PROPERTY(int, hub_highlight, -1)
+
+  // Page 0, cockpit: key figures, run counts, duty roster, recent runs, first-run guide.
   VESTRIA_PROPERTY(bool, page_loading, false)
   VESTRIA_PROPERTY(QString, cockpit_source, QStringLiteral("正在读取企业端接口…"))
   VESTRIA_PROPERTY(QString, kpi_agents, QStringLiteral("—"))
@@ -108,6 +124,9 @@ class App : public QObject {
   VESTRIA_PROPERTY(QVariantList, duty_agents, {})
   VESTRIA_PROPERTY(bool, quick_actions_expanded, false)
   VESTRIA_PROPERTY(QString, cockpit_notice, {})
+  VESTRIA_PROPERTY(bool, guide_visible, false)
+
+  // Page 1, agents: agent list, task templates, the task form and its result.
   VESTRIA_PROPERTY(int, agents_subpage, 0)
   VESTRIA_PROPERTY(QVariantList, agents, {})
   VESTRIA_PROPERTY(QString, agent_tasks_title, {})
@@ -133,26 +152,27 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, result_status, {})
   VESTRIA_PROPERTY(bool, result_more_expanded, false)
   VESTRIA_PROPERTY(bool, result_awaiting_approval, false)
-  VESTRIA_PROPERTY(QString, approval_status, {})
+
+  // Page 2, workflows: workflows, pending approvals, run lookup.
   VESTRIA_PROPERTY(QVariantList, workflow_rows, {})
   VESTRIA_PROPERTY(QString, workflow_status, {})
   VESTRIA_PROPERTY(QVariantList, pending_approvals, {})
+  VESTRIA_PROPERTY(QString, approval_status, {})
   VESTRIA_PROPERTY(QString, run_query_id, {})
   VESTRIA_PROPERTY(QVariantList, run_query_lines, {})
   VESTRIA_PROPERTY(QString, run_query_status, {})
+
+  // Page 3, knowledge base.
   VESTRIA_PROPERTY(QVariantList, kb_docs, {})
   VESTRIA_PROPERTY(QVariantList, kb_hits, {})
   VESTRIA_PROPERTY(QString, kb_status, {})
   VESTRIA_PROPERTY(QString, kb_query, {})
+
+  // Page 4, knowledge health.
   VESTRIA_PROPERTY(QVariantList, kb_health_scans, {})
   VESTRIA_PROPERTY(QString, kb_health_status, {})
-  VESTRIA_PROPERTY(QVariantList, decision_entries, {})
-  VESTRIA_PROPERTY(QVariantList, decision_pending_approvals, {})
-  VESTRIA_PROPERTY(QString, decisions_status, {})
-  VESTRIA_PROPERTY(QString, decisions_total, QStringLiteral("0"))
-  VESTRIA_PROPERTY(QString, decisions_pending, QStringLiteral("0"))
-  VESTRIA_PROPERTY(QString, decisions_reviewed, QStringLiteral("0"))
-  VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("0"))
+
+  // Page 5, performance.
   VESTRIA_PROPERTY(QString, perf_tasks, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, perf_task_runs, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, perf_saved_hours, QStringLiteral("—"))
@@ -162,67 +182,87 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, perf_status, {})
   VESTRIA_PROPERTY(QVariantList, perf_ranking, {})
   VESTRIA_PROPERTY(QString, perf_ranking_error, {})
-  VESTRIA_PROPERTY(QVariantList, member_entries, {})
-  VESTRIA_PROPERTY(QVariantList, org_stats, {})
-  VESTRIA_PROPERTY(QString, members_status, {})
+
+  // Page 6, decisions ledger.
+  VESTRIA_PROPERTY(QVariantList, decision_entries, {})
+  VESTRIA_PROPERTY(QVariantList, decision_pending_approvals, {})
+  VESTRIA_PROPERTY(QString, decisions_status, {})
+  VESTRIA_PROPERTY(QString, decisions_total, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, decisions_pending, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, decisions_reviewed, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("0"))
+
+  // Page 7, industry solutions.
   VESTRIA_PROPERTY(QVariantList, solution_entries, {})
   VESTRIA_PROPERTY(QVariantList, solution_categories, {})
   VESTRIA_PROPERTY(QString, solutions_status, {})
   VESTRIA_PROPERTY(QString, solutions_total_text, QStringLiteral("70"))
-  VESTRIA_PROPERTY(QString, nav_query, {})
-  VESTRIA_PROPERTY(QVariantList, nav_visible, {})
-  VESTRIA_PROPERTY(int, nav_match_count, 35)
-  VESTRIA_PROPERTY(bool, hub_expanded, false)
-  VESTRIA_PROPERTY(int, hub_highlight, -1)
+
+  // Page 8, members.
+  VESTRIA_PROPERTY(QVariantList, member_entries, {})
+  VESTRIA_PROPERTY(QVariantList, org_stats, {})
+  VESTRIA_PROPERTY(QString, members_status, {})
+
+  // Page 9, settings.
   VESTRIA_PROPERTY(QVariantList, settings_items, {})
   VESTRIA_PROPERTY(QString, llm_usage_text, {})
   VESTRIA_PROPERTY(QString, compliance_text, {})
   VESTRIA_PROPERTY(QString, service_text, {})
-  VESTRIA_PROPERTY(QString, endpoint_text, QString::fromUtf8(settings::kDefaultEndpoint))
-  VESTRIA_PROPERTY(QString, version_text, QStringLiteral("0.8.1"))
-  VESTRIA_PROPERTY(QString, sidebar_status, QStringLiteral("检测中"))
 
-
-  VESTRIA_CALLBACK(agents_page_back, (), (), void())
-  VESTRIA_CALLBACK(toggle_quick_actions, (), (), void())
+  // Login screen.
   VESTRIA_CALLBACK(login_demo, (), (), void())
-  VESTRIA_CALLBACK(login_with_code, (const QString &a0, const QString &a1), (a0, a1), void(QString, QString))
-  VESTRIA_CALLBACK(login_with_email, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(login_with_code, (const QString &email, const QString &password), (email, password), void(QString, QString))
+  VESTRIA_CALLBACK(login_with_email, (const QString &code), (code), void(QString))
+  VESTRIA_CALLBACK(toggle_email_login, (), (), void())
+  VESTRIA_CALLBACK(logout, (), (), void())
+
+  // Header, banners, navigation and hub.
+  VESTRIA_CALLBACK(reload_page, (int page_index), (page_index), void(int))
+  VESTRIA_CALLBACK(refresh_current_page, (int page_index), (page_index), void(int))
+  VESTRIA_CALLBACK(toggle_demo_view, (), (), void())
   VESTRIA_CALLBACK(start_update_download, (), (), void())
-  VESTRIA_CALLBACK(set_form_value, (int a0, const QString &a1), (a0, a1), void(int, QString))
+  VESTRIA_CALLBACK(navigate_entry, (const QString &entry_id), (entry_id), void(QString))
+  VESTRIA_CALLBACK(nav_select, (int key), (key), void(int))
+  VESTRIA_CALLBACK(nav_search, (const QString &text), (text), void(QString))
+  VESTRIA_CALLBACK(toggle_hub_expanded, (), (), void())
+  VESTRIA_CALLBACK(open_portal_path, (const QString &path), (path), void(QString))
+  VESTRIA_CALLBACK(open_portal_home, (), (), void())
+
+  // Page 0, cockpit.
   VESTRIA_CALLBACK(guide_try_task, (), (), void())
   VESTRIA_CALLBACK(dismiss_guide, (), (), void())
   VESTRIA_CALLBACK(close_guide, (), (), void())
-  VESTRIA_CALLBACK(search_kb, (const QString &a0), (a0), void(QString))
-  VESTRIA_CALLBACK(logout, (), (), void())
-  VESTRIA_CALLBACK(refresh_current_page, (int a0), (a0), void(int))
-  VESTRIA_CALLBACK(nav_select, (int a0), (a0), void(int))
-  VESTRIA_CALLBACK(nav_search, (const QString &a0), (a0), void(QString))
-  VESTRIA_CALLBACK(toggle_hub_expanded, (), (), void())
-  VESTRIA_CALLBACK(select_agent, (int a0), (a0), void(int))
-  VESTRIA_CALLBACK(navigate_entry, (const QString &a0), (a0), void(QString))
-  VESTRIA_CALLBACK(open_portal_path, (const QString &a0), (a0), void(QString))
-  VESTRIA_CALLBACK(select_task_template, (int a0), (a0), void(int))
-  VESTRIA_CALLBACK(open_portal_home, (), (), void())
-  VESTRIA_CALLBACK(solution_category, (const QString &a0), (a0), void(QString))
-  VESTRIA_CALLBACK(choose_portal_theme, (int a0), (a0), void(int))
-  VESTRIA_CALLBACK(select_skin, (int a0), (a0), void(int))
-  VESTRIA_CALLBACK(reload_page, (int a0), (a0), void(int))
-  VESTRIA_CALLBACK(reset_portal_theme, (), (), void())
-  VESTRIA_CALLBACK(reset_appearance, (), (), void())
-  VESTRIA_CALLBACK(result_action, (const QString &a0), (a0), void(QString))
-  VESTRIA_CALLBACK(export_result_clicked, (const QString &a0), (a0), void(QString))
+  VESTRIA_CALLBACK(toggle_quick_actions, (), (), void())
+  VESTRIA_CALLBACK(start_task_shortcut, (), (), void())
+  VESTRIA_CALLBACK(retry_task_run_clicked, (const QString &agent_id, const QString &task_id, const QString &run_id), (agent_id, task_id, run_id), void(QString, QString, QString))
+
+  // Page 1, agents.
+  VESTRIA_CALLBACK(agents_page_back, (), (), void())
+  VESTRIA_CALLBACK(select_agent, (int index), (index), void(int))
+  VESTRIA_CALLBACK(select_task_template, (int index), (index), void(int))
+  VESTRIA_CALLBACK(set_form_value, (int index, const QString &text), (index, text), void(int, QString))
+  VESTRIA_CALLBACK(run_task_clicked, (const QString &value_0, const QString &value_1, const QString &value_2, const QString &value_3, const QString &value_4), (value_0, value_1, value_2, value_3, value_4), void(QString, QString, QString, QString, QString))
+  VESTRIA_CALLBACK(result_action, (const QString &action), (action), void(QString))
+  VESTRIA_CALLBACK(export_result_clicked, (const QString &format), (format), void(QString))
   VESTRIA_CALLBACK(hand_on_result, (), (), void())
   VESTRIA_CALLBACK(toggle_result_more, (), (), void())
-  VESTRIA_CALLBACK(retry_task_run_clicked, (const QString &a0, const QString &a1, const QString &a2), (a0, a1, a2), void(QString, QString, QString))
-  VESTRIA_CALLBACK(run_task_clicked, (const QString &a0, const QString &a1, const QString &a2, const QString &a3, const QString &a4), (a0, a1, a2, a3, a4), void(QString, QString, QString, QString, QString))
-  VESTRIA_CALLBACK(start_task_shortcut, (), (), void())
-  VESTRIA_CALLBACK(toggle_demo_view, (), (), void())
-  VESTRIA_CALLBACK(toggle_email_login, (), (), void())
-  VESTRIA_CALLBACK(toggle_motion, (), (), void())
-  VESTRIA_CALLBACK(query_run, (const QString &a0), (a0), void(QString))
-  VESTRIA_CALLBACK(ignore_text, (const QString &a0), (a0), void(QString))
 
+  // Page 2, workflows.
+  VESTRIA_CALLBACK(query_run, (const QString &run_id), (run_id), void(QString))
+  VESTRIA_CALLBACK(ignore_text, (const QString &text), (text), void(QString))
+
+  // Page 3, knowledge base.
+  VESTRIA_CALLBACK(search_kb, (const QString &query), (query), void(QString))
+
+  // Page 7, industry solutions.
+  VESTRIA_CALLBACK(solution_category, (const QString &key), (key), void(QString))
+
+  // Page 9, settings: appearance and embedded-web theme.
+  VESTRIA_CALLBACK(select_skin, (int index), (index), void(int))
+  VESTRIA_CALLBACK(toggle_motion, (), (), void())
+  VESTRIA_CALLBACK(reset_appearance, (), (), void())
+  VESTRIA_CALLBACK(choose_portal_theme, (int index), (index), void(int))
+  VESTRIA_CALLBACK(reset_portal_theme, (), (), void())
  private:
   App() = default;
 };

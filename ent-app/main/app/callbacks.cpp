@@ -23,18 +23,6 @@
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
-namespace {
-
-// Wraps a handler body so that it runs only while the window still upgrades on the UI thread.
-template <typename... Args, typename F>
-std::function<void(Args...)> guarded(const WeakWindow &weak, F body) {
-  return [weak, body](Args... args) {
-    if (App *app = weak.upgrade()) body(*app, args...);
-  };
-}
-
-} // namespace
-
 void set_form_value(App &app, int index, const QString &value) {
   switch (index) {
     case 0: app.set_form_value_0(value); break;

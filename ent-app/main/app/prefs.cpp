@@ -57,10 +57,7 @@ std::optional<Prefs> parse_record(std::string_view text) {
 
 } // namespace
 
-fs::path app_config_dir() {
-  const auto base = platform::roaming_app_data();
-  return (base ? *base : fs::path(".")) / "VestriaEnterprise";
-}
+fs::path app_config_dir() { return platform::config_folder(); }
 
 bool ensure_config_dir() { return platform::ensure_dir(app_config_dir()); }
 

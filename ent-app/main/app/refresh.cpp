@@ -1,33 +1,19 @@
 #include "ent-app/main/app/refresh.h"
 
-#include <array>
-
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
-namespace {
-
-std::array<PageLoader, 10> &loaders() {
-  static std::array<PageLoader, 10> table;
-  return table;
-}
-
-} // namespace
 
 void register_page_loader(int slot, PageLoader loader) {
-  if (slot < 0 || slot > 9) return;
-  loaders()[static_cast<size_t>(slot)] = std::move(loader);
-}
-
-int loader_slot_for(int page_index) {
-  // Compared as unsigned: negative indices take the settings row too.
-  return static_cast<unsigned>(page_index) <= 8u ? page_index : 9;
+  if (slot < 0 || slot >= kPageCount) return;
+  page_table()[static_cast<size_t>(slot)].loader = std::move(loader);
 }
 
 void refresh_page(App &app, int page_index) {
   if (page_index == 0) app.set_page_loading(true);
-  const PageLoader loader = loaders()[static_cast<size_t>(loader_slot_for(page_index))];
+  const PageLoader loader = page_for(page_index).loader;
   if (loader) loader(app);
 }
 

@@ -2,17 +2,17 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 
 class App;
 
-// A page loader: called on the UI thread; it starts its own worker and returns at once.
-using PageLoader = std::function<void(App &)>;
-
-// Slot 0..8 are the pages of the same index, slot 9 the settings page (every other index).
+// Slot 0..8 are the pages of the same index, slot 9 the settings page (every other index): the loader column
+// of the page table. Installing again replaces the slot's loader; a slot outside 0..9 is ignored.
 void register_page_loader(int slot, PageLoader loader);
-int loader_slot_for(int page_index);
 
 // Starts the loader of `page_index` (index 0 also sets page_loading first). Never waits for the load.
 void refresh_page(App &app, int page_index);

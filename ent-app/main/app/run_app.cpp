@@ -130,9 +130,7 @@ int run_app(int argc, char **argv) {
 
   QTimer restore_timer;
   restore_timer.setSingleShot(true);
-  QObject::connect(&restore_timer, &QTimer::timeout, [weak = WeakWindow(app)] {
-    if (App *a = weak.upgrade()) restore_session(*a);
-  });
+  QObject::connect(&restore_timer, &QTimer::timeout, guarded<>(WeakWindow(app), [](App &a) { restore_session(a); }));
   restore_timer.start(2200);
 
   int status = 0;

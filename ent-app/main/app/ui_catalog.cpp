@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "ent-app/main/app/catalog.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -64,6 +65,21 @@ QVariantList UiCatalog::skins() {
                            {"art", s.art}});
   }
   return out;
+}
+
+QVariantList UiCatalog::pages() {
+  QVariantList out;
+  for (const Page &p : page_table()) {
+    out.append(QVariantMap{{"index", p.index}, {"entry_id", to_qstring(p.entry_id)}, {"title", to_qstring(p.title)}});
+  }
+  return out;
+}
+
+QString UiCatalog::page_title(int page_index) { return to_qstring(page_for(page_index).title); }
+
+QString UiCatalog::page_entry_id(int page_index) {
+  if (page_index < 0 || page_index >= kPageCount) return {};
+  return to_qstring(page_table()[static_cast<size_t>(page_index)].entry_id);
 }
 
 } // namespace vestria

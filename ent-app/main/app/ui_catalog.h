@@ -16,6 +16,8 @@ class UiCatalog : public QObject {
   Q_PROPERTY(QVariantList common_nav_entries READ common_nav_entries CONSTANT)
   Q_PROPERTY(QVariantList portal_themes READ portal_themes CONSTANT)
   Q_PROPERTY(QVariantList skins READ skins CONSTANT)
+  // The page table in slot order: {index, entry_id, title}.
+  Q_PROPERTY(QVariantList pages READ pages CONSTANT)
 
  public:
   explicit UiCatalog(QObject *parent = nullptr);
@@ -25,6 +27,12 @@ class UiCatalog : public QObject {
   static QVariantList common_nav_entries();
   static QVariantList portal_themes();
   static QVariantList skins();
+  static QVariantList pages();
+
+  // Header title of `page_index` (the settings title for every index outside 0..8).
+  Q_INVOKABLE static QString page_title(int page_index);
+  // Navigation entry of the page shown at `page_index`; "" for a page without one and outside the table.
+  Q_INVOKABLE static QString page_entry_id(int page_index);
 };
 
 } // namespace vestria

@@ -27,6 +27,15 @@ class WeakWindow {
   std::thread::id thread_;
 };
 
+// A callback handler whose body runs only while `weak` still upgrades (on the UI thread, window alive):
+// guarded<QString>(weak, [](App &a, const QString &text) { ... }).
+template <typename... Args, typename F>
+std::function<void(Args...)> guarded(const WeakWindow &weak, F body) {
+  return [weak, body = std::move(body)](Args... args) {
+    if (App *app = weak.upgrade()) body(*app, args...);
+  };
+}
+
 // Must be called once on the UI thread once the application object exists; until then (and after the
 // application object is gone) every post is dropped.
 void init_ui_dispatch();

@@ -14,11 +14,6 @@
 #include "ent-app/main/session/session_flow.h"
 
 namespace vestria {
-namespace {
-
-QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-} // namespace
 
 void start_login(App &app, const QString &access_code, const QString &email, const QString &password) {
   const LoginFields fields = login_fields(access_code.toStdString(), email.toStdString(), password.toStdString());
@@ -96,26 +91,22 @@ void apply_login_failure(App &app, const QString &raw_message, const QString &us
 
 void install_login_callbacks(App &app) {
   const WeakWindow weak(app);
-  app.on_login_with_code([weak](const QString &email, const QString &password) {
-    App *a = weak.upgrade();
-    if (a == nullptr) return;
+  app.on_login_with_code(guarded<QString, QString>(weak, [](App &a, const QString &email, const QString &password) {
     // The e-mail form left blank asks for its fields; it never falls back to the access code.
     if (email.trimmed().isEmpty() && password.trimmed().isEmpty()) {
-      a->set_password_error(QString());
-      apply_login_failure(*a, QStringLiteral("MISSING_INPUT"), QString(), 400, true);
+      a.set_password_error(QString());
+      apply_login_failure(a, QStringLiteral("MISSING_INPUT"), QString(), 400, true);
       return;
     }
-    start_login(*a, a->access_code(), email, password);
-  });
-  app.on_login_with_email([weak](const QString &code) {
-    if (App *a = weak.upgrade()) start_login(*a, code, a->login_email(), a->login_password());
-  });
-  app.on_login_demo([weak] {
-    if (App *a = weak.upgrade()) start_login(*a, QString::fromUtf8(settings::kDemoAccessCode), QString(), QString());
-  });
-  app.on_logout([weak] {
-    if (App *a = weak.upgrade()) logout(*a);
-  });
+    start_login(a, a.access_code(), email, password);
+  }));
+  app.on_login_with_email(guarded<QString>(weak, [](App &a, const QString &code) {
+    start_login(a, code, a.login_email(), a.login_password());
+  }));
+  app.on_login_demo(guarded<>(weak, [](App &a) {
+    start_login(a, QString::fromUtf8(settings::kDemoAccessCode), QString(), QString());
+  }));
+  app.on_logout(guarded<>(weak, [](App &a) { logout(a); }));
 }
 
 } // namespace vestria

@@ -14,8 +14,6 @@
 namespace vestria {
 namespace {
 
-QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 // The session and the token end, and with them everything cached for that tenant.
 void end_session_in_state() {
   auto state = app_state_lock();

@@ -1,5 +1,7 @@
 #include "ent-app/main/shell/hub.h"
 
+#include "common/qtext.h"
+
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/catalog.h"
 #include "ent-app/main/shell/navigation.h"
@@ -9,7 +11,7 @@ namespace vestria {
 namespace {
 
 QString lowered(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toLower();
+  return to_qstring(utf8).toLower();
 }
 
 // The quick list holds the common entries, which are catalogue rows 0..8.
@@ -87,7 +89,7 @@ QString hub_select(HubState &s, int key) {
       if (s.hub_highlight < 0) return {};
       if (s.hub_highlight >= kNavEntryCount) return QStringLiteral("nav-dashboard");
       const std::string_view id = kNavEntries[static_cast<size_t>(s.hub_highlight)].id;
-      return QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
+      return to_qstring(id);
     }
     case kNavEscape:
       if (!s.nav_query.isEmpty()) {
@@ -137,32 +139,26 @@ void apply_hub_state(App &app, const HubState &s) {
 
 void install_hub_callbacks(App &app) {
   const WeakWindow weak(app);
-  app.on_nav_search([weak](QString text) {
-    App *a = weak.upgrade();
-    if (a == nullptr) return;
-    HubState s = hub_state_of(*a);
+  app.on_nav_search(guarded<QString>(weak, [](App &a, const QString &text) {
+    HubState s = hub_state_of(a);
     hub_search(s, text);
-    apply_hub_state(*a, s);
-  });
-  app.on_nav_select([weak](int key) {
-    App *a = weak.upgrade();
-    if (a == nullptr) return;
-    HubState s = hub_state_of(*a);
+    apply_hub_state(a, s);
+  }));
+  app.on_nav_select(guarded<int>(weak, [](App &a, int key) {
+    HubState s = hub_state_of(a);
     const QString chosen = hub_select(s, key);
     if (!chosen.isEmpty()) {
       // Enter always switches the desktop page, also for entries with a portal page.
-      navigate_to_page(*a, chosen);
+      navigate_to_page(a, chosen);
       return;
     }
-    apply_hub_state(*a, s);
-  });
-  app.on_toggle_hub_expanded([weak] {
-    App *a = weak.upgrade();
-    if (a == nullptr) return;
-    HubState s = hub_state_of(*a);
+    apply_hub_state(a, s);
+  }));
+  app.on_toggle_hub_expanded(guarded<>(weak, [](App &a) {
+    HubState s = hub_state_of(a);
     hub_toggle_expanded(s);
-    apply_hub_state(*a, s);
-  });
+    apply_hub_state(a, s);
+  }));
 }
 
 } // namespace vestria

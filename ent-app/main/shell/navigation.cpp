@@ -2,34 +2,16 @@
 
 #include <QVariantList>
 
-#include <array>
 #include <string_view>
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/catalog.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
 namespace {
-
-struct EntryPage {
-  std::string_view id;
-  int page;
-};
-
-// Page 7 (solutions) has no entry: it is only reached by setting page_index directly.
-constexpr std::array<EntryPage, 9> kEntryPages{{
-    {"nav-dashboard", 0},
-    {"nav-agents", 1},
-    {"nav-workflows", 2},
-    {"nav-kb", 3},
-    {"nav-health", 4},
-    {"nav-perf", 5},
-    {"nav-decisions", 6},
-    {"nav-members", 8},
-    {"nav-settings", 9},
-}};
 
 // Back to the state of an empty search: every entry visible, nothing highlighted, hub folded.
 void reset_hub(App &app) {
@@ -49,10 +31,7 @@ void reset_hub(App &app) {
 int page_index_for_entry(const QString &entry_id) {
   const QByteArray utf8 = entry_id.toUtf8();
   const std::string_view id(utf8.constData(), static_cast<size_t>(utf8.size()));
-  for (const EntryPage &e : kEntryPages) {
-    if (e.id == id) return e.page;
-  }
-  return -1;
+  return page_index_of_entry(id);
 }
 
 void navigate_to_page(App &app, QString entry_id) {
@@ -65,9 +44,7 @@ void navigate_to_page(App &app, QString entry_id) {
 
 void install_navigation_callbacks(App &app) {
   const WeakWindow weak(app);
-  app.on_navigate_entry([weak](QString id) {
-    if (App *a = weak.upgrade()) navigate_to_page(*a, std::move(id));
-  });
+  app.on_navigate_entry(guarded<QString>(weak, [](App &a, QString id) { navigate_to_page(a, std::move(id)); }));
 }
 
 } // namespace vestria

@@ -1,5 +1,8 @@
 #include "ent-app/main/shell/portal_handover.h"
 
+#include "common/json_util.h"
+#include "common/qtext.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
@@ -45,13 +48,7 @@ std::string portal_theme_file_text(std::string_view id) {
   return j.dump(2);
 }
 
-std::optional<std::string> parse_portal_theme(std::string_view text) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  const auto it = j.find("theme");
-  if (it == j.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
+std::optional<std::string> parse_portal_theme(std::string_view text) { return json_text_string_member(text, "theme"); }
 
 std::optional<std::string> read_portal_theme(const fs::path &config_dir) {
   const auto text = platform::read_file(config_dir / kThemeFile);
@@ -147,14 +144,13 @@ void choose_portal_theme(App &app, int index) {
   const std::string_view id = portal_theme_table()[index].id;
   app.set_portal_theme_index(index);
   save_portal_theme(id);
-  open_portal(QStringLiteral("/enterprise/"), QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())));
+  open_portal(QStringLiteral("/enterprise/"), to_qstring(id));
 }
 
 void reset_portal_theme(App &app) {
   app.set_portal_theme_index(0);
   save_portal_theme(kDefaultPortalTheme);
-  open_portal(QStringLiteral("/enterprise/"), QString::fromUtf8(kDefaultPortalTheme.data(),
-                                                                 static_cast<qsizetype>(kDefaultPortalTheme.size())));
+  open_portal(QStringLiteral("/enterprise/"), to_qstring(kDefaultPortalTheme));
 }
 
 void apply_stored_portal_theme(App &app) {

@@ -21,6 +21,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "platform/file_io.h"
 #include "platform/known_folders.h"
 #include "platform/process_launcher.h"
 
@@ -68,18 +69,6 @@ bool is_loopback_host(const QString &host) {
   if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
   if (host == QStringLiteral("::1")) return true;
   return host.startsWith(QStringLiteral("127.")) && host.count(QLatin1Char('.')) == 3;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // SHA-256 of what `fd` reads from offset 0, as 64 lower-case hex digits; empty on a read error.
@@ -273,7 +262,7 @@ int download_update(const std::string &url, const std::string &sha256, const std
   HttpExchange exchange;
   exchange.url = url;
   exchange.sink = [out, &write_failed](std::string_view piece) {
-    if (!write_all(out, piece)) write_failed = true;
+    if (!platform::write_all(out, piece)) write_failed = true;
     return !write_failed;
   };
   const HttpOutcome outcome = http_exchange(*client, exchange);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <vestria/settings.h>
+
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
@@ -11,25 +13,13 @@
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "platform/file_io.h"
+#include "tests/common/loader_spy.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Counts page loads without starting any worker.
-struct LoadSpy {
-  LoadSpy() {
-    for (int slot = 0; slot <= 9; ++slot) {
-      register_page_loader(slot, [this, slot](App &) { ++loads[slot]; });
-    }
-  }
-  ~LoadSpy() {
-    for (int slot = 0; slot <= 9; ++slot) register_page_loader(slot, nullptr);
-  }
-  int loads[10] = {};
-};
 
 void remove_marker() {
   std::error_code ec;
@@ -39,7 +29,7 @@ void remove_marker() {
 TEST(GuideMarker, ExactBytes) {
   EXPECT_EQ(guide_marker_text(1741340700),
             "{\n  \"guide\": \"first-run-190\",\n  \"seen\": true,\n  \"seen_at\": 1741340700,\n"
-            "  \"version\": \"0.8.1\"\n}\n");
+            "  \"version\": \"" + std::string(settings::kVersion) + "\"\n}\n");
   EXPECT_NE(guide_marker_text(-5).find("\"seen_at\": 0,"), std::string::npos);
 }
 
@@ -74,7 +64,7 @@ TEST(GuideMarker, UnwritableFolderIsReportedByDismissOnly) {
   EXPECT_FALSE(app.guide_visible());
   EXPECT_EQ(app.cockpit_notice(), "引导已关闭，但本机标记写入失败，下次启动可能还会出现");
 
-  LoadSpy spy;
+  test::LoaderSpy spy;
   app.set_cockpit_notice("");
   app.set_guide_visible(true);
   guide_try_task(app);
@@ -85,7 +75,7 @@ TEST(GuideMarker, UnwritableFolderIsReportedByDismissOnly) {
 
 TEST(GuideHandlers, TryTaskAndCloseGuide) {
   remove_marker();
-  LoadSpy spy;
+  test::LoaderSpy spy;
   App &app = test::fresh_app();
   int shortcuts = 0;
   app.on_start_task_shortcut([&] { ++shortcuts; });
@@ -94,7 +84,7 @@ TEST(GuideHandlers, TryTaskAndCloseGuide) {
   guide_try_task(app);
   EXPECT_FALSE(app.guide_visible());
   EXPECT_EQ(app.page_index(), 1);
-  EXPECT_EQ(spy.loads[1], 1);
+  EXPECT_EQ(spy.count(1), 1);
   EXPECT_TRUE(fs::exists(guide_marker_path()));
   EXPECT_EQ(app.cockpit_notice(), "");
 
@@ -110,7 +100,7 @@ TEST(GuideHandlers, TryTaskAndCloseGuide) {
 TEST(GuideHandlers, InstalledOnTheWindowCallbacks) {
   App &app = test::fresh_app();
   install_cockpit_callbacks(app);
-  LoadSpy quiet;  // replaces the cockpit loader registered above
+  test::LoaderSpy quiet;  // replaces the cockpit loader registered above
   app.set_guide_visible(true);
   app.dismiss_guide();
   EXPECT_FALSE(app.guide_visible());
@@ -119,11 +109,11 @@ TEST(GuideHandlers, InstalledOnTheWindowCallbacks) {
   EXPECT_TRUE(app.demo_view());
   app.toggle_demo_view();
   EXPECT_FALSE(app.demo_view());
-  EXPECT_EQ(quiet.loads[0], 1);
+  EXPECT_EQ(quiet.count(0), 1);
 }
 
 TEST(DemoView, SampleRowsCountersAndNotice) {
-  LoadSpy spy;
+  test::LoaderSpy spy;
   App &app = test::fresh_app();
   fill_demo_view(app);
   EXPECT_TRUE(app.demo_view());
@@ -132,7 +122,7 @@ TEST(DemoView, SampleRowsCountersAndNotice) {
   EXPECT_EQ(app.runs_waiting(), 1);
   EXPECT_EQ(app.runs_done(), 1);
   EXPECT_EQ(app.runs_failed(), 1);
-  EXPECT_EQ(spy.loads[0], 0);
+  EXPECT_EQ(spy.count(0), 0);
   const QVariantList rows = app.recent_runs();
   ASSERT_EQ(rows.size(), 4);
   const QStringList statuses = {"在跑", "等审", "已完成", "失败"};
@@ -153,7 +143,7 @@ TEST(DemoView, SampleRowsCountersAndNotice) {
 }
 
 TEST(DemoView, FirstRowTakesTheFirstDutyAgent) {
-  LoadSpy spy;
+  test::LoaderSpy spy;
   App &app = test::fresh_app();
   app.set_duty_agents(to_variant_list(std::vector<DutyAgent>{{"ENT-07", "数据中心", "数", "数据分析师", "已上线"},
                                                             {"ENT-01", "销售部", "销", "销售助理", "已上线"}}));
@@ -165,7 +155,7 @@ TEST(DemoView, FirstRowTakesTheFirstDutyAgent) {
 }
 
 TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
-  LoadSpy spy;
+  test::LoaderSpy spy;
   App &app = test::fresh_app();
   app.set_page_index(5);
   fill_demo_view(app);
@@ -174,7 +164,7 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   EXPECT_FALSE(app.demo_view());
   EXPECT_EQ(app.cockpit_notice(), "");
   EXPECT_FALSE(app.quick_actions_expanded());
-  EXPECT_EQ(spy.loads[0], 1);
+  EXPECT_EQ(spy.count(0), 1);
   EXPECT_TRUE(app.page_loading());
   EXPECT_EQ(app.page_index(), 5);
   // Should the reload fail, no sample row or sample counter may remain.
@@ -185,7 +175,7 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
 }
 
 TEST(DemoView, ARefreshInTheDemoViewKeepsTheSamples) {
-  LoadSpy spy;
+  test::LoaderSpy spy;
   App &app = test::fresh_app();
   fill_demo_view(app);
   const QVariantList samples = app.recent_runs();

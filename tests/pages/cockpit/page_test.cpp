@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -25,7 +26,20 @@ QVariantMap run(const QString &task, const QString &status, const QString &reaso
           {"task_id", task_id}, {"time", "03-07T09:26"}};
 }
 
-// All items below `root` in the visual tree (delegates and loaded items included).
+// The page's inputs as the window starts them: figures "—", no rows, nothing shown.
+QVariantMap page_inputs() {
+  QVariantMap in;
+  for (const char *k : {"kpi_hours", "kpi_cost", "kpi_output", "kpi_pending", "kpi_agents"}) {
+    in[k] = QStringLiteral("—");
+    in[QString(k) + "_note"] = QString();
+  }
+  for (const char *k : {"runs_running", "runs_waiting", "runs_done", "runs_failed"}) in[k] = 0;
+  for (const char *k : {"duty_agents", "recent_runs"}) in[k] = QVariantList();
+  for (const char *k : {"page_loading", "guide_visible", "demo_view", "quick_actions_expanded"}) in[k] = false;
+  for (const char *k : {"cockpit_notice", "cockpit_source"}) in[k] = QString();
+  return in;
+}
+
 class CockpitPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,7 +48,7 @@ class CockpitPageTest : public ::testing::Test {
     window_->resize(1404, 822);
     engine_ = std::make_unique<QQmlEngine>();
     QQmlComponent component(engine_.get(), QUrl("qrc:/Vestria/CockpitPage.qml"));
-    QObject *obj = component.create();
+    QObject *obj = component.createWithInitialProperties(page_inputs());
     ASSERT_NE(obj, nullptr) << component.errorString().toStdString();
     page_ = qobject_cast<QQuickItem *>(obj);
     ASSERT_NE(page_, nullptr);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -32,25 +31,22 @@ class CockpitWindow : public ::testing::Test {
     std::filesystem::remove(guide_marker_path(), ec);
   }
   void TearDown() override {
-    engine_.reset();
+    root_.reset();
     platform_.stop();
   }
 
   App &open_window() {
-    App &app = test::fresh_app();
-    apply_start_values(app);
-    app.set_logged_in(true);
-    app.set_tenant_label("岚序示范科技有限公司");
-    app.set_role_label("成员");
-    app.set_screen(1);
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
-    EXPECT_FALSE(engine_->rootObjects().isEmpty());
-    window_ = qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
-    window_->resize(1440, 900);
-    window_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
-    return app;
+    root_.reset();  // the old window goes before its App does
+    root_ = std::make_unique<test::RootWindow>(QSize(1440, 900), true, [](App &app) {
+      apply_start_values(app);
+      app.set_logged_in(true);
+      app.set_tenant_label("岚序示范科技有限公司");
+      app.set_role_label("成员");
+      app.set_screen(1);
+    });
+    window_ = root_->window();
+    EXPECT_NE(window_, nullptr);
+    return root_->app();
   }
 
   QStringList texts(const QString &name) {
@@ -73,7 +69,7 @@ class CockpitWindow : public ::testing::Test {
   void shot(const char *name) { test::save_shot(window_, name); }
 
   sample::SamplePlatform platform_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
+  std::unique_ptr<test::RootWindow> root_;
   QQuickWindow *window_ = nullptr;
 };
 
@@ -130,7 +126,7 @@ TEST_F(CockpitWindow, OnboardingOnlyOnFirstStart) {
     EXPECT_EQ(texts("tipsBody").size(), 1);
     app.close_guide();  // "去试一单"
     EXPECT_EQ(app.page_index(), 1);
-    engine_.reset();
+    root_.reset();
   }
   App &again = open_window();
   EXPECT_FALSE(again.guide_visible());

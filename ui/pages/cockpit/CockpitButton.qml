@@ -1,18 +1,19 @@
 import QtQuick
+import Vestria
 
 // A cockpit button: exactly as wide as its label, no hover or pressed look.
 Rectangle {
     id: button
     property string label: ""
-    property color fill: "#16161C"
-    property color border_colour: "#292621"
-    property color label_colour: "#ECE5D5"
+    property color fill: Theme.button
+    property color border_colour: Theme.line
+    property color label_colour: Theme.text
     property int button_height: 38
     signal clicked()
 
     implicitWidth: labelText.implicitWidth
     implicitHeight: button_height
-    radius: 8
+    radius: Theme.radius_control
     color: fill
     border.width: 1
     border.color: border_colour
@@ -24,7 +25,7 @@ Rectangle {
         y: (button.height - height) / 2
         text: button.label
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
         color: button.label_colour
         horizontalAlignment: Text.AlignHCenter

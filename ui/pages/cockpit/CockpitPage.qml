@@ -9,28 +9,28 @@ Item {
     id: page
     objectName: "cockpitPage"
 
-    property string kpi_hours: "—"
-    property string kpi_hours_note: ""
-    property string kpi_cost: "—"
-    property string kpi_cost_note: ""
-    property string kpi_output: "—"
-    property string kpi_output_note: ""
-    property string kpi_pending: "—"
-    property string kpi_pending_note: ""
-    property string kpi_agents: "—"
-    property string kpi_agents_note: ""
-    property int runs_running: 0
-    property int runs_waiting: 0
-    property int runs_done: 0
-    property int runs_failed: 0
-    property var duty_agents: []
-    property var recent_runs: []
-    property bool page_loading: false
-    property bool guide_visible: false
-    property bool demo_view: false
-    property bool quick_actions_expanded: false
-    property string cockpit_notice: ""
-    property string cockpit_source: ""
+    required property string kpi_hours
+    required property string kpi_hours_note
+    required property string kpi_cost
+    required property string kpi_cost_note
+    required property string kpi_output
+    required property string kpi_output_note
+    required property string kpi_pending
+    required property string kpi_pending_note
+    required property string kpi_agents
+    required property string kpi_agents_note
+    required property int runs_running
+    required property int runs_waiting
+    required property int runs_done
+    required property int runs_failed
+    required property var duty_agents
+    required property var recent_runs
+    required property bool page_loading
+    required property bool guide_visible
+    required property bool demo_view
+    required property bool quick_actions_expanded
+    required property string cockpit_notice
+    required property string cockpit_source
 
     signal guide_try_task()
     signal dismiss_guide()
@@ -42,7 +42,55 @@ Item {
     signal toggle_quick_actions()
 
     readonly property string more_actions_label: quick_actions_expanded ? "收起其他操作" : "更多操作（3）"
-    readonly property bool runs_empty: !recent_runs || recent_runs.length === undefined || recent_runs.length < 1e-6
+    readonly property bool runs_empty: !recent_runs || recent_runs.length === undefined || recent_runs.length === 0
+
+    // The five key figures share the row evenly; a tile's own height (104, 124 when large) is the row's.
+    component KpiTile: StatTile {
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.minimumWidth: 0
+        Layout.alignment: Qt.AlignTop
+    }
+
+    // A status word and its count in the head of the recent runs.
+    component CountChip: StatusChip {
+        Layout.alignment: Qt.AlignTop
+        Layout.preferredWidth: implicitWidth
+        Layout.preferredHeight: 18
+        Layout.maximumHeight: 18
+    }
+    component CountText: Text {
+        font.pixelSize: Theme.font_small
+        color: Theme.text
+        verticalAlignment: Text.AlignVCenter
+        Layout.fillHeight: true
+        Layout.minimumWidth: implicitWidth
+    }
+
+    // The duty roster and recent runs cards: frame, title and scrolling list.
+    component CardFrame: Rectangle {
+        height: parent ? parent.height : 0
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.line
+        radius: Theme.radius_card
+    }
+    component CardTitle: Text {
+        font.pixelSize: Theme.font_title
+        font.weight: 600
+        color: Theme.text
+        Layout.fillHeight: true
+        Layout.minimumWidth: implicitWidth
+    }
+    component CardList: ListView {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 50
+        Layout.minimumWidth: 50
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    }
 
     ColumnLayout {
         id: column
@@ -84,71 +132,11 @@ Item {
             Layout.minimumHeight: tile_height
             Layout.maximumHeight: tile_height
 
-            StatTile {
-                objectName: "kpiHours"
-                label: "节省工时（近 30 天）"
-                value: page.kpi_hours
-                hint: page.kpi_hours_note
-                large: page.demo_view
-                alert: false
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: kpiRow.tile_height
-                Layout.alignment: Qt.AlignTop
-            }
-            StatTile {
-                objectName: "kpiCost"
-                label: "节省成本（近 30 天）"
-                value: page.kpi_cost
-                hint: page.kpi_cost_note
-                large: page.demo_view
-                alert: false
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: kpiRow.tile_height
-                Layout.alignment: Qt.AlignTop
-            }
-            StatTile {
-                objectName: "kpiOutput"
-                label: "任务产出"
-                value: page.kpi_output
-                hint: page.kpi_output_note
-                large: page.demo_view
-                alert: false
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: kpiRow.tile_height
-                Layout.alignment: Qt.AlignTop
-            }
-            StatTile {
-                objectName: "kpiPending"
-                label: "等你拍板"
-                value: page.kpi_pending
-                hint: page.kpi_pending_note
-                large: page.demo_view
-                alert: true
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: kpiRow.tile_height
-                Layout.alignment: Qt.AlignTop
-            }
-            StatTile {
-                objectName: "kpiAgents"
-                label: "Agent 值班"
-                value: page.kpi_agents
-                hint: page.kpi_agents_note
-                large: page.demo_view
-                alert: false
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: kpiRow.tile_height
-                Layout.alignment: Qt.AlignTop
-            }
+            KpiTile { objectName: "kpiHours"; label: "节省工时（近 30 天）"; value: page.kpi_hours; hint: page.kpi_hours_note; alert: false; large: page.demo_view }
+            KpiTile { objectName: "kpiCost"; label: "节省成本（近 30 天）"; value: page.kpi_cost; hint: page.kpi_cost_note; alert: false; large: page.demo_view }
+            KpiTile { objectName: "kpiOutput"; label: "任务产出"; value: page.kpi_output; hint: page.kpi_output_note; alert: false; large: page.demo_view }
+            KpiTile { objectName: "kpiPending"; label: "等你拍板"; value: page.kpi_pending; hint: page.kpi_pending_note; alert: true; large: page.demo_view }
+            KpiTile { objectName: "kpiAgents"; label: "Agent 值班"; value: page.kpi_agents; hint: page.kpi_agents_note; alert: false; large: page.demo_view }
         }
 
         // The two cards share the width beyond their preferred widths 52 : 48.
@@ -167,17 +155,12 @@ Item {
                                                           : Math.max(0, duty_preferred + extra * 52 / 100)
             readonly property real runs_width: Math.max(0, width - gap - duty_width)
 
-            Rectangle {
+            CardFrame {
                 id: dutyCard
                 objectName: "dutyCard"
                 readonly property real minimum_height: 24 + dutyHead.implicitHeight + 8 + 50
                 x: 0
                 width: cardRow.duty_width
-                height: cardRow.height
-                color: "#101014"
-                border.width: 1
-                border.color: "#292621"
-                radius: 10
 
                 ColumnLayout {
                     anchors.fill: parent
@@ -190,36 +173,24 @@ Item {
                         Layout.fillHeight: false
                         spacing: 0
                         Layout.fillWidth: true
-                        Text {
-                            text: "Agent 值班表"
-                            font.pixelSize: 14
-                            font.weight: 600
-                            color: "#ECE5D5"
-                            Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
-                        }
+                        CardTitle { text: "Agent 值班表" }
                         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
                         Text {
                             text: "状态来源 /api/ent/agents"
-                            font.pixelSize: 10
-                            color: "#615A51"
+                            font.pixelSize: Theme.font_caption
+                            color: Theme.text_faint
                             Layout.fillHeight: true
                             Layout.minimumWidth: implicitWidth
                         }
                     }
 
-                    ListView {
+                    CardList {
                         id: dutyList
                         objectName: "dutyList"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.minimumHeight: 50
-                        Layout.minimumWidth: 50
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
                         model: page.duty_agents
-                        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                         delegate: DutyRosterRow {
+                            required property var modelData
+                            required property int index
                             width: ListView.view.width
                             agent: modelData
                             agent_index: index
@@ -228,17 +199,12 @@ Item {
                 }
             }
 
-            Rectangle {
+            CardFrame {
                 id: runsCard
                 objectName: "runsCard"
                 readonly property real minimum_height: 24 + runsHead.implicitHeight + 8 + 50 + (page.runs_empty ? 62 : 0)
                 x: cardRow.duty_width + cardRow.gap
                 width: cardRow.runs_width
-                height: cardRow.height
-                color: "#101014"
-                border.width: 1
-                border.color: "#292621"
-                radius: 10
 
                 ColumnLayout {
                     anchors.fill: parent
@@ -251,102 +217,34 @@ Item {
                         Layout.fillHeight: false
                         spacing: 6
                         Layout.fillWidth: true
-                        Text {
-                            text: "最近任务执行"
-                            font.pixelSize: 14
-                            font.weight: 600
-                            color: "#ECE5D5"
-                            Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
-                        }
+                        CardTitle { text: "最近任务执行" }
                         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
-                        StatusChip {
-                            text: "在跑"
-                            Layout.alignment: Qt.AlignTop
-                            Layout.preferredWidth: implicitWidth
-                            Layout.preferredHeight: 18
-                            Layout.maximumHeight: 18
-                        }
-                        Text {
-                            objectName: "countRunning"
-                            text: String(page.runs_running)
-                            font.pixelSize: 11
-                            color: "#ECE5D5"
-                            verticalAlignment: Text.AlignVCenter
-                            Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
-                        }
-                        StatusChip {
-                            text: "等审"
-                            Layout.alignment: Qt.AlignTop
-                            Layout.preferredWidth: implicitWidth
-                            Layout.preferredHeight: 18
-                            Layout.maximumHeight: 18
-                        }
-                        Text {
-                            objectName: "countWaiting"
-                            text: String(page.runs_waiting)
-                            font.pixelSize: 11
-                            color: "#ECE5D5"
-                            verticalAlignment: Text.AlignVCenter
-                            Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
-                        }
-                        StatusChip {
-                            text: "已完成"
-                            Layout.alignment: Qt.AlignTop
-                            Layout.preferredWidth: implicitWidth
-                            Layout.preferredHeight: 18
-                            Layout.maximumHeight: 18
-                        }
-                        Text {
-                            objectName: "countDone"
-                            text: String(page.runs_done)
-                            font.pixelSize: 11
-                            color: "#ECE5D5"
-                            verticalAlignment: Text.AlignVCenter
-                            Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
-                        }
-                        StatusChip {
-                            text: "失败"
-                            Layout.alignment: Qt.AlignTop
-                            Layout.preferredWidth: implicitWidth
-                            Layout.preferredHeight: 18
-                            Layout.maximumHeight: 18
-                        }
-                        Text {
-                            objectName: "countFailed"
-                            text: String(page.runs_failed)
-                            font.pixelSize: 11
-                            color: "#ECE5D5"
-                            verticalAlignment: Text.AlignVCenter
-                            Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
-                        }
+                        CountChip { text: "在跑" }
+                        CountText { objectName: "countRunning"; text: String(page.runs_running) }
+                        CountChip { text: "等审" }
+                        CountText { objectName: "countWaiting"; text: String(page.runs_waiting) }
+                        CountChip { text: "已完成" }
+                        CountText { objectName: "countDone"; text: String(page.runs_done) }
+                        CountChip { text: "失败" }
+                        CountText { objectName: "countFailed"; text: String(page.runs_failed) }
                         Text {
                             objectName: "runsSourceNote"
                             text: page.demo_view ? "示例水印" : "来源 /api/ent/task-runs"
-                            font.pixelSize: 10
-                            color: "#615A51"
+                            font.pixelSize: Theme.font_caption
+                            color: Theme.text_faint
                             verticalAlignment: Text.AlignVCenter
                             Layout.fillHeight: true
                             Layout.minimumWidth: implicitWidth
                         }
                     }
 
-                    ListView {
+                    CardList {
                         id: runsList
                         objectName: "runsList"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.minimumHeight: 50
-                        Layout.minimumWidth: 50
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
                         model: page.recent_runs
-                        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                         delegate: RecentRunRow {
+                            required property var modelData
+                            required property int index
                             width: ListView.view.width
                             run: modelData
                             run_index: index
@@ -385,9 +283,9 @@ Item {
             CockpitButton {
                 objectName: "startTaskButton"
                 label: "＋ 发起任务"
-                fill: "#D9A85C"
-                border_colour: "#D9A85C"
-                label_colour: "#171208"
+                fill: Theme.accent
+                border_colour: Theme.accent
+                label_colour: Theme.on_accent
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: implicitWidth
                 Layout.minimumWidth: implicitWidth
@@ -410,7 +308,7 @@ Item {
                 active: page.quick_actions_expanded
                 visible: active
                 Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: item ? item.implicitWidth : 0
+                Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
                 Layout.minimumWidth: Layout.preferredWidth
                 Layout.maximumWidth: Layout.preferredWidth
                 Layout.preferredHeight: 38
@@ -428,8 +326,8 @@ Item {
                 visible: page.cockpit_notice !== ""
                 text: page.cockpit_notice
                 textFormat: Text.PlainText
-                font.pixelSize: 11
-                color: "#D9A85C"
+                font.pixelSize: Theme.font_small
+                color: Theme.accent
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.NoWrap
                 Layout.fillHeight: true
@@ -441,8 +339,8 @@ Item {
                 visible: !page.demo_view
                 text: page.cockpit_source
                 textFormat: Text.PlainText
-                font.pixelSize: 11
-                color: "#948C7F"
+                font.pixelSize: Theme.font_small
+                color: Theme.text_muted
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 wrapMode: Text.NoWrap
@@ -457,5 +355,5 @@ Item {
         }
     }
 
-    Text { id: sourceEllipsis; visible: false; text: "…"; font.pixelSize: 11 }
+    Text { id: sourceEllipsis; visible: false; text: "…"; font.pixelSize: Theme.font_small }
 }

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // One agent on duty: initial badge, name, code · department, status.
 Rectangle {
     id: row
-    property var agent: ({})
-    property int agent_index: 0
+    required property var agent
+    required property int agent_index
 
     function field(name) {
         if (agent === undefined || agent === null) return ""
@@ -15,7 +16,7 @@ Rectangle {
 
     height: 42
     implicitHeight: 42
-    radius: 7
+    radius: Theme.radius_row
     color: "#131317"
 
     RowLayout {
@@ -33,8 +34,8 @@ Rectangle {
             Layout.preferredHeight: 26
             Layout.maximumHeight: 26
             Layout.alignment: Qt.AlignTop
-            radius: 7
-            color: "#1D1811"
+            radius: Theme.radius_row
+            color: Theme.accent_shade
             border.width: 1
             border.color: "#33291A"
             Text {
@@ -43,9 +44,9 @@ Rectangle {
                 y: (26 - height) / 2
                 text: row.field("initial")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.font_body
                 font.weight: 700
-                color: "#D9A85C"
+                color: Theme.accent
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -59,9 +60,9 @@ Rectangle {
                 objectName: "dutyName"
                 text: row.field("name")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.font_body
                 font.weight: 600
-                color: "#ECE5D5"
+                color: Theme.text
                 Layout.minimumWidth: implicitWidth
             }
             Text {
@@ -69,8 +70,8 @@ Rectangle {
                 objectName: "dutyCodeDept"
                 text: row.field("code") + " · " + row.field("dept")
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: "#615A51"
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
                 Layout.minimumWidth: implicitWidth
             }
         }
@@ -80,8 +81,8 @@ Rectangle {
             objectName: "dutyStatus"
             text: row.field("status_label")
             textFormat: Text.PlainText
-            font.pixelSize: 10
-            color: "#6F9E6A"
+            font.pixelSize: Theme.font_caption
+            color: Theme.ok
             verticalAlignment: Text.AlignVCenter
             Layout.fillHeight: true
             Layout.minimumWidth: implicitWidth

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // The first-run card of the cockpit: a 44 px strip with three ways on.
 Rectangle {
@@ -11,10 +12,10 @@ Rectangle {
     implicitHeight: 44
     implicitWidth: row.implicitWidth + 20
     height: 44
-    radius: 8
-    color: "#1A1610"
+    radius: Theme.radius_control
+    color: Theme.accent_wash
     border.width: 1
-    border.color: "#8A6F3D"
+    border.color: Theme.accent_dim
 
     RowLayout {
         id: row
@@ -26,8 +27,8 @@ Rectangle {
         Text {
             objectName: "tipsTitle"
             text: "首次上手"
-            color: "#D9A85C"
-            font.pixelSize: 11
+            color: Theme.accent
+            font.pixelSize: Theme.font_small
             font.weight: 700
             verticalAlignment: Text.AlignVCenter
             Layout.fillHeight: true
@@ -36,8 +37,8 @@ Rectangle {
         Text {
             objectName: "tipsBody"
             text: "先点『发起任务』试一单；或点『工作台』看 190 个岗位"
-            color: "#ECE5D5"
-            font.pixelSize: 12
+            color: Theme.text
+            font.pixelSize: Theme.font_body
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
@@ -49,9 +50,9 @@ Rectangle {
             objectName: "tipsTryButton"
             label: "去试一单"
             button_height: 26
-            fill: "#D9A85C"
-            border_colour: "#D9A85C"
-            label_colour: "#171208"
+            fill: Theme.accent
+            border_colour: Theme.accent
+            label_colour: Theme.on_accent
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: implicitWidth
             Layout.minimumWidth: implicitWidth

@@ -6,8 +6,8 @@ import Vestria
 // retry and names its failure reason.
 Rectangle {
     id: row
-    property var run: ({})
-    property int run_index: 0
+    required property var run
+    required property int run_index
     signal retry_clicked(string agent_id, string task_id, string run_id)
 
     function field(name) {
@@ -20,7 +20,7 @@ Rectangle {
 
     height: failed ? 62 : 46
     implicitHeight: height
-    radius: 7
+    radius: Theme.radius_row
     border.width: 1
     color: failed ? "#1B1211" : "#141418"
     border.color: failed ? "#4A1F18" : "#00000000"
@@ -42,9 +42,9 @@ Rectangle {
                 objectName: "runTitle"
                 text: row.field("task")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.font_body
                 font.weight: 600
-                color: "#ECE5D5"
+                color: Theme.text
                 elide: Text.ElideRight
                 wrapMode: Text.NoWrap
                 Layout.fillWidth: true
@@ -64,7 +64,7 @@ Rectangle {
                 active: row.failed
                 visible: active
                 Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: item ? item.implicitWidth : 0
+                Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
                 Layout.minimumWidth: Layout.preferredWidth
                 Layout.maximumWidth: Layout.preferredWidth
                 Layout.preferredHeight: 22
@@ -87,8 +87,8 @@ Rectangle {
                 objectName: "runAgentTime"
                 text: row.field("agent") + " · " + row.field("time")
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: "#615A51"
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
                 Layout.fillHeight: true
                 Layout.minimumWidth: implicitWidth
             }
@@ -97,8 +97,8 @@ Rectangle {
                 objectName: "runMode"
                 text: row.field("mode")
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: row.field("mode") === "llm" ? "#D9A85C" : "#948C7F"
+                font.pixelSize: Theme.font_caption
+                color: row.field("mode") === "llm" ? Theme.accent : Theme.text_muted
                 Layout.fillHeight: true
                 Layout.minimumWidth: implicitWidth
             }
@@ -106,8 +106,8 @@ Rectangle {
                 objectName: "runCost"
                 text: row.field("cost")
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: "#615A51"
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
                 Layout.fillHeight: true
                 Layout.minimumWidth: implicitWidth
             }
@@ -118,18 +118,18 @@ Rectangle {
             active: row.reason_shown
             visible: active
             Layout.fillWidth: true
-            Layout.preferredHeight: item ? item.implicitHeight : 0
+            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
             sourceComponent: Text {
                 objectName: "runFailureReason"
                 text: "失败原因：" + row.field("reason")
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: "#C0573F"
+                font.pixelSize: Theme.font_caption
+                color: Theme.danger
                 elide: Text.ElideRight
                 wrapMode: Text.NoWrap
             }
         }
     }
 
-    Text { id: ellipsis; visible: false; text: "…"; font.pixelSize: 12; font.weight: 600 }
+    Text { id: ellipsis; visible: false; text: "…"; font.pixelSize: Theme.font_body; font.weight: 600 }
 }

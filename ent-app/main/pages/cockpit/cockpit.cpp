@@ -7,7 +7,6 @@
 #include <climits>
 #include <exception>
 #include <optional>
-#include <system_error>
 
 #include <vestria/settings.h>
 
@@ -18,6 +17,7 @@
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/session/session_flow.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -26,8 +26,6 @@ namespace vestria {
 namespace {
 
 using nlohmann::json;
-
-QString to_qstring(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Float rule: any JSON number; anything else (or a missing key) is 0.
 double float_of(const json &obj, std::string_view key) { return json_number(obj, key, 0.0); }
@@ -300,20 +298,7 @@ CockpitOutcome load_cockpit() {
   }
 }
 
-void cockpit_load_worker(const WeakWindow &weak) {
-  auto outcome = std::make_shared<CockpitOutcome>(load_cockpit());
-  post_to_ui(weak, [outcome](App &app) { apply_cockpit_outcome(app, *outcome); });
-}
-
-void start_cockpit_load(App &app) {
-  const WeakWindow weak(app);
-  try {
-    start_worker([weak] { cockpit_load_worker(weak); });
-  } catch (const std::system_error &e) {
-    // No thread: say so instead of leaving the page "loading" forever.
-    apply_cockpit_error(app, api_error_message(ApiError{e.what(), 0}));
-  }
-}
+void start_cockpit_load(App &app) { start_platform_job(app, load_cockpit, apply_cockpit_outcome, apply_cockpit_error); }
 
 void install_cockpit_callbacks(App &app) {
   register_page_loader(0, [](App &a) { start_cockpit_load(a); });

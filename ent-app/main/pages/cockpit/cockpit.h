@@ -113,7 +113,6 @@ void set_cockpit_rows(App &app, const QVariantList &rows);
 // Worker: the six requests under the exchange lock; never throws.
 std::vector<ApiResult> fetch_cockpit_answers();
 CockpitOutcome load_cockpit();
-void cockpit_load_worker(const WeakWindow &weak);
 // The page-0 loader: starts the worker and returns at once.
 void start_cockpit_load(App &app);
 

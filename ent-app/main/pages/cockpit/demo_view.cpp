@@ -56,9 +56,7 @@ void fill_demo_view(App &app) {
 
 void install_demo_view_callbacks(App &app) {
   const WeakWindow weak(app);
-  app.on_toggle_demo_view([weak] {
-    if (App *a = weak.upgrade()) fill_demo_view(*a);
-  });
+  app.on_toggle_demo_view(guarded<>(weak, [](App &a) { fill_demo_view(a); }));
 }
 
 } // namespace vestria

@@ -1,6 +1,10 @@
 #include "ent-app/main/pages/cockpit/guide.h"
 
+#include "common/qtext.h"
+
 #include <chrono>
+
+#include <vestria/settings.h>
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/prefs.h"
@@ -20,7 +24,9 @@ std::string guide_marker_text(std::int64_t seen_at) {
          "  \"seen_at\": " +
          std::to_string(seen_at) +
          ",\n"
-         "  \"version\": \"0.8.1\"\n"
+         "  \"version\": \"" +
+         std::string(settings::kVersion) +
+         "\"\n"
          "}\n";
 }
 
@@ -37,7 +43,7 @@ void dismiss_guide(App &app) {
   if (write_guide_marker()) {
     const std::string path = guide_marker_path().string();
     app.set_cockpit_notice(QStringLiteral("引导已记下，下次启动不再出现（标记：") +
-                           QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())) +
+                           to_qstring(path) +
                            QStringLiteral("）"));
   } else {
     app.set_cockpit_notice(QStringLiteral("引导已关闭，但本机标记写入失败，下次启动可能还会出现"));
@@ -59,15 +65,9 @@ void close_guide(App &app) {
 
 void install_guide_callbacks(App &app) {
   const WeakWindow weak(app);
-  app.on_dismiss_guide([weak] {
-    if (App *a = weak.upgrade()) dismiss_guide(*a);
-  });
-  app.on_guide_try_task([weak] {
-    if (App *a = weak.upgrade()) guide_try_task(*a);
-  });
-  app.on_close_guide([weak] {
-    if (App *a = weak.upgrade()) close_guide(*a);
-  });
+  app.on_dismiss_guide(guarded<>(weak, [](App &a) { dismiss_guide(a); }));
+  app.on_guide_try_task(guarded<>(weak, [](App &a) { guide_try_task(a); }));
+  app.on_close_guide(guarded<>(weak, [](App &a) { close_guide(a); }));
 }
 
 } // namespace vestria

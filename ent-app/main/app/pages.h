@@ -1,0 +1,37 @@
+// The workspace pages, one row per page slot. The refresh dispatcher, navigation, the header title and the
+// workspace slots (QML through UiCatalog) all read this table: a new page adds its row here.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+namespace vestria {
+
+class App;
+
+// A page loader: called on the UI thread; it starts its own worker and returns at once.
+using PageLoader = std::function<void(App &)>;
+
+struct Page {
+  int index;                  // the page_index that shows this page
+  std::string_view entry_id;  // navigation entry that opens it; empty when no entry does
+  std::string_view title;     // header title
+  PageLoader loader;          // set by register_page_loader (refresh.h) at start-up
+};
+
+inline constexpr int kPageCount = 10;
+inline constexpr int kSettingsPage = 9;
+
+// The table, in slot order (row i has index i). UI thread only.
+std::array<Page, kPageCount> &page_table();
+
+// Slot of `page_index` for the loader and the header: 0..8 their own row, every other index the settings row.
+int loader_slot_for(int page_index);
+const Page &page_for(int page_index);
+
+// Page index of a navigation entry id; -1 when the id names no page. Exact comparison: case-sensitive, whole
+// text, no trimming.
+int page_index_of_entry(std::string_view entry_id);
+
+} // namespace vestria
