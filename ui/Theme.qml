@@ -18,6 +18,7 @@ QtObject {
     readonly property color text: "#ECE5D5"
     readonly property color text_muted: "#948C7F"
     readonly property color text_faint: "#615A51"
+    readonly property color text_body: "#CFC7B8"
 
     // Surfaces and lines.
     readonly property color window: "#08080A"
@@ -26,6 +27,11 @@ QtObject {
     readonly property color hover: "#17151A"
     readonly property color brand_fill: "#141116"
     readonly property color line: "#292621"
+    readonly property color row: "#131317"
+    readonly property color field: "#0D0D10"
+    readonly property color card_accent: "#1C1710"
+    readonly property color card_accent_line: "#392D1B"
+    readonly property color shade: "#AA000000"
 
     // Status: good and failing.
     readonly property color ok: "#6F9E6A"
@@ -36,8 +42,10 @@ QtObject {
     readonly property color danger_line: "#5A2520"
 
     readonly property int radius_small: 3
+    readonly property int radius_chip: 6
     readonly property int radius_row: 7
     readonly property int radius_control: 8
+    readonly property int radius_panel: 9
     readonly property int radius_card: 10
     readonly property int radius_pill: 12
 
@@ -47,4 +55,6 @@ QtObject {
     readonly property int font_control: 13
     readonly property int font_title: 14
     readonly property int font_heading: 15
+    readonly property int font_large: 18
+    readonly property int font_page: 20
 }

@@ -214,16 +214,7 @@ class Site {
   }
   // The first report of `kind` (and `key` for C pages), waiting for it up to `ms`.
   std::optional<json> report(const std::string &kind, int ms, const std::string &key = {}) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      {
-        std::lock_guard lock(m_);
-        for (const json &r : reports_)
-          if (r.is_object() && r.value("kind", "") == kind && (key.empty() || r.value("key", "") == key)) return r;
-      }
-      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return report_where(kind, ms, [&key](const json &r) { return key.empty() || r.value("key", "") == key; });
   }
   std::optional<ApiCall> call(const std::string &path) {
     for (const ApiCall &c : api())

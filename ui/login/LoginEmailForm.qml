@@ -43,7 +43,7 @@ Column {
         id: emailBox
         objectName: "emailBox"
         width: form.width
-        color: "#0D0D10"
+        color: Theme.field
         field_value: 2
         error_field: form.login_error_field
         input_focused: emailInput.activeFocus
@@ -97,7 +97,7 @@ Column {
         id: passwordBox
         objectName: "passwordBox"
         width: form.width
-        color: "#0D0D10"
+        color: Theme.field
         field_value: 3
         error_field: form.login_error_field
         input_focused: passwordInput.activeFocus

@@ -31,7 +31,7 @@ Rectangle {
         y: splash.height - 64
         width: splash.width
         height: 64
-        color: "#AA000000"
+        color: Theme.shade
 
         RowLayout {
             anchors.fill: parent

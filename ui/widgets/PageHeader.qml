@@ -23,7 +23,7 @@ Item {
             Layout.fillWidth: true
             text: header.title
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.font_page
             font.weight: Font.Bold
             color: Theme.text
             clip: true

@@ -26,9 +26,9 @@ Rectangle {
 
     implicitHeight: 58
     height: 58
-    radius: 9
+    radius: Theme.radius_panel
     border.width: 1
-    border.color: "#292621"
+    border.color: Theme.line
     color: Ui.card_fill(touch.containsMouse)
 
     MouseArea {
@@ -42,7 +42,7 @@ Rectangle {
 
     TextMetrics {
         id: ellipsis
-        font.pixelSize: 11
+        font.pixelSize: Theme.font_small
         text: "…"
     }
 
@@ -60,19 +60,19 @@ Rectangle {
             Layout.maximumWidth: 34
             Layout.preferredHeight: 34
             Layout.alignment: Qt.AlignTop
-            color: "#1C1710"
+            color: Theme.card_accent
             border.width: 1
-            border.color: "#392D1B"
-            radius: 9
+            border.color: Theme.card_accent_line
+            radius: Theme.radius_panel
             Text {
                 objectName: "agentInitial"
                 x: (34 - width) / 2
                 y: (34 - height) / 2
                 text: card.field("initial")
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Theme.font_heading
                 font.weight: 700
-                color: "#D9A85C"
+                color: Theme.accent
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
@@ -96,9 +96,9 @@ Rectangle {
                 Layout.fillHeight: true
                 text: card.field("name") + "\u3000" + card.field("code")
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.font_title
                 font.weight: 600
-                color: "#ECE5D5"
+                color: Theme.text
                 verticalAlignment: Text.AlignTop
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -110,8 +110,8 @@ Rectangle {
                 Layout.fillHeight: true
                 text: card.field("dept") + " · " + card.field("responsibility")
                 textFormat: Text.PlainText
-                font.pixelSize: 11
-                color: "#948C7F"
+                font.pixelSize: Theme.font_small
+                color: Theme.text_muted
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignTop
                 Accessible.role: Accessible.StaticText
@@ -133,8 +133,8 @@ Rectangle {
             Layout.minimumWidth: implicitWidth
             text: card.field("status_label")
             textFormat: Text.PlainText
-            font.pixelSize: 11
-            color: "#6F9E6A"
+            font.pixelSize: Theme.font_small
+            color: Theme.ok
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -145,8 +145,8 @@ Rectangle {
             Layout.fillHeight: true
             Layout.minimumWidth: implicitWidth
             text: "›"
-            font.pixelSize: 20
-            color: "#D9A85C"
+            font.pixelSize: Theme.font_page
+            color: Theme.accent
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -17,19 +17,19 @@ Rectangle {
     Layout.minimumHeight: 34
     Layout.maximumHeight: 34
     Layout.alignment: Qt.AlignTop
-    color: "#16161C"
+    color: Theme.button
     border.width: 1
-    border.color: "#292621"
-    radius: 8
+    border.color: Theme.line
+    radius: Theme.radius_control
 
     Text {
         id: label
         x: (button.width - width) / 2
         y: (34 - height) / 2
         text: button.text
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
-        color: "#ECE5D5"
+        color: Theme.text
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -86,7 +86,9 @@ Item {
             visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumHeight: item ? item.minimum_height : 0
+            // The loaded view, typed loosely: a Loader's item is only known as an object.
+            readonly property var run_view: item
+            Layout.minimumHeight: runSlot.run_view ? runSlot.run_view.minimum_height : 0
             sourceComponent: TaskRunView {
                 template_title: page.template_title
                 template_heading: page.template_heading

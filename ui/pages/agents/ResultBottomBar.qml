@@ -19,8 +19,8 @@ RowLayout {
         objectName: "downloadLabel"
         text: "下载"
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: "#948C7F"
+        font.pixelSize: Theme.font_body
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         Layout.fillHeight: true
         Layout.minimumWidth: implicitWidth
@@ -71,8 +71,8 @@ RowLayout {
         objectName: "resultStatus"
         text: bar.result_status
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#D9A85C"
+        font.pixelSize: Theme.font_small
+        color: Theme.accent
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
@@ -87,7 +87,7 @@ RowLayout {
 
         TextMetrics {
             id: ellipsis
-            font.pixelSize: 11
+            font.pixelSize: Theme.font_small
             text: "…"
         }
     }

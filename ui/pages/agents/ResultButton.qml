@@ -5,7 +5,7 @@ CockpitButton {
     property bool accent: false
 
     button_height: 34
-    fill: accent ? "#D9A85C" : "#16161C"
-    border_colour: accent ? "#D9A85C" : "#292621"
-    label_colour: accent ? "#171208" : "#ECE5D5"
+    fill: accent ? Theme.accent : Theme.button
+    border_colour: accent ? Theme.accent : Theme.line
+    label_colour: accent ? Theme.on_accent : Theme.text
 }

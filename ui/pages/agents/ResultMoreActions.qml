@@ -45,8 +45,8 @@ RowLayout {
         objectName: "moreHint"
         text: "次要操作默认折叠，点「更多」展开"
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#615A51"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_faint
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
         Layout.fillHeight: true

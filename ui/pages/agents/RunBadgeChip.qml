@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: label.implicitWidth
     implicitHeight: 20
     height: 20
-    radius: 10
+    radius: Theme.radius_card
     color: Qt.rgba(colour.r, colour.g, colour.b, 46 / 255)
     border.width: 1
     border.color: Qt.rgba(colour.r, colour.g, colour.b, 153 / 255)

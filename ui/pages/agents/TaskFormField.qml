@@ -34,8 +34,8 @@ Item {
         width: field.width
         text: field.row_text("label")
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: "#948C7F"
+        font.pixelSize: Theme.font_body
+        color: Theme.text_muted
         wrapMode: Text.NoWrap
         clip: true
         Accessible.role: Accessible.StaticText
@@ -49,10 +49,10 @@ Item {
         y: label.implicitHeight + 4
         width: field.width
         height: 38
-        color: "#16161C"
+        color: Theme.button
         border.width: 1
-        border.color: input.activeFocus ? "#8A6F3D" : "#292621"
-        radius: 8
+        border.color: input.activeFocus ? Theme.accent_dim : Theme.line
+        radius: Theme.radius_control
 
         TextInput {
             id: input
@@ -62,8 +62,8 @@ Item {
             width: Math.max(0, box.width - 24)
             height: 38
             text: field.value
-            font.pixelSize: 13
-            color: "#ECE5D5"
+            font.pixelSize: Theme.font_control
+            color: Theme.text
             verticalAlignment: TextInput.AlignVCenter
             clip: true
             onTextEdited: field.set_form_value(field.index, text)
@@ -80,8 +80,8 @@ Item {
             height: 38
             text: field.row_text("placeholder")
             textFormat: Text.PlainText
-            font.pixelSize: 13
-            color: "#615A51"
+            font.pixelSize: Theme.font_control
+            color: Theme.text_faint
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             Accessible.role: Accessible.StaticText

@@ -32,9 +32,9 @@ ColumnLayout {
             Layout.fillHeight: true
             text: view.agent_name
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Theme.font_large
             font.weight: 700
-            color: "#ECE5D5"
+            color: Theme.text
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -44,8 +44,8 @@ ColumnLayout {
             Layout.fillHeight: true
             text: view.agent_subtitle
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: "#948C7F"
+            font.pixelSize: Theme.font_body
+            color: Theme.text_muted
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -14,7 +14,7 @@ Text {
     textFormat: Text.PlainText
     font.family: "Microsoft YaHei"
     font.pointSize: Ui.points(12.4)
-    color: line_text.startsWith("##") ? "#D9A85C" : line_text.startsWith("【") ? "#ECE5D5" : "#CFC7B8"
+    color: line_text.startsWith("##") ? Theme.accent : line_text.startsWith("【") ? Theme.text : Theme.text_body
     verticalAlignment: Text.AlignVCenter
     wrapMode: Text.NoWrap
     elide: Text.ElideRight

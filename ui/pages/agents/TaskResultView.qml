@@ -50,7 +50,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: 17
             font.weight: 700
-            color: "#ECE5D5"
+            color: Theme.text
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.NoWrap
             Layout.fillHeight: true
@@ -61,13 +61,16 @@ ColumnLayout {
         }
 
         Loader {
+            id: badgeSlot
             objectName: "badgeSlot"
+            // The loaded chip, typed loosely: a Loader's item is only known as an object.
+            readonly property var chip: item
             active: view.result_badge !== ""
             visible: active
             Layout.alignment: Qt.AlignTop
             Layout.preferredHeight: 20
-            Layout.minimumWidth: item ? item.implicitWidth : 0
-            Layout.maximumWidth: item ? item.implicitWidth : 0
+            Layout.minimumWidth: badgeSlot.chip ? badgeSlot.chip.implicitWidth : 0
+            Layout.maximumWidth: badgeSlot.chip ? badgeSlot.chip.implicitWidth : 0
             sourceComponent: RunBadgeChip {
                 objectName: "runBadge"
                 text: view.result_badge
@@ -85,8 +88,8 @@ ColumnLayout {
             objectName: "resultMeta"
             text: view.result_meta
             textFormat: Text.PlainText
-            font.pixelSize: 11
-            color: "#8A6F3D"
+            font.pixelSize: Theme.font_small
+            color: Theme.accent_dim
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
@@ -99,7 +102,7 @@ ColumnLayout {
 
             TextMetrics {
                 id: metaEllipsis
-                font.pixelSize: 11
+                font.pixelSize: Theme.font_small
                 text: "…"
             }
         }
@@ -107,10 +110,10 @@ ColumnLayout {
 
     Rectangle {
         objectName: "resultCard"
-        color: "#0D0D10"
+        color: Theme.field
         border.width: 1
-        border.color: "#292621"
-        radius: 10
+        border.color: Theme.line
+        radius: Theme.radius_card
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 50

@@ -47,7 +47,7 @@ Item {
         id: rowProbe
         visible: false
         text: "字"
-        font.pixelSize: 12
+        font.pixelSize: Theme.font_body
     }
 
     ColumnLayout {
@@ -82,9 +82,9 @@ Item {
                 height: headerRow.height
                 text: view.template_title
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Theme.font_large
                 font.weight: 700
-                color: "#ECE5D5"
+                color: Theme.text
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -97,8 +97,8 @@ Item {
                 height: headerRow.height
                 text: view.template_detail + " · " + view.template_hint
                 textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: "#8A6F3D"
+                font.pixelSize: Theme.font_body
+                color: Theme.accent_dim
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -111,8 +111,8 @@ Item {
             Layout.fillWidth: true
             text: view.template_heading
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: "#948C7F"
+            font.pixelSize: Theme.font_body
+            color: Theme.text_muted
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -158,10 +158,10 @@ Item {
                 width: runLabel.implicitWidth
                 height: 38
                 opacity: view.task_running ? 0.4 : 1
-                color: "#D9A85C"
+                color: Theme.accent
                 border.width: 1
-                border.color: "#D9A85C"
-                radius: 8
+                border.color: Theme.accent
+                radius: Theme.radius_control
 
                 Text {
                     id: runLabel
@@ -169,9 +169,9 @@ Item {
                     x: (runButton.width - width) / 2
                     y: (38 - height) / 2
                     text: view.task_running ? "执行中…（约 3–8 秒）" : "开始执行"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.font_control
                     font.weight: 600
-                    color: "#171208"
+                    color: Theme.on_accent
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -191,8 +191,8 @@ Item {
                 height: actionRow.height
                 text: view.run_status
                 textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: view.run_status === "" ? "#615A51" : "#D9A85C"
+                font.pixelSize: Theme.font_body
+                color: view.run_status === "" ? Theme.text_faint : Theme.accent
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.NoWrap
                 Accessible.role: Accessible.StaticText
@@ -207,8 +207,8 @@ Item {
             text: "真实接口：POST /api/ent/agents/" + view.agent_tasks_title
                   + "/tasks/{task_id}/run；经济模式下不追加任何付费生成模型调用。"
             textFormat: Text.PlainText
-            font.pixelSize: 11
-            color: "#615A51"
+            font.pixelSize: Theme.font_small
+            color: Theme.text_faint
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text

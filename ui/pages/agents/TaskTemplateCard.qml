@@ -24,9 +24,9 @@ Rectangle {
 
     implicitHeight: 108
     height: 108
-    radius: 9
+    radius: Theme.radius_panel
     border.width: 1
-    border.color: "#292621"
+    border.color: Theme.line
     color: Ui.card_fill(touch.containsMouse)
 
     MouseArea {
@@ -40,12 +40,12 @@ Rectangle {
 
     TextMetrics {
         id: taglineEllipsis
-        font.pixelSize: 12
+        font.pixelSize: Theme.font_body
         text: "…"
     }
     TextMetrics {
         id: descEllipsis
-        font.pixelSize: 11
+        font.pixelSize: Theme.font_small
         text: "…"
     }
 
@@ -63,18 +63,18 @@ Rectangle {
             Layout.maximumWidth: 44
             Layout.preferredHeight: 44
             Layout.alignment: Qt.AlignTop
-            color: "#1C1710"
+            color: Theme.card_accent
             border.width: 1
-            border.color: "#8A6F3D"
-            radius: 10
+            border.color: Theme.accent_dim
+            radius: Theme.radius_card
             Text {
                 objectName: "templateIndex"
                 x: (44 - width) / 2
                 y: (44 - height) / 2
                 text: String(card.row_index + 1)
-                font.pixelSize: 20
+                font.pixelSize: Theme.font_page
                 font.weight: 700
-                color: "#D9A85C"
+                color: Theme.accent
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
@@ -100,9 +100,9 @@ Rectangle {
                 Layout.fillHeight: true
                 text: card.field("name")
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Theme.font_heading
                 font.weight: 600
-                color: "#ECE5D5"
+                color: Theme.text
                 verticalAlignment: Text.AlignTop
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -114,8 +114,8 @@ Rectangle {
                 Layout.fillHeight: true
                 text: card.field("tagline")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: "#8A6F3D"
+                font.pixelSize: Theme.font_body
+                color: Theme.accent_dim
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignTop
                 Accessible.role: Accessible.StaticText
@@ -128,8 +128,8 @@ Rectangle {
                 Layout.fillHeight: true
                 text: card.field("desc")
                 textFormat: Text.PlainText
-                font.pixelSize: 11
-                color: "#948C7F"
+                font.pixelSize: Theme.font_small
+                color: Theme.text_muted
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignTop
                 Accessible.role: Accessible.StaticText
@@ -142,8 +142,8 @@ Rectangle {
                 Layout.fillHeight: true
                 text: "输出：" + card.field("format") + " · " + card.field("input_count_text")
                 textFormat: Text.PlainText
-                font.pixelSize: 10
-                color: "#615A51"
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
                 verticalAlignment: Text.AlignTop
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -162,8 +162,8 @@ Rectangle {
             Layout.fillHeight: true
             Layout.minimumWidth: implicitWidth
             text: "›"
-            font.pixelSize: 20
-            color: "#D9A85C"
+            font.pixelSize: Theme.font_page
+            color: Theme.accent
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -17,7 +17,7 @@ Rectangle {
     height: 42
     implicitHeight: 42
     radius: Theme.radius_row
-    color: "#131317"
+    color: Theme.row
 
     RowLayout {
         x: 6

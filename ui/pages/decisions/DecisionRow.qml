@@ -15,8 +15,8 @@ Rectangle {
 
     width: ListView.view ? ListView.view.width : implicitWidth
     height: 46
-    color: "#131317"
-    radius: 6
+    color: Theme.row
+    radius: Theme.radius_chip
 
     RowLayout {
         anchors.fill: parent
@@ -36,8 +36,8 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
-                font.pixelSize: 12
-                color: "#ECE5D5"
+                font.pixelSize: Theme.font_body
+                color: Theme.text
             }
 
             Text {
@@ -48,8 +48,8 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
-                font.pixelSize: 10
-                color: "#615A51"
+                font.pixelSize: Theme.font_caption
+                color: Theme.text_faint
             }
         }
 
@@ -62,8 +62,8 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 11
-            color: row.field("status") === "待决策" ? "#D9A85C" : "#948C7F"
+            font.pixelSize: Theme.font_small
+            color: row.field("status") === "待决策" ? Theme.accent : Theme.text_muted
         }
     }
 }

@@ -91,10 +91,10 @@ Item {
             objectName: "decisionsCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: "#101014"
+            color: Theme.card
             border.width: 1
-            border.color: "#292621"
-            radius: 10
+            border.color: Theme.line
+            radius: Theme.radius_card
 
             ColumnLayout {
                 anchors.fill: parent
@@ -105,9 +105,9 @@ Item {
                     Layout.fillWidth: true
                     text: "决策记录"
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.font_control
                     font.weight: 600
-                    color: "#ECE5D5"
+                    color: Theme.text
                 }
 
                 Loader {
@@ -138,8 +138,8 @@ Item {
                     text: page.decisions_status
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 10
-                    color: "#615A51"
+                    font.pixelSize: Theme.font_caption
+                    color: Theme.text_faint
                 }
             }
         }

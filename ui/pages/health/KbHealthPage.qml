@@ -29,10 +29,10 @@ Item {
             objectName: "kbHealthCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: "#101014"
+            color: Theme.card
             border.width: 1
-            border.color: "#292621"
-            radius: 10
+            border.color: Theme.line
+            radius: Theme.radius_card
 
             ColumnLayout {
                 anchors.fill: parent
@@ -51,9 +51,9 @@ Item {
                         Layout.alignment: Qt.AlignTop
                         text: "体检记录"
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.font_control
                         font.weight: 600
-                        color: "#ECE5D5"
+                        color: Theme.text
                     }
 
                     Item {
@@ -69,10 +69,10 @@ Item {
                         Layout.maximumWidth: refreshLabel.implicitWidth
                         Layout.preferredHeight: 24
                         Layout.alignment: Qt.AlignTop
-                        color: "#16161C"
+                        color: Theme.button
                         border.width: 1
-                        border.color: "#292621"
-                        radius: 8
+                        border.color: Theme.line
+                        radius: Theme.radius_control
 
                         Text {
                             id: refreshLabel
@@ -80,9 +80,9 @@ Item {
                             y: (24 - height) / 2
                             text: "刷新"
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.font_control
                             font.weight: 600
-                            color: "#ECE5D5"
+                            color: Theme.text
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
@@ -123,8 +123,8 @@ Item {
                     text: page.kb_health_status
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 11
-                    color: "#615A51"
+                    font.pixelSize: Theme.font_small
+                    color: Theme.text_faint
                 }
             }
         }

@@ -15,8 +15,8 @@ Rectangle {
 
     width: ListView.view ? ListView.view.width : implicitWidth
     height: 52
-    color: "#131317"
-    radius: 8
+    color: Theme.row
+    radius: Theme.radius_control
 
     ColumnLayout {
         x: 8
@@ -31,9 +31,9 @@ Rectangle {
             Layout.fillHeight: true
             text: row.field("title")
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.font_body
             font.weight: 600
-            color: "#ECE5D5"
+            color: Theme.text
         }
 
         Text {
@@ -42,8 +42,8 @@ Rectangle {
             Layout.fillHeight: true
             text: "得分 " + row.field("score") + " · " + row.field("summary") + " · " + row.field("time")
             textFormat: Text.PlainText
-            font.pixelSize: 10
-            color: "#948C7F"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_muted
         }
     }
 }

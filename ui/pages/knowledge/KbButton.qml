@@ -15,10 +15,10 @@ Rectangle {
     Layout.maximumWidth: labelText.implicitWidth
     Layout.preferredHeight: 38
     height: 38
-    color: gold ? "#D9A85C" : "#16161C"
+    color: gold ? Theme.accent : Theme.button
     border.width: 1
-    border.color: gold ? "#D9A85C" : "#292621"
-    radius: 8
+    border.color: gold ? Theme.accent : Theme.line
+    radius: Theme.radius_control
 
     Text {
         id: labelText
@@ -26,9 +26,9 @@ Rectangle {
         y: (38 - height) / 2
         text: button.label
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
-        color: button.gold ? "#171208" : "#ECE5D5"
+        color: button.gold ? Theme.on_accent : Theme.text
     }
 
     MouseArea {

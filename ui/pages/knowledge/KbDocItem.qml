@@ -15,8 +15,8 @@ Rectangle {
 
     width: ListView.view ? ListView.view.width : implicitWidth
     height: 44
-    color: "#131317"
-    radius: 6
+    color: Theme.row
+    radius: Theme.radius_chip
 
     ColumnLayout {
         x: 7
@@ -33,8 +33,8 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            font.pixelSize: 12
-            color: "#ECE5D5"
+            font.pixelSize: Theme.font_body
+            color: Theme.text
         }
 
         Text {
@@ -46,8 +46,8 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            font.pixelSize: 10
-            color: "#615A51"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_faint
         }
     }
 }

@@ -15,8 +15,8 @@ Rectangle {
 
     width: ListView.view ? ListView.view.width : implicitWidth
     height: 46
-    color: "#131317"
-    radius: 6
+    color: Theme.row
+    radius: Theme.radius_chip
 
     ColumnLayout {
         anchors.fill: parent
@@ -31,8 +31,8 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            font.pixelSize: 11
-            color: "#D9A85C"
+            font.pixelSize: Theme.font_small
+            color: Theme.accent
         }
 
         Text {
@@ -43,8 +43,8 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            font.pixelSize: 10
-            color: "#948C7F"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_muted
         }
     }
 }

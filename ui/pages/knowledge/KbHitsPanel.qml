@@ -9,10 +9,10 @@ Rectangle {
 
     required property var hits
 
-    color: "#101014"
+    color: Theme.card
     border.width: 1
-    border.color: "#292621"
-    radius: 10
+    border.color: Theme.line
+    radius: Theme.radius_card
 
     ColumnLayout {
         anchors.fill: parent
@@ -23,9 +23,9 @@ Rectangle {
             Layout.fillWidth: true
             text: "检索结果（带来源）"
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.font_body
             font.weight: 600
-            color: "#ECE5D5"
+            color: Theme.text
         }
 
         RecordList {

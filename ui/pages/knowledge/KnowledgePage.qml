@@ -43,10 +43,10 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumWidth: 0
-                color: "#16161C"
+                color: Theme.button
                 border.width: 1
-                border.color: queryField.activeFocus ? "#8A6F3D" : "#292621"
-                radius: 8
+                border.color: queryField.activeFocus ? Theme.accent_dim : Theme.line
+                radius: Theme.radius_control
 
                 TextInput {
                     id: queryField
@@ -56,8 +56,8 @@ Item {
                     width: Math.max(0, queryBox.width - 24)
                     height: 38
                     clip: true
-                    font.pixelSize: 13
-                    color: "#ECE5D5"
+                    font.pixelSize: Theme.font_control
+                    color: Theme.text
                     verticalAlignment: TextInput.AlignVCenter
                     text: page.kb_query
                     Accessible.role: Accessible.EditableText
@@ -75,8 +75,8 @@ Item {
                     sourceComponent: NaturalText {
                         objectName: "kbSearchPlaceholder"
                         text: "搜索知识库，例如：差旅报销标准 / 设备维保"
-                        font.pixelSize: 13
-                        color: "#615A51"
+                        font.pixelSize: Theme.font_control
+                        color: Theme.text_faint
                         height: 38
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -115,10 +115,10 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: docHeading.implicitHeight + 74
-            color: "#101014"
+            color: Theme.card
             border.width: 1
-            border.color: "#292621"
-            radius: 10
+            border.color: Theme.line
+            radius: Theme.radius_card
 
             ColumnLayout {
                 anchors.fill: parent
@@ -130,9 +130,9 @@ Item {
                     Layout.fillWidth: true
                     text: "全部文档"
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.font_body
                     font.weight: 600
-                    color: "#ECE5D5"
+                    color: Theme.text
                 }
 
                 RecordList {
@@ -151,8 +151,8 @@ Item {
             text: page.kb_status
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
-            font.pixelSize: 11
-            color: "#615A51"
+            font.pixelSize: Theme.font_small
+            color: Theme.text_faint
         }
     }
 }

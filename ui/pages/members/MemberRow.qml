@@ -10,14 +10,14 @@ ListRow {
     min_width: 374 + emailText.implicitWidth
 
     height: 44
-    color: "#131317"
-    radius: 6
+    color: Theme.row
+    radius: Theme.radius_chip
 
     component Cell: Text {
         y: 7
         height: 30
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.font_small
         clip: true
     }
 
@@ -26,8 +26,8 @@ ListRow {
         x: 7
         width: 90
         text: Ui.field_text(row.modelData, "name")
-        font.pixelSize: 12
-        color: "#ECE5D5"
+        font.pixelSize: Theme.font_body
+        color: Theme.text
     }
     Cell {
         id: emailText
@@ -35,7 +35,7 @@ ListRow {
         x: 107
         width: Math.max(implicitWidth, row.width - 374)
         text: Ui.field_text(row.modelData, "email")
-        color: "#948C7F"
+        color: Theme.text_muted
     }
     Cell {
         id: placeholderText
@@ -43,7 +43,7 @@ ListRow {
         x: emailText.x + emailText.width + 10
         width: 100
         text: Ui.field_text(row.modelData, "placeholder")
-        color: "#615A51"
+        color: Theme.text_faint
     }
     Cell {
         id: roleText
@@ -51,13 +51,13 @@ ListRow {
         x: placeholderText.x + 110
         width: 70
         text: Ui.field_text(row.modelData, "role_label")
-        color: "#D9A85C"
+        color: Theme.accent
     }
     Cell {
         objectName: "memberStatus"
         x: roleText.x + 80
         width: 60
         text: Ui.field_text(row.modelData, "status")
-        color: "#6F9E6A"
+        color: Theme.ok
     }
 }

@@ -28,10 +28,10 @@ Item {
             objectName: "membersCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: "#101014"
+            color: Theme.card
             border.width: 1
-            border.color: "#292621"
-            radius: 10
+            border.color: Theme.line
+            radius: Theme.radius_card
 
             ColumnLayout {
                 anchors.fill: parent
@@ -48,9 +48,9 @@ Item {
                         objectName: "membersSectionTitle"
                         text: "企业成员"
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.font_control
                         font.weight: 600
-                        color: "#ECE5D5"
+                        color: Theme.text
                     }
                     CockpitButton {
                         objectName: "membersRefreshButton"
@@ -77,7 +77,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1
                     Layout.maximumHeight: 1
-                    color: "#292621"
+                    color: Theme.line
                 }
 
                 Text {
@@ -85,9 +85,9 @@ Item {
                     Layout.fillWidth: true
                     text: "组织与权限（/api/ent/org/overview）"
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.font_body
                     font.weight: 600
-                    color: "#ECE5D5"
+                    color: Theme.text
                 }
 
                 ReadOnlyList {
@@ -107,8 +107,8 @@ Item {
                     text: page.members_status
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 10
-                    color: "#615A51"
+                    font.pixelSize: Theme.font_caption
+                    color: Theme.text_faint
                 }
             }
         }

@@ -9,12 +9,12 @@ ListRow {
 
     height: 34
     color: "#111115"
-    radius: 6
+    radius: Theme.radius_chip
 
     component Cell: Text {
         height: 34
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.font_small
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -23,21 +23,21 @@ ListRow {
         x: 8
         width: 140
         text: Ui.field_text(row.modelData, "label")
-        color: "#948C7F"
+        color: Theme.text_muted
     }
     Cell {
         id: valueText
         objectName: "statValue"
         x: 148
         text: Ui.field_text(row.modelData, "value")
-        color: "#ECE5D5"
+        color: Theme.text
     }
     Cell {
         id: captionText
         objectName: "statCaption"
         x: Math.max(valueText.x + valueText.width, row.width - 8 - width)
         text: Ui.field_text(row.modelData, "caption")
-        font.pixelSize: 10
-        color: "#615A51"
+        font.pixelSize: Theme.font_caption
+        color: Theme.text_faint
     }
 }

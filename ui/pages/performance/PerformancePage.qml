@@ -70,10 +70,10 @@ Item {
             objectName: "rankingCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: "#101014"
+            color: Theme.card
             border.width: 1
-            border.color: "#292621"
-            radius: 10
+            border.color: Theme.line
+            radius: Theme.radius_card
 
             ColumnLayout {
                 anchors.fill: parent
@@ -89,9 +89,9 @@ Item {
                         objectName: "rankingTitle"
                         text: "智能体排行"
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.font_control
                         font.weight: 600
-                        color: "#ECE5D5"
+                        color: Theme.text
                     }
                     CockpitButton {
                         objectName: "perfRefreshButton"
@@ -128,8 +128,8 @@ Item {
                     text: page.perf_status
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 10
-                    color: "#615A51"
+                    font.pixelSize: Theme.font_caption
+                    color: Theme.text_faint
                 }
             }
         }

@@ -10,8 +10,8 @@ ListRow {
                                       + rateText.implicitWidth + latencyText.implicitWidth
 
     height: 40
-    color: "#131317"
-    radius: 6
+    color: Theme.row
+    radius: Theme.radius_chip
 
     Text {
         objectName: "rankingRank"
@@ -21,9 +21,9 @@ ListRow {
         height: 26
         text: Ui.field_text(row.modelData, "rank")
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: Font.Bold
-        color: "#D9A85C"
+        color: Theme.accent
     }
     Text {
         id: nameText
@@ -34,8 +34,8 @@ ListRow {
         height: 26
         text: Ui.field_text(row.modelData, "name")
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: "#ECE5D5"
+        font.pixelSize: Theme.font_body
+        color: Theme.text
     }
     Text {
         id: tasksText
@@ -45,8 +45,8 @@ ListRow {
         height: 26
         text: "任务 " + Ui.field_text(row.modelData, "tasks")
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
     }
     Text {
         id: rateText
@@ -56,8 +56,8 @@ ListRow {
         height: 26
         text: "有用率 " + Ui.field_text(row.modelData, "useful_rate")
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
     }
     Text {
         id: latencyText
@@ -67,7 +67,7 @@ ListRow {
         height: 26
         text: "延迟 " + Ui.field_text(row.modelData, "latency")
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#615A51"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_faint
     }
 }

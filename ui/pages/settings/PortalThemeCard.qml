@@ -19,10 +19,10 @@ Rectangle {
 
     width: 168
     height: 52
-    radius: 8
+    radius: Theme.radius_control
     color: theme ? theme.background : "transparent"
     border.width: selected ? 2 : 1
-    border.color: selected ? accent : "#292621"
+    border.color: selected ? accent : Theme.line
 
     Rectangle {
         objectName: "themeSwatch"
@@ -30,7 +30,7 @@ Rectangle {
         y: 0
         width: 22
         height: 22
-        radius: 6
+        radius: Theme.radius_chip
         color: card.accent
     }
 
@@ -48,7 +48,7 @@ Rectangle {
             width: 123
             text: card.theme ? card.theme.name : ""
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.font_small
             font.weight: 700
             color: card.text_colour
             clip: true

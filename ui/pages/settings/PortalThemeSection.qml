@@ -22,9 +22,9 @@ Item {
         width: implicitWidth
         height: section.header_height
         text: "内嵌网页外观"
-        font.pixelSize: 14
+        font.pixelSize: Theme.font_title
         font.weight: 700
-        color: "#ECE5D5"
+        color: Theme.text
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -35,8 +35,8 @@ Item {
         width: Math.max(0, section.width - title.width - resetButton.width - 20)
         height: section.header_height
         text: "点一下换皮肤，企业门户窗口立即跟着换（重启也保留）"
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
@@ -58,10 +58,10 @@ Item {
         y: section.header_height + 8
         width: section.width
         height: 132
-        radius: 10
-        color: "#101014"
+        radius: Theme.radius_card
+        color: Theme.card
         border.width: 1
-        border.color: "#292621"
+        border.color: Theme.line
 
         Row {
             objectName: "themeCardGrid"

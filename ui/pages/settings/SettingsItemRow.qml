@@ -11,8 +11,8 @@ Rectangle {
     readonly property string hint_text: row.item && row.item.hint !== undefined ? String(row.item.hint) : ""
 
     height: 38
-    radius: 6
-    color: "#131317"
+    radius: Theme.radius_chip
+    color: Theme.row
 
     Text {
         objectName: "settingsItemLabel"
@@ -21,8 +21,8 @@ Rectangle {
         height: 38
         text: row.label_text
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -33,8 +33,8 @@ Rectangle {
         height: 38
         text: row.value_text
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: "#ECE5D5"
+        font.pixelSize: Theme.font_body
+        color: Theme.text
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
@@ -47,8 +47,8 @@ Rectangle {
         height: 38
         text: row.hint_text
         textFormat: Text.PlainText
-        font.pixelSize: 10
-        color: "#615A51"
+        font.pixelSize: Theme.font_caption
+        color: Theme.text_faint
         verticalAlignment: Text.AlignVCenter
     }
 }

@@ -34,10 +34,10 @@ Item {
         y: 0
         width: panel.width
         height: 300
-        radius: 10
-        color: "#101014"
+        radius: Theme.radius_card
+        color: Theme.card
         border.width: 1
-        border.color: "#292621"
+        border.color: Theme.line
 
         ListView {
             id: infoView
@@ -66,10 +66,10 @@ Item {
         id: card
         property string title: ""
         property string body: ""
-        property color title_colour: "#ECE5D5"
+        property color title_colour: Theme.text
         property real body_point_size: 8
         property string body_name: ""
-        radius: 10
+        radius: Theme.radius_card
         border.width: 1
 
         Text {
@@ -78,7 +78,7 @@ Item {
             y: 10
             width: Math.max(0, card.width - 20)
             text: card.title
-            font.pixelSize: 12
+            font.pixelSize: Theme.font_body
             font.weight: 600
             color: card.title_colour
             elide: Text.ElideRight
@@ -94,7 +94,7 @@ Item {
             text: card.body
             textFormat: Text.PlainText
             font.pointSize: card.body_point_size
-            color: "#948C7F"
+            color: Theme.text_muted
             wrapMode: Text.WordWrap
             clip: true
         }
@@ -105,8 +105,8 @@ Item {
         y: 312
         width: panel.width
         height: 96
-        color: "#101014"
-        border.color: "#292621"
+        color: Theme.card
+        border.color: Theme.line
         title: "LLM 用量（企业端健康检查）"
         body: panel.llm_usage_text
         body_point_size: panel.px_font(11)
@@ -121,7 +121,7 @@ Item {
         color: "#0F0C09"
         border.color: "#3A2C18"
         title: "合规与数据"
-        title_colour: "#D9A85C"
+        title_colour: Theme.accent
         body: panel.compliance_text
         body_point_size: panel.px_font(10.5)
         body_name: "complianceLabel"
@@ -169,8 +169,8 @@ Item {
             height: panel.row_height
             text: panel.service_text
             textFormat: Text.PlainText
-            font.pixelSize: 10
-            color: "#615A51"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_faint
             verticalAlignment: Text.AlignVCenter
         }
     }

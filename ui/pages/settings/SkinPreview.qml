@@ -5,8 +5,8 @@ import Vestria
 // description band, the badge of the current skin, and a click. Knows nothing of the catalogue.
 Item {
     id: preview
-    property color accent: "#D9A85C"
-    property color background: "#08080A"
+    property color accent: Theme.accent
+    property color background: Theme.window
     property string name: ""
     property string desc: ""
     property int art: 0
@@ -23,7 +23,7 @@ Item {
     Rectangle {
         objectName: "skinCardFrame"
         anchors.fill: parent
-        radius: 10
+        radius: Theme.radius_card
         color: preview.background
     }
 
@@ -96,8 +96,8 @@ Item {
             y: -10
             width: parent.width
             height: 54
-            radius: 10
-            color: "#AA000000"
+            radius: Theme.radius_card
+            color: Theme.shade
         }
         Text {
             objectName: "skinName"
@@ -106,9 +106,9 @@ Item {
             width: Math.max(0, preview.width - 12)
             text: preview.name
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.font_body
             font.weight: 600
-            color: "#ECE5D5"
+            color: Theme.text
             elide: Text.ElideRight
         }
         Text {
@@ -118,8 +118,8 @@ Item {
             width: Math.max(0, preview.width - 12)
             text: preview.desc
             textFormat: Text.PlainText
-            font.pixelSize: 10
-            color: "#948C7F"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_muted
             elide: Text.ElideRight
         }
     }
@@ -135,13 +135,13 @@ Item {
         sourceComponent: Rectangle {
             objectName: "selectedBadge"
             radius: 11
-            color: "#D9A85C"
+            color: Theme.accent
             Text {
                 x: (22 - width) / 2
                 y: (22 - height) / 2
                 text: "✓"
-                font.pixelSize: 13
-                color: "#171208"
+                font.pixelSize: Theme.font_control
+                color: Theme.on_accent
                 verticalAlignment: Text.AlignVCenter
             }
         }
@@ -151,10 +151,10 @@ Item {
     Rectangle {
         objectName: "skinCardBorder"
         anchors.fill: parent
-        radius: 10
+        radius: Theme.radius_card
         color: "transparent"
         border.width: preview.selected ? 2 : 1
-        border.color: preview.selected ? "#D9A85C" : "#292621"
+        border.color: preview.selected ? Theme.accent : Theme.line
     }
 
     MouseArea {

@@ -22,7 +22,7 @@ Item {
     component Pill: Rectangle {
         id: pill
         property string label: ""
-        property color label_colour: "#948C7F"
+        property color label_colour: Theme.text_muted
         signal clicked()
         width: pillLabel.implicitWidth
         height: 26
@@ -34,7 +34,7 @@ Item {
             x: (pill.width - width) / 2
             y: (26 - height) / 2
             text: pill.label
-            font.pixelSize: 11
+            font.pixelSize: Theme.font_small
             color: pill.label_colour
             verticalAlignment: Text.AlignVCenter
         }
@@ -52,9 +52,9 @@ Item {
         width: implicitWidth
         height: section.header_height
         text: "皮肤"
-        font.pixelSize: 15
+        font.pixelSize: Theme.font_heading
         font.weight: 700
-        color: "#ECE5D5"
+        color: Theme.text
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -65,8 +65,8 @@ Item {
         width: Math.max(0, section.width - title.width - motionToggle.width - resetButton.width - 24)
         height: section.header_height
         text: "12 套：8 纯色 + 4 动态，默认龙腾双侧·曜石黑"
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -76,9 +76,9 @@ Item {
         x: description.x + description.width + 8
         y: 0
         label: section.motion_enabled ? "动态皮肤：开" : "动态皮肤：关"
-        label_colour: section.motion_enabled ? "#D9A85C" : "#948C7F"
-        color: section.motion_enabled ? "#241D12" : "#16161C"
-        border.color: section.motion_enabled ? "#8A6F3D" : "#292621"
+        label_colour: section.motion_enabled ? Theme.accent : Theme.text_muted
+        color: section.motion_enabled ? Theme.accent_fill : Theme.button
+        border.color: section.motion_enabled ? Theme.accent_dim : Theme.line
         onClicked: section.toggle_motion()
     }
 
@@ -89,7 +89,7 @@ Item {
         y: 0
         label: "恢复默认"
         color: "transparent"
-        border.color: "#292621"
+        border.color: Theme.line
         onClicked: section.reset_appearance()
     }
 

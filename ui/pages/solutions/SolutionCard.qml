@@ -22,12 +22,12 @@ ListRow {
 
     min_width: 86 + column_minimum + plan_width
     height: 62
-    color: "#131317"
-    radius: 8
+    color: Theme.row
+    radius: Theme.radius_control
 
     TextMetrics {
         id: ellipsis
-        font.pixelSize: 11
+        font.pixelSize: Theme.font_small
         text: "…"
     }
 
@@ -37,19 +37,19 @@ ListRow {
         y: 8
         width: 34
         height: 34
-        color: "#1C1710"
+        color: Theme.card_accent
         border.width: 1
-        border.color: "#392D1B"
-        radius: 8
+        border.color: Theme.card_accent_line
+        radius: Theme.radius_control
 
         Text {
             x: (34 - width) / 2
             y: (34 - height) / 2
             text: "行"
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.font_control
             font.weight: Font.Bold
-            color: "#D9A85C"
+            color: Theme.accent
         }
     }
 
@@ -61,9 +61,9 @@ ListRow {
         width: implicitWidth + card.title_spare
         text: Ui.field_text(card.modelData, "name")
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
-        color: "#ECE5D5"
+        color: Theme.text
     }
     Text {
         id: categoryText
@@ -74,8 +74,8 @@ ListRow {
         height: card.title_height + card.text_spare
         text: Ui.field_text(card.modelData, "category_text")
         textFormat: Text.PlainText
-        font.pixelSize: 10
-        color: "#8A6F3D"
+        font.pixelSize: Theme.font_caption
+        color: Theme.accent_dim
         verticalAlignment: Text.AlignVCenter
     }
     Text {
@@ -86,8 +86,8 @@ ListRow {
         width: card.column_width
         text: Ui.field_text(card.modelData, "summary")
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
         elide: Text.ElideRight
     }
 
@@ -99,8 +99,8 @@ ListRow {
         width: card.plan_width
         text: Ui.field_text(card.modelData, "saas_label")
         textFormat: Text.PlainText
-        font.pixelSize: 10
-        color: "#D9A85C"
+        font.pixelSize: Theme.font_caption
+        color: Theme.accent
         horizontalAlignment: Text.AlignRight
     }
     Text {
@@ -111,8 +111,8 @@ ListRow {
         width: card.plan_width
         text: Ui.field_text(card.modelData, "poc_label")
         textFormat: Text.PlainText
-        font.pixelSize: 10
-        color: "#615A51"
+        font.pixelSize: Theme.font_caption
+        color: Theme.text_faint
         horizontalAlignment: Text.AlignRight
     }
 }

@@ -16,8 +16,8 @@ Rectangle {
     height: 26
     radius: 13
     border.width: 1
-    border.color: selected ? "#8A6F3D" : "#292621"
-    color: selected ? "#241D12" : "transparent"
+    border.color: selected ? Theme.accent_dim : Theme.line
+    color: selected ? Theme.accent_fill : "transparent"
 
     Text {
         id: label
@@ -26,8 +26,8 @@ Rectangle {
         y: (26 - height) / 2
         text: Ui.field_text(chip.modelData, "label_text")
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: chip.selected ? "#D9A85C" : "#948C7F"
+        font.pixelSize: Theme.font_body
+        color: chip.selected ? Theme.accent : Theme.text_muted
         verticalAlignment: Text.AlignVCenter
     }
 

@@ -72,10 +72,10 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 50
-            color: "#101014"
+            color: Theme.card
             border.width: 1
-            border.color: "#292621"
-            radius: 10
+            border.color: Theme.line
+            radius: Theme.radius_card
 
             ReadOnlyList {
                 objectName: "solutionList"
@@ -92,8 +92,8 @@ Item {
             text: page.solutions_status
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.pixelSize: 10
-            color: "#615A51"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_faint
         }
     }
 }

@@ -5,6 +5,6 @@ Text {
     objectName: "approvalNotice"
     textFormat: Text.PlainText
     wrapMode: Text.NoWrap
-    font.pixelSize: 12
-    color: "#6F9E6A"
+    font.pixelSize: Theme.font_body
+    color: Theme.ok
 }

@@ -19,8 +19,8 @@ Rectangle {
     readonly property bool run_resolved: !row.modelData || row.modelData.run_resolved !== false
 
     height: 54
-    color: "#131317"
-    radius: 8
+    color: Theme.row
+    radius: Theme.radius_control
 
     Column {
         id: textColumn
@@ -34,9 +34,9 @@ Rectangle {
             text: row.field("title")
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
-            font.pixelSize: 12
+            font.pixelSize: Theme.font_body
             font.weight: 600
-            color: "#ECE5D5"
+            color: Theme.text
         }
 
         Text {
@@ -44,8 +44,8 @@ Rectangle {
             text: row.field("workflow_name") + " · " + row.field("assignee_role") + " · " + row.field("time")
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
-            font.pixelSize: 10
-            color: "#615A51"
+            font.pixelSize: Theme.font_caption
+            color: Theme.text_faint
         }
     }
 
@@ -58,9 +58,9 @@ Rectangle {
         button_height: 28
         visible: row.run_resolved
         label: "审批通过"
-        fill: "#D9A85C"
-        border_colour: "#D9A85C"
-        label_colour: "#171208"
+        fill: Theme.accent
+        border_colour: Theme.accent
+        label_colour: Theme.on_accent
         onClicked: row.approve(row.key)
     }
 
@@ -73,7 +73,7 @@ Rectangle {
         text: "未能查到对应的任务运行，请刷新后再审批"
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 11
-        color: "#D9A85C"
+        font.pixelSize: Theme.font_small
+        color: Theme.accent
     }
 }

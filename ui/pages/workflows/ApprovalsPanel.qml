@@ -20,10 +20,10 @@ Rectangle {
     readonly property real min_height: 24 + 24 + (notice_shown ? 6 + notice_height : 0) + (empty_shown ? 6 + 54 : 0)
                                        + 6 + 50
 
-    color: "#101014"
+    color: Theme.card
     border.width: 1
-    border.color: "#292621"
-    radius: 10
+    border.color: Theme.line
+    radius: Theme.radius_card
 
     Text {
         objectName: "approvalsTitle"
@@ -32,9 +32,9 @@ Rectangle {
         height: 24
         text: "待我审批"
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
-        color: "#ECE5D5"
+        color: Theme.text
     }
 
     CockpitButton {

@@ -10,10 +10,10 @@ Rectangle {
     // Title, the list's least 50 and the paddings and spacing.
     readonly property real min_height: title.implicitHeight + 80
 
-    color: "#101014"
+    color: Theme.card
     border.width: 1
-    border.color: "#292621"
-    radius: 10
+    border.color: Theme.line
+    radius: Theme.radius_card
 
     Text {
         id: title
@@ -24,9 +24,9 @@ Rectangle {
         height: implicitHeight
         text: "流程列表"
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
-        color: "#ECE5D5"
+        color: Theme.text
     }
 
     ListView {

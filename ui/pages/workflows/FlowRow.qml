@@ -20,8 +20,8 @@ Rectangle {
     readonly property real line_height: Math.max(18, nameText.implicitHeight, metaText.implicitHeight)
 
     height: 58
-    color: "#131317"
-    radius: 8
+    color: Theme.row
+    radius: Theme.radius_control
 
     Text {
         id: nameText
@@ -31,9 +31,9 @@ Rectangle {
         height: row.line_height
         text: row.name
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
-        color: "#ECE5D5"
+        color: Theme.text
     }
 
     Rectangle {
@@ -43,10 +43,10 @@ Rectangle {
         y: 10
         width: tagText.implicitWidth
         height: 18
-        color: "#1D1811"
+        color: Theme.accent_shade
         border.width: 1
-        border.color: "#8A6F3D"
-        radius: 9
+        border.color: Theme.accent_dim
+        radius: Theme.radius_panel
 
         Text {
             id: tagText
@@ -55,8 +55,8 @@ Rectangle {
             y: (18 - height) / 2
             text: row.tag
             textFormat: Text.PlainText
-            font.pixelSize: 10
-            color: "#D9A85C"
+            font.pixelSize: Theme.font_caption
+            color: Theme.accent
         }
     }
 
@@ -68,9 +68,9 @@ Rectangle {
         height: row.line_height
         text: row.meta
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.font_caption
         verticalAlignment: Text.AlignVCenter
-        color: "#615A51"
+        color: Theme.text_faint
     }
 
     Text {
@@ -81,8 +81,8 @@ Rectangle {
         height: Math.max(implicitHeight, 38 - 2 - row.line_height)
         text: row.description
         textFormat: Text.PlainText
-        font.pixelSize: 11
-        color: "#948C7F"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_muted
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
     }

@@ -20,10 +20,10 @@ Rectangle {
                                        + statusText.implicitHeight
     onRun_query_idChanged: if (!input.edited) input.text = panel.run_query_id
 
-    color: "#101014"
+    color: Theme.card
     border.width: 1
-    border.color: "#292621"
-    radius: 10
+    border.color: Theme.line
+    radius: Theme.radius_card
 
     Text {
         id: title
@@ -33,9 +33,9 @@ Rectangle {
         height: panel.header_height
         text: "工作流运行查询（调试）"
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.font_control
         font.weight: 600
-        color: "#ECE5D5"
+        color: Theme.text
     }
 
     Text {
@@ -47,8 +47,8 @@ Rectangle {
         text: "接口 GET /api/ent/workflow/run/{id}"
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 10
-        color: "#615A51"
+        font.pixelSize: Theme.font_caption
+        color: Theme.text_faint
     }
 
     Rectangle {
@@ -58,10 +58,10 @@ Rectangle {
         y: 12 + panel.header_height + 8
         width: Math.max(0, panel.width - 24 - 8 - queryButton.width)
         height: 34
-        color: "#16161C"
+        color: Theme.button
         border.width: 1
-        border.color: input.activeFocus ? "#8A6F3D" : "#292621"
-        radius: 8
+        border.color: input.activeFocus ? Theme.accent_dim : Theme.line
+        radius: Theme.radius_control
 
         TextInput {
             id: input
@@ -73,8 +73,8 @@ Rectangle {
             height: 34
             clip: true
             verticalAlignment: TextInput.AlignVCenter
-            font.pixelSize: 12
-            color: "#ECE5D5"
+            font.pixelSize: Theme.font_body
+            color: Theme.text
             selectByMouse: true
             onTextEdited: {
                 edited = true
@@ -98,8 +98,8 @@ Rectangle {
                 text: "输入 run_id，例如 run_seed_wait01"
                 textFormat: Text.PlainText
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 12
-                color: "#615A51"
+                font.pixelSize: Theme.font_body
+                color: Theme.text_faint
             }
         }
     }
@@ -139,7 +139,7 @@ Rectangle {
         text: panel.run_query_status
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font.pixelSize: 11
-        color: "#615A51"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_faint
     }
 }

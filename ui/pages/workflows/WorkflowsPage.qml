@@ -102,7 +102,7 @@ Item {
         text: page.workflow_status
         textFormat: Text.PlainText
         wrapMode: Text.NoWrap
-        font.pixelSize: 11
-        color: "#615A51"
+        font.pixelSize: Theme.font_small
+        color: Theme.text_faint
     }
 }

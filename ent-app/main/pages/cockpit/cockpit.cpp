@@ -58,19 +58,9 @@ QVariantMap DutyAgent::to_variant() const {
           {"status_label", to_qstring(status_label)}};
 }
 
-QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(rows.size()));
-  for (const auto &r : rows) list.append(r.to_variant());
-  return list;
-}
+QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) { return to_row_list(rows); }
 
-QVariantList to_variant_list(const std::vector<DutyAgent> &rows) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(rows.size()));
-  for (const auto &r : rows) list.append(r.to_variant());
-  return list;
-}
+QVariantList to_variant_list(const std::vector<DutyAgent> &rows) { return to_row_list(rows); }
 
 std::string first_code_point(std::string_view text) {
   if (text.empty()) return {};

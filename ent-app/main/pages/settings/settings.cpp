@@ -63,12 +63,7 @@ QVariantMap SettingsItem::to_variant() const {
   return {{"label", to_qstring(label)}, {"hint", to_qstring(hint)}, {"value", to_qstring(value)}};
 }
 
-QVariantList to_variant_list(const std::vector<SettingsItem> &rows) {
-  QVariantList out;
-  out.reserve(static_cast<qsizetype>(rows.size()));
-  for (const auto &r : rows) out.append(r.to_variant());
-  return out;
-}
+QVariantList to_variant_list(const std::vector<SettingsItem> &rows) { return to_row_list(rows); }
 
 std::vector<SettingsItem> settings_rows(const std::optional<Session> &session, const std::string &base_url,
                                         const std::filesystem::path &config_dir) {

@@ -15,11 +15,6 @@ QVariantMap PendingApproval::to_variant() const {
           {"run_resolved", run_resolved}};
 }
 
-QVariantList to_variant_list(const std::vector<PendingApproval> &rows) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(rows.size()));
-  for (const auto &r : rows) list.append(r.to_variant());
-  return list;
-}
+QVariantList to_variant_list(const std::vector<PendingApproval> &rows) { return to_row_list(rows); }
 
 } // namespace vestria

@@ -78,12 +78,7 @@ QVariantMap WorkflowRow::to_variant() const {
           {"tag", to_qstring(tag)}};
 }
 
-QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(rows.size()));
-  for (const auto &r : rows) list.append(r.to_variant());
-  return list;
-}
+QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) { return to_row_list(rows); }
 
 std::string workflow_steps_text(const json &flow) {
   std::string list;
