@@ -33,6 +33,8 @@ struct ProgramCase {
   bool signed_in;
   // Every "QA-" line after the ready line, in order.
   std::vector<std::string> lines;
+  // When set, the platform's answer to the pending workflow tasks.
+  const char *pending_answer = nullptr;
 };
 
 void PrintTo(const ProgramCase &c, std::ostream *os) { *os << c.test_name; }
@@ -128,6 +130,7 @@ class QaProgram : public test::PlatformTest, public ::testing::WithParamInterfac
 TEST_P(QaProgram, MarkerLinesAndEndState) {
   const ProgramCase &c = GetParam();
   if (c.signed_in) sign_in();
+  if (c.pending_answer != nullptr) fail("/api/ent/workflow/tasks/pending", 200, c.pending_answer);
   start(c.scenario);
 
   // The ready line comes 3.6 s after start.
@@ -165,8 +168,8 @@ TEST_P(QaProgram, MarkerLinesAndEndState) {
   if (scenario == "approve") {
     EXPECT_TRUE(received("GET", "/api/ent/workflow/tasks/pending"));
     EXPECT_TRUE(received("GET", "/api/ent/task-runs?limit=100"));
-    // The same approval a row of the workflows page sends.
-    EXPECT_TRUE(eventually(
+    // The same approval a row of the workflows page sends, and none without a pending task.
+    EXPECT_EQ(c.pending_answer == nullptr, eventually(
         [] {
           for (const auto &r : requests("POST"))
             if (r.path == "/api/ent/task-runs/run-20260307-0902/workflow-approve" &&
@@ -174,7 +177,7 @@ TEST_P(QaProgram, MarkerLinesAndEndState) {
               return true;
           return false;
         },
-        10000));
+        c.pending_answer == nullptr ? 10000 : 2000));
   }
   // The scenarios never log in themselves.
   for (const auto &r : requests("POST")) EXPECT_NE(r.path, "/api/ent/auth/login");
@@ -193,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"drawer", "drawer", true, {kLater}},
         ProgramCase{"result", "result", true, {kLater}},
         ProgramCase{"approve", "approve", true, {kLater, "QA-APPROVE approve:wft-301|run-20260307-0902|wfr-88"}},
+        ProgramCase{"approve_nothing_pending", "approve", true, {kLater, "QA-APPROVE none"}, R"({"pending":[],"count":0})"},
         ProgramCase{"loginerr", "loginerr", false, {kLater}},
         ProgramCase{"demo_hint", "demo-hint", false, {kLater}},
         ProgramCase{"default_empty", "", true, {kLater}}),
