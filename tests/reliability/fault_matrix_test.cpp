@@ -362,6 +362,9 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     ASSERT_FALSE(target.routes.empty());
     app.set_screen(target.screen);
     if (target.prime) target.prime(app, marker_rows());
+    // A file of the artifact's name from an earlier download: a failed one must leave it as it was.
+    const std::string earlier = "earlier download\n";
+    if (target.writes_file) std::ofstream(downloads_dir() / "周报.md", std::ios::binary) << earlier;
     arm(c, target);
 
     target.start(app);
@@ -419,7 +422,9 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
         const std::size_t expected_size = c.size ? *c.size : c.kind == Kind::WrongTyped ? bytes.size() : c.body.size();
         EXPECT_EQ(bytes.size(), expected_size);
       } else {
-        EXPECT_TRUE(files.empty()) << "left behind: " << (files.empty() ? "" : files[0]);
+        ASSERT_EQ(files, std::vector<std::string>{"周报.md"}) << "a partial or temporary file was left behind";
+        std::ifstream in(downloads_dir() / files[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
       }
     }
   }
