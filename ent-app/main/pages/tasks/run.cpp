@@ -143,7 +143,8 @@ RunOutcome interpret_run_answer(const ApiResult &answer) {
   const json &v = answer.value();
   if (!v.is_object() || v.empty()) return RunFailed{"企业端未返回任务结果"};
   auto run_it = v.find("run");
-  if (run_it == v.end()) {
+  // A "run" that is no object names no run: reporting it as done would replace the result with nothing.
+  if (run_it == v.end() || !run_it->is_object()) {
     auto hint = v.find("hint");
     if (hint != v.end() && hint->is_string()) return RunFailed{hint->get<std::string>()};
     return RunFailed{"企业端未返回任务结果"};
