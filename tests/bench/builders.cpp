@@ -95,32 +95,38 @@ struct Case {
   std::function<void(const std::vector<ApiResult> &)> build;
 };
 
-std::vector<Request> gets(std::span<const std::string_view> paths) {
+std::vector<Request> gets_all(std::span<const std::string_view> paths) {
   std::vector<Request> r;
   for (std::string_view p : paths) r.push_back({"GET", std::string(p), {}});
   return r;
 }
 
+template <typename... Path>
+std::vector<Request> gets(Path... paths) {
+  const std::array<std::string_view, sizeof...(paths)> all{std::string_view(paths)...};
+  return gets_all(all);
+}
+
 std::vector<Case> cases() {
   using namespace vestria;
   std::vector<Case> all;
-  all.push_back({"cockpit", gets(kCockpitPaths), [](const auto &a) {
+  all.push_back({"cockpit", gets_all(kCockpitPaths), [](const auto &a) {
                    const CockpitSnapshot s = build_cockpit_snapshot(a);
                    (void)to_variant_list(s.recent_runs);
                    (void)to_variant_list(s.duty_agents);
                  }});
-  all.push_back({"agents", gets(std::array<std::string_view, 1>{"/api/ent/agents"}), [](const auto &a) {
+  all.push_back({"agents", gets("/api/ent/agents"), [](const auto &a) {
                    std::vector<AgentRow> rows;
                    for (const AgentSummary &s : agents_from_answer(a[0].value())) rows.push_back(agent_row_from(s));
                    (void)to_variant_list(rows);
                  }});
-  all.push_back({"templates", gets(std::array<std::string_view, 1>{"/api/ent/agents/agt-sales/tasks"}), [](const auto &a) {
+  all.push_back({"templates", gets("/api/ent/agents/agt-sales/tasks"), [](const auto &a) {
                    std::vector<TaskTemplateRow> rows;
                    for (const TaskTemplate &t : templates_from_answer(a[0].value())) rows.push_back(template_row_from(t));
                    (void)to_variant_list(rows);
                  }});
   // The newest run's detail and its artifacts, as the result page shows them.
-  all.push_back({"latest run", gets(std::array<std::string_view, 2>{"/api/ent/task-runs/run-20260307-0941", "/api/ent/task-runs/run-20260307-0941/artifacts"}),
+  all.push_back({"latest run", gets("/api/ent/task-runs/run-20260307-0941", "/api/ent/task-runs/run-20260307-0941/artifacts"),
                  [](const auto &a) {
                    const json &run = a[0].value()["run"];
                    (void)format_run_meta(run);
@@ -140,13 +146,13 @@ std::vector<Case> cases() {
       (void)to_variant_list(s->approvals);
     }
   };
-  std::vector<Request> flows = gets(kWorkflowsPaths);
+  std::vector<Request> flows = gets_all(kWorkflowsPaths);
   flows[1].grown = flows[2].grown = false;
   all.push_back({"workflows", flows, workflows});
-  std::vector<Request> pending = gets(kWorkflowsPaths);
+  std::vector<Request> pending = gets_all(kWorkflowsPaths);
   pending[0].grown = false;
   all.push_back({"pending approvals", pending, workflows});
-  all.push_back({"run query", gets(std::array<std::string_view, 1>{"/api/ent/workflow/run/wfr-long"}), [](const auto &a) {
+  all.push_back({"run query", gets("/api/ent/workflow/run/wfr-long"), [](const auto &a) {
                    (void)line_items(run_query_lines(a[0].value(), "wfr-long"));
                  }});
   all.push_back({"knowledge", {{"GET", "/api/ent/kb/list", {}}, {"POST", "/api/ent/kb/search", R"({"query":"报销","top_k":8})"}},
@@ -157,29 +163,29 @@ std::vector<Case> cases() {
                      (void)to_variant_list(s->hits);
                    }
                  }});
-  all.push_back({"health", gets(std::array<std::string_view, 1>{"/api/ent/kb/health/scans"}), [](const auto &a) {
+  all.push_back({"health", gets("/api/ent/kb/health/scans"), [](const auto &a) {
                    const KbHealthOutcome o = kb_health_outcome(a[0]);
                    if (const auto *s = std::get_if<KbHealthSnapshot>(&o)) (void)to_row_list(s->rows);
                  }});
-  all.push_back({"decisions", gets(std::array<std::string_view, 2>{"/api/ent/decisions", "/api/ent/decisions/pending-approvals"}), [](const auto &a) {
+  all.push_back({"decisions", gets("/api/ent/decisions", "/api/ent/decisions/pending-approvals"), [](const auto &a) {
                    const DecisionsOutcome o = decisions_outcome(a[0], a[1]);
                    if (const auto *s = std::get_if<DecisionsSnapshot>(&o)) {
                      (void)to_row_list(s->entries);
                      (void)to_row_list(s->approvals);
                    }
                  }});
-  all.push_back({"performance", gets(std::array<std::string_view, 2>{kPerformancePath, kRankingPath}), [](const auto &a) {
+  all.push_back({"performance", gets(kPerformancePath, kRankingPath), [](const auto &a) {
                    const PerformanceOutcome o = performance_outcome(a);
                    if (const auto *s = std::get_if<PerformanceSnapshot>(&o)) (void)to_row_list(s->ranking);
                  }});
-  all.push_back({"members", gets(std::array<std::string_view, 2>{kMembersPath, kOrgOverviewPath}), [](const auto &a) {
+  all.push_back({"members", gets(kMembersPath, kOrgOverviewPath), [](const auto &a) {
                    const MembersOutcome o = members_outcome(a);
                    if (const auto *s = std::get_if<MembersSnapshot>(&o)) {
                      (void)to_row_list(s->member_entries);
                      (void)to_row_list(s->org_stats);
                    }
                  }});
-  all.push_back({"solutions", gets(std::array<std::string_view, 2>{kSolutionsPath, kSolutionCategoriesPath}), [](const auto &a) {
+  all.push_back({"solutions", gets(kSolutionsPath, kSolutionCategoriesPath), [](const auto &a) {
                    const SolutionsOutcome o = solutions_outcome(a, "");
                    if (const auto *s = std::get_if<SolutionsSnapshot>(&o)) {
                      (void)to_row_list(s->entries);
@@ -187,7 +193,7 @@ std::vector<Case> cases() {
                    }
                  }});
   // One object without lists: the figure is that of a small answer.
-  all.push_back({"settings health", gets(std::array<std::string_view, 1>{kSettingsHealthPath}), [](const auto &a) {
+  all.push_back({"settings health", gets(kSettingsHealthPath), [](const auto &a) {
                    SettingsInputs in;
                    in.health = a[0];
                    in.base_url = "http://127.0.0.1:1";
