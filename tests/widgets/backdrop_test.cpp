@@ -124,6 +124,11 @@ TEST(Backdrop, GeometryAt1440x900And2560x1440) {
   EXPECT_NEAR(art->height(), 936, 1e-9);
   EXPECT_NEAR(art->opacity(), 0.6, 1e-6);
   EXPECT_EQ(art->property("fillMode").toInt(), 2);  // Image.PreserveAspectCrop
+  // The 3840 x 2160 artwork is decoded off the UI thread at no more than a screen shows, not at full size.
+  EXPECT_TRUE(art->property("asynchronous").toBool());
+  const QSize decoded = art->property("sourceSize").toSize();
+  EXPECT_GT(decoded.width(), 0);
+  EXPECT_LT(decoded.width(), 3840);
   EXPECT_TRUE(b.item()->clip());
   EXPECT_EQ(b.get("color").value<QColor>(), QColor("#08080A"));
   EXPECT_EQ(slot_item(b, "backdropLeftPanelSlot"), nullptr);

@@ -86,7 +86,7 @@ std::vector<std::string> latest_output_lines(std::string_view output) {
 QVariantList line_items(const std::vector<std::string> &lines) {
   QVariantList list;
   list.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string &line : lines) list.append(QVariantMap{{QStringLiteral("text"), to_qstring(line)}});
+  for (const std::string &line : lines) list.append(QVariantMap(RowMap().add(QStringLiteral("text"), line)));
   return list;
 }
 
