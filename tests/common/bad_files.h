@@ -41,7 +41,9 @@ inline std::vector<BadFile> bad_files(const std::string &good, const std::string
 inline void write_bad_file(const std::filesystem::path &path, const BadFile &file) {
   std::filesystem::remove(path);
   std::ofstream(path, std::ios::binary) << file.bytes;
-  if (file.sparse_size > 0) ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(file.sparse_size)), 0);
+  if (file.sparse_size > 0) {
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(file.sparse_size)), 0);
+  }
 }
 
 inline std::string file_bytes(const std::filesystem::path &path) {
