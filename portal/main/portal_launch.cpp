@@ -1,5 +1,6 @@
 #include "portal/main/portal_launch.h"
 
+#include "common/json_util.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
 #include "portal/main/portal_theme.h"
@@ -93,8 +94,9 @@ PortalArgs parse_portal_args(const std::vector<std::string> &args) {
 }
 
 std::optional<std::string> theme_from_file_text(std::string_view text) {
-  const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  const std::optional<json> parsed = parse_json_strict(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const json &j = *parsed;
   const auto it = j.find("theme");
   if (it == j.end() || !it->is_string()) return std::nullopt;
   const std::string id = trim_unicode(it->get_ref<const std::string &>());

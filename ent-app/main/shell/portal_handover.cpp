@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vestria/settings.h>
 
+#include "common/json_util.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/prefs.h"
 #include "platform/file_io.h"
@@ -46,10 +47,10 @@ std::string portal_theme_file_text(std::string_view id) {
 }
 
 std::optional<std::string> parse_portal_theme(std::string_view text) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  const auto it = j.find("theme");
-  if (it == j.end() || !it->is_string()) return std::nullopt;
+  const std::optional<nlohmann::json> parsed = parse_json_strict(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto it = parsed->find("theme");
+  if (it == parsed->end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
 
