@@ -1,5 +1,5 @@
 # VESTRIA_SANITIZE=ON: everything is compiled and linked with AddressSanitizer and UndefinedBehaviorSanitizer
-# (scripts/test builds this as a second tree and runs the whole ctest suite in it).
+# (`scripts/test --sanitize` builds this as a second tree and runs the whole ctest suite in it).
 option(VESTRIA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(NOT VESTRIA_SANITIZE)
   return()
