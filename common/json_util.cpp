@@ -42,8 +42,10 @@ std::optional<json> parse_json_strict(std::string_view text,
 }
 
 std::optional<std::string> json_text_string_member(std::string_view text, std::string_view key) {
-  const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  // Strict: a file with a repeated key or a byte-order mark is not ours.
+  const std::optional<json> parsed = parse_json_strict(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const json &j = *parsed;
   const auto it = j.find(key);
   if (it == j.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();

@@ -17,8 +17,8 @@ namespace vestria {
 std::optional<nlohmann::json> parse_json_strict(
     std::string_view text, const std::function<bool(int depth, const std::string &key)> &unique = {});
 
-// The string member `key` of the JSON object in `text` (lenient: a repeated key reads as its last value);
-// nullopt when the text is no object or the member is missing or no string.
+// The string member `key` of the JSON object in `text`, read strictly (parse_json_strict); nullopt when the text
+// is no such object or the member is missing or no string.
 std::optional<std::string> json_text_string_member(std::string_view text, std::string_view key);
 
 // Lenient member readers: a missing member or one of another type reads as the fallback.

@@ -3,15 +3,38 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vestria {
 
 inline QString to_qstring(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// One row record of the window, filled field by field. Lists of thousands of rows are built on every load, so
+// the map is filled in place (one node per field, no copies of an initializer list); keys given in ascending
+// order go in at the end without a search. Keys are best QStringLiteral, which costs no allocation.
+class RowMap {
+ public:
+  RowMap &&add(QString key, std::string_view text) && { return std::move(*this).add(std::move(key), QVariant(to_qstring(text))); }
+  RowMap &&add(QString key, const std::string &text) && { return std::move(*this).add(std::move(key), std::string_view(text)); }
+  RowMap &&add(QString key, const char *text) && { return std::move(*this).add(std::move(key), std::string_view(text)); }
+  RowMap &&add(QString key, bool value) && { return std::move(*this).add(std::move(key), QVariant(value)); }
+  RowMap &&add(QString key, QVariant value) && {
+    fields_.insert_or_assign(fields_.end(), std::move(key), std::move(value));
+    return std::move(*this);
+  }
+  operator QVariantMap() && { return QVariantMap(std::move(fields_)); }  // NOLINT: implicit by design
+
+ private:
+  std::map<QString, QVariant> fields_;
+};
 
 // Rows with a to_variant() (a map whose keys are the row's field names), in order.
 template <typename Row>

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,11 @@ std::optional<Key> load_or_create_key() {
   Key k;
   if (RAND_bytes(k.data(), static_cast<int>(k.size())) != 1) return std::nullopt;
   const fs::path tmp = path->string() + ".new-" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // The name is guessable: whatever stands there (a link planted to a file elsewhere, or the leftover of a run
+  // that died) is removed, never written through.
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kCreate, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kCreate, 0600);
   if (fd < 0) return std::nullopt;
   bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, k.data(), k.size()) == static_cast<ssize_t>(k.size()) &&
             ::fsync(fd) == 0;

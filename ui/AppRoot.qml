@@ -38,10 +38,13 @@ Window {
             App.nav_select(code)
         }
 
+        // The splash is opaque and covers the whole window: what lies beneath it is not drawn (its texts would
+        // otherwise be rasterised for the first frame, which shows none of them).
         SkinBackdrop {
             id: backdrop
             objectName: "skinBackdrop"
             anchors.fill: parent
+            visible: !root.screenIs(2)
             art: {
                 var s = UiCatalog.skins[App.skin_index]
                 return s === undefined ? 0 : s.art
@@ -80,6 +83,7 @@ Window {
             objectName: "workspaceLoader"
             anchors.fill: parent
             active: !root.screenIs(0)
+            visible: !root.screenIs(2)
             sourceComponent: WorkspaceShell {
                 side_art_width: root.side_art_width
                 logged_in: App.logged_in

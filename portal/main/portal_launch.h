@@ -41,7 +41,8 @@ using LogSink = std::function<void(const std::string &)>;
 
 PortalArgs parse_portal_args(const std::vector<std::string> &args);
 
-// The theme id inside a "portal-theme.json" text, when it names one of the portal's themes (trimmed).
+// The theme id inside a "portal-theme.json" text (strict JSON: no key twice), when it names one of the portal's
+// themes (trimmed).
 std::optional<std::string> theme_from_file_text(std::string_view text);
 std::string resolve_theme(const std::optional<std::string> &arg_theme, const std::filesystem::path &config_dir);
 

@@ -91,6 +91,8 @@ class TlsTest : public ::testing::Test {
   ApiResult login(const ClientOptions &base) {
     ClientOptions o = base;
     o.base_url = platform_->base_url();
+    // The handshake may be slow on a loaded machine or under the sanitizers; the verdict does not depend on it.
+    o.connect_timeout = std::chrono::seconds(60);
     auto cl = build_api_client(o);
     return api_request(*cl, "POST", "/api/ent/auth/login",
                        nlohmann::ordered_json{{"access_code", settings::kDemoAccessCode}}, false);

@@ -6,6 +6,7 @@
 #include "ent-app/main/app/callbacks.h"
 #include "ent-app/main/app/prefs.h"
 #include "platform/file_io.h"
+#include "tests/common/bad_files.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
@@ -71,6 +72,20 @@ TEST(Prefs, HandlersWriteTheFileAndStartupReadsIt) {
   reset_appearance(app);
   EXPECT_EQ(platform::read_file(file).value_or(""), "{\n  \"skin_index\": 0,\n  \"motion\": true\n}");
   EXPECT_TRUE(app.motion_enabled());
+}
+
+TEST(Prefs, BadFilesGiveTheDefaultsAndWritesStayInTheFolder) {
+  App &app = test::fresh_app();
+  ASSERT_TRUE(ensure_config_dir());
+  const auto file = app_config_dir() / "prefs.json";
+  for (const test::BadFile &bad :
+       test::bad_files(prefs_text({7, false}), "{\n  \"skin_index\": 7,\n  \"skin_index\": 7,\n  \"motion\": false\n}")) {
+    test::write_bad_file(file, bad);
+    EXPECT_EQ(read_prefs(), (Prefs{0, true})) << bad.what;
+  }
+  test::expect_write_stays_inside(app_config_dir(), {"prefs.json"}, [&] { select_skin(app, 3); });
+  EXPECT_EQ(read_prefs().skin_index, 3);
+  std::filesystem::remove(file);
 }
 
 TEST(Prefs, ConfigDirFallsBackToWorkingDirectory) {

@@ -44,6 +44,13 @@ TEST(Root, WindowSettingsAndStartValues) {
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
   EXPECT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_NE(root.loaded("splashLoader"), nullptr);
+  // What the opaque splash covers is not drawn; it shows as soon as the splash goes.
+  auto shown = [&root](const char *name) { return root.window()->findChild<QQuickItem *>(name)->isVisible(); };
+  EXPECT_FALSE(shown("workspaceLoader"));
+  EXPECT_FALSE(shown("skinBackdrop"));
+  root.app().set_screen(1);
+  EXPECT_TRUE(shown("workspaceLoader"));
+  EXPECT_TRUE(shown("skinBackdrop"));
 }
 
 TEST(Root, ScreenConditions) {

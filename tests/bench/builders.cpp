@@ -1,21 +1,42 @@
-// Page builders fed 10,000-row answers, against nlohmann-json parsing the same text (median of 7 runs each).
+// Every page builder fed 10,000-row answers, against nlohmann-json parsing the same text (median of 7 runs each).
+// The answers are the sample platform's own, their lists grown to 10,000 rows (an output text to 10,000 lines),
+// so every field a builder reads is there in the shape the platform sends. The builder includes the conversion
+// to the window's row lists, since that is what a load hands to the page.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "common/qtext.h"
+#include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/decisions/decisions.h"
+#include "ent-app/main/pages/health/health.h"
+#include "ent-app/main/pages/knowledge/knowledge.h"
+#include "ent-app/main/pages/members/members.h"
+#include "ent-app/main/pages/performance/performance.h"
+#include "ent-app/main/pages/settings/settings.h"
+#include "ent-app/main/pages/solutions/solutions.h"
+#include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/pages/workflows/run_query.h"
+#include "ent-app/main/pages/workflows/workflows.h"
+#include "tests/sample_platform/sample_platform.h"
 
 namespace {
 
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
+using vestria::ApiResult;
 
-constexpr int kRows = 10000;
+constexpr std::size_t kRows = 10000;
 
 double median_ms(const std::function<void()> &f) {
   std::vector<double> t;
@@ -28,45 +49,155 @@ double median_ms(const std::function<void()> &f) {
   return t[t.size() / 2];
 }
 
-struct Case {
-  const char *name;
-  // The answers of one load, as the platform's texts (one text per request).
-  std::vector<std::string> texts;
-  // The builder on the parsed answers.
-  std::function<void(const std::vector<json> &)> build;
+// Lists of `v` (its own and those of objects below it) grown to kRows elements by repeating theirs; an
+// "output" text to kRows lines; a "steps" object to kRows members.
+void grow(json &v, int depth = 0) {
+  if (!v.is_object() || depth > 3) return;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    json &m = it.value();
+    if (m.is_array() && !m.empty()) {
+      const std::size_t n = m.size();
+      for (std::size_t i = n; i < kRows; ++i) m.push_back(m[i % n]);
+    } else if (it.key() == "output" && m.is_string()) {
+      const std::string text = m.get<std::string>();
+      std::vector<std::string> lines;
+      for (std::size_t a = 0, b; a < text.size(); a = b + 1) {
+        b = std::min(text.find('\n', a), text.size());
+        if (b > a) lines.push_back(text.substr(a, b - a));
+      }
+      std::string out;
+      for (std::size_t i = 0; i < kRows && !lines.empty(); ++i) out += lines[i % lines.size()] + "\n";
+      m = out;
+    } else if (it.key() == "steps" && m.is_object() && !m.empty()) {
+      std::vector<json> steps;
+      for (auto &s : m.items()) steps.push_back(s.value());
+      json grown = json::object();
+      char key[32];
+      for (std::size_t i = 0; i < kRows; ++i) {
+        std::snprintf(key, sizeof key, "%05zu_step", i);
+        grown[key] = steps[i % steps.size()];
+      }
+      m = std::move(grown);
+    } else if (m.is_object()) {
+      grow(m, depth + 1);
+    }
+  }
+}
+
+struct Request {
+  std::string method, path, body;
+  bool grown = true;  // false: the answer as the platform sends it
 };
 
-std::string rows(const char *member, const std::function<json(int)> &row) {
-  json arr = json::array();
-  for (int i = 0; i < kRows; ++i) arr.push_back(row(i));
-  return json{{member, arr}}.dump();
+struct Case {
+  const char *name;
+  std::vector<Request> requests;
+  std::function<void(const std::vector<ApiResult> &)> build;
+};
+
+std::vector<Request> gets_all(std::span<const std::string_view> paths) {
+  std::vector<Request> r;
+  for (std::string_view p : paths) r.push_back({"GET", std::string(p), {}});
+  return r;
+}
+
+template <typename... Path>
+std::vector<Request> gets(Path... paths) {
+  const std::array<std::string_view, sizeof...(paths)> all{std::string_view(paths)...};
+  return gets_all(all);
 }
 
 std::vector<Case> cases() {
+  using namespace vestria;
   std::vector<Case> all;
-  all.push_back({"cockpit",
-                 {json{{"saved_hours", 1234.5}, {"labor_cost_saved_cny", 98765.4}, {"tasks_total", 4321}}.dump(),
-                  rows("agents",
-                       [](int i) {
-                         return json{{"id", "agt-" + std::to_string(i)}, {"code", "ENT-" + std::to_string(i)},
-                                     {"name", "销售助理" + std::to_string(i)}, {"dept", "销售部"}, {"status_label", "已上线"}};
-                       }),
-                  rows("runs",
-                       [](int i) {
-                         return json{{"run_id", "run-" + std::to_string(i)}, {"agent", "客服专员"}, {"task", "工单分类"},
-                                     {"status", i % 4 ? "completed" : "failed"}, {"cost_cny", 0.0123 * i},
-                                     {"created_at", "2026-03-07T09:41:05Z"}};
-                       }),
-                  json{{"count", 12}}.dump(), json{{"pending", 3}}.dump(),
-                  rows("pending", [](int i) {
-                    return json{{"run_id", "wfr-" + std::to_string(i)}, {"task_id", "t-" + std::to_string(i)},
-                                {"title", "报销单审批"}, {"assignee_role", "财务"}};
-                  })},
-                 [](const std::vector<json> &answers) {
-                   std::vector<vestria::ApiResult> results;
-                   for (const json &a : answers) results.emplace_back(a);
-                   const auto snapshot = vestria::build_cockpit_snapshot(results);
-                   (void)vestria::to_variant_list(snapshot.recent_runs);
+  all.push_back({"cockpit", gets_all(kCockpitPaths), [](const auto &a) {
+                   const CockpitSnapshot s = build_cockpit_snapshot(a);
+                   (void)to_variant_list(s.recent_runs);
+                   (void)to_variant_list(s.duty_agents);
+                 }});
+  all.push_back({"agents", gets("/api/ent/agents"), [](const auto &a) {
+                   std::vector<AgentRow> rows;
+                   for (const AgentSummary &s : agents_from_answer(a[0].value())) rows.push_back(agent_row_from(s));
+                   (void)to_variant_list(rows);
+                 }});
+  all.push_back({"templates", gets("/api/ent/agents/agt-sales/tasks"), [](const auto &a) {
+                   std::vector<TaskTemplateRow> rows;
+                   for (const TaskTemplate &t : templates_from_answer(a[0].value())) rows.push_back(template_row_from(t));
+                   (void)to_variant_list(rows);
+                 }});
+  // The newest run's detail and its artifacts, as the result page shows them.
+  all.push_back({"latest run", gets("/api/ent/task-runs/run-20260307-0941", "/api/ent/task-runs/run-20260307-0941/artifacts"),
+                 [](const auto &a) {
+                   const json &run = a[0].value()["run"];
+                   (void)format_run_meta(run);
+                   (void)run_mode_badge(run);
+                   (void)artifacts_from_answer(a[1].value(), "http://127.0.0.1:1");
+                   (void)line_items(latest_output_lines(run.value("output", std::string())));
+                 }});
+  all.push_back({"results", {{"POST", "/api/ent/agents/agt-sales/tasks/sales_weekly/run", R"({"inputs":{"week":"2026-03-02 至 03-08"}})"}},
+                 [](const auto &a) {
+                   const RunOutcome o = interpret_run_answer(a[0]);
+                   if (const auto *r = std::get_if<TaskRunResult>(&o)) (void)line_items(r->lines);
+                 }});
+  auto workflows = [](const auto &a) {
+    const WorkflowsOutcome o = build_workflows(a);
+    if (const auto *s = std::get_if<WorkflowsSnapshot>(&o)) {
+      (void)to_variant_list(s->flows);
+      (void)to_variant_list(s->approvals);
+    }
+  };
+  std::vector<Request> flows = gets_all(kWorkflowsPaths);
+  flows[1].grown = flows[2].grown = false;
+  all.push_back({"workflows", flows, workflows});
+  std::vector<Request> pending = gets_all(kWorkflowsPaths);
+  pending[0].grown = false;
+  all.push_back({"pending approvals", pending, workflows});
+  all.push_back({"run query", gets("/api/ent/workflow/run/wfr-long"), [](const auto &a) {
+                   (void)line_items(run_query_lines(a[0].value(), "wfr-long"));
+                 }});
+  all.push_back({"knowledge", {{"GET", "/api/ent/kb/list", {}}, {"POST", "/api/ent/kb/search", R"({"query":"报销","top_k":8})"}},
+                 [](const auto &a) {
+                   const KbOutcome o = build_kb_outcome(a[0], std::optional<ApiResult>(a[1]));
+                   if (const auto *s = std::get_if<KbSnapshot>(&o)) {
+                     (void)to_variant_list(s->docs);
+                     (void)to_variant_list(s->hits);
+                   }
+                 }});
+  all.push_back({"health", gets("/api/ent/kb/health/scans"), [](const auto &a) {
+                   const KbHealthOutcome o = kb_health_outcome(a[0]);
+                   if (const auto *s = std::get_if<KbHealthSnapshot>(&o)) (void)to_row_list(s->rows);
+                 }});
+  all.push_back({"decisions", gets("/api/ent/decisions", "/api/ent/decisions/pending-approvals"), [](const auto &a) {
+                   const DecisionsOutcome o = decisions_outcome(a[0], a[1]);
+                   if (const auto *s = std::get_if<DecisionsSnapshot>(&o)) {
+                     (void)to_row_list(s->entries);
+                     (void)to_row_list(s->approvals);
+                   }
+                 }});
+  all.push_back({"performance", gets(kPerformancePath, kRankingPath), [](const auto &a) {
+                   const PerformanceOutcome o = performance_outcome(a);
+                   if (const auto *s = std::get_if<PerformanceSnapshot>(&o)) (void)to_row_list(s->ranking);
+                 }});
+  all.push_back({"members", gets(kMembersPath, kOrgOverviewPath), [](const auto &a) {
+                   const MembersOutcome o = members_outcome(a);
+                   if (const auto *s = std::get_if<MembersSnapshot>(&o)) {
+                     (void)to_row_list(s->member_entries);
+                     (void)to_row_list(s->org_stats);
+                   }
+                 }});
+  all.push_back({"solutions", gets(kSolutionsPath, kSolutionCategoriesPath), [](const auto &a) {
+                   const SolutionsOutcome o = solutions_outcome(a, "");
+                   if (const auto *s = std::get_if<SolutionsSnapshot>(&o)) {
+                     (void)to_row_list(s->entries);
+                     (void)to_row_list(s->categories);
+                   }
+                 }});
+  // One object without lists: the figure is that of a small answer.
+  all.push_back({"settings health", gets(kSettingsHealthPath), [](const auto &a) {
+                   SettingsInputs in;
+                   in.health = a[0];
+                   in.base_url = "http://127.0.0.1:1";
+                   (void)to_variant_list(build_settings_info(in, "/tmp").items);
                  }});
   return all;
 }
@@ -74,16 +205,39 @@ std::vector<Case> cases() {
 } // namespace
 
 int main() {
-  std::printf("3. page builders on %d-row answers (median of 7):\n", kRows);
-  for (const Case &c : cases()) {
-    std::vector<json> parsed;
-    const double parse = median_ms([&] {
-      parsed.clear();
-      for (const std::string &t : c.texts) parsed.push_back(json::parse(t));
-    });
-    const double build = median_ms([&] { c.build(parsed); });
-    std::printf("   %-14s builder %8.2f ms   JSON parse %8.2f ms   ratio %.2fx\n", c.name, build, parse,
-                parse > 0 ? build / parse : 0.0);
+  vestria::sample::SamplePlatform platform;
+  if (platform.start() <= 0) {
+    std::fprintf(stderr, "sample platform did not start\n");
+    return 1;
   }
+  httplib::Client client("127.0.0.1", platform.port());
+  const httplib::Headers auth{{"Authorization", "Bearer " + platform.issue_token("owner", platform.tenant().email)}};
+
+  std::printf("3. page builders on %zu-row answers (median of 7):\n", kRows);
+  std::vector<double> ratios;
+  for (const Case &c : cases()) {
+    std::vector<std::string> texts;
+    for (const Request &r : c.requests) {
+      const auto res = r.method == "GET" ? client.Get(r.path, auth) : client.Post(r.path, auth, r.body, "application/json");
+      if (!res || res->status != 200) {
+        std::fprintf(stderr, "%s: %s %s answered %d\n", c.name, r.method.c_str(), r.path.c_str(), res ? res->status : -1);
+        return 1;
+      }
+      json answer = json::parse(res->body);
+      if (r.grown) grow(answer);
+      texts.push_back(answer.dump());
+    }
+    std::vector<ApiResult> answers;
+    const double parse = median_ms([&] {
+      answers.clear();
+      for (const std::string &t : texts) answers.emplace_back(json::parse(t));
+    });
+    const double build = median_ms([&] { c.build(answers); });
+    const double ratio = parse > 0 ? build / parse : 0.0;
+    ratios.push_back(ratio);
+    std::printf("   %-18s builder %8.2f ms   JSON parse %8.2f ms   ratio %.2fx\n", c.name, build, parse, ratio);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("   worst builder ratio %.2fx\n", ratios.back());
   return 0;
 }

@@ -1,6 +1,7 @@
 // scripts/bench: runs the program and the toolkit's floor side by side, each figure as the median of several
 // runs and as a ratio to the floor measured in the same run.
 //   vestria-bench [runs]     (default 5; needs a display: scripts/bench starts Xvfb)
+//   vestria-bench shots DIR  screenshots of the login screen, the cockpit and two pages into DIR
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -108,7 +109,8 @@ void print(const char *what, const std::vector<double> &app, const std::vector<d
 } // namespace
 
 int main(int argc, char **argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool shots = argc > 2 && std::strcmp(argv[1], "shots") == 0;
+  const int runs = shots ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   vestria::sample::SamplePlatform platform;
   if (platform.start() <= 0) {
     std::fprintf(stderr, "sample platform did not start\n");
@@ -135,6 +137,13 @@ int main(int argc, char **argv) {
       env["BENCH_MODE"] = mode;
       return env;
     };
+    if (shots) {
+      auto env = with_mode("shots");
+      env["BENCH_SHOTS"] = argv[2];
+      run(BENCH_APP, env, 60, [](const std::string &l) { std::printf("%s\n", l.c_str()); });
+      std::filesystem::remove_all(home);
+      return 0;
+    }
     auto collect = [](std::vector<double> &into, const char *key) {
       return [&into, key](const std::string &line) {
         if (line.find(key) != std::string::npos) into.push_back(number_after(line, key[0] == 'B' ? "ms=" : "kb="));

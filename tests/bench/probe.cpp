@@ -2,9 +2,12 @@
 // in the product. It notes the first frame, the resident memory and the gaps between frames, and drives the
 // window through its QML singleton "App" (login_demo, page_index, reload_page) where there is one.
 //   BENCH_T0_NS   CLOCK_REALTIME of the exec, set by the driver
-//   BENCH_MODE    startup | memory | frames
+//   BENCH_MODE    startup | memory | frames | shots
+//   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png and page-N.png into (motion off, so the
+//                 backdrop holds still)
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -112,6 +115,17 @@ struct Probe : QObject {
       });
       return;
     }
+    if (mode == "shots" && app != nullptr) {
+      app->setProperty("motion_enabled", false);
+      after(3000, [this] {
+        shot("login");
+        login([this] { after(1500, [this] {
+          shot("cockpit");
+          shot_page(2, [this] { shot_page(5, [this] { quit(); }); });
+        }); });
+      });
+      return;
+    }
     if (mode == "frames" && app != nullptr) {
       login([this] {
         say("BENCH-LOGGED-IN");
@@ -143,6 +157,21 @@ struct Probe : QObject {
       measuring = false;
       say("BENCH-GAP page=" + std::to_string(index) + " ms=" + std::to_string(max_gap.load() / 1000000.0));
       page(index + 1);
+    });
+  }
+
+  void shot(const std::string &name) {
+    const char *dir = std::getenv("BENCH_SHOTS");
+    const std::string path = std::string(dir ? dir : ".") + "/" + name + ".png";
+    say("BENCH-SHOT " + path + (window->grabWindow().save(QString::fromStdString(path)) ? "" : " failed"));
+  }
+
+  void shot_page(int index, std::function<void()> next) {
+    app->setProperty("page_index", index);
+    QMetaObject::invokeMethod(app, "reload_page", Q_ARG(int, index));
+    after(2500, [this, index, next] {  // the sample platform answers within milliseconds
+      shot("page-" + std::to_string(index));
+      next();
     });
   }
 

@@ -5,6 +5,8 @@
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "portal/main/portal_theme.h"
+#include "platform/file_io.h"
+#include "tests/common/bad_files.h"
 #include "tests/common/test_support.h"
 
 #include <QGuiApplication>
@@ -198,6 +200,18 @@ TEST(PortalHandover, OpenPortalTable) {
     EXPECT_EQ(fake.errors, c.errors);
     EXPECT_EQ(fake.urls, c.urls);
   }
+}
+
+TEST_F(HandoverFiles, BadThemeFilesGiveTheDefaultAndWritesStayInTheFolder) {
+  const fs::path dir = app_config_dir();
+  ASSERT_TRUE(platform::ensure_dir(dir));
+  for (const test::BadFile &bad :
+       test::bad_files(portal_theme_file_text("graphite"), R"({"theme": "graphite", "theme": "graphite"})")) {
+    test::write_bad_file(dir / "portal-theme.json", bad);
+    EXPECT_EQ(current_portal_theme(dir), "flight-white") << bad.what;
+  }
+  test::expect_write_stays_inside(dir, {"portal-theme.json"}, [&] { save_portal_theme(dir, "deep-sea"); });
+  EXPECT_EQ(current_portal_theme(dir), "deep-sea");
 }
 
 TEST_F(HandoverFiles, ChooseAndResetWriteTheFileAndOpenAWindow) {

@@ -13,6 +13,8 @@
 
 #include <vestria/settings.h>
 
+#include "tests/common/bad_files.h"
+
 namespace fs = std::filesystem;
 using namespace vestria::portal;
 
@@ -245,6 +247,19 @@ TEST(PortalSession, NoSessionOptionReadsNothing) {
 }
 
 // ---- start address, origin, title ----
+
+TEST(PortalFiles, BadFilesGiveNoSessionAndTheDefaultTheme) {
+  TempDir d;
+  const std::string session = R"({"token":"t","email":"a@b","tenant_name":"T"})";
+  for (const auto &bad : vestria::test::bad_files(session, R"({"token":"t","email":"a@b","token":"u"})")) {
+    vestria::test::write_bad_file(d.path() / "portal-session.json", bad);
+    EXPECT_FALSE(read_portal_session(false, d.path())) << bad.what;
+  }
+  for (const auto &bad : vestria::test::bad_files(R"({"theme": "graphite"})", R"({"theme": "graphite", "theme": "graphite"})")) {
+    vestria::test::write_bad_file(d.path() / "portal-theme.json", bad);
+    EXPECT_EQ(resolve_theme(std::nullopt, d.path()), "flight-white") << bad.what;
+  }
+}
 
 TEST(PortalStart, AddressTable) {
   struct Case {

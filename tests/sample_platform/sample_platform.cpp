@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -56,6 +57,7 @@ std::optional<Fault> fault_from_json(const nlohmann::json &j) {
     if (j.contains("delay_ms") && !j["delay_ms"].is_null()) f.delay_ms = j["delay_ms"].get<int>();
     if (j.contains("gzip") && !j["gzip"].is_null()) f.gzip = j["gzip"].get<bool>();
     if (j.contains("size") && !j["size"].is_null()) f.size = j["size"].get<std::size_t>();
+    if (j.contains("drop_after") && !j["drop_after"].is_null()) f.drop_after = j["drop_after"].get<std::size_t>();
     if (j.contains("times") && !j["times"].is_null()) f.times = j["times"].get<int>();
   } catch (const nlohmann::json::exception &) {
     return std::nullopt;
@@ -265,6 +267,20 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
   if (fault && fault->gzip) {
     res.body = gzip_bytes(res.body);
     res.set_header("Content-Encoding", "gzip");
+  }
+  if (fault && fault->drop_after) {
+    // The full length is announced, so the client sees a body cut short rather than a short body.
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    const std::size_t sent = std::min(*fault->drop_after, body->size());
+    const std::string type = res.get_header_value("Content-Type");
+    res.body.clear();
+    res.headers.erase("Content-Type");
+    res.set_content_provider(body->size(), type.empty() ? "application/octet-stream" : type.c_str(),
+                             [body, sent](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                               if (offset > 0 || sent == 0) return false;
+                               sink.write(body->data(), sent);
+                               return true;
+                             });
   }
 }
 

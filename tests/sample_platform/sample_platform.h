@@ -16,9 +16,11 @@
 //
 // Faults (C++: set_fault; HTTP: POST /__control/fault with a JSON object of the same members):
 //   {"method": "GET", "path": "/api/ent/agents", "status": 502, "body": "<html>…</html>",
-//    "content_type": "text/html", "delay_ms": 0, "gzip": false, "size": null, "times": 0}
-//   status 0 keeps the route's own answer (only delay and gzip apply); "size" makes the body a JSON string
-//   of exactly that many bytes; "times" 0 = until reset. POST /__control/reset clears faults and the request
+//    "content_type": "text/html", "delay_ms": 0, "gzip": false, "size": null, "drop_after": null, "times": 0}
+//   status 0 keeps the route's own answer (only delay, gzip and drop_after apply); "size" makes the body a JSON
+//   string of exactly that many bytes (with "gzip": a small answer that inflates to that size, a gzip bomb);
+//   "drop_after" announces the whole body but closes the connection after that many bytes of it;
+//   "times" 0 = until reset. POST /__control/reset clears faults and the request
 //   log; GET /__control/requests lists what was received.
 #pragma once
 
@@ -51,6 +53,7 @@ struct Fault {
   int delay_ms = 0;
   bool gzip = false;
   std::optional<std::size_t> size;
+  std::optional<std::size_t> drop_after;
   int times = 0;  // 0: until reset
 };
 // Reads a fault from its control-API form; nullopt when "path" is missing or a member has the wrong type.

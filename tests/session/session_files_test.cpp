@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
 #include "platform/protect.h"
+#include "tests/common/bad_files.h"
 
 namespace vestria {
 namespace {
@@ -234,6 +236,57 @@ TEST(ConfigFiles, ReaderRefusesWhatIsNotASmallRegularFile) {
   std::ofstream(dir / "session.json", std::ios::binary | std::ios::app) << ' ';
   EXPECT_FALSE(platform::read_file(dir / "session.json"));
   EXPECT_FALSE(read_session_file(dir));
+}
+
+TEST(ConfigFiles, BadFilesAreNoSession) {
+  const fs::path dir = fresh_dir("bad");
+  ASSERT_TRUE(write_session_file(dir, sample_session()));
+  std::string twice = test::file_bytes(dir / "session.json");
+  twice.insert(twice.rfind('}'), ",\"role\":\"member\"");
+  for (const test::BadFile &bad : test::bad_files(test::file_bytes(dir / "session.json"), twice)) {
+    test::write_bad_file(dir / "session.json", bad);
+    EXPECT_FALSE(read_session_file(dir)) << bad.what;
+  }
+}
+
+TEST(ConfigFiles, WritesNeverFollowALinkOutOfTheFolder) {
+  const fs::path dir = fresh_dir("links");
+  test::expect_write_stays_inside(dir, {"session.json", "portal-session.json"}, [&] {
+    EXPECT_TRUE(write_session_file(dir, sample_session()));
+    EXPECT_TRUE(write_portal_session_file(dir, sample_session(), "a@b.example"));
+  });
+  EXPECT_FALSE(fs::is_symlink(dir / "session.json"));
+  EXPECT_EQ(read_session_file(dir).value_or(Session{}).token, "tok-123");
+  EXPECT_NE(test::file_bytes(dir / "portal-session.json").find("a@b.example"), std::string::npos);
+
+  // A new key file goes through a temporary name another program could have planted as a link.
+  const fs::path key = *platform::protect_key_path();
+  const auto saved = platform::read_file(key);
+  ASSERT_TRUE(saved);
+  fs::remove(key);
+  test::expect_write_stays_inside(key.parent_path(), {key.filename().string() + ".new-" + std::to_string(::getpid())},
+                                  [] { EXPECT_TRUE(platform::protect("x")); });
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(key)));
+  EXPECT_EQ(platform::read_file(key).value_or("").size(), 32u);
+  ASSERT_TRUE(platform::write_file_atomic(key, *saved, true));
+}
+
+TEST(Protect, BadKeyFileIsNeitherUsedNorReplaced) {
+  const auto sealed = platform::protect("secret-token");
+  ASSERT_TRUE(sealed);
+  const fs::path key = *platform::protect_key_path();
+  const auto saved = platform::read_file(key);
+  ASSERT_TRUE(saved);
+  for (const test::BadFile &bad : test::bad_files(*saved, *saved + *saved)) {
+    test::write_bad_file(key, bad);
+    const std::uintmax_t size = fs::file_size(key);
+    // Data sealed under the key it should hold must stay recoverable: nothing seals under a new key meanwhile.
+    EXPECT_FALSE(platform::unprotect(*sealed)) << bad.what;
+    EXPECT_FALSE(platform::protect("other")) << bad.what;
+    EXPECT_EQ(fs::file_size(key), size) << bad.what;
+  }
+  ASSERT_TRUE(platform::write_file_atomic(key, *saved, true));
+  EXPECT_EQ(platform::unprotect(*sealed).value_or("?"), "secret-token");
 }
 
 TEST(SessionFile, TokenWithControlCharactersIsNoSession) {

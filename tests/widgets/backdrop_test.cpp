@@ -124,6 +124,11 @@ TEST(Backdrop, GeometryAt1440x900And2560x1440) {
   EXPECT_NEAR(art->height(), 936, 1e-9);
   EXPECT_NEAR(art->opacity(), 0.6, 1e-6);
   EXPECT_EQ(art->property("fillMode").toInt(), 2);  // Image.PreserveAspectCrop
+  // The 3840 x 2160 artwork is decoded off the UI thread at no more than a screen shows, not at full size.
+  EXPECT_TRUE(art->property("asynchronous").toBool());
+  const QSize decoded = art->property("sourceSize").toSize();
+  EXPECT_GT(decoded.width(), 0);
+  EXPECT_LT(decoded.width(), 3840);
   EXPECT_TRUE(b.item()->clip());
   EXPECT_EQ(b.get("color").value<QColor>(), QColor("#08080A"));
   EXPECT_EQ(slot_item(b, "backdropLeftPanelSlot"), nullptr);
@@ -326,10 +331,21 @@ TEST(Backdrop, EmbeddedArtwork) {
   EXPECT_LT(total, 12 * 1024 * 1024);
 }
 
+// The centre artwork decodes off the UI thread: a grab is only meaningful once no image is still loading.
+bool images_settled(QQuickItem *root) {
+  const auto images = root->findChildren<QQuickItem *>();
+  return test::wait_until([&] {
+    for (QQuickItem *item : images)
+      if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2 /* Image.Loading */) return false;
+    return true;
+  });
+}
+
 // What the window shows: the panels draw only in their strips, and only from 2000 px on; art 0 shows none.
 TEST(BackdropRender, PanelsDrawOnlyInTheirStrips) {
   QmlItem b("SkinBackdrop.qml", true, QSize(2560, 1440));
   ASSERT_NE(b.item(), nullptr) << b.errors().toStdString();
+  ASSERT_TRUE(images_settled(b.item()));
   const QImage with_panels = b.grab();
   b.set("side_layers_enabled", false);
   const QImage without = b.grab();
@@ -350,6 +366,7 @@ TEST(BackdropRender, PanelsDrawOnlyInTheirStrips) {
 
   b.resize(QSize(1999, 1000));
   b.set("side_layers_enabled", true);
+  ASSERT_TRUE(images_settled(b.item()));
   const QImage narrow_on = b.grab();
   b.set("side_layers_enabled", false);
   EXPECT_EQ(narrow_on, b.grab()) << "no panels below 2000 px";

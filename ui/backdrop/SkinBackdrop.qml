@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Vestria
 
 // Window backdrop, bound by AppRoot: base colour, centre artwork, animated side panels, shade and glow.
@@ -63,7 +64,11 @@ Rectangle {
             height: backdrop.height * 1.04
             source: backdrop.centre_image
             fillMode: Image.PreserveAspectCrop
-            mipmap: true
+            // Decoded at the screen's size (at most what a window there shows), off the UI thread: the first
+            // frame is the splash, which covers it. The screen's size, not the window's, so resizing never
+            // decodes it again.
+            sourceSize: Qt.size(Math.max(backdrop.width, Screen.width), Math.max(backdrop.height, Screen.height) * 1.04)
+            asynchronous: true
             opacity: 0.6
         }
     }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/session/session_flow.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/qa/qa.h"
 
 namespace vestria {
 namespace {
@@ -128,6 +130,18 @@ int run_app(int argc, char **argv) {
   const qreal dpr = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
   window->resize(qRound(1440 / dpr), qRound(900 / dpr));
 
+  // Only an outside tool sets VESTRIA_QA_ENT; a value that is not valid UTF-8 counts as unset.
+  std::unique_ptr<QTimer> qa_timer;
+  if (const std::optional<QString> scenario = qa_env_text("VESTRIA_QA_ENT")) {
+    qa_timer = std::make_unique<QTimer>();
+    qa_timer->setSingleShot(true);
+    QObject::connect(qa_timer.get(), &QTimer::timeout,
+                     [scenario = *scenario, weak = WeakWindow(app), target = QPointer<QQuickWindow>(window)] {
+                       qa_autorun(scenario, weak, target);
+                     });
+    qa_timer->start(3600);
+  }
+
   QTimer restore_timer;
   restore_timer.setSingleShot(true);
   QObject::connect(&restore_timer, &QTimer::timeout, guarded<>(WeakWindow(app), [](App &a) { restore_session(a); }));
@@ -147,6 +161,7 @@ int run_app(int argc, char **argv) {
     return 1;
   }
   restore_timer.stop();
+  qa_timer.reset();
   engine_holder.reset();
   delete &app;  // later posted closures find no window and are dropped
   return 0;

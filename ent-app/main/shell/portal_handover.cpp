@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <vestria/settings.h>
 
+#include "common/json_util.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/prefs.h"
 #include "platform/file_io.h"

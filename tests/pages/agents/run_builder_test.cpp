@@ -109,10 +109,9 @@ TEST(RunBuilder, RunAnswers) {
   EXPECT_EQ(r.lines, (std::vector<std::string>{"甲", "乙"}));
   EXPECT_EQ(r.meta, "来源：实时 · 耗时 — · ¥0.0000 · r9");
 
-  const RunOutcome odd = interpret_run_answer(json::parse(R"({"run":5})"));
-  ASSERT_TRUE(std::holds_alternative<TaskRunResult>(odd));
-  EXPECT_EQ(std::get<TaskRunResult>(odd).title, " · ");
-  EXPECT_EQ(std::get<TaskRunResult>(odd).lines, (std::vector<std::string>{""}));
+  // A "run" that is no object is no result: the previous result must not be replaced by an empty one.
+  EXPECT_EQ(failure(json::parse(R"({"run":5})")), "企业端未返回任务结果");
+  EXPECT_EQ(failure(json::parse(R"({"run":"done","hint":"模板已下线"})")), "模板已下线");
 }
 
 TEST(RunBuilder, RetryAnswers) {

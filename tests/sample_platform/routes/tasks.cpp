@@ -205,6 +205,16 @@ void register_tasks_routes(SamplePlatform &p) {
     SamplePlatform::reply(res, 200, Json{{"run_id", run_id}, {"artifacts", std::move(artifacts)}});
   });
 
+  // The files those listings name, so that a download has something to fetch.
+  p.route("GET", "/api/ent/task-runs/([^/]+)/files/([^/]+)", [store](const httplib::Request &req, httplib::Response &res) {
+    std::lock_guard<std::mutex> lock(store->mutex);
+    if (store->runs.find(req.matches[1]) == store->runs.end()) {
+      SamplePlatform::reply_error(res, 404, "RUN_NOT_FOUND");
+      return;
+    }
+    res.set_content("sample " + req.matches[2].str() + " file of " + req.matches[1].str() + "\n", "application/octet-stream");
+  });
+
   p.route("GET", "/api/ent/task-runs/(.+)", [store](const httplib::Request &req, httplib::Response &res) {
     const std::string run_id = req.matches[1];
     std::lock_guard<std::mutex> lock(store->mutex);

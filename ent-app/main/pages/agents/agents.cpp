@@ -57,18 +57,29 @@ std::optional<std::size_t> row_position(int index, std::size_t size) {
 } // namespace
 
 QVariantMap AgentRow::to_variant() const {
-  return {{"code", to_qstring(code)}, {"dept", to_qstring(dept)}, {"initial", to_qstring(initial)},
-          {"name", to_qstring(name)}, {"responsibility", to_qstring(responsibility)},
-          {"status_label", to_qstring(status_label)}};
+  return RowMap()
+      .add(QStringLiteral("code"), code)
+      .add(QStringLiteral("dept"), dept)
+      .add(QStringLiteral("initial"), initial)
+      .add(QStringLiteral("name"), name)
+      .add(QStringLiteral("responsibility"), responsibility)
+      .add(QStringLiteral("status_label"), status_label);
 }
 
 QVariantMap TaskTemplateRow::to_variant() const {
-  return {{"desc", to_qstring(desc)}, {"format", to_qstring(format)}, {"name", to_qstring(name)},
-          {"tagline", to_qstring(tagline)}, {"input_count_text", to_qstring(input_count_text)}};
+  return RowMap()
+      .add(QStringLiteral("desc"), desc)
+      .add(QStringLiteral("format"), format)
+      .add(QStringLiteral("input_count_text"), input_count_text)
+      .add(QStringLiteral("name"), name)
+      .add(QStringLiteral("tagline"), tagline);
 }
 
 QVariantMap FormFieldRow::to_variant() const {
-  return {{"label", to_qstring(label)}, {"placeholder", to_qstring(placeholder)}, {"required", required}};
+  return RowMap()
+      .add(QStringLiteral("label"), label)
+      .add(QStringLiteral("placeholder"), placeholder)
+      .add(QStringLiteral("required"), required);
 }
 
 QVariantList to_variant_list(const std::vector<AgentRow> &rows) { return to_row_list(rows); }

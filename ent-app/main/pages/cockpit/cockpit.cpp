@@ -48,14 +48,26 @@ const json *array_member(const ApiResult &answer, std::string_view key) {
 } // namespace
 
 QVariantMap TaskRunRow::to_variant() const {
-  return {{"agent", to_qstring(agent)},   {"agent_id", to_qstring(agent_id)}, {"cost", to_qstring(cost)},       {"mode", to_qstring(mode)},
-          {"reason", to_qstring(reason)}, {"run_id", to_qstring(run_id)},     {"status", to_qstring(status)},   {"task", to_qstring(task)},
-          {"task_id", to_qstring(task_id)}, {"time", to_qstring(time)}};
+  return RowMap()
+      .add(QStringLiteral("agent"), agent)
+      .add(QStringLiteral("agent_id"), agent_id)
+      .add(QStringLiteral("cost"), cost)
+      .add(QStringLiteral("mode"), mode)
+      .add(QStringLiteral("reason"), reason)
+      .add(QStringLiteral("run_id"), run_id)
+      .add(QStringLiteral("status"), status)
+      .add(QStringLiteral("task"), task)
+      .add(QStringLiteral("task_id"), task_id)
+      .add(QStringLiteral("time"), time);
 }
 
 QVariantMap DutyAgent::to_variant() const {
-  return {{"code", to_qstring(code)}, {"dept", to_qstring(dept)}, {"initial", to_qstring(initial)}, {"name", to_qstring(name)},
-          {"status_label", to_qstring(status_label)}};
+  return RowMap()
+      .add(QStringLiteral("code"), code)
+      .add(QStringLiteral("dept"), dept)
+      .add(QStringLiteral("initial"), initial)
+      .add(QStringLiteral("name"), name)
+      .add(QStringLiteral("status_label"), status_label);
 }
 
 QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) { return to_row_list(rows); }

@@ -29,18 +29,22 @@ const json &member(const json &obj, std::string_view key) {
 } // namespace
 
 QVariantMap DecisionEntry::to_variant() const {
-  return {{"reason", to_qstring(reason)}, {"status", to_qstring(status)}, {"time", to_qstring(time)},
-          {"title", to_qstring(title)}};
+  return RowMap()
+      .add(QStringLiteral("reason"), reason)
+      .add(QStringLiteral("status"), status)
+      .add(QStringLiteral("time"), time)
+      .add(QStringLiteral("title"), title);
 }
 
 QVariantMap DecisionPendingApproval::to_variant() const {
-  return {{"title", to_qstring(title)},
-          {"assignee_role", to_qstring(assignee_role)},
-          {"run_id", to_qstring(run_id)},
-          {"task_id", to_qstring(task_id)},
-          {"time", to_qstring(time)},
-          {"workflow_run_id", to_qstring(workflow_run_id)},
-          {"workflow_name", to_qstring(workflow_name)}};
+  return RowMap()
+      .add(QStringLiteral("assignee_role"), assignee_role)
+      .add(QStringLiteral("run_id"), run_id)
+      .add(QStringLiteral("task_id"), task_id)
+      .add(QStringLiteral("time"), time)
+      .add(QStringLiteral("title"), title)
+      .add(QStringLiteral("workflow_name"), workflow_name)
+      .add(QStringLiteral("workflow_run_id"), workflow_run_id);
 }
 
 std::string decision_counter_text(const json &obj, std::string_view key) {

@@ -16,8 +16,11 @@ namespace vestria {
 using nlohmann::json;
 
 QVariantMap KbHealthScan::to_variant() const {
-  return {{"summary", to_qstring(summary)}, {"title", to_qstring(title)}, {"score", to_qstring(score)},
-          {"time", to_qstring(time)}};
+  return RowMap()
+      .add(QStringLiteral("score"), score)
+      .add(QStringLiteral("summary"), summary)
+      .add(QStringLiteral("time"), time)
+      .add(QStringLiteral("title"), title);
 }
 
 std::string kb_health_score_text(const json &scan) { return fmt_shortest(json_number(scan, "score")) + " 分"; }

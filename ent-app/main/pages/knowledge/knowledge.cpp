@@ -37,15 +37,19 @@ std::uint64_t g_shown = 0;
 } // namespace
 
 QVariantMap KbDocRow::to_variant() const {
-  return {{"chunks", to_qstring(chunks)},
-          {"created", to_qstring(created)},
-          {"filename", to_qstring(filename)},
-          {"size", to_qstring(size)},
-          {"title", to_qstring(title)}};
+  return RowMap()
+      .add(QStringLiteral("chunks"), chunks)
+      .add(QStringLiteral("created"), created)
+      .add(QStringLiteral("filename"), filename)
+      .add(QStringLiteral("size"), size)
+      .add(QStringLiteral("title"), title);
 }
 
 QVariantMap KbHitRow::to_variant() const {
-  return {{"meta", to_qstring(meta)}, {"snippet", to_qstring(snippet)}, {"title", to_qstring(title)}};
+  return RowMap()
+      .add(QStringLiteral("meta"), meta)
+      .add(QStringLiteral("snippet"), snippet)
+      .add(QStringLiteral("title"), title);
 }
 
 QVariantList to_variant_list(const std::vector<KbDocRow> &rows) { return to_row_list(rows); }

@@ -16,12 +16,19 @@ using nlohmann::json;
 } // namespace
 
 QVariantMap MemberEntry::to_variant() const {
-  return {{"placeholder", to_qstring(placeholder)}, {"email", to_qstring(email)},  {"name", to_qstring(name)},
-          {"role_label", to_qstring(role_label)},   {"status", to_qstring(status)}};
+  return RowMap()
+      .add(QStringLiteral("email"), email)
+      .add(QStringLiteral("name"), name)
+      .add(QStringLiteral("placeholder"), placeholder)
+      .add(QStringLiteral("role_label"), role_label)
+      .add(QStringLiteral("status"), status);
 }
 
 QVariantMap OrgStat::to_variant() const {
-  return {{"label", to_qstring(label)}, {"caption", to_qstring(caption)}, {"value", to_qstring(value)}};
+  return RowMap()
+      .add(QStringLiteral("caption"), caption)
+      .add(QStringLiteral("label"), label)
+      .add(QStringLiteral("value"), value);
 }
 
 std::string member_role_label(std::string_view code) {

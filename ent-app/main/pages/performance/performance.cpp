@@ -18,8 +18,12 @@ std::string whole(double v) { return fmt_fixed(v, 0); }
 } // namespace
 
 QVariantMap RankingEntry::to_variant() const {
-  return {{"latency", to_qstring(latency)}, {"name", to_qstring(name)}, {"rank", to_qstring(rank)},
-          {"tasks", to_qstring(tasks)},     {"useful_rate", to_qstring(useful_rate)}};
+  return RowMap()
+      .add(QStringLiteral("latency"), latency)
+      .add(QStringLiteral("name"), name)
+      .add(QStringLiteral("rank"), rank)
+      .add(QStringLiteral("tasks"), tasks)
+      .add(QStringLiteral("useful_rate"), useful_rate);
 }
 
 RankingEntry ranking_entry_from(const json &e, std::size_t index) {

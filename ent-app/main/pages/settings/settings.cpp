@@ -60,7 +60,10 @@ std::string service_line(const json &answer) {
 } // namespace
 
 QVariantMap SettingsItem::to_variant() const {
-  return {{"label", to_qstring(label)}, {"hint", to_qstring(hint)}, {"value", to_qstring(value)}};
+  return RowMap()
+      .add(QStringLiteral("hint"), hint)
+      .add(QStringLiteral("label"), label)
+      .add(QStringLiteral("value"), value);
 }
 
 QVariantList to_variant_list(const std::vector<SettingsItem> &rows) { return to_row_list(rows); }

@@ -20,13 +20,19 @@ const json *array_member(const json &obj, std::string_view key) {
 } // namespace
 
 QVariantMap SolutionEntry::to_variant() const {
-  return {{"category_text", to_qstring(category_text)}, {"name", to_qstring(name)},
-          {"poc_label", to_qstring(poc_label)},         {"saas_label", to_qstring(saas_label)},
-          {"summary", to_qstring(summary)}};
+  return RowMap()
+      .add(QStringLiteral("category_text"), category_text)
+      .add(QStringLiteral("name"), name)
+      .add(QStringLiteral("poc_label"), poc_label)
+      .add(QStringLiteral("saas_label"), saas_label)
+      .add(QStringLiteral("summary"), summary);
 }
 
 QVariantMap SolutionCategory::to_variant() const {
-  return {{"key", to_qstring(key)}, {"label_text", to_qstring(label_text)}, {"selected", selected}};
+  return RowMap()
+      .add(QStringLiteral("key"), key)
+      .add(QStringLiteral("label_text"), label_text)
+      .add(QStringLiteral("selected"), selected);
 }
 
 SolutionEntry solution_entry_from(const json &e) {

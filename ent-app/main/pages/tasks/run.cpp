@@ -86,7 +86,7 @@ std::vector<std::string> latest_output_lines(std::string_view output) {
 QVariantList line_items(const std::vector<std::string> &lines) {
   QVariantList list;
   list.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string &line : lines) list.append(QVariantMap{{QStringLiteral("text"), to_qstring(line)}});
+  for (const std::string &line : lines) list.append(QVariantMap(RowMap().add(QStringLiteral("text"), line)));
   return list;
 }
 
@@ -143,7 +143,8 @@ RunOutcome interpret_run_answer(const ApiResult &answer) {
   const json &v = answer.value();
   if (!v.is_object() || v.empty()) return RunFailed{"企业端未返回任务结果"};
   auto run_it = v.find("run");
-  if (run_it == v.end()) {
+  // A "run" that is no object names no run: reporting it as done would replace the result with nothing.
+  if (run_it == v.end() || !run_it->is_object()) {
     auto hint = v.find("hint");
     if (hint != v.end() && hint->is_string()) return RunFailed{hint->get<std::string>()};
     return RunFailed{"企业端未返回任务结果"};

@@ -5,14 +5,15 @@
 namespace vestria {
 
 QVariantMap PendingApproval::to_variant() const {
-  return {{"title", to_qstring(title)},
-          {"assignee_role", to_qstring(assignee_role)},
-          {"run_id", to_qstring(run_id)},
-          {"task_id", to_qstring(task_id)},
-          {"time", to_qstring(time)},
-          {"workflow_run_id", to_qstring(workflow_run_id)},
-          {"workflow_name", to_qstring(workflow_name)},
-          {"run_resolved", run_resolved}};
+  return RowMap()
+      .add(QStringLiteral("assignee_role"), assignee_role)
+      .add(QStringLiteral("run_id"), run_id)
+      .add(QStringLiteral("run_resolved"), run_resolved)
+      .add(QStringLiteral("task_id"), task_id)
+      .add(QStringLiteral("time"), time)
+      .add(QStringLiteral("title"), title)
+      .add(QStringLiteral("workflow_name"), workflow_name)
+      .add(QStringLiteral("workflow_run_id"), workflow_run_id);
 }
 
 QVariantList to_variant_list(const std::vector<PendingApproval> &rows) { return to_row_list(rows); }

@@ -12,6 +12,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/pages/tasks/tasks.h"
 
 namespace vestria {
 namespace {
@@ -24,13 +25,6 @@ using nlohmann::json;
 
 // The number of the latest query that was sent. UI thread only.
 std::uint64_t latest_query = 0;
-
-QVariantList line_items(const std::vector<std::string> &lines) {
-  QVariantList items;
-  items.reserve(static_cast<qsizetype>(lines.size()));
-  for (const auto &line : lines) items.append(QVariantMap{{"text", to_qstring(line)}});
-  return items;
-}
 
 } // namespace
 

@@ -71,11 +71,12 @@ PendingApproval pending_approval_from(const json &task, const RunIndex &runs) {
 } // namespace
 
 QVariantMap WorkflowRow::to_variant() const {
-  return {{"category", to_qstring(category)},
-          {"description", to_qstring(description)},
-          {"name", to_qstring(name)},
-          {"steps", to_qstring(steps)},
-          {"tag", to_qstring(tag)}};
+  return RowMap()
+      .add(QStringLiteral("category"), category)
+      .add(QStringLiteral("description"), description)
+      .add(QStringLiteral("name"), name)
+      .add(QStringLiteral("steps"), steps)
+      .add(QStringLiteral("tag"), tag);
 }
 
 QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) { return to_row_list(rows); }

@@ -1,0 +1,215 @@
+#include "ent-app/main/qa/qa.h"
+
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "common/qtext.h"
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_fetch.h"
+#include "ent-app/main/app/platform_call.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/pages/cockpit/demo_view.h"
+#include "ent-app/main/pages/results/export.h"
+#include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/pages/workflows/run_query.h"
+
+namespace vestria {
+namespace {
+
+// The toolkit's own limit for a window side; larger requests would overflow its int sizes.
+constexpr double kMaxWindowSide = (1 << 24) - 1;
+
+// An outside tool reads these lines through a pipe: each one must leave at once.
+void print_line(const std::string &line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// A single-shot step on the UI thread that runs only while the window is there.
+void later(int ms, const WeakWindow &weak, std::function<void(App &)> step) {
+  QTimer::singleShot(ms, [weak, step = std::move(step)] {
+    if (App *app = weak.upgrade()) step(*app);
+  });
+}
+
+std::string text_member(const nlohmann::json &obj, const char *key) {
+  if (!obj.is_object()) return {};
+  const auto it = obj.find(key);
+  return (it != obj.end() && it->is_string()) ? it->get<std::string>() : std::string();
+}
+
+qreal scale_of(const QQuickWindow *window) {
+  return window != nullptr && window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+}
+
+QSize physical_size(const QQuickWindow *window) {
+  return window != nullptr ? window->size() * scale_of(window) : QSize(0, 0);
+}
+
+void start_qa_approve(App &app) {
+  start_platform_job(
+      app, [] { return qa_approve_worker(); },
+      [](App &a, const std::optional<std::string> &action) {
+        if (!action) {
+          print_line("QA-APPROVE none");
+          return;
+        }
+        print_line("QA-APPROVE " + *action);
+        a.result_action(to_qstring(*action));
+      },
+      [](App &, const std::string &) { print_line("QA-APPROVE none"); });
+}
+
+void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
+  if (scenario == QStringLiteral("wf")) {
+    app.set_page_index(2);
+    app.set_run_query_id(QStringLiteral("run_seed_wait01"));
+    later(2600, weak, [](App &a) { start_run_query(a, QStringLiteral("run_seed_wait01")); });
+  } else if (scenario == QStringLiteral("dl")) {
+    app.set_page_index(1);
+    later(5000, weak, [](App &a) { start_load_latest_run(a); });
+    static constexpr std::array<const char *, 4> kFormats{"md", "json", "txt", "csv"};
+    for (std::size_t i = 0; i < kFormats.size(); ++i) {
+      const std::string format = kFormats[i];
+      later(9000 + 3000 * static_cast<int>(i), weak, [format](App &a) {
+        print_line("QA-DL " + format);
+        export_result(a, to_qstring(format));
+      });
+    }
+  } else if (scenario == QStringLiteral("demo")) {
+    app.set_page_index(0);
+    later(2500, weak, [](App &a) { fill_demo_view(a); });
+  } else if (scenario == QStringLiteral("skins")) {
+    app.navigate_entry(QStringLiteral("nav-settings"));
+    app.set_hub_expanded(false);
+  } else if (scenario == QStringLiteral("login")) {
+    app.set_screen(0);
+    app.set_email_login_visible(true);
+    app.set_access_code(QString());
+    app.set_login_error_field(1);
+  } else if (scenario == QStringLiteral("drawer")) {
+    app.set_page_index(0);
+    app.set_hub_expanded(true);
+  } else if (scenario == QStringLiteral("result")) {
+    app.set_page_index(1);
+    later(6000, weak, [](App &a) { start_load_latest_run(a); });
+  } else if (scenario == QStringLiteral("approve")) {
+    later(9000, weak, [](App &a) {
+      a.set_page_index(2);
+      refresh_page(a, 2);
+    });
+    later(13000, weak, [](App &a) { start_qa_approve(a); });
+  } else if (scenario == QStringLiteral("loginerr")) {
+    app.set_screen(0);
+    app.set_email_login_visible(true);
+    app.set_login_error_field(2);
+    app.set_email_error(QStringLiteral("MISSING_INPUT: email is required（示例：把 hint 原文显示在字段下方）"));
+  } else if (scenario == QStringLiteral("demo-hint")) {
+    app.set_screen(0);
+    app.set_email_login_visible(false);
+    app.set_login_error_field(0);
+  } else {
+    app.set_page_index(0);
+  }
+}
+
+} // namespace
+
+std::optional<std::uint32_t> parse_qa_size(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  // from_chars alone would take a "-" or "+" here.
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  std::uint32_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<QString> qa_env_text(const char *name) {
+  const char *raw = std::getenv(name);
+  if (raw == nullptr) return std::nullopt;
+  QStringDecoder decode(QStringDecoder::Utf8);
+  const QString text = decode(QByteArrayView(raw));
+  if (decode.hasError()) return std::nullopt;
+  return text;
+}
+
+std::uint32_t qa_size_from_env(const char *name, std::uint32_t fallback) {
+  const std::optional<QString> text = qa_env_text(name);
+  if (!text) return fallback;
+  return parse_qa_size(text->toStdString()).value_or(fallback);
+}
+
+std::string qa_scale_text(double scale) {
+  char buffer[64];
+  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(scale));
+  return ec == std::errc() ? std::string(buffer, ptr) : std::string("1");
+}
+
+std::string qa_size_text(QSize size) {
+  return "QSize(" + std::to_string(size.width()) + ", " + std::to_string(size.height()) + ")";
+}
+
+std::optional<std::string> qa_approve_action(const ApiResult &pending, const ApiResult &runs) {
+  std::map<std::string, std::string> run_of_workflow;
+  if (runs.ok() && runs.value().is_object()) {
+    const auto it = runs.value().find("runs");
+    if (it != runs.value().end() && it->is_array()) {
+      for (const auto &run : *it) {
+        const std::string workflow_run = text_member(run, "workflow_run_id");
+        const std::string run_id = text_member(run, "run_id");
+        if (!workflow_run.empty() && !run_id.empty()) run_of_workflow[workflow_run] = run_id;
+      }
+    }
+  }
+  if (!pending.ok() || !pending.value().is_object()) return std::nullopt;
+  const auto it = pending.value().find("pending");
+  if (it == pending.value().end() || !it->is_array() || it->empty()) return std::nullopt;
+  const auto &first = it->front();
+  const std::string workflow_run = text_member(first, "run_id");
+  const std::string task_id = text_member(first, "task_id");
+  const auto found = run_of_workflow.find(workflow_run);
+  const std::string task_run = found != run_of_workflow.end() ? found->second : workflow_run;
+  return "approve:" + task_id + "|" + task_run + "|" + workflow_run;
+}
+
+std::optional<std::string> qa_approve_worker() {
+  // Both are always sent; a failed run list only leaves the map empty.
+  static constexpr std::array<std::string_view, 2> kPaths{"/api/ent/workflow/tasks/pending",
+                                                          "/api/ent/task-runs?limit=100"};
+  const std::vector<ApiResult> answers = fetch_in_order(kPaths);
+  return qa_approve_action(answers.at(0), answers.at(1));
+}
+
+void qa_autorun(const QString &scenario, const WeakWindow &weak, QPointer<QQuickWindow> window) {
+  App *app = weak.upgrade();
+  if (app == nullptr) return;
+  const std::uint32_t width = qa_size_from_env("VESTRIA_QA_W", 3440);
+  const std::uint32_t height = qa_size_from_env("VESTRIA_QA_H", 1440);
+  if (window) {
+    const qreal scale = scale_of(window);
+    window->resize(qRound(std::min(width / scale, kMaxWindowSide)), qRound(std::min(height / scale, kMaxWindowSide)));
+  }
+  app->set_screen(1);
+  apply_scenario(*app, scenario, weak);
+
+  print_line("QA-ENT-READY " + scenario.toStdString() + " size=" + qa_size_text(physical_size(window)) +
+             " scale=" + qa_scale_text(scale_of(window)));
+  later(5000, weak, [window](App &) {
+    if (window) print_line("QA-ENT-LATER size=" + qa_size_text(physical_size(window)));
+  });
+}
+
+} // namespace vestria

@@ -1,0 +1,15 @@
+#include "ent-app/main/pages/cockpit/cockpit.h"
+#include "tests/fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  using namespace vestria;
+  const auto outcome = cockpit_outcome(fuzz::answers(fuzz::text_of(data, size), kCockpitPaths.size()));
+  if (const auto *s = std::get_if<CockpitSnapshot>(&outcome)) {
+    (void)cockpit_texts(*s);
+    (void)to_variant_list(s->recent_runs);
+    (void)to_variant_list(s->duty_agents);
+  } else if (const auto *f = std::get_if<CockpitFailure>(&outcome)) {
+    (void)cockpit_error_source(f->text);
+  }
+  return 0;
+}

@@ -1,0 +1,18 @@
+#include "ent-app/main/shell/portal_handover.h"
+#include "portal/main/portal_launch.h"
+#include "portal/main/portal_theme.h"
+#include "tests/fuzz/fuzz_input.h"
+
+// Both readers of "portal-theme.json": the workspace's and the portal's.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string_view text = vestria::fuzz::text_of(data, size);
+  if (const auto id = vestria::parse_portal_theme(text)) {
+    // What is written back reads as the same text.
+    if (vestria::parse_portal_theme(vestria::portal_theme_file_text(*id)) != id) __builtin_trap();
+    (void)vestria::portal_theme_position(*id);
+  }
+  if (const auto id = vestria::portal::theme_from_file_text(text)) {
+    if (!vestria::portal::is_portal_theme(*id)) __builtin_trap();
+  }
+  return 0;
+}

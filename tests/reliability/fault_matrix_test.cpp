@@ -1,0 +1,437 @@
+// Every page loader and worker against every way the platform can fail: a table of faults run through each of
+// them. Whatever the fault, the window must show the page's failure wording, keep or empty its rows (never show
+// rows of its own making), end its busy flags, leave the workspace only for an expired login where the page
+// says so, and leave no partial file behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/agents/agents.h"
+#include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/session/session_flow.h"
+#include "ent-app/main/shell/update.h"
+#include "tests/common/platform_fixture.h"
+#include "tests/common/test_support.h"
+
+namespace vestria {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// ---- the faults ----
+
+enum class Kind { Down, Slow, Answer, WrongTyped, Drop };
+
+struct FaultCase {
+  const char *name;
+  Kind kind;
+  int status = 0;
+  std::string body;
+  std::string content_type = "application/json; charset=utf-8";
+  std::optional<std::size_t> size;
+  bool gzip = false;
+  // What the failure text must contain; empty for answers a page reads as (empty) data.
+  std::string wording;
+};
+
+constexpr std::size_t kBound = kMaxBodyBytes;
+const std::string kTooLong = "网络不可用：读取响应失败：响应正文超过 " + std::to_string(kBound) + " 字节";
+
+const std::vector<FaultCase> &fault_cases() {
+  static const std::vector<FaultCase> cases = {
+      {"platform_down", Kind::Down, 0, {}, {}, {}, false, "网络不可用：无法连接到服务器"},
+      {"slower_than_timeout", Kind::Slow, 0, {}, {}, {}, false, "网络不可用：连接超时"},
+      {"401", Kind::Answer, 401, R"({"error":"TOKEN_EXPIRED"})", {}, {}, false, "登录已过期，请重新登录"},
+      {"403", Kind::Answer, 403, R"({"error":"FORBIDDEN"})", {}, {}, false, "无权限访问该资源（企业角色限制）"},
+      {"404", Kind::Answer, 404, R"({"error":"NOT_FOUND"})", {}, {}, false, "接口未上线（404）"},
+      {"409", Kind::Answer, 409, R"({"error":"CONFLICT","hint":"状态已变更"})", {}, {}, false, "操作冲突：状态已变更"},
+      {"429", Kind::Answer, 429, R"({"error":"RATE_LIMITED"})", {}, {}, false, "请求太频繁，请稍后再试"},
+      {"500", Kind::Answer, 500, R"({"error":"boom"})", {}, {}, false, "平台返回错误（HTTP 500）：boom"},
+      {"502_html", Kind::Answer, 502, "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html", {}, false,
+       "平台服务暂不可用（HTTP 502）"},
+      {"empty_2xx", Kind::Answer, 200, "", {}, {}, false, "网络不可用：响应不是 JSON"},
+      {"non_json_2xx", Kind::Answer, 200, "<html>ok</html>", "text/html", {}, false, "网络不可用：响应不是 JSON"},
+      {"top_level_array", Kind::Answer, 200, R"([{"id":"x","name":"虚构","run_id":"run-x"}])", {}, {}, false, {}},
+      {"wrong_typed_members", Kind::WrongTyped, 200, {}, {}, {}, false, {}},
+      {"body_10mib_plus_1", Kind::Answer, 200, {}, {}, kBound + 1, false, kTooLong},
+      {"dropped_mid_body", Kind::Drop, 200, "{\"pad\":\"" + std::string(64 * 1024, 'x') + "\"}", {}, {}, false,
+       "网络不可用：读取响应失败："},
+      {"gzip_bomb", Kind::Answer, 200, {}, {}, 12u * 1024u * 1024u, true, kTooLong},
+  };
+  return cases;
+}
+
+// Every member of an object answer with a value of another type; other answers unchanged.
+json wrong_typed(const json &answer) {
+  if (!answer.is_object()) return answer;
+  json out = json::object();
+  for (const auto &[key, value] : answer.items()) {
+    if (value.is_string()) out[key] = 7;
+    else if (value.is_array()) out[key] = json::object({{"0", "x"}});
+    else if (value.is_object()) out[key] = json::array({"x"});
+    else out[key] = "x";
+  }
+  return out;
+}
+
+// The client's time-out in the slow case; the platform answers it well after that.
+constexpr std::chrono::milliseconds kShortTimeout{1000};
+constexpr int kSlowAnswerMs = 3000;
+// Time-out of the workers that take their own (session check, update check): short only in the slow case.
+std::chrono::milliseconds worker_timeout{15'000};
+
+// ---- the loaders and workers ----
+
+struct Route {
+  std::string method, path;  // path without query
+};
+
+struct Target {
+  const char *name;
+  // Faulted first; the others take the data faults too, so that no real row can hide an invented one.
+  std::vector<Route> routes;
+  std::function<void(App &)> start;
+  std::function<QString(const App &)> text;
+  // The failure wording is shown after this prefix.
+  std::string prefix;
+  // The platform rows of the page (null: none); primed with one marker row before the start.
+  std::function<QVariantList(const App &)> rows;
+  std::function<void(App &, const QVariantList &)> prime;
+  std::function<bool(const App &)> busy = [](const App &a) { return a.page_loading(); };
+  bool ends_session = false;  // 401 returns to the login screen
+  int screen = 1;             // where the user is when it starts
+  // Set up what the start needs (a chosen agent, a current run); may name routes known only then.
+  std::function<void(App &, Target &)> prepare;
+  // Answers of POST routes for the wrong-typed case (GET routes flip their own answer).
+  std::string wrong_typed_post;
+  // Case name -> expected text fragment where the page words a case its own way (empty: none required).
+  std::map<std::string, std::string> wording;
+  // Rows the page shows for an answer that holds no data (headings of its own, not rows of the answer).
+  qsizetype no_data_rows = 0;
+  bool synchronous = false;  // start() runs the worker body itself
+  bool writes_file = false;
+};
+
+std::ostream &operator<<(std::ostream &os, const Target &t) { return os << t.name; }
+
+QVariantList marker_rows() { return {QVariantMap{{"marker", "earlier row"}}}; }
+
+fs::path downloads_dir() { return fs::path(qgetenv("HOME").toStdString()) / "Downloads"; }
+
+std::string state_base() {
+  auto state = app_state_lock();
+  return state->client ? base_url(*state->client) : std::string();
+}
+
+// The ids the run form works on once the first agent and its first template are chosen.
+void open_run_form(App &app) {
+  app.refresh_current_page(1);
+  ASSERT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
+  app.select_agent(0);
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 1; }));
+  app.select_task_template(0);
+  ASSERT_EQ(app.agents_subpage(), 2);
+}
+
+#define ROWS(prop) \
+  [](const App &a) { return a.prop(); }, [](App &a, const QVariantList &r) { a.set_##prop(r); }
+
+std::vector<Target> targets() {
+  const auto page = [](int index) { return [index](App &a) { a.refresh_current_page(index); }; };
+  std::vector<Target> t;
+  t.push_back({"cockpit",
+               {{"GET", "/api/ent/roi"}, {"GET", "/api/ent/agents"}, {"GET", "/api/ent/task-runs"},
+                {"GET", "/api/ent/workflows"}, {"GET", "/api/ent/decisions"},
+                {"GET", "/api/ent/workflow/tasks/pending"}},
+               page(0), [](const App &a) { return a.cockpit_source(); }, "接口不可用：", ROWS(recent_runs)});
+  t.back().ends_session = true;
+  t.push_back({"agents", {{"GET", "/api/ent/agents"}}, page(1), [](const App &a) { return a.run_status(); },
+               "接口不可用：", ROWS(agents)});
+  t.back().ends_session = true;
+  t.push_back({"templates", {}, [](App &a) { a.select_agent(0); }, [](const App &a) { return a.run_status(); },
+               "接口不可用：", ROWS(task_templates)});
+  t.back().prepare = [](App &app, Target &self) {
+    app.refresh_current_page(1);
+    ASSERT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
+    self.routes = {{"GET", agent_tasks_path(app_state_lock()->cached_agents.at(0).id)}};
+  };
+  t.push_back({"latest_run", {{"GET", "/api/ent/task-runs"}}, [](App &a) { start_load_latest_run(a); },
+               [](const App &a) { return a.result_status(); }, "读取最近结果失败：", ROWS(result_lines)});
+  t.back().wording = {{"top_level_array", "读取最近结果失败：企业端还没有任何任务执行记录"},
+                      {"wrong_typed_members", "读取最近结果失败：企业端还没有任何任务执行记录"}};
+  t.push_back({"workflows",
+               {{"GET", "/api/ent/workflows"}, {"GET", "/api/ent/workflow/tasks/pending"},
+                {"GET", "/api/ent/task-runs"}},
+               page(2), [](const App &a) { return a.workflow_status(); }, "接口不可用：", ROWS(workflow_rows)});
+  t.push_back({"pending_approvals", {{"GET", "/api/ent/workflow/tasks/pending"}, {"GET", "/api/ent/task-runs"}},
+               page(2), [](const App &a) { return a.workflow_status(); }, "待审批接口不可用：",
+               ROWS(pending_approvals)});
+  // Without the platform the flows fail first, and that is what the page shows.
+  t.back().wording = {{"platform_down", "接口不可用：网络不可用：无法连接到服务器"}};
+  t.push_back({"run_query", {{"GET", "/api/ent/workflow/run/run_seed_wait01"}},
+               [](App &a) { a.query_run("run_seed_wait01"); }, [](const App &a) { return a.run_query_status(); },
+               "查询失败：", ROWS(run_query_lines)});
+  // A 404 that carries the platform's message shows that message.
+  t.back().wording = {{"404", "查询失败：NOT_FOUND"}};
+  t.back().no_data_rows = 2;  // the workflow and status lines, with empty texts
+  t.push_back({"knowledge", {{"GET", "/api/ent/kb/list"}}, page(3), [](const App &a) { return a.kb_status(); },
+               "接口不可用：", ROWS(kb_docs)});
+  t.push_back({"knowledge_search", {{"POST", "/api/ent/kb/search"}}, [](App &a) { a.search_kb("合同"); },
+               [](const App &a) { return a.kb_status(); }, "检索失败：", ROWS(kb_hits)});
+  t.back().wrong_typed_post = R"({"results":"x","query":7,"total":"x"})";
+  // Without the platform the list fails first, and the list failure is what the page shows.
+  t.back().wording = {{"platform_down", "接口不可用：网络不可用：无法连接到服务器"}};
+  t.push_back({"knowledge_health", {{"GET", "/api/ent/kb/health/scans"}}, page(4),
+               [](const App &a) { return a.kb_health_status(); }, "接口不可用：", ROWS(kb_health_scans)});
+  t.push_back({"performance", {{"GET", "/api/ent/agents/performance"}, {"GET", "/api/ent/agents/ranking"}}, page(5),
+               [](const App &a) { return a.perf_status(); }, "接口不可用：", ROWS(perf_ranking)});
+  t.push_back({"decisions", {{"GET", "/api/ent/decisions"}, {"GET", "/api/ent/decisions/pending-approvals"}},
+               page(6), [](const App &a) { return a.decisions_status(); }, "接口不可用：", ROWS(decision_entries)});
+  t.push_back({"solutions", {{"GET", "/api/ent/solutions/"}, {"GET", "/api/ent/solutions/categories"}}, page(7),
+               [](const App &a) { return a.solutions_status(); }, "接口不可用：", ROWS(solution_entries)});
+  t.push_back({"members", {{"GET", "/api/ent/members"}, {"GET", "/api/ent/org/overview"}}, page(8),
+               [](const App &a) { return a.members_status(); }, "接口不可用：", ROWS(member_entries)});
+  t.push_back({"settings_health", {{"GET", "/api/ent/health"}}, page(9),
+               [](const App &a) { return a.service_text(); }, "接口不可用：", nullptr, nullptr});
+
+  // ---- workers ----
+  t.push_back({"login", {{"POST", "/api/ent/auth/login"}}, [](App &a) { a.login_with_email("LX-FAULT-01"); },
+               [](const App &a) { return a.login_message(); }, "", nullptr, nullptr,
+               [](const App &a) { return a.login_busy(); }});
+  t.back().screen = 0;
+  t.back().wrong_typed_post = R"({"token":7,"tenant":"x","role":[]})";
+  // An answer without a usable token is a refused code.
+  t.back().wording = {{"401", "企业访问码不正确"},
+                      {"top_level_array", "企业访问码不正确"},
+                      {"wrong_typed_members", "企业访问码不正确"}};
+  t.push_back({"session_check", {{"GET", "/api/ent/auth/me"}},
+               [](App &a) {
+                 const WeakWindow weak(a);
+                 start_worker([weak, timeout = worker_timeout] { check_session(weak, timeout); });
+               },
+               [](const App &a) { return a.login_message(); }, "本地登录已失效：", nullptr, nullptr});
+  t.back().screen = 0;
+  t.back().ends_session = true;
+  t.push_back({"run", {}, [](App &a) { a.run_task_clicked({}, {}, {}, {}, {}); },
+               [](const App &a) { return a.run_status(); }, "执行失败：", ROWS(result_lines),
+               [](const App &a) { return a.task_running(); }});
+  t.back().prepare = [](App &app, Target &self) {
+    open_run_form(app);
+    auto state = app_state_lock();
+    self.routes = {{"POST", task_run_path(state->cached_agents.at(state->selected_agent).id,
+                                          state->cached_templates.at(state->selected_template).id)}};
+  };
+  t.back().wrong_typed_post = R"({"run":"done","hint":7})";
+  t.back().wording = {{"top_level_array", "执行失败：企业端未返回任务结果"},
+                      {"wrong_typed_members", "执行失败：企业端未返回任务结果"}};
+  t.push_back({"retry", {{"POST", "/api/ent/agents/agt-legal/tasks/contract_review/run"}},
+               [](App &a) { a.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); },
+               [](const App &a) { return a.cockpit_notice(); }, "重试失败：", nullptr, nullptr});
+  t.back().wrong_typed_post = R"({"run":"x","hint":7})";
+  t.push_back({"approve", {{"POST", "/api/ent/task-runs/run-1/workflow-approve"}},
+               [](App &a) { a.result_action("approve:task-1|run-1|wfr-1"); },
+               [](const App &a) { return a.approval_status(); }, "操作失败：", nullptr, nullptr});
+  t.back().wrong_typed_post = R"({"ok":"no","workflow_run_id":7,"workflow_run":"x"})";
+  t.back().wording = {{"404", "这条审批找不到对应的任务运行号"}};
+  t.push_back({"artifact_download", {{"GET", "/api/ent/task-runs/run-1/artifacts/report.md"}},
+               [](App &a) {
+                 const std::string url = state_base() + "/api/ent/task-runs/run-1/artifacts/report.md";
+                 {
+                   auto state = app_state_lock();
+                   state->current_run_id = "run-1";
+                   state->current_artifacts = {{"md", "周报.md", url}};
+                 }
+                 a.export_result_clicked("md");
+               },
+               [](const App &a) { return a.result_status(); }, "产物下载失败：", nullptr, nullptr});
+  t.back().writes_file = true;
+  // Any complete 2xx body is the file, whatever it holds.
+  for (const char *c : {"empty_2xx", "non_json_2xx", "top_level_array", "wrong_typed_members", "body_10mib_plus_1",
+                        "gzip_bomb"})
+    t.back().wording[c] = "已下载 md 产物：";
+  t.back().wording["dropped_mid_body"] = "产物下载失败：网络不可用：下载中断：";
+  t.push_back({"update_check", {{"GET", "/downloads/ent/latest.json"}},
+               [](App &a) {
+                 ClientOptions options;
+                 options.total_timeout = worker_timeout;
+                 check_for_update(WeakWindow(a), "0.8.1", options);
+               },
+               [](const App &a) { return a.update_banner_text(); }, "", nullptr, nullptr});
+  t.back().synchronous = true;
+  // A failed check says nothing: the banner only ever offers an update.
+  for (const auto &c : fault_cases()) t.back().wording[c.name] = "";
+  return t;
+}
+
+// ---- the matrix ----
+
+class FaultMatrix : public test::PlatformTest, public ::testing::WithParamInterface<Target> {
+ protected:
+  static void SetUpTestSuite() {
+    PlatformTest::SetUpTestSuite();
+    httplib::Client control("127.0.0.1", platform_->port());
+    auto res = control.Post("/__control/run-delay", R"({"delay_ms":0})", "application/json");
+    ASSERT_TRUE(res && res->status == 200);
+  }
+
+  // A fresh window with every handler, a fresh platform and a signed-in client.
+  App &fresh_window() {
+    platform_->reset();
+    token_ = platform_->issue_token("member", "");
+    test::use_state_client(platform_->base_url(), token_);
+    app_state_lock()->clear_tenant_data();
+    reset_update_state();
+    qputenv("PEXO_UPDATE_URL", QByteArray::fromStdString(platform_->base_url() + "/downloads/ent/latest.json"));
+    fs::remove_all(downloads_dir());
+    fs::create_directories(downloads_dir());
+    App &app = test::fresh_app();
+    install_callbacks(app);
+    return app;
+  }
+
+  json real_answer(const Route &route) const {
+    httplib::Client client("127.0.0.1", platform_->port());
+    auto res = client.Get(route.path, {{"Authorization", "Bearer " + token_}});
+    if (!res) return json();
+    return json::parse(res->body, nullptr, false);
+  }
+
+  void arm(const FaultCase &c, const Target &target) {
+    worker_timeout = std::chrono::milliseconds(15'000);
+    switch (c.kind) {
+      case Kind::Down: {
+        test::use_state_client("http://127.0.0.1:1", token_);
+        qputenv("PEXO_UPDATE_URL", "http://127.0.0.1:1/downloads/ent/latest.json");
+        return;
+      }
+      case Kind::Slow: {
+        ClientOptions options;
+        options.base_url = platform_->base_url();
+        options.total_timeout = kShortTimeout;
+        worker_timeout = kShortTimeout;
+        auto client = build_api_client(options);
+        set_token(*client, token_);
+        app_state_lock()->client = client;
+        sample::Fault f;
+        f.method = target.routes.front().method;
+        f.path = target.routes.front().path;
+        f.delay_ms = kSlowAnswerMs;
+        platform_->set_fault(f);
+        return;
+      }
+      default: break;
+    }
+    // Error answers hit the first route alone; data answers every route of the page.
+    const bool data = c.status >= 200 && c.status < 300;
+    for (const Route &route : target.routes) {
+      sample::Fault f = fault(route.method, route.path, c.status, c.body);
+      f.content_type = c.content_type;
+      f.size = c.size;
+      f.gzip = c.gzip;
+      if (c.kind == Kind::Drop) f.drop_after = 1000;
+      if (c.kind == Kind::WrongTyped)
+        f.body = route.method == "GET" ? wrong_typed(real_answer(route)).dump() : target.wrong_typed_post;
+      platform_->set_fault(f);
+      if (!data) break;
+    }
+  }
+
+  std::string token_;
+};
+
+TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
+  for (const FaultCase &c : fault_cases()) {
+    SCOPED_TRACE(std::string("case ") + c.name);
+    Target target = GetParam();
+    App &app = fresh_window();
+    if (target.prepare) {
+      target.prepare(app, target);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_FALSE(target.routes.empty());
+    app.set_screen(target.screen);
+    if (target.prime) target.prime(app, marker_rows());
+    // A file of the artifact's name from an earlier download: a failed one must leave it as it was.
+    const std::string earlier = "earlier download\n";
+    if (target.writes_file) std::ofstream(downloads_dir() / "周报.md", std::ios::binary) << earlier;
+    arm(c, target);
+
+    target.start(app);
+    const QString text0 = target.text(app);
+    const QVariantList rows0 = target.rows ? target.rows(app) : QVariantList();
+    const int screen0 = app.screen();
+    if (target.synchronous) {
+      test::wait_until([] { return false; }, 100);
+    } else {
+      const bool settled = test::wait_until(
+          [&] {
+            if (target.busy(app)) return false;
+            return target.text(app) != text0 || app.screen() != screen0 ||
+                   (target.rows && target.rows(app) != rows0);
+          },
+          20000);
+      EXPECT_TRUE(settled) << "never finished; text: " << target.text(app).toStdString();
+      // Whatever the outcome started (a reload after an approve, the cockpit after a session check) ends too.
+      EXPECT_TRUE(test::wait_until([&] { return !app.page_loading() && !target.busy(app); }, 20000));
+    }
+
+    const QString text = target.text(app);
+    const auto special = target.wording.find(c.name);
+    const std::string expected =
+        special != target.wording.end() ? special->second : (c.wording.empty() ? "" : target.prefix + c.wording);
+    if (c.status == 401 && target.ends_session) {
+      EXPECT_EQ(app.screen(), 0);
+      EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
+    } else if (!expected.empty()) {
+      EXPECT_TRUE(text.contains(QString::fromStdString(expected)))
+          << "shown: " << text.toStdString() << "\nexpected: " << expected;
+    } else if (target.synchronous) {
+      EXPECT_EQ(text, "");
+    }
+    if (c.status == 401 && !target.ends_session) EXPECT_EQ(app.screen(), target.screen);
+
+    if (target.rows) {
+      const QVariantList rows = target.rows(app);
+      const bool data = c.wording.empty();  // JSON the page reads as data
+      EXPECT_TRUE(rows.isEmpty() || rows == marker_rows() || (data && rows.size() == target.no_data_rows))
+          << rows.size() << " rows appeared";
+    }
+    if (target.synchronous) {
+      EXPECT_FALSE(app.update_banner_visible());
+      EXPECT_FALSE(pending_update().has_value());
+    }
+    if (target.writes_file) {
+      std::vector<std::string> files;
+      for (const auto &e : fs::directory_iterator(downloads_dir())) files.push_back(e.path().filename().string());
+      if (text.startsWith("已下载")) {
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0], "周报.md");
+        std::ifstream in(downloads_dir() / files[0], std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::size_t expected_size = c.size ? *c.size : c.kind == Kind::WrongTyped ? bytes.size() : c.body.size();
+        EXPECT_EQ(bytes.size(), expected_size);
+      } else {
+        ASSERT_EQ(files, std::vector<std::string>{"周报.md"}) << "a partial or temporary file was left behind";
+        std::ifstream in(downloads_dir() / files[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadersAndWorkers, FaultMatrix, ::testing::ValuesIn(targets()),
+                         [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vestria
