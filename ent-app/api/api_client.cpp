@@ -366,7 +366,10 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
     ex.body = body->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  HttpOutcome out = http_exchange(client, ex);
+  return api_result(http_exchange(client, ex));
+}
+
+ApiResult api_result(const HttpOutcome &out) {
   if (out.failure) return parse_api_error(*out.failure);
   if (out.read_error) return ApiError{"读取响应失败：" + *out.read_error, 0};
   try {

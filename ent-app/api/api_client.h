@@ -98,6 +98,8 @@ struct HttpOutcome {
   std::optional<std::string> read_error;
 };
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
+// What api_request makes of an exchange: the parsed body, or the error its failure or body gives.
+ApiResult api_result(const HttpOutcome &out);
 
 // True when both absolute URLs name the same scheme, host and port (default ports filled in), as the
 // transfer itself parses them. Unparsable URLs are never the same origin.

@@ -9,17 +9,19 @@ namespace {
 constexpr char kSeparator = '\x1e';
 
 ApiResult answer_of(std::string_view piece) {
+  HttpOutcome out;
   if (!piece.empty() && piece.front() == '!') {
     piece.remove_prefix(1);
     unsigned status = 0;
     const auto [end, ec] = std::from_chars(piece.data(), piece.data() + std::min<std::size_t>(piece.size(), 3), status);
     piece.remove_prefix(static_cast<std::size_t>(end - piece.data()));
     if (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
-    return parse_api_error(HttpFailure{static_cast<std::uint16_t>(status), "连接中断", std::string(piece)});
+    out.failure = HttpFailure{static_cast<std::uint16_t>(status), "连接中断", std::string(piece)};
+  } else {
+    out.status = 200;
+    out.body = std::string(piece);
   }
-  nlohmann::json value = nlohmann::json::parse(piece, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return ApiError{"响应不是 JSON", 0};
-  return value;
+  return api_result(out);
 }
 
 } // namespace
