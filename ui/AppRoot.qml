@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Vestria
@@ -13,10 +14,10 @@ Window {
     function screenIs(v) { return App.screen === v }
 
     // Nothing of the shown screen may end up out of reach.
-    readonly property var login_screen: loginLoader.item
+    readonly property var login_screen: loginSlot.item
     minimumWidth: root.login_screen ? Math.ceil(root.login_screen.layout_min_width) : 0
     minimumHeight: root.login_screen ? Math.ceil(root.login_screen.layout_min_height)
-                   : (workspaceLoader.item && root.screenIs(1) ? Math.ceil(workspaceLoader.item.min_height) : 0)
+                   : (workspaceSlot.item && root.screenIs(1) ? Math.ceil(workspaceSlot.item.min_height) : 0)
 
     // Ancestor of every screen, so every Up/Down/Return/Escape press no focused element accepted reaches it.
     // The keys select hub entries of the workspace only; elsewhere they do nothing.
@@ -53,12 +54,12 @@ Window {
             side_layers_enabled: true
         }
 
-        Loader {
-            id: loginLoader
+        ItemSlot {
+            id: loginSlot
             objectName: "loginLoader"
-            anchors.fill: parent
             active: root.screenIs(0)
-            sourceComponent: LoginScreen {
+            delegate: LoginScreen {
+                anchors.fill: parent
                 access_code: App.access_code
                 endpoint_text: App.endpoint_text
                 version_text: App.version_text
@@ -78,13 +79,13 @@ Window {
             }
         }
 
-        Loader {
-            id: workspaceLoader
+        ItemSlot {
+            id: workspaceSlot
             objectName: "workspaceLoader"
-            anchors.fill: parent
             active: !root.screenIs(0)
-            visible: !root.screenIs(2)
-            sourceComponent: WorkspaceShell {
+            delegate: WorkspaceShell {
+                anchors.fill: parent
+                visible: !root.screenIs(2)
                 side_art_width: root.side_art_width
                 logged_in: App.logged_in
                 update_banner_visible: App.update_banner_visible
@@ -104,12 +105,12 @@ Window {
             }
         }
 
-        Loader {
-            id: splashLoader
+        ItemSlot {
+            id: splashSlot
             objectName: "splashLoader"
-            anchors.fill: parent
             active: root.screenIs(2)
-            sourceComponent: SplashBrand {
+            delegate: SplashBrand {
+                anchors.fill: parent
                 version: App.version_text
             }
         }

@@ -45,7 +45,11 @@ TEST(Root, WindowSettingsAndStartValues) {
   EXPECT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_NE(root.loaded("splashLoader"), nullptr);
   // What the opaque splash covers is not drawn; it shows as soon as the splash goes.
-  auto shown = [&root](const char *name) { return root.window()->findChild<QQuickItem *>(name)->isVisible(); };
+  // A slot's visibility is that of the item it holds.
+  auto shown = [&root](const char *name) {
+    QQuickItem *held = root.loaded(name);
+    return (held != nullptr ? held : root.find(name))->isVisible();
+  };
   EXPECT_FALSE(shown("workspaceLoader"));
   EXPECT_FALSE(shown("skinBackdrop"));
   root.app().set_screen(1);

@@ -76,13 +76,15 @@ class LoginRoot {
     // first, since an outer column reads their heights.
     if (window_ != nullptr) {
       for (int pass = 0; pass < 3; ++pass) {
-        const auto items = window_->findChildren<QQuickItem *>();
+        // Through the item tree: a slot's item is not a QObject child of the window.
+        QList<QQuickItem *> items;
+        collect_items(window_->contentItem(), items);
         for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->ensurePolished();
       }
     }
   }
 
-  QQuickItem *item(const char *name) { return window_ == nullptr ? nullptr : window_->findChild<QQuickItem *>(name); }
+  QQuickItem *item(const char *name) { return root_.find(name); }
   // The item a conditional part's loader holds, or nullptr while the part does not exist.
   QQuickItem *part(const char *loader) {
     QQuickItem *l = item(loader);

@@ -7,6 +7,7 @@
 #include <QQmlListReference>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/common/qml_fixture.h"
@@ -197,10 +198,18 @@ TEST(Backdrop, ShadeAndGlowColoursCarryTheirAlpha) {
   QQuickItem *glow = b.find("backdropGlow");
   ASSERT_NE(glow, nullptr);
   EXPECT_EQ(glow->property("centre_color").value<QColor>(), QColor(0xFF, 0xD9, 0xA8, 96));
-  // Drawing order: base children are art, left, right, shade, glow.
+  // Drawing order: base children are art, left, right, shade, glow. A slot's item stands just before its slot.
   const QList<QQuickItem *> kids = b.item()->childItems();
   QStringList names;
-  for (QQuickItem *k : kids) names << k->objectName();
+  for (QQuickItem *k : kids) {
+    const bool held = std::any_of(kids.begin(), kids.end(), [k](QQuickItem *s) {
+      return s->property("item").value<QQuickItem *>() == k;
+    });
+    if (!held) names << k->objectName();
+  }
+  QQuickItem *art = slot_item(b, "backdropCentreArtSlot");
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(kids.indexOf(art) + 1, kids.indexOf(b.find("backdropCentreArtSlot")));
   EXPECT_EQ(names, (QStringList{"backdropCentreArtSlot", "backdropLeftPanelSlot", "backdropRightPanelSlot",
                                 "backdropShade", "backdropGlow"}));
 }
@@ -333,7 +342,8 @@ TEST(Backdrop, EmbeddedArtwork) {
 
 // The centre artwork decodes off the UI thread: a grab is only meaningful once no image is still loading.
 bool images_settled(QQuickItem *root) {
-  const auto images = root->findChildren<QQuickItem *>();
+  QList<QQuickItem *> images;  // through the item tree: a slot's item is not a QObject child
+  test::collect_items(root, images);
   return test::wait_until([&] {
     for (QQuickItem *item : images)
       if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2 /* Image.Loading */) return false;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // One side panel of the backdrop: artwork, a dark fade along its inner edge and a glow that pulses with the
@@ -30,9 +31,9 @@ Item {
         opacity: 0.62
     }
 
-    Loader {
+    ItemSlot {
         active: panel.mirrored
-        sourceComponent: Rectangle {
+        delegate: Rectangle {
             objectName: "BackdropVariantA"
             x: 0
             y: 0
@@ -47,9 +48,9 @@ Item {
         }
     }
 
-    Loader {
+    ItemSlot {
         active: !panel.mirrored
-        sourceComponent: Rectangle {
+        delegate: Rectangle {
             objectName: "BackdropVariantB"
             x: panel.panel_width - 60
             y: 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Vestria
@@ -53,10 +54,10 @@ Rectangle {
         onTriggered: backdrop.step = backdrop.mod(backdrop.step + 1, 8)
     }
 
-    Loader {
+    ItemSlot {
         objectName: "backdropCentreArtSlot"
         active: backdrop.art > 0
-        sourceComponent: Image {
+        delegate: Image {
             objectName: "BackdropCentreArt"
             x: 0
             y: 0
@@ -67,16 +68,18 @@ Rectangle {
             // Decoded at the screen's size (at most what a window there shows), off the UI thread: the first
             // frame is the splash, which covers it. The screen's size, not the window's, so resizing never
             // decodes it again.
-            sourceSize: Qt.size(Math.max(backdrop.width, Screen.width), Math.max(backdrop.height, Screen.height) * 1.04)
+            // Whole pixels, rounded as a size value converts to them.
+            sourceSize.width: Math.round(Math.max(backdrop.width, Screen.width))
+            sourceSize.height: Math.round(Math.max(backdrop.height, Screen.height) * 1.04)
             asynchronous: true
             opacity: 0.6
         }
     }
 
-    Loader {
+    ItemSlot {
         objectName: "backdropLeftPanelSlot"
         active: backdrop.side_visible
-        sourceComponent: BackdropLayer {
+        delegate: BackdropLayer {
             objectName: "BackdropLeftPanel"
             panel_width: backdrop.panel_width
             panel_height: backdrop.height
@@ -87,10 +90,10 @@ Rectangle {
         }
     }
 
-    Loader {
+    ItemSlot {
         objectName: "backdropRightPanelSlot"
         active: backdrop.side_visible
-        sourceComponent: BackdropLayer {
+        delegate: BackdropLayer {
             objectName: "BackdropRightPanel"
             panel_width: backdrop.panel_width
             panel_height: backdrop.height

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vestria
 
@@ -16,8 +17,8 @@ Column {
 
     // Horizontal size asked of the card: the widest line that does not wrap.
     readonly property real min_width: Math.max(emailLabel.implicitWidth, passwordLabel.implicitWidth,
-                                               partA.item ? (partA.item as Item).implicitWidth : 0,
-                                               partB.item ? (partB.item as Item).implicitWidth : 0,
+                                               partA.item ? partA.item.implicitWidth : 0,
+                                               partB.item ? partB.item.implicitWidth : 0,
                                                emailButton.width)
 
     signal email_edited(string text)
@@ -68,12 +69,11 @@ Column {
         }
     }
 
-    Loader {
+    ItemSlot {
         id: partA
         objectName: "emailFormPartA"
         active: form.email_error !== ""
-        visible: active
-        sourceComponent: Text {
+        delegate: Text {
             objectName: "emailErrorText"
             width: form.width
             text: form.email_error
@@ -122,12 +122,11 @@ Column {
         }
     }
 
-    Loader {
+    ItemSlot {
         id: partB
         objectName: "emailFormPartB"
         active: form.password_error !== ""
-        visible: active
-        sourceComponent: Text {
+        delegate: Text {
             objectName: "passwordErrorText"
             width: form.width
             text: form.password_error

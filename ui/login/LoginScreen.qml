@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Vestria
@@ -28,9 +29,9 @@ Rectangle {
     signal login_with_email(string code)
     signal toggle_email_login()
 
-    // min_width of the part a loader holds (0 while it holds none).
-    function loaded_min_width(loader) {
-        var part = loader.item
+    // min_width of the part a slot holds (0 while it holds none).
+    function loaded_min_width(slot) {
+        var part = slot.item
         return part ? part.min_width : 0
     }
 
@@ -120,13 +121,13 @@ Rectangle {
         readonly property real min_width: Math.max(badgeLabel.implicitWidth, cardTitle.implicitWidth,
                                                    fieldLabel.implicitWidth, mainButton.width, emailToggle.width,
                                                    demoButton.width,
-                                                   promptLoader.item ? (promptLoader.item as Item).implicitWidth : 0,
-                                                   screen.loaded_min_width(panelLoader),
-                                                   screen.loaded_min_width(demoHintLoader)) + 92
+                                                   promptSlot.item ? promptSlot.item.implicitWidth : 0,
+                                                   screen.loaded_min_width(panelSlot),
+                                                   screen.loaded_min_width(demoHintSlot)) + 92
         readonly property real pref_width: Math.max(min_width - 92, descriptionNatural.implicitWidth,
                                                     endpointNatural.implicitWidth,
-                                                    auxLoader.active ? auxNatural.implicitWidth : 0,
-                                                    demoHintLoader.active ? demoHintNatural.implicitWidth : 0) + 92
+                                                    auxSlot.active ? auxNatural.implicitWidth : 0,
+                                                    demoHintSlot.active ? demoHintNatural.implicitWidth : 0) + 92
         readonly property real min_height: cardColumn.height + 92
 
         // Unwrapped widths of the wrapping texts (a wrapping Text's own implicit width follows its width).
@@ -226,14 +227,14 @@ Rectangle {
                     Keys.onEnterPressed: function (event) { event.accepted = true; screen.submit_code() }
                 }
 
-                Loader {
-                    id: placeholderLoader
+                ItemSlot {
+                    id: placeholderSlot
                     objectName: "accessCodePlaceholder"
-                    x: 12
-                    y: 0
                     active: screen.access_code === ""
-                    sourceComponent: Text {
+                    delegate: Text {
                         objectName: "accessCodePlaceholderText"
+                        x: 12
+                        y: 0
                         height: 40
                         verticalAlignment: Text.AlignVCenter
                         text: "例如 " + DemoSettings.demo_access_code
@@ -244,12 +245,11 @@ Rectangle {
                 }
             }
 
-            Loader {
-                id: promptLoader
+            ItemSlot {
+                id: promptSlot
                 objectName: "accessCodePrompt"
                 active: screen.login_error_field === 1
-                visible: active
-                sourceComponent: Text {
+                delegate: Text {
                     objectName: "accessCodePromptText"
                     width: card.content_width
                     text: "请输入企业访问码"
@@ -288,12 +288,11 @@ Rectangle {
                 onActivated: screen.toggle_email_login()
             }
 
-            Loader {
-                id: panelLoader
+            ItemSlot {
+                id: panelSlot
                 objectName: "emailLoginPanel"
                 active: screen.email_login_visible
-                visible: active
-                sourceComponent: LoginEmailForm {
+                delegate: LoginEmailForm {
                     width: card.content_width
                     login_email: screen.login_email
                     login_password: screen.login_password
@@ -309,12 +308,11 @@ Rectangle {
 
             // Beside a marked field the login logic leaves a text only for a rejected code or e-mail login
             // ("企业访问码不正确", "邮箱或密码不正确"); it shows here too, so the user learns why.
-            Loader {
-                id: auxLoader
+            ItemSlot {
+                id: auxSlot
                 objectName: "loginAuxPart"
                 active: screen.login_message !== ""
-                visible: active
-                sourceComponent: Text {
+                delegate: Text {
                     objectName: "loginMessageText"
                     width: card.content_width
                     text: screen.login_message
@@ -334,12 +332,11 @@ Rectangle {
                 onActivated: screen.login_demo()
             }
 
-            Loader {
-                id: demoHintLoader
+            ItemSlot {
+                id: demoHintSlot
                 objectName: "demoAccountHint"
                 active: screen.demo_code_entered
-                visible: active
-                sourceComponent: Column {
+                delegate: Column {
                     readonly property real min_width: hintLine2.implicitWidth
                     width: card.content_width
                     spacing: 2

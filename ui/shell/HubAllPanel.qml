@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Vestria
@@ -81,14 +82,12 @@ Flickable {
             width: panel.contentWidth
             height: panel.slot_height(index)
 
-            Loader {
+            ItemSlot {
                 active: slot.entry_visible
-                visible: active
-                width: slot.width
-                height: slot.height
-                sourceComponent: HubGroupEntry {
+                delegate: HubGroupEntry {
                     objectName: "hubGroupEntry_" + slot.index
                     width: slot.width
+                    height: slot.height
                     entry: slot.modelData
                     index: slot.index
                     first_in_group: panel.first_in_group(slot.index)

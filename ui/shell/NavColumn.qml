@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vestria
 
@@ -219,33 +220,29 @@ Rectangle {
         }
     }
 
-    Loader {
-        id: quickLoader
+    ItemSlot {
         objectName: "HubQuickListSlot"
         active: !column.hub_show_all
-        visible: active
-        x: 12
-        y: column.cell_y("quick")
-        width: 212
-        sourceComponent: HubQuickList {
+        delegate: HubQuickList {
             objectName: "HubQuickList"
+            x: 12
+            y: column.cell_y("quick")
+            width: 212
             current_entry_id: column.current_entry_id
             hub_highlight: column.hub_highlight
             onEntry_clicked: function (entry) { column.choose_entry(entry) }
         }
     }
 
-    Loader {
-        id: allLoader
+    ItemSlot {
         objectName: "HubAllPanelSlot"
         active: column.hub_show_all
-        visible: active
-        x: 12
-        y: column.cell_y("all")
-        width: 212
-        height: column.cell_h("all")
-        sourceComponent: HubAllPanel {
+        delegate: HubAllPanel {
             objectName: "HubAllPanel"
+            x: 12
+            y: column.cell_y("all")
+            width: 212
+            height: column.cell_h("all")
             current_entry_id: column.current_entry_id
             hub_highlight: column.hub_highlight
             hub_searching: column.hub_searching
@@ -266,16 +263,15 @@ Rectangle {
         color: Theme.text_faint
     }
 
-    Loader {
+    ItemSlot {
         objectName: "HubExpandBarSlot"
         active: !column.hub_searching
-        visible: active
-        x: 12
-        y: column.cell_y("expand")
-        width: 212
-        height: 40
-        sourceComponent: HubExpandBar {
+        delegate: HubExpandBar {
             objectName: "HubExpandBar"
+            x: 12
+            y: column.cell_y("expand")
+            width: 212
+            height: 40
             hub_expanded: column.hub_expanded
             onToggle_hub_expanded: column.toggle_hub_expanded()
         }

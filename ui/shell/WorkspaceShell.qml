@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vestria
 
@@ -41,14 +42,6 @@ Item {
     readonly property real page_area_width: Math.max(0, wide ? shell.width - 2 * shell.side_art_width
                                                              : shell.width - 236)
 
-    // Every page gets the same padded place in the page area; only the slot of page_index holds a page.
-    component PageSlot: Loader {
-        x: 18
-        y: 18
-        width: Math.max(0, parent.width - 36)
-        height: Math.max(0, parent.height - 36)
-    }
-
     HeaderBar {
         id: header
         x: 0
@@ -64,26 +57,27 @@ Item {
         onRefresh: App.reload_page(shell.page_index)
     }
 
-    Loader {
+    ItemSlot {
         id: offlineSlot
         objectName: "offlineBannerSlot"
-        x: 0
-        y: 52
-        width: shell.width
-        height: 30
         active: !shell.logged_in
-        sourceComponent: OfflineBanner { }
+        delegate: OfflineBanner {
+            x: 0
+            y: 52
+            width: shell.width
+            height: 30
+        }
     }
 
-    Loader {
+    ItemSlot {
         id: updateSlot
         objectName: "updateBannerSlot"
-        x: 0
-        y: 52 + (offlineSlot.active ? 30 : 0)
-        width: shell.width
-        height: 30
         active: shell.update_banner_visible
-        sourceComponent: UpdateBanner {
+        delegate: UpdateBanner {
+            x: 0
+            y: 52 + (offlineSlot.active ? 30 : 0)
+            width: shell.width
+            height: 30
             update_banner_text: shell.update_banner_text
             onUpdate_now: App.start_update_download()
         }
@@ -121,14 +115,15 @@ Item {
             onOpen_portal_path: function (path) { App.open_portal_path(path) }
         }
 
-        Loader {
+        ItemSlot {
             objectName: "widePanelLeftSlot"
-            x: 236
-            y: 0
-            width: Math.max(0, shell.side_art_width - 236)
-            height: mainRow.height
             active: shell.wide
-            sourceComponent: WidePanelLeft { }
+            delegate: WidePanelLeft {
+                x: 236
+                y: 0
+                width: Math.max(0, shell.side_art_width - 236)
+                height: mainRow.height
+            }
         }
 
         Item {
@@ -139,11 +134,19 @@ Item {
             width: shell.page_area_width
             height: mainRow.height
 
-            PageSlot {
+            // Every page gets the same padded place in the page area; only the slot of page_index holds a page.
+            readonly property real page_width: Math.max(0, width - 36)
+            readonly property real page_height: Math.max(0, height - 36)
+
+            ItemSlot {
                 objectName: "pageSlot0"
                 active: shell.page_is(0)
-                sourceComponent: CockpitPage {
+                delegate: CockpitPage {
                     objectName: "cockpitPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     runs_done: App.runs_done
                     runs_failed: App.runs_failed
                     runs_running: App.runs_running
@@ -177,11 +180,15 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot1"
                 active: shell.page_is(1)
-                sourceComponent: AgentsPage {
+                delegate: AgentsPage {
                     objectName: "agentsPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     agents_subpage: App.agents_subpage
                     agents: App.agents
                     run_status: App.run_status
@@ -219,11 +226,15 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot2"
                 active: shell.page_is(2)
-                sourceComponent: WorkflowsPage {
+                delegate: WorkflowsPage {
                     objectName: "workflowsPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     workflow_rows: App.workflow_rows
                     workflow_status: App.workflow_status
                     pending_approvals: App.pending_approvals
@@ -238,11 +249,15 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot3"
                 active: shell.page_is(3)
-                sourceComponent: KnowledgePage {
+                delegate: KnowledgePage {
                     objectName: "knowledgePage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     kb_docs: App.kb_docs
                     kb_hits: App.kb_hits
                     kb_status: App.kb_status
@@ -252,22 +267,30 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot4"
                 active: shell.page_is(4)
-                sourceComponent: KbHealthPage {
+                delegate: KbHealthPage {
                     objectName: "kbHealthPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     kb_health_scans: App.kb_health_scans
                     kb_health_status: App.kb_health_status
                     onRefresh_current_page: App.refresh_current_page(4)
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot5"
                 active: shell.page_is(5)
-                sourceComponent: PerformancePage {
+                delegate: PerformancePage {
                     objectName: "performancePage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     perf_tasks: App.perf_tasks
                     perf_useful_rate: App.perf_useful_rate
                     perf_avg_latency: App.perf_avg_latency
@@ -281,11 +304,15 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot6"
                 active: shell.page_is(6)
-                sourceComponent: DecisionsPage {
+                delegate: DecisionsPage {
                     objectName: "decisionsPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     decision_entries: App.decision_entries
                     decision_pending_approvals: App.decision_pending_approvals
                     decisions_status: App.decisions_status
@@ -296,11 +323,15 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot7"
                 active: shell.page_is(7)
-                sourceComponent: SolutionsPage {
+                delegate: SolutionsPage {
                     objectName: "solutionsPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     solution_categories: App.solution_categories
                     solution_entries: App.solution_entries
                     solutions_status: App.solutions_status
@@ -309,11 +340,15 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot8"
                 active: shell.page_is(8)
-                sourceComponent: MembersPage {
+                delegate: MembersPage {
                     objectName: "membersPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     member_entries: App.member_entries
                     org_stats: App.org_stats
                     members_status: App.members_status
@@ -321,11 +356,15 @@ Item {
                 }
             }
 
-            PageSlot {
+            ItemSlot {
                 objectName: "pageSlot9"
                 active: shell.page_is(9)
-                sourceComponent: SettingsPage {
+                delegate: SettingsPage {
                     objectName: "settingsPage"
+                    x: 18
+                    y: 18
+                    width: pageArea.page_width
+                    height: pageArea.page_height
                     settings_items: App.settings_items
                     llm_usage_text: App.llm_usage_text
                     compliance_text: App.compliance_text
@@ -345,14 +384,15 @@ Item {
             }
         }
 
-        Loader {
+        ItemSlot {
             objectName: "widePanelRightSlot"
-            x: shell.width - shell.side_art_width
-            y: 0
-            width: shell.side_art_width
-            height: mainRow.height
             active: shell.wide
-            sourceComponent: WidePanelRight { }
+            delegate: WidePanelRight {
+                x: shell.width - shell.side_art_width
+                y: 0
+                width: shell.side_art_width
+                height: mainRow.height
+            }
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vestria
 
@@ -27,14 +28,13 @@ Item {
         color: preview.background
     }
 
-    Loader {
+    ItemSlot {
         objectName: "SkinPreviewPartA"
-        anchors.fill: parent
         active: preview.art > 0
-        visible: active
-        sourceComponent: Canvas {
+        delegate: Canvas {
             id: artCanvas
             objectName: "artworkImage"
+            anchors.fill: parent
             // The same embedded picture as the window backdrop, so one decoded copy serves both.
             readonly property url picture: preview.picture
             opacity: 0.55
@@ -57,13 +57,12 @@ Item {
         }
     }
 
-    Loader {
+    ItemSlot {
         objectName: "SkinPreviewPartB"
-        anchors.fill: parent
         active: Math.abs(preview.art) < 1e-6
-        visible: active
-        sourceComponent: Canvas {
+        delegate: Canvas {
             id: solidCanvas
+            anchors.fill: parent
             onWidthChanged: requestPaint()
             onHeightChanged: requestPaint()
             onPaint: {
@@ -124,16 +123,15 @@ Item {
         }
     }
 
-    Loader {
+    ItemSlot {
         objectName: "SkinPreviewPartC"
         active: preview.selected
-        visible: active
-        x: preview.width - 30
-        y: 8
-        width: 22
-        height: 22
-        sourceComponent: Rectangle {
+        delegate: Rectangle {
             objectName: "selectedBadge"
+            x: preview.width - 30
+            y: 8
+            width: 22
+            height: 22
             radius: 11
             color: Theme.accent
             Text {
