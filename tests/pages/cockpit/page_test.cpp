@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -13,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
@@ -43,24 +42,11 @@ QVariantMap page_inputs() {
 class CockpitPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<QQuickWindow>();
-    window_->setColor(QColor("#08080A"));
-    window_->resize(1404, 822);
-    engine_ = std::make_unique<QQmlEngine>();
-    QQmlComponent component(engine_.get(), QUrl("qrc:/Vestria/CockpitPage.qml"));
-    QObject *obj = component.createWithInitialProperties(page_inputs());
-    ASSERT_NE(obj, nullptr) << component.errorString().toStdString();
-    page_ = qobject_cast<QQuickItem *>(obj);
-    ASSERT_NE(page_, nullptr);
-    page_->setParentItem(window_->contentItem());
-    page_->setSize(QSizeF(1404, 822));
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  }
-  void TearDown() override {
-    delete page_;
-    engine_.reset();
-    window_.reset();
+    qml_ = std::make_unique<test::QmlItem>("CockpitPage.qml", true, QSize(1404, 822), page_inputs());
+    page_ = qml_->item();
+    ASSERT_NE(page_, nullptr) << qml_->errors().toStdString();
+    ASSERT_NE(qml_->window(), nullptr);
+    qml_->window()->setColor(QColor("#08080A"));
   }
 
   void settle() {
@@ -85,7 +71,7 @@ class CockpitPageTest : public ::testing::Test {
   void click(QQuickItem *item) {
     ASSERT_NE(item, nullptr);
     const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
     QCoreApplication::processEvents();
   }
   QQuickItem *button(const QString &label) {
@@ -96,8 +82,9 @@ class CockpitPageTest : public ::testing::Test {
   }
   static QString text(QQuickItem *item) { return item == nullptr ? QString("<none>") : item->property("text").toString(); }
 
-  std::unique_ptr<QQuickWindow> window_;
-  std::unique_ptr<QQmlEngine> engine_;
+  QQuickWindow *window() const { return qml_->window(); }
+
+  std::unique_ptr<test::QmlItem> qml_;
   QQuickItem *page_ = nullptr;
 };
 
@@ -288,7 +275,7 @@ TEST_F(CockpitPageTest, Screenshots) {
     settle();
     if (dir.isEmpty()) return;
     QTest::qWait(100);
-    window_->grabWindow().save(dir + "/" + name + ".png");
+    window()->grabWindow().save(dir + "/" + name + ".png");
   };
   page_->setProperty("guide_visible", true);
   page_->setProperty("page_loading", true);

@@ -58,6 +58,11 @@ class ResultView : public ::testing::Test {
     ASSERT_NE(qml_->window(), nullptr);
   }
   QQuickItem *find(const char *name) const { return qml_->find(name); }
+  // What a slot shows (null while it shows nothing): the slot itself takes no cell of its own.
+  QQuickItem *slot(const char *name) const {
+    QQuickItem *s = find(name);
+    return s == nullptr ? nullptr : qvariant_cast<QQuickItem *>(s->property("item"));
+  }
   void settle() { QTest::qWait(30); }
   QStringList click(const char *name) {
     qml_->set("calls", QVariantList());
@@ -94,12 +99,12 @@ TEST_F(ResultView, HeaderCardAndBarShareTheHeight) {
   settle();
   ASSERT_NE(find("moreActions"), nullptr);
   EXPECT_EQ(card->height(), 600 - 34 - 34 - 34 - 36);
-  EXPECT_EQ(find("moreActionsSlot")->y(), find("resultBottomBar")->y() + 34 + 12);
+  EXPECT_EQ(slot("moreActionsSlot")->y(), find("resultBottomBar")->y() + 34 + 12);
   EXPECT_EQ(find("moreToggle")->property("label").toString(), "收起");
 
   // Header: back button and title at the left, the chip after the title at the top, the meta at the right end.
   QQuickItem *title = find("resultTitle");
-  QQuickItem *badge = find("badgeSlot");
+  QQuickItem *badge = slot("badgeSlot");
   QQuickItem *meta = find("resultMeta");
   // Layouts place cells on whole pixels.
   EXPECT_NEAR(title->x(), find("backButton")->width() + 8, 1);
@@ -131,7 +136,7 @@ TEST_F(ResultView, BadgeChipTintsWithItsColour) {
   qml_->set("badge", "");
   settle();
   EXPECT_EQ(find("runBadge"), nullptr);
-  EXPECT_FALSE(find("badgeSlot")->isVisible());
+  EXPECT_EQ(slot("badgeSlot"), nullptr);
 }
 
 TEST_F(ResultView, LinesColourAndHeightByTheirStart) {

@@ -12,10 +12,10 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/callbacks.h"
-#include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/results/export.h"
 #include "platform/file_io.h"
+#include "tests/common/loader_spy.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/routes/results.h"
 #include "tests/sample_platform/sample_platform.h"
@@ -45,8 +45,7 @@ class ResultWorkers : public ::testing::Test {
     test::use_state_client(platform_->base_url(), token_);
     app_ = &test::fresh_app();
     install_callbacks(*app_);
-    workflow_reloads_ = 0;
-    register_page_loader(2, [this](App &) { ++workflow_reloads_; });
+    loads_ = std::make_unique<test::LoaderSpy>();
     set_ids("run-1", "", "", "");
     {
       auto state = app_state_lock();
@@ -56,7 +55,7 @@ class ResultWorkers : public ::testing::Test {
     fs::remove_all(downloads_);
     fs::create_directories(downloads_);
   }
-  void TearDown() override { register_page_loader(2, {}); }
+  void TearDown() override { loads_.reset(); }
 
   static void set_ids(const std::string &run, const std::string &task, const std::string &approval_run,
                       const std::string &flow) {
@@ -116,7 +115,7 @@ class ResultWorkers : public ::testing::Test {
   static sample::SamplePlatform *foreign_;
   std::string token_;
   App *app_ = nullptr;
-  int workflow_reloads_ = 0;
+  std::unique_ptr<test::LoaderSpy> loads_;
   fs::path downloads_;
 };
 sample::SamplePlatform *ResultWorkers::platform_ = nullptr;
@@ -144,7 +143,7 @@ TEST_F(ResultWorkers, EachActionReachesItsRouteWithTheToken) {
     EXPECT_EQ(requests[0].header("Authorization"), "Bearer " + token_);
   }
   EXPECT_FALSE(app_->result_awaiting_approval());
-  EXPECT_EQ(workflow_reloads_, 0);
+  EXPECT_EQ(loads_->count(2), 0);
   EXPECT_TRUE(app_->approval_status().isEmpty());
 }
 
@@ -161,7 +160,7 @@ TEST_F(ResultWorkers, StartThenApproveTheWaitingTask) {
   EXPECT_EQ(app_->result_status(), "已通过：流程状态 completed");
   EXPECT_EQ(app_->approval_status(), "已通过：流程状态 completed");
   EXPECT_FALSE(app_->result_awaiting_approval());
-  EXPECT_EQ(workflow_reloads_, 1);
+  EXPECT_EQ(loads_->count(2), 1);
   const auto requests = platform_->requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-1/workflow-approve");
@@ -285,13 +284,13 @@ TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
   EXPECT_EQ(act("approve"), "操作未成功：已被他人处理");
   EXPECT_EQ(app_->approval_status(), "操作未成功：已被他人处理");
   EXPECT_TRUE(app_->result_awaiting_approval());
-  EXPECT_EQ(workflow_reloads_, 0);
+  EXPECT_EQ(loads_->count(2), 0);
 
   // A failed status query after an approval is silent.
   platform_->reset();
   fault(*platform_, "GET", "/api/ent/workflow/run/wfr-run-1", 500, R"({"error":"x"})");
   EXPECT_EQ(act("approve"), "已通过，正在刷新流程状态…");
-  EXPECT_EQ(workflow_reloads_, 1);
+  EXPECT_EQ(loads_->count(2), 1);
 }
 
 TEST_F(ResultWorkers, HandOnGoesToTheWorkflowsPage) {
@@ -301,7 +300,7 @@ TEST_F(ResultWorkers, HandOnGoesToTheWorkflowsPage) {
   ASSERT_TRUE(test::wait_until([&] { return app_->page_index() == 2; }));
   EXPECT_EQ(app_->result_status(), "已转交给下一位：去「工作流」看审批与后续节点");
   EXPECT_FALSE(app_->result_more_expanded());
-  EXPECT_EQ(workflow_reloads_, 1);
+  EXPECT_EQ(loads_->count(2), 1);
   const auto requests = platform_->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-1/start-workflow");

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vestria
@@ -42,17 +43,16 @@ ColumnLayout {
         }
     }
 
-    Loader {
+    ItemSlot {
         objectName: "agentsEmptySlot"
         active: view.row_count === 0
-        visible: active
-        Layout.fillWidth: true
-        Layout.preferredHeight: 54
-        Layout.minimumHeight: 54
-        Layout.maximumHeight: 54
-        sourceComponent: EmptyState {
+        delegate: EmptyState {
             objectName: "agentsEmptyState"
             text: "正在读取 /api/ent/agents …"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 54
+            Layout.minimumHeight: 54
+            Layout.maximumHeight: 54
         }
     }
 }

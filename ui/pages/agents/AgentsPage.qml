@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vestria
@@ -52,25 +53,32 @@ Item {
         anchors.fill: parent
         spacing: 12
 
-        Loader {
+        ItemSlot {
             objectName: "agentsSlot0"
             active: page.shows(0)
-            visible: active
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            sourceComponent: AgentListView {
+            delegate: AgentListView {
+                // Sized by the stack alone, as a loaded view was: its own content limits do not reach the page.
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: 0
+                Layout.minimumHeight: 0
+                Layout.maximumWidth: Infinity
+                Layout.maximumHeight: Infinity
                 agent_rows: page.agents
                 onSelect_agent: function (index) { page.select_agent(index) }
             }
         }
 
-        Loader {
+        ItemSlot {
             objectName: "agentsSlot1"
             active: page.shows(1)
-            visible: active
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            sourceComponent: TaskListView {
+            delegate: TaskListView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: 0
+                Layout.minimumHeight: 0
+                Layout.maximumWidth: Infinity
+                Layout.maximumHeight: Infinity
                 agent_name: page.agent_tasks_title
                 agent_subtitle: page.agent_tasks_note
                 template_rows: page.task_templates
@@ -79,17 +87,13 @@ Item {
             }
         }
 
-        Loader {
-            id: runSlot
+        ItemSlot {
             objectName: "agentsSlot2"
             active: page.shows(2)
-            visible: active
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            // The loaded view, typed loosely: a Loader's item is only known as an object.
-            readonly property var run_view: item
-            Layout.minimumHeight: runSlot.run_view ? runSlot.run_view.minimum_height : 0
-            sourceComponent: TaskRunView {
+            delegate: TaskRunView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: minimum_height
                 template_title: page.template_title
                 template_heading: page.template_heading
                 template_detail: page.template_detail
@@ -110,14 +114,17 @@ Item {
             }
         }
 
-        Loader {
+        ItemSlot {
             objectName: "agentsSlot3"
             active: page.shows(3)
-            visible: active
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            sourceComponent: TaskResultView {
+            delegate: TaskResultView {
                 objectName: "taskResultView"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: 0
+                Layout.minimumHeight: 0
+                Layout.maximumWidth: Infinity
+                Layout.maximumHeight: Infinity
                 result_title: page.result_title
                 result_meta: page.result_meta
                 result_badge: page.result_badge

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -60,21 +61,17 @@ ColumnLayout {
             Accessible.name: text
         }
 
-        Loader {
-            id: badgeSlot
+        ItemSlot {
             objectName: "badgeSlot"
-            // The loaded chip, typed loosely: a Loader's item is only known as an object.
-            readonly property var chip: item
             active: view.result_badge !== ""
-            visible: active
-            Layout.alignment: Qt.AlignTop
-            Layout.preferredHeight: 20
-            Layout.minimumWidth: badgeSlot.chip ? badgeSlot.chip.implicitWidth : 0
-            Layout.maximumWidth: badgeSlot.chip ? badgeSlot.chip.implicitWidth : 0
-            sourceComponent: RunBadgeChip {
+            delegate: RunBadgeChip {
                 objectName: "runBadge"
                 text: view.result_badge
                 colour: view.result_badge_colour
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredHeight: 20
+                Layout.minimumWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth
             }
         }
 
@@ -149,18 +146,21 @@ ColumnLayout {
         onToggle_result_more: view.toggle_result_more()
     }
 
-    Loader {
+    ItemSlot {
         objectName: "moreActionsSlot"
         active: view.result_more_expanded
-        visible: active
-        Layout.fillWidth: true
-        Layout.preferredHeight: 34
-        Layout.minimumHeight: active ? 34 : 0
-        Layout.maximumHeight: active ? 34 : 0
-        sourceComponent: ResultMoreActions {
+        delegate: ResultMoreActions {
             objectName: "moreActions"
             result_awaiting_approval: view.result_awaiting_approval
             onResult_action: function (action) { view.result_action(action) }
+            // Sized by the column alone, as a loaded row was.
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+            Layout.preferredHeight: 34
+            Layout.minimumHeight: 34
+            Layout.maximumHeight: 34
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: Infinity
         }
     }
 }

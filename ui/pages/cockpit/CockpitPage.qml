@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -97,17 +98,15 @@ Item {
         anchors.fill: parent
         spacing: 12
 
-        Loader {
-            id: tipsSlot
+        ItemSlot {
             objectName: "onboardingSlot"
             active: page.guide_visible
-            visible: active
-            Layout.fillWidth: true
-            Layout.preferredHeight: 44
-            Layout.minimumHeight: 44
-            Layout.maximumHeight: 44
-            sourceComponent: OnboardingTips {
+            delegate: OnboardingTips {
                 objectName: "onboardingTips"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 44
+                Layout.minimumHeight: 44
+                Layout.maximumHeight: 44
                 onTry_task_clicked: page.close_guide()
                 onView_roles_clicked: page.guide_try_task()
                 onDismiss_clicked: page.dismiss_guide()
@@ -254,17 +253,16 @@ Item {
                         }
                     }
 
-                    Loader {
+                    ItemSlot {
                         objectName: "runsEmptySlot"
                         active: page.runs_empty
-                        visible: active
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 54
-                        Layout.minimumHeight: 54
-                        Layout.maximumHeight: 54
-                        sourceComponent: EmptyState {
+                        delegate: EmptyState {
                             objectName: "runsEmpty"
                             text: page.page_loading ? "载入中…" : "暂无任务执行记录（可去「岗位智能体」跑一个任务）"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 54
+                            Layout.minimumHeight: 54
+                            Layout.maximumHeight: 54
                         }
                     }
                 }
@@ -303,17 +301,16 @@ Item {
                 Layout.preferredHeight: 38
                 onClicked: page.toggle_quick_actions()
             }
-            Loader {
+            ItemSlot {
                 objectName: "moreActionsSlot"
                 active: page.quick_actions_expanded
-                visible: active
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
-                Layout.minimumWidth: Layout.preferredWidth
-                Layout.maximumWidth: Layout.preferredWidth
-                Layout.preferredHeight: 38
-                sourceComponent: CockpitMoreActions {
+                delegate: CockpitMoreActions {
                     objectName: "moreActions"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: implicitWidth
+                    Layout.minimumWidth: Layout.preferredWidth
+                    Layout.maximumWidth: Layout.preferredWidth
+                    Layout.preferredHeight: 38
                     demo_view: page.demo_view
                     onRefresh_clicked: page.reload_page(0)
                     onDemo_view_clicked: page.toggle_demo_view()

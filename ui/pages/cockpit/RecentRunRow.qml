@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vestria
@@ -59,17 +60,16 @@ Rectangle {
                 Layout.preferredHeight: 20
                 Layout.maximumHeight: 20
             }
-            Loader {
+            ItemSlot {
                 objectName: "runRetrySlot"
                 active: row.failed
-                visible: active
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
-                Layout.minimumWidth: Layout.preferredWidth
-                Layout.maximumWidth: Layout.preferredWidth
-                Layout.preferredHeight: 22
-                sourceComponent: CockpitButton {
+                delegate: CockpitButton {
                     objectName: "runRetryButton"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: implicitWidth
+                    Layout.minimumWidth: Layout.preferredWidth
+                    Layout.maximumWidth: Layout.preferredWidth
+                    Layout.preferredHeight: 22
                     label: "一键重试"
                     button_height: 22
                     // The ids are read when clicked, so a refreshed row retries its new run.
@@ -113,14 +113,13 @@ Rectangle {
             }
         }
 
-        Loader {
+        ItemSlot {
             objectName: "runReasonSlot"
             active: row.reason_shown
-            visible: active
-            Layout.fillWidth: true
-            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
-            sourceComponent: Text {
+            delegate: Text {
                 objectName: "runFailureReason"
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
                 text: "失败原因：" + row.field("reason")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vestria
@@ -66,14 +67,13 @@ Item {
                     onAccepted: page.search_kb(page.kb_query)
                 }
 
-                Loader {
+                ItemSlot {
                     objectName: "kbPlaceholderSlot"
                     active: page.kb_query === ""
-                    visible: active
-                    x: 12
-                    y: 0
-                    sourceComponent: NaturalText {
+                    delegate: NaturalText {
                         objectName: "kbSearchPlaceholder"
+                        x: 12
+                        y: 0
                         text: "搜索知识库，例如：差旅报销标准 / 设备维保"
                         font.pixelSize: Theme.font_control
                         color: Theme.text_faint
@@ -97,16 +97,15 @@ Item {
             }
         }
 
-        Loader {
+        ItemSlot {
             objectName: "kbHitsSlot"
             active: page.has_hits
-            visible: active
-            Layout.fillWidth: true
-            Layout.preferredHeight: 168
-            Layout.minimumHeight: 168
-            Layout.maximumHeight: 168
-            sourceComponent: KbHitsPanel {
+            delegate: KbHitsPanel {
                 hits: page.kb_hits
+                Layout.fillWidth: true
+                Layout.preferredHeight: 168
+                Layout.minimumHeight: 168
+                Layout.maximumHeight: 168
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vestria
@@ -58,15 +59,15 @@ Rectangle {
         text: panel.approval_status
     }
 
-    Loader {
+    ItemSlot {
         objectName: "approvalEmptySlot"
-        x: 12
-        y: 12 + 24 + 6 + (panel.notice_shown ? panel.notice_height + 6 : 0)
-        width: panel.width - 24
-        height: 54
         active: panel.empty_shown
-        visible: active
-        sourceComponent: ApprovalEmptyState { }
+        delegate: ApprovalEmptyState {
+            x: 12
+            y: 12 + 24 + 6 + (panel.notice_shown ? panel.notice_height + 6 : 0)
+            width: panel.width - 24
+            height: 54
+        }
     }
 
     ListView {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vestria
 
@@ -85,15 +86,13 @@ Rectangle {
             Component.onCompleted: input.text = panel.run_query_id
         }
 
-        Loader {
+        ItemSlot {
             objectName: "runIdPlaceholderSlot"
-            x: 10
-            y: 0
-            height: 34
             active: input.text === ""
-            visible: active
-            sourceComponent: Text {
+            delegate: Text {
                 objectName: "runIdPlaceholder"
+                x: 10
+                y: 0
                 height: 34
                 text: "输入 run_id，例如 run_seed_wait01"
                 textFormat: Text.PlainText
@@ -116,15 +115,14 @@ Rectangle {
         onClicked: panel.query_run(input.text)
     }
 
-    Loader {
+    ItemSlot {
         objectName: "runResultSlot"
-        x: 12
-        y: inputBox.y + 34 + 8
-        width: Math.max(panel.width - 24, 50)
-        height: 132
         active: panel.result_shown
-        visible: active
-        sourceComponent: RunResultView {
+        delegate: RunResultView {
+            x: 12
+            y: inputBox.y + 34 + 8
+            width: Math.max(panel.width - 24, 50)
+            height: 132
             lines: panel.run_query_lines
         }
     }
