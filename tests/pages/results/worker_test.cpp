@@ -353,7 +353,9 @@ TEST_F(ResultWorkers, LocalExportLandsInDownloads) {
   fs::permissions(downloads_, fs::perms::owner_read | fs::perms::owner_exec);
   const QString failed = export_as("txt");
   fs::permissions(downloads_, fs::perms::owner_all);
-  if (::geteuid() != 0) EXPECT_TRUE(failed.startsWith("导出失败：")) << failed.toStdString();
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(failed.startsWith("导出失败：")) << failed.toStdString();
+  }
 }
 
 TEST_F(ResultWorkers, ArtifactsDownloadWholeAndOnlyTheirFormat) {
