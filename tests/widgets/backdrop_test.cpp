@@ -376,8 +376,16 @@ TEST(BackdropRender, PanelsDrawOnlyInTheirStrips) {
 
   b.resize(QSize(1999, 1000));
   b.set("side_layers_enabled", true);
-  ASSERT_TRUE(images_settled(b.item()));
-  const QImage narrow_on = b.grab();
+  // The resize asks the centre artwork for a new decode (one per side): grab once two grabs agree.
+  QImage narrow_on;
+  ASSERT_TRUE(test::wait_until([&] {
+    if (!images_settled(b.item())) return false;
+    const QImage first = b.grab();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!images_settled(b.item()) || b.grab() != first) return false;
+    narrow_on = first;
+    return true;
+  }, 20000));
   b.set("side_layers_enabled", false);
   EXPECT_EQ(narrow_on, b.grab()) << "no panels below 2000 px";
 
