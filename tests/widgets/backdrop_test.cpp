@@ -355,6 +355,8 @@ bool images_settled(QQuickItem *root) {
 TEST(BackdropRender, PanelsDrawOnlyInTheirStrips) {
   QmlItem b("SkinBackdrop.qml", true, QSize(2560, 1440));
   ASSERT_NE(b.item(), nullptr) << b.errors().toStdString();
+  // The timer moves the glow every 2.5 s; stopped, every grab below shows the same step.
+  b.set("motion", false);
   ASSERT_TRUE(images_settled(b.item()));
   const QImage with_panels = b.grab();
   b.set("side_layers_enabled", false);
