@@ -24,6 +24,14 @@
 
 namespace vestria::test {
 
+// Saves `image` as $VESTRIA_SHOTS/<name>.png when that variable names a folder; otherwise nothing.
+inline void save_shot(const QImage &image, const char *name) {
+  const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  image.save(dir + "/" + name + ".png");
+}
+
 // Saves a frame of `window` as $VESTRIA_SHOTS/<name>.png when that variable names a folder; otherwise nothing.
 inline void save_shot(QQuickWindow *window, const char *name) {
   const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");

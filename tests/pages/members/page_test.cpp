@@ -1,7 +1,6 @@
 // The members page in QML: the member rows and their columns, the organisation rows, and the refresh button.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,8 +61,7 @@ TEST(MembersPage, MemberColumnsAndOrganisationRows) {
   EXPECT_EQ(test::find_item(stats[1], "statValue")->x(), 148);
   QQuickItem *caption = test::find_item(stats[1], "statCaption");
   EXPECT_EQ(caption->x() + caption->width(), org->width() - 8);
-  QDir().mkpath("/tmp/d");
-  page.grab().save("/tmp/d/members_page.png");
+  test::save_shot(page.grab(), "members_page");
 }
 
 TEST(MembersPage, LongAddressScrollsSideways) {
@@ -108,8 +106,7 @@ TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
   refresh_page(app, 8);
   ASSERT_TRUE(test::wait_until([&] { return app.member_entries().size() == 252; }));
   QCoreApplication::processEvents();
-  QDir().mkpath("/tmp/d");
-  root.window()->grabWindow().save("/tmp/d/members_window.png");
+  test::save_shot(root.window()->grabWindow(), "members_window");
 
   fail("/api/ent/members", 500, R"({"error":"db down"})");
   refresh_page(app, 8);
@@ -118,7 +115,7 @@ TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
   ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
   EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
   EXPECT_TRUE(app.member_entries().size() == 252);
-  root.window()->grabWindow().save("/tmp/d/members_window_failed.png");
+  test::save_shot(root.window()->grabWindow(), "members_window_failed");
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The performance page in QML: figures, the empty state and its failure wording, rows, and the refresh button.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,8 +63,7 @@ TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
   EXPECT_EQ(test::find_item(rows[0], "rankingRank")->property("text").toString(), "1");
   EXPECT_EQ(test::find_item(rows[0], "rankingRate")->property("text").toString(), "有用率 0.875");
   EXPECT_EQ(test::find_item(rows[0], "rankingLatency")->property("text").toString(), "延迟 640 ms");
-  QDir().mkpath("/tmp/d");
-  page.grab().save("/tmp/d/performance_rows.png");
+  test::save_shot(page.grab(), "performance_rows");
 
   // A failed ranking: the empty state says so rather than claiming there are no samples.
   page.set("perf_ranking", QVariantList{});
@@ -73,7 +71,7 @@ TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(empty->isVisible());
   EXPECT_EQ(text_of(page, "emptyStateText"), "排行读取失败：平台返回错误（HTTP 500）：boom");
-  page.grab().save("/tmp/d/performance_ranking_failed.png");
+  test::save_shot(page.grab(), "performance_ranking_failed");
 }
 
 TEST(PerformancePage, LongRankingScrollsAndOnlyVisibleRowsExist) {
@@ -127,8 +125,7 @@ TEST_F(PerformanceWindow, ShowsThePlatformThenAFailure) {
   refresh_page(app, 5);
   ASSERT_TRUE(test::wait_until([&] { return app.perf_ranking().size() == 7; }));
   QCoreApplication::processEvents();
-  QDir().mkpath("/tmp/d");
-  root.window()->grabWindow().save("/tmp/d/performance_window.png");
+  test::save_shot(root.window()->grabWindow(), "performance_window");
 
   fail("/api/ent/agents/performance", 500, R"({"error":"db down"})");
   refresh_page(app, 5);
@@ -137,7 +134,7 @@ TEST_F(PerformanceWindow, ShowsThePlatformThenAFailure) {
   ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
   EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
   EXPECT_TRUE(app.perf_ranking().size() == 7);
-  root.window()->grabWindow().save("/tmp/d/performance_window_failed.png");
+  test::save_shot(root.window()->grabWindow(), "performance_window_failed");
 }
 
 } // namespace

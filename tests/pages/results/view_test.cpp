@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 #include <QVariantMap>
@@ -80,8 +79,7 @@ class ResultView : public ::testing::Test {
     return list;
   }
   void shot(const char *name) {
-    QDir().mkpath("/tmp/a2");
-    qml_->grab().save(QString("/tmp/a2/%1.png").arg(name));
+    test::save_shot(qml_->grab(), name);
   }
   std::unique_ptr<test::QmlItem> qml_;
 };
@@ -295,8 +293,7 @@ Rectangle {
   const auto written = platform::read_file(status().mid(4).toStdString());
   ASSERT_TRUE(written);
   EXPECT_EQ(written->rfind("# 销售周报\n\n- 生成信息：实时 · deepseek-chat · 1.2 s · run-7\n- 导出时间：d", 0), 0u);
-  QDir().mkpath("/tmp/a2");
-  qml.grab().save("/tmp/a2/result_on_window.png");
+  test::save_shot(qml.grab(), "result_on_window");
   // The approval also reloads the workflows page; only the result page's own exchanges count here.
   std::vector<sample::RecordedRequest> requests;
   for (const auto &r : platform.requests())

@@ -1,7 +1,6 @@
 // The solutions page in QML (chips, cards, count line) and page 7 of the real window against the platform.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -74,8 +73,7 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
   EXPECT_LT(cards_made.size(), 20);
   ASSERT_NE(summary, nullptr);
   EXPECT_TRUE(summary->property("truncated").toBool());  // the long summary ends in "…"
-  QDir().mkpath("/tmp/d");
-  page.grab().save("/tmp/d/solutions_page.png");
+  test::save_shot(page.grab(), "solutions_page");
 
   QSignalSpy spy(page.item(), SIGNAL(solution_category(QString)));
   for (QQuickItem *c : {chips[2], chips[0]}) {
@@ -103,8 +101,7 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(test::find_item(page, "solutionsStatus")->property("text").toString(),
             "共 12 个行业方案；价格与 ROI 为示例估算，以试点验收为准");
-  QDir().mkpath("/tmp/d");
-  root.window()->grabWindow().save("/tmp/d/solutions_window.png");
+  test::save_shot(root.window()->grabWindow(), "solutions_window");
 
   QQuickItem *retail = test::find_item(page, "solutionChip1");
   ASSERT_NE(retail, nullptr);
@@ -115,7 +112,7 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
   EXPECT_EQ(test::find_item(page, "solutionsStatus")->property("text").toString(),
             "筛选「retail」：3 个方案 / 共 12 个");
   EXPECT_EQ(test::find_item(page, "solutionChip1")->property("selected").toBool(), true);
-  root.window()->grabWindow().save("/tmp/d/solutions_filtered.png");
+  test::save_shot(root.window()->grabWindow(), "solutions_filtered");
 }
 
 } // namespace

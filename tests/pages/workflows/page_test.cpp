@@ -2,7 +2,6 @@
 // result lines, and the page inside the real window against the sample platform.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,13 +41,6 @@ void click(QQuickWindow *window, QQuickItem *item) {
 // QTest::keyClicks takes widgets only.
 void type(QWindow *window, const char *text) {
   for (const char *c = text; *c != '\0'; ++c) QTest::keyClick(window, *c);
-}
-
-void save_shot(const QImage &image, const char *name) {
-  const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(dir);
-  image.save(dir + "/" + name + ".png");
 }
 
 QVariantMap approval(const QString &title, const QString &task, const QString &run, const QString &wfr,
@@ -119,7 +111,7 @@ TEST_F(WorkflowsPageTest, FlowsAndApprovals) {
   EXPECT_EQ(actions[1][0].toString(), "approve:t1|r1|w1");
   EXPECT_EQ(actions[2][0].toString(), "approve:||");
   EXPECT_EQ(text_of(one("approvalUnresolved")), "未能查到对应的任务运行，请刷新后再审批");
-  save_shot(page_->grab(), "workflows-page");
+  test::save_shot(page_->grab(), "workflows-page");
 
   // "刷新" always asks for page 2.
   QSignalSpy reloads(page_->item(), SIGNAL(reload_page(int)));
@@ -152,7 +144,7 @@ TEST_F(WorkflowsPageTest, NoticeAndEmptyState) {
   EXPECT_EQ(one("approvalEmptyState"), nullptr);
   EXPECT_EQ(text_of(one("approvalNotice")), "已通过，刷新中…");
   EXPECT_EQ(one("approvalNotice")->property("color").value<QColor>(), QColor("#6F9E6A"));
-  save_shot(page_->grab(), "workflows-notice");
+  test::save_shot(page_->grab(), "workflows-notice");
 
   page_->set("approval_status", "");
   page_->set("pending_approvals", QVariantList{});
@@ -212,7 +204,7 @@ TEST_F(WorkflowsPageTest, RunIdInputAndResult) {
   EXPECT_EQ(rows[1]->property("color").value<QColor>(), QColor("#D9A85C"));
   EXPECT_EQ(rows[2]->property("color").value<QColor>(), QColor("#CFC7B8"));
   EXPECT_EQ(text_of(one("runQueryStatus")), "GET /api/ent/workflow/run/wfr-88 · 返回 4 行");
-  save_shot(page_->grab(), "workflows-run-query");
+  test::save_shot(page_->grab(), "workflows-run-query");
 
   page_->set("run_query_lines", QVariantList{});
   EXPECT_EQ(one("runResultView"), nullptr);
@@ -273,7 +265,7 @@ TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
   ASSERT_TRUE(test::wait_until([&] { return app.run_query_status().startsWith("GET"); }));
   ASSERT_TRUE(test::wait_until([&] { return visible_items(page, "runLine").size() == 4; }));
   EXPECT_EQ(text_of(visible_items(page, "runLine")[0]), "工作流：合同会审（wfr-86）");
-  save_shot(root.window()->grabWindow(), "workflows-window");
+  test::save_shot(root.window()->grabWindow(), "workflows-window");
 
   // Leaving and coming back: a fresh input that starts from the window's value again.
   app.set_page_index(0);
