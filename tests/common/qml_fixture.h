@@ -24,21 +24,25 @@
 
 namespace vestria::test {
 
-// Saves `image` as $VESTRIA_SHOTS/<name>.png when that variable names a folder; otherwise nothing.
-inline void save_shot(const QImage &image, const char *name) {
+// The folder $VESTRIA_SHOTS names (created), or empty: then no test saves a screenshot.
+inline QString shots_dir() {
   const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(dir);
-  image.save(dir + "/" + name + ".png");
+  if (!dir.isEmpty()) QDir().mkpath(dir);
+  return dir;
 }
 
-// Saves a frame of `window` as $VESTRIA_SHOTS/<name>.png when that variable names a folder; otherwise nothing.
-inline void save_shot(QQuickWindow *window, const char *name) {
-  const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-  if (dir.isEmpty() || window == nullptr) return;
-  QDir().mkpath(dir);
-  QTest::qWait(150);
-  window->grabWindow().save(dir + "/" + name + ".png");
+// Saves `image` as <shots_dir>/<name>.png; without the folder, nothing.
+inline void save_shot(const QImage &image, const QString &name) {
+  const QString dir = shots_dir();
+  if (!dir.isEmpty()) image.save(dir + "/" + name + ".png");
+}
+
+// Saves a frame of `window` once `wait_ms` have let pending changes and image loads through; without the
+// folder, nothing (and no wait).
+inline void save_shot(QQuickWindow *window, const QString &name, int wait_ms = 150) {
+  if (window == nullptr || shots_dir().isEmpty()) return;
+  QTest::qWait(wait_ms);
+  save_shot(window->grabWindow(), name);
 }
 
 class QmlItem {

@@ -1,7 +1,6 @@
 // The login screen with the program's own handlers against the sample platform, used as a new user would.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 
@@ -47,11 +46,9 @@ class LoginFlow : public ::testing::Test {
     return done;
   }
   void shot(const QString &name) {
-    const QString dir = qEnvironmentVariable("LOGIN_SHOTS_DIR");
-    if (dir.isEmpty() || !root_) return;
+    if (!root_ || test::shots_dir().isEmpty()) return;
     root_->settle(200);
-    QDir().mkpath(dir);
-    root_->window()->grabWindow().save(dir + "/" + name + ".png");
+    test::save_shot(root_->window()->grabWindow(), name);
   }
   QColor code_border() {
     QObject *border = root_->item("accessCodeBox")->property("border").value<QObject *>();

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QColor>
-#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 
@@ -25,13 +24,11 @@ QColor border_of(QQuickItem *i) {
   return border ? border->property("color").value<QColor>() : QColor();
 }
 
-// Saves the window when LOGIN_SHOTS_DIR is set, so the states tested here can be looked at.
+// Saves the window when VESTRIA_SHOTS is set, so the states tested here can be looked at.
 void shot(LoginRoot &root, const QString &name) {
-  const QString dir = qEnvironmentVariable("LOGIN_SHOTS_DIR");
-  if (dir.isEmpty()) return;
+  if (test::shots_dir().isEmpty()) return;
   root.settle(200);
-  QDir().mkpath(dir);
-  root.window()->grabWindow().save(dir + "/" + name + ".png");
+  test::save_shot(root.window()->grabWindow(), name);
 }
 
 TEST(LoginScreen, FirstScreenShowsAppValues) {

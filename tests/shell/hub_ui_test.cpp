@@ -88,12 +88,12 @@ class NavColumnUi : public ::testing::Test {
   }
   void key(Qt::Key k) { QTest::keyClick(window, k); }
 
-  // With VESTRIA_SHOTS_DIR set, saves the column as it looks now.
+  // With VESTRIA_SHOTS set, saves the window and the column (enlarged) as they look now.
   void shot(const char *name) {
-    const QByteArray dir = qgetenv("VESTRIA_SHOTS_DIR");
+    const QString dir = test::shots_dir();
     if (dir.isEmpty()) return;
     QTest::qWait(50);
-    const QString base = QString::fromUtf8(dir) + QLatin1Char('/') + QLatin1String(name);
+    const QString base = dir + QLatin1Char('/') + QLatin1String(name);
     const QImage full = window->grabWindow();
     full.save(base + QLatin1String(".png"));
     const QRectF r = column->mapRectToScene(QRectF(0, 0, column->width(), column->height()));

@@ -475,12 +475,8 @@ TEST(Shell, FrameGeometry) {
     ws.app().set_logged_in(!g.offline);
     ws.app().set_update_banner_visible(g.update);
     ws.settle();
-    // With VESTRIA_SHOTS_DIR set, saves the frame as it looks now.
-    if (const QByteArray dir = qgetenv("VESTRIA_SHOTS_DIR"); !dir.isEmpty()) {
-      ws.window()->grabWindow().save(QStringLiteral("%1/shell-%2x%3%4%5.png")
-                                         .arg(QString::fromLocal8Bit(dir)).arg(g.w).arg(g.h)
-                                         .arg(g.offline ? "-offline" : "").arg(g.update ? "-update" : ""));
-    }
+    test::save_shot(ws.window(), QStringLiteral("shell-%1x%2%3%4").arg(g.w).arg(g.h)
+                                     .arg(g.offline ? "-offline" : "").arg(g.update ? "-update" : ""), 0);
     EXPECT_EQ(ws.scene_rect("headerBar"), QRectF(0, 0, g.w, 52));
     EXPECT_EQ(ws.scene_rect("mainRow"), g.main_row);
     EXPECT_EQ(ws.scene_rect("navColumn"), g.nav);

@@ -1,7 +1,6 @@
 // The cockpit page in QML: rows, retry button, empty state, actions, first-run card and demo view.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -269,13 +268,9 @@ TEST_F(CockpitPageTest, FirstRunCard) {
 
 // Walks the page through its main states; with VESTRIA_SHOTS naming a folder it also saves what they look like.
 TEST_F(CockpitPageTest, Screenshots) {
-  const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-  if (!dir.isEmpty()) QDir().mkpath(dir);
   auto shot = [&](const char *name) {
     settle();
-    if (dir.isEmpty()) return;
-    QTest::qWait(100);
-    window()->grabWindow().save(dir + "/" + name + ".png");
+    test::save_shot(window(), name, 100);
   };
   page_->setProperty("guide_visible", true);
   page_->setProperty("page_loading", true);

@@ -1,7 +1,6 @@
 // The decision-ledger page in QML: counters, empty state condition, rows and status colours.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTest>
 
 #include "tests/common/qml_fixture.h"
@@ -86,9 +85,7 @@ TEST(DecisionsPageTest, CountersRowsAndStatusColours) {
   EXPECT_TRUE(title_texts.contains("<b>续签</b>"));
   for (QQuickItem *t : titles) EXPECT_EQ(t->property("textFormat").toInt(), 0);
 
-  if (const QString dir = qEnvironmentVariable("VESTRIA_SHOTS"); !dir.isEmpty() && QDir().mkpath(dir)) {
-    page.grab().save(dir + "/decisions.png");
-  }
+  test::save_shot(page.window(), "decisions", 50);
 }
 
 } // namespace

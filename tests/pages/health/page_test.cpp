@@ -1,7 +1,6 @@
 // The knowledge-health page in QML: empty state, rows, status line and the refresh button.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,9 +36,7 @@ TEST(KbHealthPageTest, EmptyStateRowsAndRefresh) {
   EXPECT_EQ(page.find("kbHealthMeta")->property("text").toString(), "得分 92 分 · ok · 03-14T09:30");
   EXPECT_DOUBLE_EQ(title->parentItem()->parentItem()->height(), 52);
 
-  if (const QString dir = qEnvironmentVariable("VESTRIA_SHOTS"); !dir.isEmpty() && QDir().mkpath(dir)) {
-    page.grab().save(dir + "/health.png");
-  }
+  test::save_shot(page.window(), "health", 50);
 
   QQuickItem *button = page.find("kbHealthRefresh");
   ASSERT_NE(button, nullptr);

@@ -1,7 +1,6 @@
 // The knowledge-base page in QML: placeholder, search triggers, hits panel, document rows and plain texts.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,9 +95,7 @@ TEST_F(KbPageTest, HitsPanelComesAndGoesWithTheHitsAndTextsArePlain) {
   EXPECT_EQ(title->property("text").toString(), markup);
   EXPECT_EQ(title->property("textFormat").toInt(), 0);  // Text.PlainText
 
-  if (const QString dir = qEnvironmentVariable("VESTRIA_SHOTS"); !dir.isEmpty() && QDir().mkpath(dir)) {
-    page_->grab().save(dir + "/knowledge-hits.png");
-  }
+  test::save_shot(page_->window(), "knowledge-hits", 50);
 
   page_->set("kb_hits", QVariantList{});
   EXPECT_FALSE(shown("kbHitsPanel"));

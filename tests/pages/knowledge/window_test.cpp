@@ -2,7 +2,6 @@
 // platform through the installed handlers: rows, search, empty states and failures.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -50,13 +49,7 @@ class RecordPagesWindow : public test::PlatformTest {
     return test::wait_until(done);
   }
 
-  void shot(const char *name) {
-    const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    QTest::qWait(150);
-    window_->grabWindow().save(dir + "/" + name + ".png");
-  }
+  void shot(const char *name) { test::save_shot(window_, name); }
 
   std::unique_ptr<test::RootWindow> root_;
   QQuickWindow *window_ = nullptr;

@@ -2,7 +2,6 @@
 // the reach of every card, row and button at the default 1440 x 900 window.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -108,13 +107,7 @@ class SettingsWindow : public ::testing::Test {
     QQuickItem *i = find(name);
     return i ? i->property("text").toString() : QString();
   }
-  void shot(const char *name) {
-    const QString dir = qEnvironmentVariable("VESTRIA_SHOTS");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    QTest::qWait(1500);  // the pictures decode asynchronously
-    window()->grabWindow().save(dir + "/" + name + ".png");
-  }
+  void shot(const char *name) { test::save_shot(window(), name, 1500); }  // the pictures decode asynchronously
   bool refresh(App &app) {
     app.set_service_text(QString());
     app.reload_page(9);
