@@ -134,19 +134,21 @@ Item {
             width: shell.page_area_width
             height: mainRow.height
 
-            // Every page gets the same padded place in the page area; only the slot of page_index holds a page.
-            readonly property real page_width: Math.max(0, width - 36)
-            readonly property real page_height: Math.max(0, height - 36)
+            // Every page fills the same padded place in the page area; only the slot of page_index holds a page.
+            Item {
+                id: pagePlace
+                x: 18
+                y: 18
+                width: Math.max(0, pageArea.width - 36)
+                height: Math.max(0, pageArea.height - 36)
+            }
 
             ItemSlot {
                 objectName: "pageSlot0"
                 active: shell.page_is(0)
                 delegate: CockpitPage {
                     objectName: "cockpitPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     runs_done: App.runs_done
                     runs_failed: App.runs_failed
                     runs_running: App.runs_running
@@ -185,10 +187,7 @@ Item {
                 active: shell.page_is(1)
                 delegate: AgentsPage {
                     objectName: "agentsPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     agents_subpage: App.agents_subpage
                     agents: App.agents
                     run_status: App.run_status
@@ -231,10 +230,7 @@ Item {
                 active: shell.page_is(2)
                 delegate: WorkflowsPage {
                     objectName: "workflowsPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     workflow_rows: App.workflow_rows
                     workflow_status: App.workflow_status
                     pending_approvals: App.pending_approvals
@@ -254,10 +250,7 @@ Item {
                 active: shell.page_is(3)
                 delegate: KnowledgePage {
                     objectName: "knowledgePage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     kb_docs: App.kb_docs
                     kb_hits: App.kb_hits
                     kb_status: App.kb_status
@@ -272,10 +265,7 @@ Item {
                 active: shell.page_is(4)
                 delegate: KbHealthPage {
                     objectName: "kbHealthPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     kb_health_scans: App.kb_health_scans
                     kb_health_status: App.kb_health_status
                     onRefresh_current_page: App.refresh_current_page(4)
@@ -287,10 +277,7 @@ Item {
                 active: shell.page_is(5)
                 delegate: PerformancePage {
                     objectName: "performancePage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     perf_tasks: App.perf_tasks
                     perf_useful_rate: App.perf_useful_rate
                     perf_avg_latency: App.perf_avg_latency
@@ -309,10 +296,7 @@ Item {
                 active: shell.page_is(6)
                 delegate: DecisionsPage {
                     objectName: "decisionsPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     decision_entries: App.decision_entries
                     decision_pending_approvals: App.decision_pending_approvals
                     decisions_status: App.decisions_status
@@ -328,10 +312,7 @@ Item {
                 active: shell.page_is(7)
                 delegate: SolutionsPage {
                     objectName: "solutionsPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     solution_categories: App.solution_categories
                     solution_entries: App.solution_entries
                     solutions_status: App.solutions_status
@@ -345,10 +326,7 @@ Item {
                 active: shell.page_is(8)
                 delegate: MembersPage {
                     objectName: "membersPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     member_entries: App.member_entries
                     org_stats: App.org_stats
                     members_status: App.members_status
@@ -361,10 +339,7 @@ Item {
                 active: shell.page_is(9)
                 delegate: SettingsPage {
                     objectName: "settingsPage"
-                    x: 18
-                    y: 18
-                    width: pageArea.page_width
-                    height: pageArea.page_height
+                    anchors.fill: pagePlace
                     settings_items: App.settings_items
                     llm_usage_text: App.llm_usage_text
                     compliance_text: App.compliance_text
