@@ -1,7 +1,7 @@
 // pexo-portal: one page of the platform's web portal in a window of its own.
-#include "portal/main/portal_launch.h"
+#include "portal/launch/portal_launch.h"
 #include "portal/main/portal_window.h"
-#include "portal/main/single_instance.h"
+#include "portal/launch/single_instance.h"
 
 #include "platform/known_folders.h"
 

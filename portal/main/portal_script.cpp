@@ -1,6 +1,6 @@
 #include "portal/main/portal_script.h"
 
-#include "portal/main/portal_theme.h"
+#include "portal/launch/portal_theme.h"
 
 #include <nlohmann/json.hpp>
 

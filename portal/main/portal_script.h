@@ -1,7 +1,7 @@
 // The script injected into every page of the portal window: theme, contrast normaliser, session.
 #pragma once
 
-#include "portal/main/portal_launch.h"
+#include "portal/launch/portal_launch.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The portal window: one top-level window holding one web view on the shared persistent profile.
 #pragma once
 
-#include "portal/main/portal_launch.h"
+#include "portal/launch/portal_launch.h"
 
 #include <QWebEngineView>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/prefs.h"
 #include "platform/file_io.h"
 #include "tests/common/bad_files.h"

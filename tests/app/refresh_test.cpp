@@ -4,7 +4,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "tests/common/loader_spy.h"
 #include "tests/common/test_support.h"

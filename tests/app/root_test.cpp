@@ -13,7 +13,7 @@
 #include <vestria/settings.h>
 
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/run_app.h"
+#include "ent-app/main/startup/run_app.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 

@@ -10,7 +10,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/api/session.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/session/session_flow.h"

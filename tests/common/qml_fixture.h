@@ -19,7 +19,7 @@
 #include <string>
 
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/run_app.h"
+#include "ent-app/main/startup/run_app.h"
 #include "tests/common/test_support.h"
 
 namespace vestria::test {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ent-app/main/app/run_app.h"
+#include "ent-app/main/startup/run_app.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "tests/common/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "portal/main/portal_launch.h"
+#include "portal/launch/portal_launch.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {

@@ -1,6 +1,6 @@
 #include "ent-app/main/shell/portal_handover.h"
-#include "portal/main/portal_launch.h"
-#include "portal/main/portal_theme.h"
+#include "portal/launch/portal_launch.h"
+#include "portal/launch/portal_theme.h"
 #include "tests/fuzz/fuzz_input.h"
 
 // Both readers of "portal-theme.json": the workspace's and the portal's.

@@ -1,10 +1,10 @@
 // The main program's side: theme file, portal program lookup, start and browser fallback, the four handlers.
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/shell/portal_handover.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/ui_thread.h"
-#include "portal/main/portal_theme.h"
+#include "portal/launch/portal_theme.h"
 #include "platform/file_io.h"
 #include "tests/common/bad_files.h"
 #include "tests/common/test_support.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "portal/main/single_instance.h"
+#include "portal/launch/single_instance.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 // Start-up rules, theme layer and injected script text of the portal program.
-#include "portal/main/portal_launch.h"
+#include "portal/launch/portal_launch.h"
 #include "portal/main/portal_script.h"
-#include "portal/main/portal_theme.h"
+#include "portal/launch/portal_theme.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -14,7 +14,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/tasks/tasks.h"

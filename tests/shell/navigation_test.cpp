@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/shell/navigation.h"
 #include "ent-app/main/app/refresh.h"
 #include "tests/common/loader_spy.h"

@@ -8,8 +8,8 @@
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "platform/known_folders.h"
-#include "portal/main/portal_launch.h"
-#include "portal/main/single_instance.h"
+#include "portal/launch/portal_launch.h"
+#include "portal/launch/single_instance.h"
 
 namespace vestria {
 namespace {

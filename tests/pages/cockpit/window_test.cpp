@@ -14,7 +14,7 @@
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/app/refresh.h"
-#include "ent-app/main/app/run_app.h"
+#include "ent-app/main/startup/run_app.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"

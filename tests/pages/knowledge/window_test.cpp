@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "platform/file_io.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/sample_platform/sample_platform.h"

@@ -11,7 +11,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/results/export.h"
 #include "platform/file_io.h"

@@ -1,10 +1,10 @@
-#include "portal/main/portal_launch.h"
+#include "portal/launch/portal_launch.h"
 
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
-#include "portal/main/portal_theme.h"
+#include "portal/launch/portal_theme.h"
 
 #include <vestria/settings.h>
 

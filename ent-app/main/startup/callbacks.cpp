@@ -1,4 +1,4 @@
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/agents/agents.h"

@@ -1,4 +1,4 @@
-#include "ent-app/main/app/run_app.h"
+#include "ent-app/main/startup/run_app.h"
 
 #include <QDir>
 #include <QFont>
@@ -21,7 +21,7 @@
 
 #include "ent-app/api/net_test.h"
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/callbacks.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/catalog.h"
 #include "ent-app/main/shell/portal_handover.h"
 #include "ent-app/main/shell/update.h"

@@ -1,4 +1,4 @@
-#include "portal/main/portal_theme.h"
+#include "portal/launch/portal_theme.h"
 
 #include <cstddef>
 

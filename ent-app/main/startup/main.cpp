@@ -1,6 +1,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "ent-app/main/app/run_app.h"
+#include "ent-app/main/startup/run_app.h"
 
 Q_IMPORT_QML_PLUGIN(VestriaPlugin)
 

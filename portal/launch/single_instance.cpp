@@ -1,4 +1,4 @@
-#include "portal/main/single_instance.h"
+#include "portal/launch/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>
