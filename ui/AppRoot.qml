@@ -15,7 +15,8 @@ Window {
 
     // Nothing of the shown screen may end up out of reach.
     readonly property var login_screen: loginSlot.item
-    minimumWidth: root.login_screen ? Math.ceil(root.login_screen.layout_min_width) : 0
+    minimumWidth: root.login_screen ? Math.ceil(root.login_screen.layout_min_width)
+                  : (workspaceSlot.item && root.screenIs(1) ? Math.ceil(workspaceSlot.item.min_width) : 0)
     minimumHeight: root.login_screen ? Math.ceil(root.login_screen.layout_min_height)
                    : (workspaceSlot.item && root.screenIs(1) ? Math.ceil(workspaceSlot.item.min_height) : 0)
 

@@ -9,6 +9,7 @@ import Vestria
 //   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
 //   fractional pixel font size    font.pointSize: Ui.points(12.4)   (font.pixelSize takes whole pixels only)
 //   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
+//   a list row's width            width: Ui.row_width(ListView.view)   (leaves the vertical bar's strip free)
 QtObject {
     readonly property color card_idle: Theme.card
     readonly property color card_hover: "#17161C"
@@ -17,6 +18,13 @@ QtObject {
     function field_text(record, name) {
         const v = record ? record[name] : undefined
         return v === undefined || v === null ? "" : String(v)
+    }
+
+    // The width of a list's rows: a RecordList or ReadOnlyList keeps its shown vertical bar off them; any
+    // other list's rows are as wide as the list.
+    function row_width(view) {
+        if (!view) return 0
+        return view.row_width !== undefined ? view.row_width : view.width
     }
 
     // A card's background: brighter while its touch area has the pointer over it; no animation.

@@ -41,6 +41,25 @@ std::string gzip_bytes(std::string_view data) {
   return out;
 }
 
+std::string long_text(const std::string &text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return text;
+  return text + "，这是一段为检查排版而加长的平台文字：第一行到此结束\n第二行\t含制表符、响铃\a、"
+                "行分隔\u2028之后仍是同一条记录 wfr-0123456789abcdef0123456789abcdef0123456789abcdef";
+}
+
+namespace {
+
+void lengthen_texts(Json &v) {
+  if (v.is_string()) {
+    v = long_text(v.get<std::string>());
+  } else if (v.is_structured()) {
+    for (auto &item : v) lengthen_texts(item);
+  }
+}
+
+} // namespace
+
 std::optional<Fault> fault_from_json(const nlohmann::json &j) {
   if (!j.is_object()) return std::nullopt;
   Fault f;
@@ -58,6 +77,7 @@ std::optional<Fault> fault_from_json(const nlohmann::json &j) {
     if (j.contains("gzip") && !j["gzip"].is_null()) f.gzip = j["gzip"].get<bool>();
     if (j.contains("size") && !j["size"].is_null()) f.size = j["size"].get<std::size_t>();
     if (j.contains("drop_after") && !j["drop_after"].is_null()) f.drop_after = j["drop_after"].get<std::size_t>();
+    if (j.contains("long_texts") && !j["long_texts"].is_null()) f.long_texts = j["long_texts"].get<bool>();
     if (j.contains("times") && !j["times"].is_null()) f.times = j["times"].get<int>();
   } catch (const nlohmann::json::exception &) {
     return std::nullopt;
@@ -262,6 +282,13 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
       (*handler)(req, res);
     } catch (const std::exception &e) {
       reply_error(res, 500, "INTERNAL", e.what());
+    }
+  }
+  if (fault && fault->long_texts) {
+    Json body = Json::parse(res.body, nullptr, false);
+    if (!body.is_discarded()) {
+      lengthen_texts(body);
+      res.set_content(body.dump(), res.get_header_value("Content-Type").c_str());
     }
   }
   if (fault && fault->gzip) {

@@ -20,6 +20,8 @@
 //   status 0 keeps the route's own answer (only delay, gzip and drop_after apply); "size" makes the body a JSON
 //   string of exactly that many bytes (with "gzip": a small answer that inflates to that size, a gzip bomb);
 //   "drop_after" announces the whole body but closes the connection after that many bytes of it;
+//   "long_texts" true keeps the route's own answer but makes every text that holds a non-ASCII character
+//   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks;
 //   "times" 0 = until reset. POST /__control/reset clears faults and the request
 //   log; GET /__control/requests lists what was received.
 #pragma once
@@ -54,6 +56,7 @@ struct Fault {
   bool gzip = false;
   std::optional<std::size_t> size;
   std::optional<std::size_t> drop_after;
+  bool long_texts = false;
   int times = 0;  // 0: until reset
 };
 // Reads a fault from its control-API form; nullopt when "path" is missing or a member has the wrong type.
@@ -150,6 +153,9 @@ class SamplePlatform {
 
 // The route table generated from routes/*.cpp.
 void register_all_routes(SamplePlatform &platform);
+
+// `text` as the long-text fault shows it: unchanged when it is plain ASCII (ids, status words, numbers).
+std::string long_text(const std::string &text);
 
 // gzip of `data` (for the gzip fault and route files that want it).
 std::string gzip_bytes(std::string_view data);

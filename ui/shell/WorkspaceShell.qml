@@ -38,6 +38,11 @@ Item {
     readonly property real main_row_height: Math.max(0, shell.height - 26 - main_row_y)
     // Header, banners, the navigation column at its minimum and the footer.
     readonly property real min_height: main_row_y + nav.min_height + 26
+    // The narrowest page at which every page still shows all its buttons and the ends of its rows.
+    readonly property real page_min_width: 760
+    // The navigation column, the padded page area at that width, and the footer's texts side by side.
+    readonly property real min_width: Math.max(236 + 36 + page_min_width,
+                                               Math.ceil(footerTexts.implicitWidth + footerNotice.implicitWidth) + 36)
     readonly property real page_area_x: wide ? shell.side_art_width : 236
     readonly property real page_area_width: Math.max(0, wide ? shell.width - 2 * shell.side_art_width
                                                              : shell.width - 236)
@@ -383,6 +388,7 @@ Item {
         border.color: Theme.line
 
         Row {
+            id: footerTexts
             x: 14
             height: 26
             spacing: 8
@@ -414,6 +420,7 @@ Item {
         }
 
         Text {
+            id: footerNotice
             objectName: "footerNotice"
             x: footer.width - 14 - width
             height: 26

@@ -1,7 +1,7 @@
 import QtQuick
 
-// A row of a ReadOnlyList: as wide as the list, fixed height set by the row. A row whose texts may need more
-// than the list's width sets min_width; the list then scrolls sideways. Use as the root of a row component:
+// A row of a ReadOnlyList: as wide as the list's rows, fixed height set by the row. A row whose texts may need
+// more than the list's width sets min_width; the list then scrolls sideways. Use as the root of a row component:
 // ListRow { min_width: 84 + name.implicitWidth; height: 40; Text { id: name; text: Ui.field_text(modelData, "name") } }.
 Rectangle {
     id: row
@@ -9,11 +9,21 @@ Rectangle {
     required property int index
     required property var modelData
     property real min_width: 0
+    // Set while the row is being destroyed, so the list leaves it out of its widest row.
+    property bool gone: false
 
     // The ReadOnlyList holding the row (typed loosely: the attached view is only known as an ItemView).
     readonly property var list: ListView.view
+    property var holder: null
 
-    width: list ? list.width : 0
+    width: list ? list.row_width : 0
     onMin_widthChanged: if (list) list.note_row_width(min_width)
-    Component.onCompleted: if (list) list.note_row_width(min_width)
+    Component.onCompleted: {
+        holder = list
+        if (list) list.note_row_width(min_width)
+    }
+    Component.onDestruction: {
+        gone = true
+        if (holder) holder.row_gone()
+    }
 }

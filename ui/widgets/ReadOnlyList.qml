@@ -2,19 +2,37 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// Read-only vertical list of fixed-height rows with the standard scroll bars, each shown only when the
+// Read-only vertical list of fixed-height rows with the standard scroll bars, each shown whenever the
 // content overflows. Use: ReadOnlyList { rows: page.some_list; row_height: 40; delegate: SomeRow { } }.
 // A new `rows` list keeps the scroll offset as far as the new content allows. A row that may be wider than
-// the list calls ListView.view.note_row_width(its minimum width), and the list then scrolls sideways.
+// the list calls ListView.view.note_row_width(its minimum width), and the list then scrolls sideways for as
+// long as such a row exists. Rows are row_width wide: the vertical bar, while shown, covers none of them.
 ListView {
     id: list
 
     property var rows: []
     property real row_height: 40
+    // The largest minimum width among the rows that exist now.
     property real widest_row: 0
+    readonly property real row_width: Math.max(0, width - vbar.room)
 
     function note_row_width(w) {
         if (w > widest_row) widest_row = w
+        else measure_rows()
+    }
+    // A row that lost its instance (scrolled far out of view, or its model row gone) no longer widens the list.
+    function row_gone() {
+        measure_rows()
+    }
+    function measure_rows() {
+        if (!contentItem) return
+        var w = 0
+        var kids = contentItem.children
+        for (var i = 0; i < kids.length; ++i) {
+            var k = kids[i]
+            if (k.min_width !== undefined && !k.gone && k.min_width > w) w = k.min_width
+        }
+        widest_row = w
     }
 
     // Replacing the model would jump to the top; keep the offset, clamped to the new content.
@@ -31,6 +49,9 @@ ListView {
         contentY = Math.max(0, Math.min(keep, count * row_height - height))
     }
 
+    // A narrower content pulls a sideways offset back inside it.
+    onContentWidthChanged: if (contentX > Math.max(0, contentWidth - width)) contentX = Math.max(0, contentWidth - width)
+
     implicitWidth: 50
     implicitHeight: 50
     Layout.minimumWidth: 50
@@ -38,15 +59,14 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     flickableDirection: Flickable.AutoFlickIfNeeded
-    contentWidth: Math.max(width, widest_row)
+    contentWidth: Math.max(width, widest_row + vbar.room)
     Accessible.role: Accessible.List
 
-    ScrollBar.vertical: ScrollBar {
+    ScrollBar.vertical: ListScrollBar {
+        id: vbar
         objectName: "listScrollV"
-        policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
-    ScrollBar.horizontal: ScrollBar {
+    ScrollBar.horizontal: ListScrollBar {
         objectName: "listScrollH"
-        policy: list.contentWidth > list.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 }

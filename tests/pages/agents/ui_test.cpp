@@ -264,6 +264,28 @@ class AgentsWindow : public test::AgentsPlatform {
   QQuickWindow *window_ = nullptr;
 };
 
+// A failure text longer than the action row elides at the row's end (narrowest page, 2560 x 1440); a short one
+// is shown whole.
+TEST(AgentsUi, LongRunStatusElidesInsideTheRow) {
+  const QString long_failure = "执行失败：平台返回错误（HTTP 502）：" + QString("上游模型网关暂时不可用，请稍后重试；").repeated(12);
+  for (const QSize size : {QSize(760, 786), QSize(1884, 1326)}) {
+    SCOPED_TRACE(size.width());
+    test::QmlItem view(kRunView, true, size);
+    ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+    view.set("run_status", long_failure);
+    view.grab();
+    QQuickItem *status = view.find("runStatus");
+    EXPECT_EQ(text_of(status), long_failure);
+    EXPECT_TRUE(status->property("truncated").toBool());
+    EXPECT_LE(status->mapToItem(view.item(), QPointF(status->width(), 0)).x(), size.width());
+    EXPECT_LE(status->property("contentWidth").toReal(), status->width() + 0.5);
+    test::save_shot(view.grab(), QString("agents-run-long-status-%1").arg(size.width()));
+    view.set("run_status", "执行失败：请填写必填项：客户名称");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(status->property("truncated").toBool());
+  }
+}
+
 TEST_F(AgentsWindow, FromTheCardsToTheResult) {
   App &app = open_window();
   app.navigate_entry("nav-agents");

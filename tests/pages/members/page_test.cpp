@@ -42,7 +42,8 @@ TEST(MembersPage, MemberColumnsAndOrganisationRows) {
   const auto rows = test::list_rows(list);
   ASSERT_GT(rows.size(), 3);
   EXPECT_LT(rows.size(), 40);
-  const qreal w = list->width();
+  const qreal w = list->width() - 14;  // the rows keep clear of the vertical bar
+  EXPECT_EQ(rows[0]->width(), w);
   QQuickItem *row = rows[0];
   EXPECT_EQ(row->height(), 44);
   auto cell = [&](const char *name) { return test::find_item(row, name); };

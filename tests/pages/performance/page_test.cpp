@@ -97,6 +97,44 @@ TEST(PerformancePage, LongRankingScrollsAndOnlyVisibleRowsExist) {
   EXPECT_EQ(list->property("contentY").toReal(), 1200 - list->height());
 }
 
+// Page widths of the narrowest window, the default one and 2560 x 1440: only the tile row may be wider than
+// the page (it then scrolls sideways); the ranking card, its "刷新" and the rows stay inside the page.
+TEST(PerformancePage, OnlyTheTileRowOverflowsAndScrollsSideways) {
+  struct Case {
+    int width;
+    bool tiles_overflow;
+  };
+  for (const Case c : {Case{760, true}, Case{1168, false}, Case{1884, false}}) {
+    SCOPED_TRACE(c.width);
+    test::QmlItem page("PerformancePage.qml", true, QSize(c.width, 786));
+    ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+    page.set("perf_llm_cost", "¥ 12,345,678.90");
+    page.set("perf_ranking", QVariantList{agent("1", "一个名字非常长的销售助理智能体（华东大区）"), agent("2", "客服专员")});
+    page.grab();
+    QQuickItem *root = page.item();
+    QQuickItem *card = page.find("rankingCard");
+    QQuickItem *refresh = page.find("perfRefreshButton");
+    QQuickItem *strip = page.find("perfTileStrip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(card->width(), c.width);
+    EXPECT_EQ(strip->width(), c.width);
+    EXPECT_LE(refresh->mapToItem(root, QPointF(refresh->width(), 0)).x(), c.width);
+    EXPECT_LE(test::list_rows(page.find("rankingList"))[0]->width(), c.width - 24);
+    QQuickItem *last = page.find("perfTile6");
+    const qreal last_end = last->mapToItem(strip, QPointF(last->width(), 0)).x();
+    EXPECT_EQ(last_end > c.width, c.tiles_overflow) << last_end;
+    EXPECT_EQ(page.find("perfTilesScroll")->isVisible(), c.tiles_overflow);
+    if (!c.tiles_overflow) EXPECT_NEAR(last_end, c.width, 1.0);
+    test::save_shot(page.grab(), QString("performance_tiles_%1").arg(c.width));
+    if (c.tiles_overflow) {
+      strip->setProperty("contentX", strip->property("contentWidth").toReal() - c.width);
+      page.grab();
+      EXPECT_LE(last->mapToItem(strip, QPointF(last->width(), 0)).x(), c.width);
+      EXPECT_EQ(card->mapToItem(root, QPointF(0, 0)).x(), 0);
+    }
+  }
+}
+
 TEST(PerformancePage, RefreshRaisesReloadOfPageFiveOncePerClick) {
   test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));
   ASSERT_NE(page.window(), nullptr);

@@ -288,9 +288,15 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   QQuickItem *page = scroller();
   ASSERT_NE(page, nullptr);
   EXPECT_GT(prop(page, "contentHeight"), page->height());
-  EXPECT_GE(prop(page, "contentWidth"), 1750);
+  // Only the theme card row is wider than the page: it scrolls inside its box, the page only up and down.
+  QQuickItem *cards = find("themeCardScroll");
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(prop(page, "contentWidth"), page->width());
+  EXPECT_GE(prop(cards, "contentWidth"), 1750);
+  EXPECT_EQ(cards->width(), page->width() - 2);
   EXPECT_TRUE(find("settingsScrollV")->isVisible());
-  EXPECT_TRUE(find("settingsScrollH")->isVisible());
+  EXPECT_FALSE(find("settingsScrollH")->isVisible());
+  EXPECT_TRUE(find("themeCardScrollH")->isVisible());
   // The bars sit in the margin beside and below the page, not over its content.
   EXPECT_GE(find("settingsScrollV")->x(), page->width());
   EXPECT_GE(find("settingsScrollH")->y(), page->height());
@@ -309,8 +315,8 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   click(find("refreshStatusButton"));
   EXPECT_TRUE(test::wait_until([&] { return platform_.requests().size() == 2; }));
 
-  // The horizontal bar, dragged to its end, brings the last theme cards into view.
-  QQuickItem *bar = find("settingsScrollH");
+  // The theme row's bar, dragged to its end, brings the last theme cards into view; the rest stays put.
+  QQuickItem *bar = find("themeCardScrollH");
   QQuickItem *handle = bar->property("contentItem").value<QQuickItem *>();
   ASSERT_NE(handle, nullptr);
   const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
@@ -318,14 +324,17 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
   for (int i = 1; i <= 10; ++i) QTest::mouseMove(window(), from + (to - from) * i / 10);
   QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to);
-  ASSERT_TRUE(test::wait_until([&] { return page->property("atXEnd").toBool(); }, 2000));
+  ASSERT_TRUE(test::wait_until([&] { return cards->property("atXEnd").toBool(); }, 2000));
   shot("settings-1440x900-bottom-right");
   for (int i = 5; i < 10; ++i) EXPECT_TRUE(in_view(find(("themeCard" + std::to_string(i)).c_str()))) << i;
+  EXPECT_EQ(prop(page, "contentX"), 0);
+  EXPECT_TRUE(in_view(find("logoutButton")));
+  EXPECT_TRUE(in_view(find("themeResetButton")));
   click(find("themeCard9"));
   EXPECT_EQ(app.portal_theme_index(), 9);
 
   // A sideways wheel goes back; the wheel up returns to the header.
-  ASSERT_TRUE(wheel_until(find("themeCard9"), QPoint(120, 0), [&] { return prop(page, "contentX") <= 0; }));
+  ASSERT_TRUE(wheel_until(find("themeCard9"), QPoint(120, 0), [&] { return prop(cards, "contentX") <= 0; }));
   ASSERT_TRUE(wheel_until(find("settingsInfoView"), QPoint(0, 120), [&] { return prop(page, "contentY") <= 0; }));
   EXPECT_TRUE(in_view(find("skinTile0")));
   EXPECT_TRUE(in_view(find("themeCard0")));
@@ -336,6 +345,33 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   {
     auto state = app_state_lock();
     state->session.reset();
+  }
+}
+
+// At the narrowest window and at 2560 x 1440 no section is wider than the page: the page never scrolls
+// sideways and every button of every section ends inside it.
+TEST_F(SettingsWindow, SectionsKeepThePageWidthAtTheNarrowestAndAWideWindow) {
+  for (const bool narrowest : {true, false}) {
+    SCOPED_TRACE(narrowest);
+    App &app = open(QSize(2560, 1440));
+    if (narrowest) {
+      const QSize least = window()->minimumSize();
+      ASSERT_GT(least.width(), 236);
+      ASSERT_TRUE(root_->resize(least));
+    }
+    ASSERT_TRUE(refresh(app));
+    settle();
+    QQuickItem *page = scroller();
+    EXPECT_EQ(prop(page, "contentWidth"), page->width());
+    EXPECT_FALSE(find("settingsScrollH")->isVisible());
+    EXPECT_EQ(find("themeCardScrollH")->isVisible(), narrowest);
+    for (const char *name : {"themeResetButton", "skinsResetButton", "motionToggle", "logoutButton",
+                             "themeCardScroll", "skinScroll", "complianceBox"}) {
+      QQuickItem *item = find(name);
+      ASSERT_NE(item, nullptr) << name;
+      EXPECT_LE(item->mapToItem(page, QPointF(item->width(), 0)).x(), page->width() + 0.5) << name;
+    }
+    shot(narrowest ? "settings-narrowest" : "settings-2560x1440-sections");
   }
 }
 

@@ -67,7 +67,7 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
   const auto cards_made = test::list_rows(list);
   for (QQuickItem *c : cards_made) {
     EXPECT_EQ(c->height(), 62);
-    EXPECT_EQ(c->width(), list->width());
+    EXPECT_EQ(c->width(), list->width() - 14);  // clear of the vertical bar
     if (qRound(c->y()) == 62) summary = test::find_item(c, "solutionSummary");
   }
   EXPECT_LT(cards_made.size(), 20);

@@ -214,6 +214,53 @@ TEST_F(WorkflowsPageTest, RunIdInputAndResult) {
   EXPECT_EQ(QQmlProperty::read(box, "border.color").value<QColor>(), QColor("#292621"));
 }
 
+// At the narrowest page and at 2560 x 1440: lists holding more rows than they show draw their bar at rest, the
+// rows keep clear of it, and a status line longer than its row elides instead of running past the page.
+TEST_F(WorkflowsPageTest, HiddenRowsShowABarAndLongStatusLinesElide) {
+  QVariantList flows;
+  for (int i = 0; i < 12; ++i) flows.append(flow("流程 " + QString::number(i), "内置"));
+  QStringList lines;
+  for (int i = 0; i < 34; ++i) lines.append("第 " + QString::number(i + 1) + " 行：审批意见与附件说明");
+  const QString long_id = "wfr-" + QString("0123456789abcdef").repeated(12);
+  const QString long_status = "GET /api/ent/workflow/run/" + long_id + " · 返回 34 行";
+  for (const QSize size : {QSize(760, 786), QSize(1884, 1326)}) {
+    SCOPED_TRACE(size.width());
+    page_->resize(size);
+    page_->set("workflow_rows", flows);
+    page_->set("run_query_lines", line_items(lines));
+    page_->set("run_query_status", long_status);
+    page_->grab();
+
+    for (const char *name : {"flowList", "runResultView"}) {
+      QQuickItem *list = one(name);
+      ASSERT_NE(list, nullptr) << name;
+      ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << name;
+      QQuickItem *bar = test::find_item(list, name == std::string("flowList") ? "flowListScroll" : "runResultScroll");
+      ASSERT_NE(bar, nullptr) << name;
+      EXPECT_TRUE(bar->isVisible()) << name;
+      EXPECT_EQ(bar->width(), 14) << name;
+      EXPECT_GT(bar->property("contentItem").value<QQuickItem *>()->opacity(), 0) << name;
+      const auto rows = all(name == std::string("flowList") ? "flowName" : "runLine");
+      ASSERT_FALSE(rows.isEmpty()) << name;
+      QQuickItem *row = name == std::string("flowList") ? rows.front()->parentItem() : rows.front();
+      EXPECT_EQ(row->width(), list->width() - 14) << name;
+    }
+
+    QQuickItem *status = one("runQueryStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(text_of(status), long_status);
+    EXPECT_TRUE(status->property("truncated").toBool());
+    EXPECT_EQ(status->height(), status->property("implicitHeight").toReal());  // one line
+    EXPECT_LE(status->mapToItem(page_->item(), QPointF(status->width(), 0)).x(), size.width());
+    EXPECT_LE(status->property("contentWidth").toReal(), status->width() + 0.5);
+    test::save_shot(page_->grab(), QString("workflows-long-status-%1").arg(size.width()));
+
+    page_->set("run_query_status", "GET /api/ent/workflow/run/wfr-88 · 返回 34 行");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(status->property("truncated").toBool());
+  }
+}
+
 TEST_F(WorkflowsPageTest, ExtraHeightGoesToTheStretchingCards) {
   QQuickItem *flows = one("flowListPanel");
   QQuickItem *approvals = one("approvalsPanel");

@@ -22,14 +22,10 @@ ListView {
     contentWidth: Math.max(list.width, list.widest_card)
     Accessible.role: Accessible.List
 
-    ScrollBar.vertical: ScrollBar {
+    ScrollBar.vertical: ListScrollBar {
         objectName: "cardListVerticalBar"
-        width: 14
-        policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
-    ScrollBar.horizontal: ScrollBar {
+    ScrollBar.horizontal: ListScrollBar {
         objectName: "cardListHorizontalBar"
-        height: 14
-        policy: list.contentWidth > list.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 }

@@ -125,10 +125,10 @@ ColumnLayout {
             boundsBehavior: Flickable.StopAtBounds
             model: view.result_lines
             Accessible.role: Accessible.List
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ListScrollBar { id: lineBar; objectName: "resultListScroll" }
             delegate: TaskResultLine {
                 objectName: "resultLine_" + index
-                width: ListView.view.width
+                width: ListView.view.width - lineBar.room
             }
         }
     }

@@ -184,20 +184,16 @@ Item {
                 }
             }
 
-            Text {
+            StatusLine {
                 id: statusText
                 objectName: "runStatus"
                 x: runButton.width + 10
                 width: Math.max(0, actionRow.width - x)
                 height: actionRow.height
                 text: view.run_status
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_body
                 color: view.run_status === "" ? Theme.text_faint : Theme.accent
                 verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.NoWrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
 

@@ -90,7 +90,8 @@ Item {
         Layout.minimumWidth: 50
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        readonly property real row_width: Math.max(0, width - cardBar.room)
+        ScrollBar.vertical: ListScrollBar { id: cardBar }
     }
 
     ColumnLayout {
@@ -190,7 +191,7 @@ Item {
                         delegate: DutyRosterRow {
                             required property var modelData
                             required property int index
-                            width: ListView.view.width
+                            width: Ui.row_width(ListView.view)
                             agent: modelData
                             agent_index: index
                         }
@@ -244,7 +245,7 @@ Item {
                         delegate: RecentRunRow {
                             required property var modelData
                             required property int index
-                            width: ListView.view.width
+                            width: Ui.row_width(ListView.view)
                             run: modelData
                             run_index: index
                             onRetry_clicked: function (agent_id, task_id, run_id) {

@@ -13,7 +13,7 @@ Rectangle {
         return Ui.field_text(modelData, name)
     }
 
-    width: ListView.view ? ListView.view.width : implicitWidth
+    width: ListView.view ? Ui.row_width(ListView.view) : implicitWidth
     height: 46
     color: Theme.row
     radius: Theme.radius_chip

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Vestria
 
@@ -24,7 +25,32 @@ Item {
 
     readonly property bool ranking_empty: !perf_ranking || perf_ranking.length === undefined
                                           || perf_ranking.length < 1e-6
-    readonly property real tile_width: Math.max(0, (page.width - 50) / 6)
+    // Each tile's own minimum (its widest text plus 32), by tile.
+    property var tile_mins: [0, 0, 0, 0, 0, 0]
+    function note_tile_min(i, w) {
+        var m = tile_mins.slice()
+        m[i] = w
+        tile_mins = m
+    }
+    // Equal shares of the page's width less the five gaps; a tile wider than its share keeps its minimum and
+    // the others share what is left.
+    readonly property real tile_width: {
+        var fixed = [false, false, false, false, false, false]
+        var share = Math.max(0, (page.width - 50) / 6)
+        for (var round = 0; round < 6; ++round) {
+            var left = page.width - 50
+            var free = 0
+            for (var i = 0; i < 6; ++i) {
+                if (!fixed[i] && tile_mins[i] > share) fixed[i] = true
+                if (fixed[i]) left -= tile_mins[i]
+                else ++free
+            }
+            var next = free > 0 ? Math.max(0, left / free) : 0
+            if (next === share) break
+            share = next
+        }
+        return share
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -36,33 +62,55 @@ Item {
             subtitle: "接口 /api/ent/agents/performance?period=7d、/api/ent/agents/ranking"
         }
 
-        RowLayout {
-            objectName: "perfTiles"
+        // The tiles alone may be wider than the page: they then scroll sideways under their own bar, and
+        // the ranking card keeps the page's width.
+        Flickable {
+            id: tileStrip
+            objectName: "perfTileStrip"
             Layout.fillWidth: true
-            Layout.preferredHeight: 104
-            Layout.minimumHeight: 104
-            Layout.maximumHeight: 104
-            spacing: 10
+            Layout.minimumWidth: 0
+            Layout.preferredHeight: 104 + tileBar.room
+            Layout.minimumHeight: Layout.preferredHeight
+            Layout.maximumHeight: Layout.preferredHeight
+            clip: true
+            contentWidth: tileRow.width
+            contentHeight: 104
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
 
-            Repeater {
-                model: [
-                    { label: "任务数（近 7 天）", hint: "对话任务口径", value: page.perf_tasks, alert: false },
-                    { label: "有用率", hint: "人工反馈统计", value: page.perf_useful_rate, alert: false },
-                    { label: "平均延迟", hint: "毫秒", value: page.perf_avg_latency, alert: false },
-                    { label: "估算节省工时", hint: "规则估算", value: page.perf_saved_hours, alert: true },
-                    { label: "任务模板执行", hint: "岗位任务口径", value: page.perf_task_runs, alert: false },
-                    { label: "LLM 成本", hint: "近 7 天", value: page.perf_llm_cost, alert: false }
-                ]
-                delegate: StatTile {
-                    required property int index
-                    required property var modelData
-                    objectName: "perfTile" + (index + 1)
-                    label: modelData.label
-                    hint: modelData.hint
-                    value: modelData.value
-                    alert: modelData.alert
-                    // Equal shares; a tile never below its own widest text.
-                    Layout.preferredWidth: Math.max(implicitWidth, page.tile_width)
+            ScrollBar.horizontal: ListScrollBar {
+                id: tileBar
+                objectName: "perfTilesScroll"
+            }
+
+            Row {
+                id: tileRow
+                objectName: "perfTiles"
+                height: 104
+                spacing: 10
+
+                Repeater {
+                    model: [
+                        { label: "任务数（近 7 天）", hint: "对话任务口径", value: page.perf_tasks, alert: false },
+                        { label: "有用率", hint: "人工反馈统计", value: page.perf_useful_rate, alert: false },
+                        { label: "平均延迟", hint: "毫秒", value: page.perf_avg_latency, alert: false },
+                        { label: "估算节省工时", hint: "规则估算", value: page.perf_saved_hours, alert: true },
+                        { label: "任务模板执行", hint: "岗位任务口径", value: page.perf_task_runs, alert: false },
+                        { label: "LLM 成本", hint: "近 7 天", value: page.perf_llm_cost, alert: false }
+                    ]
+                    delegate: StatTile {
+                        required property int index
+                        required property var modelData
+                        objectName: "perfTile" + (index + 1)
+                        label: modelData.label
+                        hint: modelData.hint
+                        value: modelData.value
+                        alert: modelData.alert
+                        width: Math.max(implicitWidth, page.tile_width)
+                        onImplicitWidthChanged: page.note_tile_min(index, implicitWidth)
+                        Component.onCompleted: page.note_tile_min(index, implicitWidth)
+                    }
                 }
             }
         }

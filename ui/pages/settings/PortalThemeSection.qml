@@ -1,9 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Vestria
 
 // "内嵌网页外观": title, hint, reset button, and the ten theme cards in one row. The row needs 1750 px; on a
-// narrower section the last cards run past the box's right edge (the page scrolls to reach them).
+// narrower section the row scrolls sideways inside its box, under its own bar, and the page keeps its width.
 Item {
     id: section
     property int portal_theme_index: 0
@@ -13,7 +14,8 @@ Item {
     readonly property real header_height: Math.max(34, title.implicitHeight, hint.implicitHeight)
     readonly property real cards_width: 10 * 168 + 9 * 6
 
-    implicitWidth: cards_width + 16
+    // The header row alone sets the section's minimum; the hint may elide away.
+    implicitWidth: Math.ceil(title.implicitWidth) + resetButton.implicitWidth + 20
     implicitHeight: header_height + 8 + 132
 
     Text {
@@ -54,6 +56,7 @@ Item {
     }
 
     Rectangle {
+        id: cardArea
         objectName: "themeCardArea"
         x: 0
         y: section.header_height + 8
@@ -64,20 +67,39 @@ Item {
         border.width: 1
         border.color: Theme.line
 
-        Row {
-            objectName: "themeCardGrid"
-            x: 8
-            y: 8
-            spacing: 6
+        Flickable {
+            id: cardScroll
+            objectName: "themeCardScroll"
+            x: 1
+            y: 1
+            width: Math.max(0, cardArea.width - 2)
+            height: cardArea.height - 2
+            clip: true
+            contentWidth: section.cards_width + 14
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
 
-            Repeater {
-                model: 10
-                delegate: PortalThemeCard {
-                    required property int index
-                    objectName: "themeCard" + index
-                    theme_index: index
-                    portal_theme_index: section.portal_theme_index
-                    onChoose_portal_theme: function (i) { section.choose_portal_theme(i) }
+            ScrollBar.horizontal: ListScrollBar {
+                objectName: "themeCardScrollH"
+            }
+
+            Row {
+                objectName: "themeCardGrid"
+                x: 7
+                y: 7
+                spacing: 6
+
+                Repeater {
+                    model: 10
+                    delegate: PortalThemeCard {
+                        required property int index
+                        objectName: "themeCard" + index
+                        theme_index: index
+                        portal_theme_index: section.portal_theme_index
+                        onChoose_portal_theme: function (i) { section.choose_portal_theme(i) }
+                    }
                 }
             }
         }

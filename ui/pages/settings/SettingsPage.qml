@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Vestria
 
 // Workspace page 9: header, window skins, embedded-web themes, information list, usage and compliance cards,
-// action row. The column is taller than the default window and the theme row wider than the page, so the
-// page scrolls both ways; the bars sit in the free margin around the page, the sections keep the page width.
+// action row. The column is taller than the default window, so the page scrolls up and down; the theme card
+// row scrolls sideways inside its own box. The page scrolls sideways only below its sections' minimum width.
+// The bars sit in the free margin around the page, the sections keep the page width.
 Item {
     id: page
     required property var settings_items

@@ -51,12 +51,13 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             // A list that fits hands the wheel on to the page.
             interactive: contentHeight > height
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            readonly property real row_width: Math.max(0, width - infoBar.room)
+            ScrollBar.vertical: ListScrollBar { id: infoBar }
             delegate: SettingsItemRow {
                 required property var modelData
                 required property int index
                 objectName: "settingsItemRow" + index
-                width: ListView.view.width
+                width: Ui.row_width(ListView.view)
                 item: modelData
             }
         }

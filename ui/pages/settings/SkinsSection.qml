@@ -107,8 +107,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         // A grid that fits hands the wheel on to the page.
         interactive: contentHeight > height || contentWidth > width
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ListScrollBar { }
+        ScrollBar.horizontal: ListScrollBar { }
 
         Repeater {
             model: 3

@@ -80,9 +80,9 @@ Rectangle {
         clip: true
         model: panel.approvals
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ListScrollBar { id: approvalBar; objectName: "approvalListScroll" }
         delegate: ApprovalRow {
-            width: list.width
+            width: list.width - approvalBar.room
             onApprove: function (key) { panel.approve(key) }
         }
     }

@@ -40,9 +40,9 @@ Rectangle {
         clip: true
         model: panel.rows
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ListScrollBar { id: flowBar; objectName: "flowListScroll" }
         delegate: FlowRow {
-            width: list.width
+            width: list.width - flowBar.room
         }
     }
 }

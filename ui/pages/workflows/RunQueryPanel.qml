@@ -16,7 +16,7 @@ Rectangle {
 
     readonly property bool result_shown: !!panel.run_query_lines && panel.run_query_lines.length > 0
     readonly property real header_height: Math.max(title.implicitHeight, hint.implicitHeight)
-    // Paddings, header row, input row, the result view while shown and the wrapped status text.
+    // Paddings, header row, input row, the result view while shown and the status line.
     readonly property real min_height: 24 + header_height + 8 + 34 + (result_shown ? 8 + 132 : 0) + 8
                                        + statusText.implicitHeight
     onRun_query_idChanged: if (!input.edited) input.text = panel.run_query_id
@@ -127,16 +127,14 @@ Rectangle {
         }
     }
 
-    Text {
+    StatusLine {
         id: statusText
         objectName: "runQueryStatus"
         x: 12
         y: inputBox.y + 34 + 8 + (panel.result_shown ? 132 + 8 : 0)
-        width: panel.width - 24
+        width: Math.max(0, panel.width - 24)
         height: implicitHeight
         text: panel.run_query_status
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
         font.pixelSize: Theme.font_small
         color: Theme.text_faint
     }

@@ -12,8 +12,8 @@ ListView {
     clip: true
     model: view.lines
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    ScrollBar.vertical: ListScrollBar { id: lineBar; objectName: "runResultScroll" }
     delegate: RunLineRow {
-        width: view.width
+        width: view.width - lineBar.room
     }
 }
