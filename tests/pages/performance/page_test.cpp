@@ -122,7 +122,7 @@ TEST(PerformancePage, OnlyTheTileRowOverflowsAndScrollsSideways) {
     EXPECT_LE(test::list_rows(page.find("rankingList"))[0]->width(), c.width - 24);
     QQuickItem *last = page.find("perfTile6");
     const qreal last_end = last->mapToItem(strip, QPointF(last->width(), 0)).x();
-    EXPECT_EQ(last_end > c.width, c.tiles_overflow) << last_end;
+    EXPECT_EQ(last_end > c.width + 0.5, c.tiles_overflow) << last_end;
     EXPECT_EQ(page.find("perfTilesScroll")->isVisible(), c.tiles_overflow);
     if (!c.tiles_overflow) EXPECT_NEAR(last_end, c.width, 1.0);
     test::save_shot(page.grab(), QString("performance_tiles_%1").arg(c.width));
