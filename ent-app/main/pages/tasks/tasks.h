@@ -48,7 +48,7 @@ std::string trim_end(std::string_view text);
 std::vector<std::string> run_output_lines(std::string_view output);
 // The output of the latest run: a final line feed starts no line, blank lines are dropped.
 std::vector<std::string> latest_output_lines(std::string_view output);
-// Rows of result_lines: one {"text": line} each.
+// Rows of result_lines and run_query_lines: one {"text": line} each, every line made one line (see one_line).
 QVariantList line_items(const std::vector<std::string> &lines);
 
 // One usable artifact of an "artifacts" element (format and address present), its address made absolute.
