@@ -9,6 +9,7 @@ import Vestria
 //   natural text size             NaturalText { text: "…" } (see NaturalText.qml)
 //   fractional pixel font size    font.pointSize: Ui.points(12.4)   (font.pixelSize takes whole pixels only)
 //   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
+//   a layout cell sized by a text  Layout.maximumWidth: Ui.cell_width(implicitWidth)
 QtObject {
     readonly property color card_idle: Theme.card
     readonly property color card_hover: "#17161C"
@@ -17,6 +18,12 @@ QtObject {
     function field_text(record, name) {
         const v = record ? record[name] : undefined
         return v === undefined || v === null ? "" : String(v)
+    }
+
+    // Text widths are fractional (252.125) and a layout hands out whole pixels (252): a cell sized by a text
+    // takes the next whole pixel, or a text that fits is elided.
+    function cell_width(text_width) {
+        return Math.ceil(text_width)
     }
 
     // A card's background: brighter while its touch area has the pointer over it; no animation.

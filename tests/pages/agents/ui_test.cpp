@@ -41,6 +41,52 @@ AgentCard {
     onSelect_agent: function (i) { clicked_row = i; clicks++ }
 })";
 
+// The result view at the page's width in the narrowest window and in a 2560 x 1440 one.
+constexpr int kNarrowPageWidth = 750;
+constexpr int kWidePageWidth = 2286;
+
+QString result_view(const QString &status, const QString &meta) {
+  return QStringLiteral(R"(import Vestria
+TaskResultView {
+  result_title: "合同审查"; result_badge: "完成"; result_badge_colour: "#5FA36B"; result_lines: []
+  result_more_expanded: false; result_awaiting_approval: false
+  result_status: "%1"; result_meta: "%2"
+})").arg(status, meta);
+}
+
+// Texts that fit are drawn whole: a layout cell sized by a text's fractional width must not cut its last glyph.
+TEST(AgentsUi, ResultStatusAndMetaLinesThatFitAreNotCut) {
+  const struct {
+    const char *status, *meta;
+  } cases[] = {
+      {"已通过：流程状态 completed", "来源：实时 · 模型：lanxu-fast-2 · 耗时 3.5s · ¥0.0132"},
+      {"已发起工作流：1 个任务待审批，可点「审批通过」", "销售助理 · 销售周报 · 03-07T09:41 · 来源：实时"},
+      {"以上为真实任务结果：run 7f3c2a91，共 12 行", "run-desk-7f3c2a91 · 耗时 12.25s"},
+  };
+  for (const int width : {kNarrowPageWidth, kWidePageWidth}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::to_string(width) + " " + c.status);
+      test::QmlItem view(result_view(QString::fromUtf8(c.status), QString::fromUtf8(c.meta)), true, QSize(width, 600));
+      ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+      view.grab();
+      QQuickItem *status = view.find("resultStatus");
+      QQuickItem *toggle = view.find("moreToggle");
+      QQuickItem *meta = view.find("resultMeta");
+      QQuickItem *badge = view.find("runBadge");
+      ASSERT_TRUE(status && toggle && meta && badge);
+      EXPECT_FALSE(status->property("truncated").toBool());
+      EXPECT_GE(status->property("paintedWidth").toReal(), status->implicitWidth() - 0.01);
+      EXPECT_GE(status->x(), toggle->x() + toggle->width() + 8 - 0.5);
+      EXPECT_LE(status->x() + status->width(), width + 0.5);
+      EXPECT_FALSE(meta->property("truncated").toBool());
+      EXPECT_GE(meta->property("paintedWidth").toReal(), meta->implicitWidth() - 0.01);
+      const qreal meta_left = meta->mapToScene(QPointF(0, 0)).x();
+      EXPECT_GE(meta_left, badge->mapToScene(QPointF(badge->width(), 0)).x() + 8 - 0.5);
+      EXPECT_LE(meta_left + meta->width(), width + 0.5);
+    }
+  }
+}
+
 TEST(AgentsUi, AgentCardTextsHoverAndClick) {
   test::QmlItem card(kAgentCard, true, QSize());
   ASSERT_NE(card.item(), nullptr) << card.errors().toStdString();

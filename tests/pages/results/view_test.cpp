@@ -1,6 +1,8 @@
 // The result page on its own: what it shows for given window values, and what each button raises.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QColor>
 #include <QQuickItem>
 #include <QTest>
@@ -122,7 +124,7 @@ TEST_F(ResultView, BadgeChipTintsWithItsColour) {
   EXPECT_EQ(fill, QColor(96, 186, 124, 46));
   EXPECT_EQ(chip->property("border").value<QObject *>()->property("color").value<QColor>(), QColor(96, 186, 124, 153));
   EXPECT_EQ(find("badgeText")->property("color").value<QColor>(), QColor(96, 186, 124));
-  EXPECT_EQ(chip->width(), find("badgeText")->width());
+  EXPECT_EQ(chip->width(), std::ceil(find("badgeText")->width()));  // whole pixels
 
   // Alpha 0 hides the text only; a blank still makes a chip; empty removes it and its cell.
   qml_->set("badge_colour", QColor(160, 160, 160, 0));
@@ -220,11 +222,12 @@ TEST_F(ResultView, LongTextsGiveWayButtonsDoNot) {
   QQuickItem *status = find("resultStatus");
   EXPECT_TRUE(status->property("truncated").toBool());
   EXPECT_NEAR(status->x() + status->width(), 1100, 1);
-  EXPECT_EQ(find("export_md")->width(), find("export_md")->implicitWidth());
-  EXPECT_EQ(find("handOnButton")->width(), find("handOnButton")->implicitWidth());
+  // Buttons and the title keep their natural widths, rounded up to whole pixels.
+  EXPECT_EQ(find("export_md")->width(), std::ceil(find("export_md")->implicitWidth()));
+  EXPECT_EQ(find("handOnButton")->width(), std::ceil(find("handOnButton")->implicitWidth()));
   EXPECT_EQ(find("barFiller")->width(), 0);
   EXPECT_TRUE(find("resultMeta")->property("truncated").toBool());
-  EXPECT_EQ(find("resultTitle")->width(), find("resultTitle")->implicitWidth());
+  EXPECT_EQ(find("resultTitle")->width(), std::ceil(find("resultTitle")->implicitWidth()));
   shot("result_long_texts");
 }
 

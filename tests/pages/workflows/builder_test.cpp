@@ -7,6 +7,7 @@
 #include "common/url_path.h"
 #include "common/qtext.h"
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 #include "ent-app/main/pages/workflows/workflows.h"
 
@@ -89,6 +90,26 @@ TEST(PendingApprovalBuilder, FieldFallbacks) {
   };
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.approvals[i], expected[i]) << i;
   EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 5 项（/api/ent/workflow/tasks/pending）");
+}
+
+// The row the window gets shows its texts on one line, while the ids that make the approve key go as sent.
+TEST(PendingApprovalBuilder, WindowRowFlattensTextsNotIds) {
+  PendingApproval p;
+  p.title = "合同\n续签";
+  p.workflow_name = "采购\t审批";
+  p.assignee_role = "部门\u2028经理";
+  p.time = "03-07\r\n09:03";
+  p.task_id = "t\n1";
+  p.run_id = "r\t1";
+  p.workflow_run_id = "w\u20281";
+  const QVariantMap row = p.to_variant();
+  EXPECT_EQ(row["title"].toString(), "合同 续签");
+  EXPECT_EQ(row["workflow_name"].toString(), "采购 审批");
+  EXPECT_EQ(row["assignee_role"].toString(), "部门 经理");
+  EXPECT_EQ(row["time"].toString(), "03-07 09:03");
+  EXPECT_EQ(row["task_id"].toString(), "t\n1");
+  EXPECT_EQ(row["run_id"].toString(), "r\t1");
+  EXPECT_EQ(row["workflow_run_id"].toString(), QString::fromUtf8("w\u20281"));
 }
 
 TEST(PendingApprovalBuilder, FailedRunsLeaveTheTaskRunUnresolved) {

@@ -51,26 +51,26 @@ std::optional<std::size_t> row_position(int index, std::size_t size) {
 QVariantMap AgentRow::to_variant() const {
   return RowMap()
       .add(QStringLiteral("code"), code)
-      .add(QStringLiteral("dept"), dept)
+      .line(QStringLiteral("dept"), dept)
       .add(QStringLiteral("initial"), initial)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("responsibility"), responsibility)
-      .add(QStringLiteral("status_label"), status_label);
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("responsibility"), responsibility)
+      .line(QStringLiteral("status_label"), status_label);
 }
 
 QVariantMap TaskTemplateRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("desc"), desc)
-      .add(QStringLiteral("format"), format)
-      .add(QStringLiteral("input_count_text"), input_count_text)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("tagline"), tagline);
+      .line(QStringLiteral("desc"), desc)
+      .line(QStringLiteral("format"), format)
+      .line(QStringLiteral("input_count_text"), input_count_text)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("tagline"), tagline);
 }
 
 QVariantMap FormFieldRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("label"), label)
-      .add(QStringLiteral("placeholder"), placeholder)
+      .line(QStringLiteral("label"), label)
+      .line(QStringLiteral("placeholder"), placeholder)
       .add(QStringLiteral("required"), required);
 }
 
@@ -182,7 +182,7 @@ void apply_agents(App &app, const std::vector<AgentRow> &rows) {
 }
 
 void apply_agents_failed(App &app, const std::string &message) {
-  app.set_run_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_run_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
@@ -251,8 +251,8 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
 }
 
 void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
-  app.set_agent_tasks_title(to_qstring(loaded.agent_name));
-  app.set_agent_tasks_note(to_qstring(loaded.subtitle));
+  app.set_agent_tasks_title(to_qstring(one_line(loaded.agent_name)));
+  app.set_agent_tasks_note(to_qstring(one_line(loaded.subtitle)));
   app.set_task_templates(to_variant_list(loaded.rows));
   app.set_agents_subpage(1);
 }
@@ -269,9 +269,9 @@ void select_task_template(App &app, int index) {
     state->selected_template = *pos;
   }
   app.set_form_fields(to_variant_list(form_rows_for(tpl)));
-  app.set_template_title(to_qstring(tpl.name));
+  app.set_template_title(to_qstring(one_line(tpl.name)));
   app.set_template_heading(to_qstring(dotted_pair(tpl.tagline, tpl.desc)));
-  app.set_template_detail(to_qstring(tpl.format));
+  app.set_template_detail(to_qstring(one_line(tpl.format)));
   app.set_template_hint(QStringLiteral("输入后点「开始执行」，产出写入任务结果与知识库"));
   app.set_form_value_0(QString());
   app.set_form_value_1(QString());

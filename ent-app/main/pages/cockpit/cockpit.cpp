@@ -41,25 +41,25 @@ int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? I
 
 QVariantMap TaskRunRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("agent"), agent)
+      .line(QStringLiteral("agent"), agent)
       .add(QStringLiteral("agent_id"), agent_id)
-      .add(QStringLiteral("cost"), cost)
-      .add(QStringLiteral("mode"), mode)
-      .add(QStringLiteral("reason"), reason)
+      .line(QStringLiteral("cost"), cost)
+      .line(QStringLiteral("mode"), mode)
+      .line(QStringLiteral("reason"), reason)
       .add(QStringLiteral("run_id"), run_id)
-      .add(QStringLiteral("status"), status)
-      .add(QStringLiteral("task"), task)
+      .line(QStringLiteral("status"), status)
+      .line(QStringLiteral("task"), task)
       .add(QStringLiteral("task_id"), task_id)
-      .add(QStringLiteral("time"), time);
+      .line(QStringLiteral("time"), time);
 }
 
 QVariantMap DutyAgent::to_variant() const {
   return RowMap()
       .add(QStringLiteral("code"), code)
-      .add(QStringLiteral("dept"), dept)
+      .line(QStringLiteral("dept"), dept)
       .add(QStringLiteral("initial"), initial)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("status_label"), status_label);
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("status_label"), status_label);
 }
 
 QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) { return to_row_list(rows); }

@@ -21,10 +21,10 @@ using nlohmann::json;
 
 QVariantMap DecisionEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("reason"), reason)
-      .add(QStringLiteral("status"), status)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title);
+      .line(QStringLiteral("reason"), reason)
+      .line(QStringLiteral("status"), status)
+      .line(QStringLiteral("time"), time)
+      .line(QStringLiteral("title"), title);
 }
 
 std::string decision_counter_text(const json &obj, std::string_view key) {
@@ -100,11 +100,11 @@ void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
   app.set_decisions_overdue(to_qstring(s.overdue));
   app.set_decision_entries(to_row_list(s.entries));
   app.set_decision_pending_approvals(to_row_list(s.approvals));
-  app.set_decisions_status(to_qstring(decisions_status_text(s)));
+  app.set_decisions_status(to_qstring(one_line(decisions_status_text(s))));
 }
 
 void apply_decisions_error(App &app, const std::string &text) {
-  app.set_decisions_status(QStringLiteral("接口不可用：") + to_qstring(text));
+  app.set_decisions_status(QStringLiteral("接口不可用：") + to_qstring(one_line(text)));
 }
 
 void start_decisions_load(App &app) {

@@ -17,10 +17,10 @@ using nlohmann::json;
 
 QVariantMap KbHealthScan::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("score"), score)
-      .add(QStringLiteral("summary"), summary)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title);
+      .line(QStringLiteral("score"), score)
+      .line(QStringLiteral("summary"), summary)
+      .line(QStringLiteral("time"), time)
+      .line(QStringLiteral("title"), title);
 }
 
 std::string kb_health_score_text(const json &scan) { return fmt_shortest(json_number(scan, "score")) + " 分"; }
@@ -64,7 +64,7 @@ void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
 }
 
 void apply_kb_health_error(App &app, const std::string &text) {
-  app.set_kb_health_status(QStringLiteral("接口不可用：") + to_qstring(text));
+  app.set_kb_health_status(QStringLiteral("接口不可用：") + to_qstring(one_line(text)));
 }
 
 void start_kb_health_load(App &app) {

@@ -31,18 +31,18 @@ std::uint64_t g_shown = 0;
 
 QVariantMap KbDocRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("chunks"), chunks)
-      .add(QStringLiteral("created"), created)
-      .add(QStringLiteral("filename"), filename)
-      .add(QStringLiteral("size"), size)
-      .add(QStringLiteral("title"), title);
+      .line(QStringLiteral("chunks"), chunks)
+      .line(QStringLiteral("created"), created)
+      .line(QStringLiteral("filename"), filename)
+      .line(QStringLiteral("size"), size)
+      .line(QStringLiteral("title"), title);
 }
 
 QVariantMap KbHitRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("meta"), meta)
-      .add(QStringLiteral("snippet"), snippet)
-      .add(QStringLiteral("title"), title);
+      .line(QStringLiteral("meta"), meta)
+      .line(QStringLiteral("snippet"), snippet)
+      .line(QStringLiteral("title"), title);
 }
 
 QVariantList to_variant_list(const std::vector<KbDocRow> &rows) { return to_row_list(rows); }
@@ -122,14 +122,14 @@ bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) 
   if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
     app.set_kb_docs(to_variant_list(s->docs));
     app.set_kb_hits(to_variant_list(s->hits));
-    app.set_kb_status(to_qstring(s->status));
+    app.set_kb_status(to_qstring(one_line(s->status)));
   } else if (const auto *f = std::get_if<KbSearchFailure>(&outcome)) {
     // The fresh list stays visible; the old hits belong to an earlier query and go.
     app.set_kb_docs(to_variant_list(f->docs));
     app.set_kb_hits({});
-    app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(f->text));
+    app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(f->text)));
   } else {
-    app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(std::get<KbListFailure>(outcome).text));
+    app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(one_line(std::get<KbListFailure>(outcome).text)));
   }
   return true;
 }

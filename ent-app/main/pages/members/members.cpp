@@ -17,18 +17,18 @@ using nlohmann::json;
 
 QVariantMap MemberEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("email"), email)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("placeholder"), placeholder)
-      .add(QStringLiteral("role_label"), role_label)
-      .add(QStringLiteral("status"), status);
+      .line(QStringLiteral("email"), email)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("placeholder"), placeholder)
+      .line(QStringLiteral("role_label"), role_label)
+      .line(QStringLiteral("status"), status);
 }
 
 QVariantMap OrgStat::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("caption"), caption)
-      .add(QStringLiteral("label"), label)
-      .add(QStringLiteral("value"), value);
+      .line(QStringLiteral("caption"), caption)
+      .line(QStringLiteral("label"), label)
+      .line(QStringLiteral("value"), value);
 }
 
 std::string member_role_label(std::string_view code) {
@@ -89,7 +89,7 @@ void apply_members_snapshot(App &app, const MembersSnapshot &s) {
 }
 
 void apply_members_error(App &app, const std::string &message) {
-  app.set_members_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_members_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_members_outcome(App &app, const MembersOutcome &outcome) {

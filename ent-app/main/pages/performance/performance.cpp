@@ -19,11 +19,11 @@ std::string whole(double v) { return fmt_fixed(v, 0); }
 
 QVariantMap RankingEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("latency"), latency)
-      .add(QStringLiteral("name"), name)
+      .line(QStringLiteral("latency"), latency)
+      .line(QStringLiteral("name"), name)
       .add(QStringLiteral("rank"), rank)
-      .add(QStringLiteral("tasks"), tasks)
-      .add(QStringLiteral("useful_rate"), useful_rate);
+      .line(QStringLiteral("tasks"), tasks)
+      .line(QStringLiteral("useful_rate"), useful_rate);
 }
 
 RankingEntry ranking_entry_from(const json &e, std::size_t index) {
@@ -70,13 +70,13 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
   app.set_perf_saved_hours(to_qstring(s.saved_hours));
   app.set_perf_task_runs(to_qstring(s.task_runs));
   app.set_perf_llm_cost(to_qstring(s.llm_cost));
-  app.set_perf_ranking_error(to_qstring(s.ranking_error));
+  app.set_perf_ranking_error(to_qstring(one_line(s.ranking_error)));
   app.set_perf_ranking(to_row_list(s.ranking));
   app.set_perf_status(to_qstring(kPerformanceStatus));
 }
 
 void apply_performance_error(App &app, const std::string &message) {
-  app.set_perf_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_perf_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_performance_outcome(App &app, const PerformanceOutcome &outcome) {

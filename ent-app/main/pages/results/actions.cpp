@@ -180,7 +180,7 @@ void post_result_action(ResultActionJob job, const WeakWindow &weak) {
 }
 
 void apply_result_action_done(App &app, const ResultActionOutcome &outcome) {
-  const QString text = to_qstring(outcome.message);
+  const QString text = to_qstring(one_line(outcome.message));
   app.set_result_status(text);
   if (outcome.is_approve) {
     app.set_approval_status(text);
@@ -193,7 +193,7 @@ void apply_result_action_done(App &app, const ResultActionOutcome &outcome) {
 }
 
 void apply_result_action_failed(App &app, const std::string &message, bool is_approve) {
-  const QString text = to_qstring("操作失败：" + message);
+  const QString text = to_qstring(one_line("操作失败：" + message));
   if (is_approve) app.set_approval_status(text);
   app.set_result_status(text);
 }
@@ -208,7 +208,7 @@ void run_result_action(App &app, const std::string &action) {
   }
   ActionPlan plan = plan_result_action(action, run_id, task_id, approval_run);
   if (!plan.job) {
-    app.set_result_status(to_qstring(plan.refusal));
+    app.set_result_status(to_qstring(one_line(plan.refusal)));
     return;
   }
   if (plan.job->is_approve) {
@@ -284,7 +284,7 @@ void apply_hand_on_done(App &app) {
 }
 
 void apply_hand_on_failed(App &app, const std::string &message) {
-  app.set_result_status(to_qstring("转交失败：" + message));
+  app.set_result_status(to_qstring(one_line("转交失败：" + message)));
 }
 
 void hand_on_result(App &app) {

@@ -222,7 +222,7 @@ void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_
 }
 
 void apply_artifact_download_failed(App &app, const std::string &message) {
-  app.set_result_status(to_qstring("产物下载失败：" + message + "（可用「更多」里的本地导出兜底）"));
+  app.set_result_status(to_qstring(one_line("产物下载失败：" + message + "（可用「更多」里的本地导出兜底）")));
 }
 
 void export_result(App &app, const QString &format_text) {
@@ -270,7 +270,7 @@ void export_result(App &app, const QString &format_text) {
   if (platform::write_file_atomic(path, content, false, &error)) {
     app.set_result_status(to_qstring("已导出：" + path.string()));
   } else {
-    app.set_result_status(to_qstring("导出失败：" + error.message()));
+    app.set_result_status(to_qstring(one_line("导出失败：" + error.message())));
   }
 }
 

@@ -52,9 +52,9 @@ std::string service_line(const json &answer) {
 
 QVariantMap SettingsItem::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("hint"), hint)
-      .add(QStringLiteral("label"), label)
-      .add(QStringLiteral("value"), value);
+      .line(QStringLiteral("hint"), hint)
+      .line(QStringLiteral("label"), label)
+      .line(QStringLiteral("value"), value);
 }
 
 QVariantList to_variant_list(const std::vector<SettingsItem> &rows) { return to_row_list(rows); }

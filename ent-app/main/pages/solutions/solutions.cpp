@@ -15,17 +15,17 @@ using nlohmann::json;
 
 QVariantMap SolutionEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("category_text"), category_text)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("poc_label"), poc_label)
-      .add(QStringLiteral("saas_label"), saas_label)
-      .add(QStringLiteral("summary"), summary);
+      .line(QStringLiteral("category_text"), category_text)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("poc_label"), poc_label)
+      .line(QStringLiteral("saas_label"), saas_label)
+      .line(QStringLiteral("summary"), summary);
 }
 
 QVariantMap SolutionCategory::to_variant() const {
   return RowMap()
       .add(QStringLiteral("key"), key)
-      .add(QStringLiteral("label_text"), label_text)
+      .line(QStringLiteral("label_text"), label_text)
       .add(QStringLiteral("selected"), selected);
 }
 
@@ -83,11 +83,11 @@ void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
   app.set_solution_entries(to_row_list(s.entries));
   app.set_solution_categories(to_row_list(s.categories));
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
-  app.set_solutions_status(to_qstring(s.summary));
+  app.set_solutions_status(to_qstring(one_line(s.summary)));
 }
 
 void apply_solutions_error(App &app, const std::string &message) {
-  app.set_solutions_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_solutions_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome) {

@@ -55,12 +55,12 @@ RetryOutcome retry_task_run(const RetryJob &job) {
 
 void apply_retry_submitted(App &app, const std::string &new_run_id) {
   app.set_cockpit_notice(new_run_id.empty() ? QStringLiteral("已重新提交（企业端未返回新运行号）")
-                                            : QStringLiteral("已重新提交，新运行号 ") + to_qstring(new_run_id));
+                                            : QStringLiteral("已重新提交，新运行号 ") + to_qstring(one_line(new_run_id)));
   refresh_page(app, 0);
 }
 
 void apply_retry_failed(App &app, const std::string &text) {
-  app.set_cockpit_notice(QStringLiteral("重试失败：") + to_qstring(text));
+  app.set_cockpit_notice(QStringLiteral("重试失败：") + to_qstring(one_line(text)));
 }
 
 void retry_task_run_clicked(App &app, const QString &agent_id, const QString &task_id, const QString &run_id) {

@@ -194,7 +194,7 @@ void apply_run_result(App &app, const TaskRunResult &result) {
 
 void apply_run_failed(App &app, const std::string &text) {
   app.set_task_running(false);
-  app.set_run_status(QStringLiteral("执行失败：") + to_qstring(text));
+  app.set_run_status(QStringLiteral("执行失败：") + to_qstring(one_line(text)));
 }
 
 void run_task_clicked(App &app) {

@@ -65,13 +65,13 @@ std::string run_query_status_text(const std::string &run_id, std::size_t line_co
 void apply_run_query(App &app, std::uint64_t sequence, const RunQueryResult &result) {
   if (sequence != latest_query) return;
   app.set_run_query_lines(line_items(result.lines));
-  app.set_run_query_status(to_qstring(run_query_status_text(result.run_id, result.lines.size())));
+  app.set_run_query_status(to_qstring(one_line(run_query_status_text(result.run_id, result.lines.size()))));
 }
 
 void apply_run_query_error(App &app, std::uint64_t sequence, const std::string &message) {
   if (sequence != latest_query) return;
   app.set_run_query_lines({});
-  app.set_run_query_status(QStringLiteral("查询失败：") + to_qstring(message));
+  app.set_run_query_status(QStringLiteral("查询失败：") + to_qstring(one_line(message)));
 }
 
 void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak) {

@@ -64,11 +64,11 @@ PendingApproval pending_approval_from(const json &task, const RunIndex &runs) {
 
 QVariantMap WorkflowRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("category"), category)
-      .add(QStringLiteral("description"), description)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("steps"), steps)
-      .add(QStringLiteral("tag"), tag);
+      .line(QStringLiteral("category"), category)
+      .line(QStringLiteral("description"), description)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("steps"), steps)
+      .line(QStringLiteral("tag"), tag);
 }
 
 QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) { return to_row_list(rows); }
@@ -130,11 +130,11 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
 void apply_workflows(App &app, const WorkflowsSnapshot &s) {
   app.set_workflow_rows(to_variant_list(s.flows));
   app.set_pending_approvals(to_variant_list(s.approvals));
-  app.set_workflow_status(to_qstring(s.status));
+  app.set_workflow_status(to_qstring(one_line(s.status)));
 }
 
 void apply_workflows_error(App &app, const std::string &message) {
-  app.set_workflow_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_workflow_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
