@@ -97,6 +97,7 @@ Window {
                 role_label: App.role_label
                 endpoint_text: App.endpoint_text
                 version_text: App.version_text
+                portal_status: App.portal_status
                 nav_query: App.nav_query
                 nav_visible: App.nav_visible
                 nav_match_count: App.nav_match_count

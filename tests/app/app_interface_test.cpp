@@ -140,6 +140,7 @@ const std::vector<PropertyRow> &property_table() {
       {"endpoint_text", "QString", QVariant(QString::fromUtf8(settings::kDefaultEndpoint))},
       {"version_text", "QString", QVariant(QString::fromUtf8(settings::kVersion))},
       {"sidebar_status", "QString", QVariant(QStringLiteral("检测中"))},
+      {"portal_status", "QString", QVariant(QString())},
   };
   return rows;
 }
@@ -247,8 +248,8 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
     }
     ++checked;
   }
-  // 110 public properties, the ranking's failure note and the three root-only texts.
-  EXPECT_EQ(checked, 114);
+  // 110 public properties, the ranking's failure note, the portal's start failure and the three root-only texts.
+  EXPECT_EQ(checked, 115);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

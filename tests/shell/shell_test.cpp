@@ -413,6 +413,21 @@ TEST(Shell, BannersFooterAndNavigationForwards) {
   EXPECT_EQ(ws.item("footerEndpoint")->property("text").toString(), "企业端 ");
   EXPECT_DOUBLE_EQ(ws.scene_rect("footerNotice").right(), 1440 - 14);
 
+  // A portal that could not start is told in the footer, after the endpoint, and only then.
+  QQuickItem *portal_status = ws.item("footerPortalStatus");
+  ASSERT_NE(portal_status, nullptr);
+  EXPECT_FALSE(portal_status->isVisible());
+  app.set_portal_status("门户启动失败：退出状态 1（原因见 pexo-portal.log）");
+  ws.settle();
+  EXPECT_TRUE(portal_status->isVisible());
+  EXPECT_EQ(portal_status->property("text").toString(), "门户启动失败：退出状态 1（原因见 pexo-portal.log）");
+  EXPECT_GT(portal_status->width(), 100);
+  EXPECT_GT(ws.scene_rect("footerPortalStatus").left(), ws.scene_rect("footerEndpoint").right());
+  EXPECT_GT(ws.scene_rect("footerPortalStatus").top(), 900 - 27);
+  app.set_portal_status("");
+  ws.settle();
+  EXPECT_FALSE(portal_status->isVisible());
+
   // The navigation column's actions reach their window callbacks unchanged.
   QQuickItem *nav = ws.item("navColumn");
   ASSERT_NE(nav, nullptr);

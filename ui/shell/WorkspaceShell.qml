@@ -19,6 +19,7 @@ Item {
     required property string role_label
     required property string endpoint_text
     required property string version_text
+    required property string portal_status
     required property string nav_query
     required property var nav_visible
     required property int nav_match_count
@@ -409,6 +410,16 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                objectName: "footerPortalStatus"
+                visible: shell.portal_status !== ""
+                height: 26
+                text: shell.portal_status
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.font_caption
+                color: Theme.danger
                 verticalAlignment: Text.AlignVCenter
             }
         }

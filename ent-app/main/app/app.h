@@ -84,6 +84,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(int, skin_index, 0)
   VESTRIA_PROPERTY(bool, motion_enabled, true)
   VESTRIA_PROPERTY(int, portal_theme_index, 0)
+  // Why the last portal window did not open (the portal ended at once); empty otherwise.
+  VESTRIA_PROPERTY(QString, portal_status, {})
 
   // Login screen.
   VESTRIA_PROPERTY(QString, access_code, {})

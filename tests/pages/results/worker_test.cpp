@@ -438,6 +438,27 @@ TEST_F(ResultWorkers, ABrokenTransferKeepsTheOldFile) {
   EXPECT_EQ(downloads(), std::vector<fs::path>{"report.bin"});
 }
 
+TEST_F(ResultWorkers, BoundsAndLongNames) {
+  // More than the bound: refused with its reason, nothing (not even a temporary file) left behind.
+  ArtifactDownloadJob job{file_url("large.bin"), downloads_ / "大文件.bin", "csv", 1024 * 1024};
+  const auto refused = fetch_artifact(job);
+  ASSERT_TRUE(std::holds_alternative<ArtifactRefused>(refused));
+  EXPECT_EQ(std::get<ArtifactRefused>(refused).text, "产物超过 1 MiB 上限，未保存");
+  EXPECT_TRUE(downloads().empty());
+  job.max_bytes = sample::kLargeArtifactBytes;
+  EXPECT_EQ(std::get<std::uint64_t>(fetch_artifact(job)), sample::kLargeArtifactBytes) << "the bound itself is fine";
+
+  // A name longer than the file system takes is saved shortened, with its extension.
+  std::string stem;
+  for (int i = 0; i < 100; ++i) stem += "周";
+  artifacts({{"md", stem + ".md", file_url("report.md")}});
+  const QString saved = export_as("md");
+  ASSERT_TRUE(saved.startsWith("已下载 md 产物：")) << saved.toStdString();
+  const fs::path path = saved.mid(saved.indexOf("→ ") + 2).toStdString();
+  EXPECT_EQ(path.filename().string(), stem.substr(0, 237) + ".md");
+  EXPECT_EQ(bytes_of(path), *sample::sample_artifact_bytes("report.md"));
+}
+
 TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   artifacts({{"md", "周报.md", file_url("report.md")}});
   fault(*platform_, "GET", "/api/ent/task-runs/run-1/artifacts/report.md", 0, "", 600);
