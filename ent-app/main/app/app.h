@@ -84,6 +84,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(int, skin_index, 0)
   VESTRIA_PROPERTY(bool, motion_enabled, true)
   VESTRIA_PROPERTY(int, portal_theme_index, 0)
+  // Set once an appearance choice could not be written; stays for the run.
+  VESTRIA_PROPERTY(QString, prefs_notice, {})
 
   // Login screen.
   VESTRIA_PROPERTY(QString, access_code, {})
