@@ -110,10 +110,9 @@ bool write_session_file(const fs::path &dir, const Session &session) {
 
 bool write_portal_session_file(const fs::path &dir, const Session &session, const std::string &email) {
   if (!platform::ensure_dir(dir)) return false;
-  const auto member = platform::protect_token(session.token);
-  if (!member) return false;
-  return platform::write_file_atomic(dir / kPortalSessionFileName, portal_session_file_text(session, email, *member),
-                                     true);
+  // The token as issued: the portal reads this file before it can reach the desktop's keyring.
+  return platform::write_file_atomic(dir / kPortalSessionFileName,
+                                     portal_session_file_text(session, email, session.token), true);
 }
 
 bool store_login_files(const fs::path &dir, const Session &session, const std::string &email) {
@@ -123,30 +122,6 @@ bool store_login_files(const fs::path &dir, const Session &session, const std::s
   (void)remove_file(dir / kSessionFileName);
   return false;
 }
-
-namespace {
-
-// Seals the portal file's token again under the current key, keeping its other members as they are.
-void reseal_portal_session_file(const fs::path &dir) {
-  const fs::path file = dir / kPortalSessionFileName;
-  const auto text = platform::read_file(file);
-  if (!text) return;
-  ordered doc;
-  try {
-    doc = ordered::parse(*text);
-  } catch (const std::exception &) {
-    return;
-  }
-  if (!doc.is_object() || !doc.contains("token") || !doc["token"].is_string()) return;
-  const platform::OpenedToken opened = platform::open_token_member(doc["token"].get<std::string>());
-  if (!opened.sealed || !opened.opened) return;
-  const auto member = platform::protect_token(opened.token);
-  if (!member) return;
-  doc["token"] = *member;
-  (void)platform::write_file_atomic(file, pretty(doc), true);
-}
-
-} // namespace
 
 StoredSession read_stored_session(const fs::path &dir) {
   StoredSession out;
@@ -167,10 +142,7 @@ StoredSession read_stored_session(const fs::path &dir) {
   }
   session->token = opened.token;
   if (!valid_token(session->token)) return out;
-  if (opened.reseal && write_session_file(dir, *session)) {
-    reseal_portal_session_file(dir);
-    platform::retire_key_file();
-  }
+  if (opened.reseal && write_session_file(dir, *session)) platform::retire_key_file();
   out.session = std::move(session);
   return out;
 }

@@ -68,7 +68,7 @@ void open_portal_window(const PortalLaunch &launch) {
   g_phase = Phase::Other;
 }
 
-int run_portal(const std::vector<std::string> &args, char *argv0) {
+int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch, char *argv0) {
   g_previous_handler = qInstallMessageHandler(message_handler);
   g_phase = Phase::Window;
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -78,8 +78,6 @@ int run_portal(const std::vector<std::string> &args, char *argv0) {
   std::optional<PortalInstance> instance;
   QApplication app(qt_argc, qt_argv);
   g_phase = Phase::Other;
-  // After the application object: opening the handed-over token may ask the desktop's keyring.
-  const PortalLaunch launch = prepare_portal_launch(args);
 
   if (const auto tmp = vestria::platform::temp_folder()) {
     instance.emplace(webview_data_dir(), *tmp);
@@ -108,5 +106,6 @@ int run_portal(const std::vector<std::string> &args, char *argv0) {
 int main(int argc, char **argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
-  return run_portal(args, argv[0]);
+  const PortalLaunch launch = prepare_portal_launch(args);
+  return run_portal(args, launch, argv[0]);
 }

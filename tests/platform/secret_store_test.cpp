@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -118,20 +117,12 @@ TEST(KeyringLocked, UnlockedAgainOpensItAndMovesItUnderTheStoresKey) {
   EXPECT_FALSE(fs::exists(*protect_key_path())) << "both files sealed again, the key file goes";
   EXPECT_NE(load(config_dir() / "session.json"), load(work("locked-session.json")));
 
-  // The portal's file: its token sealed again, every other member as it was.
+  // The portal's file still hands the login over, every member as it was.
   const auto portal = vestria::portal::read_portal_session(false, config_dir());
   ASSERT_TRUE(portal);
   EXPECT_EQ(portal->token, "ent_made-while-locked");
   EXPECT_EQ(portal->email, "demo@vestria.example");
-  auto without_token = [](const std::string &text) {
-    auto doc = nlohmann::ordered_json::parse(text);
-    doc.erase("token");
-    return doc.dump();
-  };
-  const std::string portal_text = load(config_dir() / "portal-session.json");
-  EXPECT_EQ(without_token(portal_text), without_token(load(work("locked-portal.json"))));
-  EXPECT_NE(portal_text, load(work("locked-portal.json")));
-  EXPECT_EQ(portal_text.find("ent_made-while-locked"), std::string::npos);
+  EXPECT_EQ(load(config_dir() / "portal-session.json"), load(work("locked-portal.json")));
 
   // What is on disk now opens with the store's key alone.
   EXPECT_EQ(read_session_file(config_dir()).value().token, "ent_made-while-locked");
