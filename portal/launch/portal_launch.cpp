@@ -4,6 +4,7 @@
 #include "common/qtext.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
+#include "platform/protect.h"
 #include "portal/launch/portal_theme.h"
 
 #include <vestria/settings.h>
@@ -123,7 +124,12 @@ std::optional<PortalSession> read_portal_session(bool no_session, const fs::path
   if (no_session) return std::nullopt;
   const auto text = platform::read_file(config_dir / "portal-session.json");
   if (!text) return std::nullopt;
-  return parse_portal_session(*text);
+  auto session = parse_portal_session(*text);
+  if (!session) return std::nullopt;
+  // The main program stores the token sealed for this user; a token that does not open is no session.
+  session->token = platform::token_from_member(session->token);
+  if (session->token.empty()) return std::nullopt;
+  return session;
 }
 
 std::string default_web_origin() { return vestria::settings::kDefaultEndpoint; }

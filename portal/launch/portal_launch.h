@@ -49,6 +49,7 @@ std::string resolve_theme(const std::optional<std::string> &arg_theme, const std
 // Strict reader of "portal-session.json": an object whose six known members, when present, are strings and
 // appear once; anything else yields no record. A record with an empty token is no session.
 std::optional<PortalSession> parse_portal_session(std::string_view text);
+// The file's record with its token opened (the main program seals it as in "session.json").
 std::optional<PortalSession> read_portal_session(bool no_session, const std::filesystem::path &config_dir);
 
 // The platform's built-in web origin (https, no trailing slash).

@@ -38,6 +38,7 @@ const std::vector<PropertyRow> &property_table() {
       {"skin_index", "int", QVariant(0)},
       {"motion_enabled", "bool", QVariant(true)},
       {"portal_theme_index", "int", QVariant(0)},
+      {"prefs_notice", "QString", QVariant(QString())},
       {"access_code", "QString", QVariant(QString())},
       {"login_email", "QString", QVariant(QString())},
       {"login_password", "QString", QVariant(QString())},
@@ -248,8 +249,8 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
     }
     ++checked;
   }
-  // 110 public properties, the ranking's failure note, the portal's start failure and the three root-only texts.
-  EXPECT_EQ(checked, 115);
+  // 111 public properties, the ranking's failure note, the portal's start failure and the three root-only texts.
+  EXPECT_EQ(checked, 116);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

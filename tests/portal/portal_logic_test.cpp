@@ -2,6 +2,7 @@
 #include "portal/launch/portal_launch.h"
 #include "portal/main/portal_script.h"
 #include "portal/launch/portal_theme.h"
+#include "platform/protect.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -244,6 +245,20 @@ TEST(PortalSession, NoSessionOptionReadsNothing) {
   EXPECT_FALSE(read_portal_session(true, d.path()));
   TempDir empty;
   EXPECT_FALSE(read_portal_session(false, empty.path()));
+}
+
+TEST(PortalSession, SealedTokenOpensAndOneThatDoesNotIsNoSession) {
+  TempDir d;
+  const std::string member = vestria::platform::protect_token("ent_sealed-7").value();
+  d.write("portal-session.json", R"({"token":")" + member + R"(","email":"a@b"})");
+  const auto s = read_portal_session(false, d.path());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->token, "ent_sealed-7");
+  EXPECT_EQ(s->email, "a@b");
+  std::string altered = member;
+  altered[30] = altered[30] == 'A' ? 'B' : 'A';
+  d.write("portal-session.json", R"({"token":")" + altered + R"("})");
+  EXPECT_FALSE(read_portal_session(false, d.path()));
 }
 
 // ---- start address, origin, title ----

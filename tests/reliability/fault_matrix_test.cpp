@@ -223,6 +223,8 @@ std::vector<Target> targets() {
                [](const App &a) { return a.login_message(); }, "本地登录已失效：", nullptr, nullptr});
   t.back().screen = 0;
   t.back().ends_session = true;
+  // A 2xx that is no member record confirms nothing.
+  t.back().wording = {{"top_level_array", "本地登录已失效：网络不可用：响应不是 JSON 对象"}};
   t.push_back({"run", {}, [](App &a) { a.run_task_clicked({}, {}, {}, {}, {}); },
                [](const App &a) { return a.run_status(); }, "执行失败：", ROWS(result_lines),
                [](const App &a) { return a.task_running(); }});
@@ -243,7 +245,8 @@ std::vector<Target> targets() {
                [](App &a) { a.result_action("approve:task-1|run-1|wfr-1"); },
                [](const App &a) { return a.approval_status(); }, "操作失败：", nullptr, nullptr});
   t.back().wrong_typed_post = R"({"ok":"no","workflow_run_id":7,"workflow_run":"x"})";
-  t.back().wording = {{"404", "这条审批找不到对应的任务运行号"}};
+  t.back().wording = {{"404", "这条审批找不到对应的任务运行号"},
+                      {"top_level_array", "操作失败：网络不可用：响应不是 JSON 对象"}};
   t.push_back({"artifact_download", {{"GET", "/api/ent/task-runs/run-1/artifacts/report.md"}},
                [](App &a) {
                  const std::string url = state_base() + "/api/ent/task-runs/run-1/artifacts/report.md";

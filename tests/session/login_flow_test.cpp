@@ -143,6 +143,7 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   const std::string portal = platform::read_file(dir() / "portal-session.json").value();
   EXPECT_NE(portal.find("\"email\": \"\",\n"), std::string::npos);
   EXPECT_NE(portal.find("\"token\": \"" + token + "\",\n"), std::string::npos);
+  EXPECT_EQ(portal::read_portal_session(false, dir()).value().token, token);
   EXPECT_NE(portal.find("\"role\": \"member\",\n"), std::string::npos);
 }
 
@@ -194,6 +195,7 @@ TEST_F(LoginFlow, TokenWithLineBreaksIsNoLogin) {
   ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", R"({"token":"ent_x\r\nX-Injected: yes"})"));
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 0);
   // Even a token set by other means never reaches a header.
   set_token(*app_state_lock()->client, "ent_x\r\nX-Injected: yes");
@@ -278,11 +280,15 @@ TEST_F(LoginFlow, RestoreWithAValidToken) {
   const std::string token = platform_->issue_token("manager", "");
   ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "manager", {}, 1}));
   app_->set_screen(2);
-  restore_session(*app_);
-  EXPECT_EQ(app_->tenant_label(), q("已存企业"));
-  EXPECT_EQ(app_->role_label(), q("部门经理"));
-  EXPECT_EQ(app_->screen(), 2) << "the splash stays until the check answers";
-  EXPECT_EQ(state_token(), token);
+  {
+    // The check waits for this exchange: what the file gave shows first.
+    auto exchange = exchange_lock();
+    restore_session(*app_);
+    ASSERT_TRUE(wait_until([this] { return app_->tenant_label() == q("已存企业"); }));
+    EXPECT_EQ(app_->role_label(), q("部门经理"));
+    EXPECT_EQ(app_->screen(), 2) << "the splash stays until the check answers";
+    EXPECT_EQ(state_token(), token);
+  }
   ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 1);
   EXPECT_TRUE(app_->logged_in());
@@ -297,9 +303,9 @@ TEST_F(LoginFlow, RestoreWithAPlainStoredToken) {
   ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", "{\"token\":\"" + token + "\"}"));
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->tenant_label(), QString());
   EXPECT_EQ(app_->role_label(), q("企业成员"));
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 1);
   EXPECT_EQ(platform_->requests().at(0).header("Authorization"), "Bearer " + token);
 }
@@ -319,6 +325,7 @@ TEST_F(LoginFlow, RestoreWithARejectedToken) {
   app_ = &test::fresh_app();
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 0);
   EXPECT_EQ(app_->login_message(), QString());
 }
@@ -364,15 +371,57 @@ TEST_F(LoginFlow, RestoreWithoutAUsableFile) {
     ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
     app_->set_screen(2);
     restore_session(*app_);
+    ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; })) << text;
     EXPECT_EQ(app_->screen(), 0) << text;
     EXPECT_EQ(app_->login_message(), QString());
   }
   fs::remove(dir() / "session.json");
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 0);
   QCoreApplication::processEvents();
   EXPECT_TRUE(platform_->requests().empty());
+}
+
+TEST_F(LoginFlow, RestoreOfATokenThatNeverOpensSaysSoAndLeavesNothing) {
+  const Session stored{"ent_sealed", "t", "企业", "p", "admin", {}, 1};
+  ASSERT_TRUE(store_login_files(dir(), stored, ""));
+  // One changed byte inside the sealed token: it opens under no key.
+  std::string text = platform::read_file(dir() / "session.json").value();
+  const std::size_t at = text.find("vpd1:") + 30;
+  text[at] = text[at] == 'A' ? 'B' : 'A';
+  ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
+  app_->set_screen(2);
+  restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->login_message(), q(kStoredLoginUnreadable));
+  EXPECT_FALSE(fs::exists(dir() / "session.json"));
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "the portal must not keep what the login lost";
+  EXPECT_EQ(state_token(), "");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(platform_->requests().empty());
+}
+
+TEST_F(LoginFlow, LoginThatCannotBeStoredLeavesNoEarlierLoginAndSaysSo) {
+  // An earlier login's files; then "session.json" cannot be replaced (as on a full disk).
+  ASSERT_TRUE(store_login_files(dir(), Session{"ent_revoked", "t", "企业", "p", "admin", {}, 1}, ""));
+  fs::remove(dir() / "session.json");
+  fs::create_directories(dir() / "session.json" / "x");
+  app_->login_demo();
+  wait_login();
+  EXPECT_EQ(app_->screen(), 1) << "the login itself works";
+  EXPECT_EQ(app_->cockpit_notice(), q(kLoginNotStored));
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "the portal would open with the revoked token";
+  fs::remove_all(dir() / "session.json");
+
+  // A login that is kept says nothing.
+  app_->set_cockpit_notice(QString());
+  app_->login_demo();
+  wait_login();
+  EXPECT_EQ(app_->cockpit_notice(), QString());
+  EXPECT_TRUE(read_session_file(dir()));
 }
 
 TEST_F(LoginFlow, UnauthorizedFromALoaderEndsTheSession) {
@@ -436,6 +485,18 @@ TEST_F(LoginFlow, LogoutThatCannotRemoveTheStoredLoginSaysSo) {
   EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "what can go, goes";
   expect_tenant_data_gone();
   fs::remove_all(dir() / "session.json");
+}
+
+TEST_F(LoginFlow, LogoutWithAFileInPlaceOfTheConfigFolderSaysNothing) {
+  // Nothing was ever stored there, so nothing is left over.
+  fs::remove_all(dir());
+  ASSERT_TRUE(platform::write_file_atomic(dir(), "not a folder"));
+  app_->set_screen(1);
+  app_->logout();
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->login_message(), QString());
+  fs::remove(dir());
+  fs::create_directories(dir());
 }
 
 TEST_F(LoginFlow, LogoutTellsARunningPortal) {

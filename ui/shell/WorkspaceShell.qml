@@ -348,6 +348,7 @@ Item {
                     skin_index: App.skin_index
                     motion_enabled: App.motion_enabled
                     portal_theme_index: App.portal_theme_index
+                    prefs_notice: App.prefs_notice
                     onReload_page: App.reload_page(9)
                     onLogout: App.logout()
                     onOpen_portal_home: App.open_portal_home()

@@ -86,6 +86,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(int, portal_theme_index, 0)
   // Why the last portal window did not open (the portal ended at once); empty otherwise.
   VESTRIA_PROPERTY(QString, portal_status, {})
+  // Set once an appearance choice could not be written; stays for the run.
+  VESTRIA_PROPERTY(QString, prefs_notice, {})
 
   // Login screen.
   VESTRIA_PROPERTY(QString, access_code, {})

@@ -71,12 +71,12 @@ std::string current_portal_theme(const fs::path &config_dir) {
 
 std::string current_portal_theme() { return current_portal_theme(app_config_dir()); }
 
-void save_portal_theme(const fs::path &config_dir, std::string_view id) {
-  if (!platform::ensure_dir(config_dir)) return;
-  (void)platform::write_file_atomic(config_dir / kThemeFile, portal_theme_file_text(id));
+bool save_portal_theme(const fs::path &config_dir, std::string_view id) {
+  if (!platform::ensure_dir(config_dir)) return false;
+  return platform::write_file_atomic(config_dir / kThemeFile, portal_theme_file_text(id));
 }
 
-void save_portal_theme(std::string_view id) { save_portal_theme(app_config_dir(), id); }
+bool save_portal_theme(std::string_view id) { return save_portal_theme(app_config_dir(), id); }
 
 std::optional<fs::path> own_executable_dir() {
   std::error_code ec;
@@ -187,13 +187,13 @@ void choose_portal_theme(App &app, int index) {
   index = std::clamp(index, 0, kPortalThemeCount - 1);
   const std::string_view id = portal_theme_table()[index].id;
   app.set_portal_theme_index(index);
-  save_portal_theme(id);
+  report_prefs_saved(app, save_portal_theme(id));
   open_portal(QStringLiteral("/enterprise/"), to_qstring(id));
 }
 
 void reset_portal_theme(App &app) {
   app.set_portal_theme_index(0);
-  save_portal_theme(kDefaultPortalTheme);
+  report_prefs_saved(app, save_portal_theme(kDefaultPortalTheme));
   open_portal(QStringLiteral("/enterprise/"), to_qstring(kDefaultPortalTheme));
 }
 

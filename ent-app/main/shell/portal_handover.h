@@ -40,8 +40,9 @@ std::optional<std::string> read_portal_theme();
 std::string current_portal_theme(const std::filesystem::path &config_dir);
 std::string current_portal_theme();
 // Creates the folder and replaces the file as a whole; failures are silent.
-void save_portal_theme(const std::filesystem::path &config_dir, std::string_view id);
-void save_portal_theme(std::string_view id);
+// False when the file could not be written.
+bool save_portal_theme(const std::filesystem::path &config_dir, std::string_view id);
+bool save_portal_theme(std::string_view id);
 
 // What open_portal needs of the system; tests put their own functions here.
 struct PortalSystem {

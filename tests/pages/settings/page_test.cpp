@@ -228,6 +228,35 @@ TEST_F(SettingsWindow, SkinTilesSwitchTheBackdropAndSurviveARestart) {
   EXPECT_TRUE(find("skinBackdrop")->findChild<QObject *>("backdropTimer")->property("running").toBool());
 }
 
+TEST_F(SettingsWindow, AChoiceThatCannotBeSavedSaysSoInOneLine) {
+  App &app = open();
+  QQuickItem *notice = find("prefsNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->isVisible());
+  const qreal skins_top = find("skinsSection")->y();
+  // Something that cannot be replaced stands where "prefs.json" goes (a full disk fails the same way).
+  fs::create_directories(app_config_dir() / "prefs.json" / "x");
+  click(find("skinTile5"));
+  EXPECT_EQ(app.skin_index(), 5) << "the choice still applies for this run";
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->property("text").toString(), QString::fromUtf8(kPrefsNotSaved));
+  EXPECT_GT(notice->property("contentWidth").toReal(), 0);
+  EXPECT_GE(find("skinsSection")->y(), notice->y() + notice->height()) << "the skins move below the line";
+  EXPECT_GT(find("skinsSection")->y(), skins_top);
+  click(find("motionToggle"));
+  EXPECT_EQ(notice->property("text").toString(), QString::fromUtf8(kPrefsNotSaved)) << "said once, not twice";
+  EXPECT_EQ(notice->property("lineCount").toInt(), 1);
+  shot("settings-prefs-not-saved");
+  fs::remove_all(app_config_dir() / "prefs.json");
+
+  // The embedded-web theme is a choice of the same kind.
+  App &again = open();
+  fs::create_directories(app_config_dir() / "portal-theme.json" / "x");
+  again.choose_portal_theme(2);
+  EXPECT_EQ(again.prefs_notice(), QString::fromUtf8(kPrefsNotSaved));
+  fs::remove_all(app_config_dir() / "portal-theme.json");
+}
+
 TEST_F(SettingsWindow, ThemeCardsShowTheirThemeAndChooseIt) {
   App &app = open();
   struct Look {

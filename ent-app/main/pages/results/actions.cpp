@@ -124,6 +124,11 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
                                                               : api_error_message(result.error());
     return std::nullopt;
   }
+  if (job.is_approve && !result.value().is_object()) {
+    // An approval is confirmed only by an answer of its own shape.
+    *failure = api_error_message(ApiError{"响应不是 JSON 对象", 0});
+    return std::nullopt;
+  }
   const ActionAnswer answer = read_action_answer(result.value());
   ResultActionOutcome out;
   out.is_approve = job.is_approve;
