@@ -143,6 +143,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, form_value_3, {})
   VESTRIA_PROPERTY(QString, form_value_4, {})
   VESTRIA_PROPERTY(QString, run_status, {})
+  // The last failed agent or template list load, shown on the two list views until a list load succeeds.
+  VESTRIA_PROPERTY(QString, agents_list_error, {})
   VESTRIA_PROPERTY(bool, task_running, false)
   VESTRIA_PROPERTY(QString, result_title, {})
   VESTRIA_PROPERTY(QString, result_meta, {})
@@ -196,7 +198,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QVariantList, solution_entries, {})
   VESTRIA_PROPERTY(QVariantList, solution_categories, {})
   VESTRIA_PROPERTY(QString, solutions_status, {})
-  VESTRIA_PROPERTY(QString, solutions_total_text, QStringLiteral("70"))
+  // Empty until a load has succeeded: the page shows no count the platform has not given.
+  VESTRIA_PROPERTY(QString, solutions_total_text, {})
 
   // Page 8, members.
   VESTRIA_PROPERTY(QVariantList, member_entries, {})
