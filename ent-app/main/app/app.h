@@ -15,15 +15,20 @@
 class QQmlEngine;
 class QJSEngine;
 
-// One line per property: Q_PROPERTY, getter, a setter that notifies only on change, and the NOTIFY signal.
+// One line per property: Q_PROPERTY, getter, a setter that notifies only on change, the NOTIFY signal, and a
+// reset to the initial value (QMetaProperty::reset), so a session's end can restore a page by property name.
 #define VESTRIA_PROPERTY(Type, name, init)                                                                    \
-  Q_PROPERTY(Type name READ name WRITE set_##name NOTIFY name##_changed)                                     \
+  Q_PROPERTY(Type name READ name WRITE set_##name RESET reset_##name NOTIFY name##_changed)                  \
  public:                                                                                                      \
   Type name() const { return m_##name; }                                                                      \
   void set_##name(const Type &v) {                                                                            \
     if (m_##name == v) return;                                                                                \
     m_##name = v;                                                                                             \
     emit name##_changed();                                                                                    \
+  }                                                                                                           \
+  void reset_##name() {                                                                                       \
+    const Type v = init;                                                                                      \
+    set_##name(v);                                                                                            \
   }                                                                                                           \
   Q_SIGNAL void name##_changed();                                                                             \
                                                                                                               \
