@@ -84,6 +84,7 @@ const std::vector<PropertyRow> &property_table() {
       {"form_value_3", "QString", QVariant(QString())},
       {"form_value_4", "QString", QVariant(QString())},
       {"run_status", "QString", QVariant(QString())},
+      {"agents_list_error", "QString", QVariant(QString())},
       {"task_running", "bool", QVariant(false)},
       {"result_title", "QString", QVariant(QString())},
       {"result_meta", "QString", QVariant(QString())},
@@ -128,7 +129,7 @@ const std::vector<PropertyRow> &property_table() {
       {"solution_entries", "QVariantList", QVariant(QVariantList())},
       {"solution_categories", "QVariantList", QVariant(QVariantList())},
       {"solutions_status", "QString", QVariant(QString())},
-      {"solutions_total_text", "QString", QVariant(QStringLiteral("70"))},
+      {"solutions_total_text", "QString", QVariant(QString())},
       {"nav_query", "QString", QVariant(QString())},
       {"nav_visible", "QVariantList", QVariant(QVariantList())},
       {"nav_match_count", "int", QVariant(35)},
@@ -249,8 +250,9 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
     }
     ++checked;
   }
-  // 111 public properties, the ranking's failure note, the portal's start failure and the three root-only texts.
-  EXPECT_EQ(checked, 116);
+  // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure and the three
+  // root-only texts.
+  EXPECT_EQ(checked, 117);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

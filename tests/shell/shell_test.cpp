@@ -201,7 +201,7 @@ const std::vector<SlotCase> &slot_cases() {
         {"toggle_demo_view()", "toggle_demo_view()"},
         {"toggle_quick_actions()", "toggle_quick_actions()"}}},
       {1,
-       {"agents_subpage", "agents", "run_status", "agent_tasks_title", "agent_tasks_note", "task_templates",
+       {"agents_subpage", "agents", "run_status", "agents_list_error", "agent_tasks_title", "agent_tasks_note", "task_templates",
         "form_fields", "form_value_0", "form_value_1", "form_value_2", "form_value_3", "form_value_4",
         "template_title", "template_heading", "template_detail", "template_hint", "task_running", "result_title",
         "result_meta", "result_badge", "result_badge_colour", "result_lines", "result_status",

@@ -192,6 +192,7 @@ Item {
                     agents_subpage: App.agents_subpage
                     agents: App.agents
                     run_status: App.run_status
+                    agents_list_error: App.agents_list_error
                     agent_tasks_title: App.agent_tasks_title
                     agent_tasks_note: App.agent_tasks_note
                     task_templates: App.task_templates

@@ -5,6 +5,7 @@
 #include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "platform/known_folders.h"
@@ -14,8 +15,10 @@
 namespace vestria {
 namespace {
 
-// The session and the token end, and with them everything cached for that tenant.
-void end_session_in_state() {
+// The session and the token end, and with them everything cached or shown of that tenant, so the next login
+// (maybe another tenant's) starts from the pages' first state.
+void end_session(App &app) {
+  reset_page_views(app);
   auto state = app_state_lock();
   if (state.abandoned()) return;
   state->clear_tenant_data();
@@ -86,7 +89,7 @@ void apply_session_failed(App &app, const ApiError &error, const QString &user_t
 bool handle_unauthorized(App &app, int status) {
   if (status != 401) return false;
   delete_session_file();
-  end_session_in_state();
+  end_session(app);
   app.set_screen(0);
   app.set_login_message(QStringLiteral("登录已过期，请重新登录"));
   return true;
@@ -101,7 +104,7 @@ void logout(App &app) {
   const auto dir = app_config_dir();
   // Both files go even when one of them cannot.
   const bool removed = vestria::delete_session_file(dir) & delete_portal_session_file(dir);
-  end_session_in_state();
+  end_session(app);
   // A running portal drops the login from its windows; one started later finds no hand-over file.
   start_worker([] {
     if (const auto run = platform::temp_folder()) (void)portal::request_session_end(portal::webview_data_dir(), *run);

@@ -129,11 +129,12 @@ TEST(KbApply, WritesTheWindowAndDropsAnOlderAnswerThatArrivesLast) {
   EXPECT_EQ(app.kb_docs()[0].toMap()["title"].toString(), "新");
   EXPECT_EQ(app.kb_hits()[0].toMap()["meta"].toString(), "第 1 段 · 相关度 0.90");
 
-  // A list failure touches only the status.
+  // A list failure keeps the documents and, like a failed search, drops the hits of the earlier query.
   EXPECT_TRUE(apply_kb_outcome(app, next_kb_load_number(), KbListFailure{"网络不可用：x"}));
   EXPECT_EQ(app.kb_status(), "接口不可用：网络不可用：x");
   EXPECT_EQ(app.kb_docs().size(), 2);
-  EXPECT_EQ(app.kb_hits().size(), 1);
+  EXPECT_TRUE(app.kb_hits().isEmpty());
+  app.set_kb_hits({QVariantMap{{"title", "旧"}}});
 
   // A search failure shows the documents that did arrive and drops the hits of the earlier query.
   EXPECT_TRUE(apply_kb_outcome(app, next_kb_load_number(), KbSearchFailure{{KbDocRow{}}, "平台返回错误（HTTP 500）：boom"}));

@@ -54,7 +54,7 @@ TEST_F(MembersLoader, SecondRequestFailingClearsOnlyTheOrganisation) {
   load(app);
   EXPECT_EQ(app.member_entries().size(), 252);
   EXPECT_TRUE(app.org_stats().isEmpty());
-  EXPECT_EQ(app.members_status(), "成员与组织来自企业端 /api/ent/members、/api/ent/org/overview");
+  EXPECT_EQ(app.members_status(), "组织概况读取失败：平台服务暂不可用（HTTP 503）");
 }
 
 TEST_F(MembersLoader, FirstRequestFailingKeepsTheRows) {

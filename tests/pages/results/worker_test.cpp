@@ -262,13 +262,13 @@ TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
   }
   EXPECT_TRUE(app_->approval_status().isEmpty());
 
-  // A refused start leaves nothing to approve.
+  // A refused start that still lists a waiting task: that task is the one to approve.
   platform_->reset();
   fault(*platform_, "POST", "/api/ent/task-runs/run-1/start-workflow", 200,
         R"({"ok":false,"hint":"流程未配置","workflow_run":{"tasks":[{"task_id":"x","status":"pending"}]}})");
   EXPECT_EQ(act("start_wf"), "操作未成功：流程未配置");
-  EXPECT_FALSE(app_->result_awaiting_approval());
-  EXPECT_EQ(stored_task(), "");
+  EXPECT_TRUE(app_->result_awaiting_approval());
+  EXPECT_EQ(stored_task(), "x");
 
   // An approve: 404 has its own text, ok:false is not a pass; neither reloads the workflows page.
   set_ids("run-1", "t1", "", "");

@@ -162,6 +162,35 @@ TEST_F(SettingsWindow, ShowsTheInformationFromThePlatform) {
   EXPECT_NE(find("settingsItemRow2"), nullptr);
 }
 
+// The two cards' bodies are drawn whichever way the workspace came up: under the start-up splash (a restored
+// session) or after a login from the login screen.
+TEST_F(SettingsWindow, CardBodiesAreDrawnAfterALoginFromTheLoginScreen) {
+  for (const int first_screen : {2, 0}) {
+    SCOPED_TRACE(first_screen);
+    root_.reset();
+    root_ = std::make_unique<test::RootWindow>(QSize(1440, 900));
+    ASSERT_NE(window(), nullptr);
+    App &app = root_->app();
+    app.set_screen(first_screen);
+    settle();
+    app.login_demo();
+    ASSERT_TRUE(test::wait_until([&] { return app.screen() == 1 && !app.login_busy(); }, 10000));
+    app.set_page_index(9);
+    ASSERT_TRUE(refresh(app));
+    settle();
+    for (const char *name : {"llmUsageLabel", "complianceLabel"}) {
+      SCOPED_TRACE(name);
+      QQuickItem *body = find(name);
+      ASSERT_NE(body, nullptr);
+      EXPECT_FALSE(body->property("text").toString().isEmpty());
+      EXPECT_TRUE(body->isVisible());
+      EXPECT_GT(body->property("paintedWidth").toDouble(), 0);
+      EXPECT_GT(body->property("paintedHeight").toDouble(), 0);
+    }
+    shot(first_screen == 0 ? "settings-after-login" : "settings-after-restore");
+  }
+}
+
 TEST_F(SettingsWindow, SkinTilesSwitchTheBackdropAndSurviveARestart) {
   App &app = open();
   QQuickItem *backdrop = find("skinBackdrop");

@@ -10,6 +10,7 @@
 
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/tasks/tasks.h"
@@ -355,6 +356,79 @@ TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(text_of(visible_items(page, "runIdInput").value(0)), "");
   EXPECT_EQ(visible_items(page, "runLine").size(), 4);
+}
+
+// Rows followed through the real handlers: an all-empty row and a row without its task run are refused on
+// this page, in the failure colour, replacing the earlier green notice, and post nothing (not even to the
+// run the result page holds); a failed pending list is not shown as "no tasks".
+TEST(WorkflowsWindow, RowRefusalsAndAFailedPendingListAreSaidOnThePage) {
+  sample::SamplePlatform platform;
+  ASSERT_GT(platform.start(), 0);
+  test::use_state_client(platform.base_url(), platform.issue_token("member", ""));
+  app_state_lock()->clear_tenant_data();
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_callbacks(app);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(2);
+  refresh_page(app, 2);
+  QQuickItem *page = root.find("workflowsPage");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return visible_items(page, "approveButton").size() == 2; }));
+
+  // A real approval first: its notice is green.
+  app.set_workflow_status(QString());
+  click(root.window(), visible_items(page, "approveButton").front());
+  ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("工作流引擎"); }));
+  QQuickItem *notice = visible_items(page, "approvalNotice").value(0);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(text_of(notice).startsWith("已通过")) << text_of(notice).toStdString();
+  EXPECT_EQ(notice->property("color").value<QColor>(), QColor("#6F9E6A"));
+
+  app_state_lock()->current_run_id = "run-unrelated";
+  const struct {
+    const char *name;
+    QVariantMap row;
+    const char *shown;
+  } cases[] = {
+      {"all-empty row", approval("", "", "", ""), "操作失败：审批标识不完整，请刷新「待我审批」后再试"},
+      {"row without its task run", approval("合同签字", "t9", "", "w9"),
+       "操作失败：这条审批找不到对应的任务运行号（可能是在企业端网页发起的）。请到企业端审批，或在桌面端重新发起该流程后再审批。"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    app.set_pending_approvals({c.row});
+    platform.clear_requests();
+    const auto buttons = visible_items(page, "approveButton");
+    ASSERT_EQ(buttons.size(), 1);
+    click(root.window(), buttons.front());
+    notice = visible_items(page, "approvalNotice").value(0);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(text_of(notice), c.shown);
+    EXPECT_GT(notice->property("paintedWidth").toDouble(), 0);
+    EXPECT_EQ(notice->property("color").value<QColor>(), QColor("#C0573F"));
+    QCoreApplication::processEvents();
+    for (const auto &r : platform.requests()) ADD_FAILURE() << "sent " << r.method << " " << r.target;
+  }
+  test::save_shot(root.window()->grabWindow(), "workflows-row-refused");
+
+  // The pending list fails: its empty state gives the failure, not "no tasks".
+  sample::Fault down;
+  down.method = "GET";
+  down.path = "/api/ent/workflow/tasks/pending";
+  down.status = 500;
+  down.body = R"({"error":"queue down"})";
+  platform.set_fault(down);
+  refresh_page(app, 2);
+  ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("待审批接口不可用："); }));
+  QQuickItem *empty = visible_items(page, "approvalEmptyState").value(0);
+  ASSERT_NE(empty, nullptr);
+  QQuickItem *empty_text = test::find_item(empty, "emptyStateText");
+  EXPECT_EQ(text_of(empty_text), "待审批接口不可用：平台返回错误（HTTP 500）：queue down");
+  EXPECT_GT(empty_text->property("paintedWidth").toDouble(), 0);
+  app_state_lock()->clear_tenant_data();
 }
 
 } // namespace

@@ -178,11 +178,15 @@ AgentsOutcome load_agents() {
 
 void apply_agents(App &app, const std::vector<AgentRow> &rows) {
   app.set_agents(to_variant_list(rows));
+  app.set_agents_list_error(QString());
   app.set_agents_subpage(0);
 }
 
 void apply_agents_failed(App &app, const std::string &message) {
-  app.set_run_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
+  const QString text = QStringLiteral("接口不可用：") + to_qstring(one_line(message));
+  app.set_run_status(text);
+  // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
+  app.set_agents_list_error(text);
 }
 
 void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
@@ -254,6 +258,7 @@ void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
   app.set_agent_tasks_title(to_qstring(one_line(loaded.agent_name)));
   app.set_agent_tasks_note(to_qstring(one_line(loaded.subtitle)));
   app.set_task_templates(to_variant_list(loaded.rows));
+  app.set_agents_list_error(QString());
   app.set_agents_subpage(1);
 }
 

@@ -129,6 +129,8 @@ bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) 
     app.set_kb_hits({});
     app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(f->text)));
   } else {
+    // The same rule as a failed search: hits of an earlier query never stand under this load's query.
+    app.set_kb_hits({});
     app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(one_line(std::get<KbListFailure>(outcome).text)));
   }
   return true;

@@ -75,6 +75,7 @@ MembersSnapshot build_members_snapshot(const json &members, const ApiResult &ove
     for (const json &e : *list) s.member_entries.push_back(member_entry_from(e));
   }
   if (overview.ok()) s.org_stats = org_stats_from(overview.value());
+  else s.org_error = "组织概况读取失败：" + api_error_message(overview.error());
   return s;
 }
 
@@ -85,7 +86,8 @@ MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
 void apply_members_snapshot(App &app, const MembersSnapshot &s) {
   app.set_member_entries(to_row_list(s.member_entries));
   app.set_org_stats(to_row_list(s.org_stats));
-  app.set_members_status(to_qstring(kMembersStatus));
+  // A failed overview replaces the source line, which would claim the organisation came from the platform.
+  app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
 }
 
 void apply_members_error(App &app, const std::string &message) {

@@ -36,6 +36,7 @@ struct OrgStat {
 struct MembersSnapshot {
   std::vector<MemberEntry> member_entries;
   std::vector<OrgStat> org_stats;  // none or three rows
+  std::string org_error;           // "组织概况读取失败：…" when the overview request failed
 };
 
 using MembersOutcome = std::variant<MembersSnapshot, LoadFailure>;

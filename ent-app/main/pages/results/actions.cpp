@@ -133,13 +133,8 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   ResultActionOutcome out;
   out.is_approve = job.is_approve;
   out.pending_count = answer.waiting_tasks.size();
-  if (!answer.ok) {
-    // A refused action stores nothing and reads as what it is, an approval included.
-    out.refused = true;
-    out.message = "操作未成功：" + answer.hint;
-    return out;
-  }
-  if (!answer.waiting_tasks.empty()) {
+  // A refused approval stores nothing; any other refused action may still have started tasks that wait.
+  if (!answer.waiting_tasks.empty() && (answer.ok || !job.is_approve)) {
     auto state = app_state_lock();
     if (!state.abandoned()) {
       state->pending_task_id = answer.waiting_tasks.front();
@@ -149,6 +144,11 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
         state->pending_workflow_run_id.clear();
       }
     }
+  }
+  if (!answer.ok) {
+    out.refused = true;
+    out.message = "操作未成功：" + answer.hint;
+    return out;
   }
   if (!job.is_approve) {
     out.message = out.pending_count > 0 ? "已发起工作流：" + std::to_string(out.pending_count) + " 个任务待审批，可点「审批通过」"
@@ -192,7 +192,7 @@ void apply_result_action_done(App &app, const ResultActionOutcome &outcome) {
     if (outcome.refused) return;
     app.set_result_awaiting_approval(false);
     refresh_page(app, kWorkflowsPage);
-  } else if (!outcome.refused && outcome.pending_count > 0) {
+  } else if (outcome.pending_count > 0) {
     app.set_result_awaiting_approval(true);
   }
 }
@@ -235,10 +235,15 @@ void result_action_clicked(App &app, const QString &text) {
     return;
   }
   const auto key = parse_approval_key(std::string_view(action).substr(kApprovePrefix.size()));
-  if (!key) {
-    const QString refusal = QStringLiteral("操作失败：审批标识不完整，请刷新「待我审批」后再试");
-    app.set_result_status(refusal);
-    app.set_approval_status(refusal);
+  // A row's refusal is said on the workflows page, where the row is. A row without its task run is refused
+  // rather than posted to whatever run the result page holds.
+  std::string refusal;
+  if (!key || key->task_id.empty()) refusal = "审批标识不完整，请刷新「待我审批」后再试";
+  else if (key->run_id.empty()) refusal = std::string(kApprove404);
+  if (!refusal.empty()) {
+    const QString text = to_qstring("操作失败：" + refusal);
+    app.set_result_status(text);
+    app.set_approval_status(text);
     return;
   }
   {

@@ -62,6 +62,8 @@ SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResul
     if (const json *list = json_array(categories.value(), "categories")) {
       for (const json &c : *list) s.categories.push_back(solution_category_from(c, key));
     }
+  } else {
+    s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
   }
   // Without a "total" the whole answer counts, so a filtered load never shows its own count as the whole.
   s.total = json_i64(solutions, "total", listed);
@@ -83,7 +85,8 @@ void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
   app.set_solution_entries(to_row_list(s.entries));
   app.set_solution_categories(to_row_list(s.categories));
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
-  app.set_solutions_status(to_qstring(one_line(s.summary)));
+  // The chips are gone when their request failed: the status line says why instead of the summary.
+  app.set_solutions_status(to_qstring(one_line(s.categories_error.empty() ? s.summary : s.categories_error)));
 }
 
 void apply_solutions_error(App &app, const std::string &message) {

@@ -38,6 +38,7 @@ struct SolutionsSnapshot {
   std::vector<SolutionCategory> categories;  // never filtered
   std::string summary;
   std::int64_t total = 0;
+  std::string categories_error;  // "方案分类读取失败：…" when the category request failed
 };
 
 using SolutionsOutcome = std::variant<SolutionsSnapshot, LoadFailure>;
