@@ -34,10 +34,7 @@ void restore_session(App &app, std::chrono::milliseconds check_timeout) {
   }
   {
     auto state = app_state_lock();
-    if (!state.abandoned()) {
-      if (state->client) set_token(*state->client, stored->token);
-      state->session = *stored;
-    }
+    if (!state.abandoned()) state->start_session(*stored);
   }
   app.set_tenant_label(to_qstring(stored->tenant_name));
   app.set_role_label(to_qstring(role_label_for(stored->role)));

@@ -6,6 +6,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -39,7 +40,9 @@ KbHealthSnapshot build_kb_health_snapshot(const json &answer) {
   if (answer.is_object()) {
     auto it = answer.find("scans");
     if (it != answer.end() && it->is_array()) {
-      for (const json &e : *it) s.rows.push_back(kb_health_scan(e));
+      for (const json &e : *it) {
+      if (e.is_object()) s.rows.push_back(kb_health_scan(e));
+    }
     }
   }
   s.count = s.rows.size();
@@ -52,12 +55,7 @@ KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
 }
 
 KbHealthOutcome load_kb_health() {
-  std::optional<ApiResult> answer;
-  {
-    auto exchange = exchange_lock();
-    answer = platform_call("GET", "/api/ent/kb/health/scans");
-  }
-  return kb_health_outcome(*answer);
+  return kb_health_outcome(platform_call("GET", "/api/ent/kb/health/scans"));
 }
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
@@ -71,8 +69,8 @@ void apply_kb_health_error(App &app, const std::string &text) {
 }
 
 void start_kb_health_load(App &app) {
-  start_platform_job(
-      app, load_kb_health,
+  start_page_load(
+      app, 4, load_kb_health,
       [](App &a, const KbHealthOutcome &outcome) {
         if (const auto *s = std::get_if<KbHealthSnapshot>(&outcome)) apply_kb_health_snapshot(a, *s);
         else apply_kb_health_error(a, std::get<KbHealthFailure>(outcome).text);

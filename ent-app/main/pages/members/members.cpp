@@ -58,7 +58,12 @@ std::vector<OrgStat> org_stats_from(const json &overview) {
   auto departments = overview.find("departments");
   if (departments == overview.end() || !departments->is_array()) return {};
   std::int64_t members = 0;
-  for (const json &d : *departments) members = saturating_add(members, json_i64(d, "member_count", 0));
+  std::size_t count = 0;
+  for (const json &d : *departments) {
+    if (!d.is_object()) continue;
+    ++count;
+    members = saturating_add(members, json_i64(d, "member_count", 0));
+  }
   std::string role = "成员";
   auto me = overview.find("me");
   if (me != overview.end()) {
@@ -66,7 +71,7 @@ std::vector<OrgStat> org_stats_from(const json &overview) {
     if (!label.empty()) role = label;
   }
   return {
-      {"部门数", "组织架构", std::to_string(departments->size())},
+      {"部门数", "组织架构", std::to_string(count)},
       {"成员数", "部门归属统计", std::to_string(members)},
       {"当前角色", "登录身份", role},
   };
@@ -78,7 +83,9 @@ MembersSnapshot build_members_snapshot(const json &members, const ApiResult &ove
     auto it = members.find("members");
     if (it != members.end() && it->is_array()) {
       s.member_entries.reserve(it->size());
-      for (const json &e : *it) s.member_entries.push_back(member_entry_from(e));
+      for (const json &e : *it) {
+      if (e.is_object()) s.member_entries.push_back(member_entry_from(e));
+    }
     }
   }
   if (overview.ok()) s.org_stats = org_stats_from(overview.value());
@@ -108,7 +115,7 @@ MembersOutcome load_members() {
 }
 
 void start_members_load(App &app) {
-  start_platform_job(app, [] { return load_members(); }, apply_members_outcome, apply_members_error);
+  start_page_load(app, 8, [] { return load_members(); }, apply_members_outcome, apply_members_error);
 }
 
 void install_members_callbacks(App &) {

@@ -63,7 +63,9 @@ PerformanceSnapshot build_performance_snapshot(const json &performance, const Ap
     auto it = b.find("ranking");
     if (it != b.end() && it->is_array()) {
       s.ranking.reserve(it->size());
-      for (std::size_t i = 0; i < it->size(); ++i) s.ranking.push_back(ranking_entry_from((*it)[i], i));
+      for (const json &e : *it) {
+        if (e.is_object()) s.ranking.push_back(ranking_entry_from(e, s.ranking.size()));
+      }
     }
   }
   return s;
@@ -98,7 +100,7 @@ PerformanceOutcome load_agent_performance() {
 }
 
 void start_performance_load(App &app) {
-  start_platform_job(app, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
+  start_page_load(app, 5, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
 }
 
 void install_performance_callbacks(App &) {
