@@ -18,13 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// The array under `key` of an object answer, or nullptr.
-const json *array_member(const json &answer, std::string_view key) {
-  if (!answer.is_object()) return nullptr;
-  auto it = answer.find(key);
-  return it != answer.end() && it->is_array() ? &*it : nullptr;
-}
-
 TemplateInput template_input_from(const json &element) {
   TemplateInput in;
   in.key = json_string(element, "key");
@@ -110,7 +103,7 @@ TaskTemplate task_template_from(const json &element) {
   t.tagline = json_string(element, "tagline");
   t.desc = json_string(element, "desc");
   t.format = json_string(element, "format");
-  if (const json *inputs = array_member(element, "inputs")) {
+  if (const json *inputs = json_array(element, "inputs")) {
     for (const json &e : *inputs) {
       if (e.is_object()) t.inputs.push_back(template_input_from(e));
     }
@@ -124,7 +117,7 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
 
 std::vector<AgentSummary> agents_from_answer(const json &answer) {
   std::vector<AgentSummary> agents;
-  if (const json *list = array_member(answer, "agents")) {
+  if (const json *list = json_array(answer, "agents")) {
     for (const json &e : *list) {
       if (e.is_object()) agents.push_back(agent_summary_from(e));
     }
@@ -134,7 +127,7 @@ std::vector<AgentSummary> agents_from_answer(const json &answer) {
 
 std::vector<TaskTemplate> templates_from_answer(const json &answer) {
   std::vector<TaskTemplate> templates;
-  if (const json *list = array_member(answer, "tasks")) {
+  if (const json *list = json_array(answer, "tasks")) {
     for (const json &e : *list) {
       if (e.is_object()) templates.push_back(task_template_from(e));
     }

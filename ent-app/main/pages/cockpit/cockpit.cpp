@@ -44,14 +44,6 @@ void note_wrong_type(const json &obj, std::string_view key, const std::string &n
 
 int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
 
-// The array under `key` of a successful object answer, or nullptr.
-const json *array_member(const ApiResult &answer, std::string_view key) {
-  if (!answer.ok() || !answer.value().is_object()) return nullptr;
-  auto it = answer.value().find(key);
-  if (it == answer.value().end() || !it->is_array()) return nullptr;
-  return &*it;
-}
-
 } // namespace
 
 QVariantMap TaskRunRow::to_variant() const {
@@ -172,7 +164,7 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
   }
 
   if (const ApiResult *a = answer(1); a != nullptr) {
-    if (const json *agents = array_member(*a, "agents")) {
+    if (const json *agents = a->ok() ? json_array(a->value(), "agents") : nullptr) {
       for (const json &e : *agents) {
         if (e.is_object()) s.duty_agents.push_back(duty_agent_from(e));
       }
@@ -192,7 +184,7 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     }
   }
   if (const ApiResult *r = answer(2); r != nullptr) {
-    if (const json *runs = array_member(*r, "runs")) {
+    if (const json *runs = r->ok() ? json_array(r->value(), "runs") : nullptr) {
       for (const json &e : *runs) {
         if (e.is_object()) s.recent_runs.push_back(run_row_from(e));
       }
@@ -204,11 +196,10 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     note_wrong_type(w->value(), "count", "count", s.wrong_typed);
   }
   if (const ApiResult *d = answer(4); d != nullptr && d->ok() && d->value().is_object()) {
-    auto it = d->value().find("counts");
-    if (it != d->value().end() && it->is_object()) {
-      s.pending_decisions = int_of(*it, "pending");
-      note_wrong_type(*it, "pending", "counts.pending", s.wrong_typed);
-    } else if (it != d->value().end()) {
+    if (const json *counts = json_object(d->value(), "counts")) {
+      s.pending_decisions = int_of(*counts, "pending");
+      note_wrong_type(*counts, "pending", "counts.pending", s.wrong_typed);
+    } else if (d->value().contains("counts")) {
       s.wrong_typed.insert("counts.pending");
     }
   }

@@ -18,15 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-const json kNoValue;
-
-// The member `key` of an object, or a null value.
-const json &member(const json &obj, std::string_view key) {
-  if (!obj.is_object()) return kNoValue;
-  auto it = obj.find(key);
-  return it == obj.end() ? kNoValue : *it;
-}
-
 } // namespace
 
 QVariantMap DecisionEntry::to_variant() const {
@@ -75,23 +66,23 @@ DecisionPendingApproval decision_pending_approval(const json &item) {
 
 DecisionsSnapshot build_decisions_snapshot(const json &ledger, const ApiResult &approvals) {
   DecisionsSnapshot s;
-  if (const json &decisions = member(ledger, "decisions"); decisions.is_array()) {
-    for (const json &d : decisions) {
+  if (const json *decisions = json_array(ledger, "decisions")) {
+    for (const json &d : *decisions) {
       if (d.is_object()) s.entries.push_back(decision_entry(d));
     }
   }
   if (!approvals.ok()) {
     s.approvals_failure = api_error_message(approvals.error());
-  } else if (const json &items = member(approvals.value(), "items"); items.is_array()) {
-    for (const json &i : items) {
+  } else if (const json *items = json_array(approvals.value(), "items")) {
+    for (const json &i : *items) {
       if (i.is_object()) s.approvals.push_back(decision_pending_approval(i));
     }
   }
-  const json &counts = member(ledger, "counts");
+  const json &counts = json_member_or_null(ledger, "counts");
   s.total = decision_counter_text(counts, "total");
   s.pending = decision_counter_text(counts, "pending");
   s.reviewed = decision_counter_text(counts, "reviewed");
-  s.overdue = decision_counter_text(member(ledger, "reminders"), "overdue");
+  s.overdue = decision_counter_text(json_member_or_null(ledger, "reminders"), "overdue");
   return s;
 }
 

@@ -42,11 +42,8 @@ std::string utf8_prefix(std::string_view text, std::size_t count) {
 
 std::vector<std::string> run_query_lines(const json &answer, const std::string &run_id) {
   static const json kNoRun = json::object();
-  const json *run = &kNoRun;
-  if (answer.is_object()) {
-    auto it = answer.find("run");
-    if (it != answer.end() && it->is_object()) run = &*it;
-  }
+  const json *run = json_object(answer, "run");
+  if (run == nullptr) run = &kNoRun;
 
   std::vector<std::string> lines;
   lines.push_back("工作流：" + json_string(*run, "workflow_name") + "（" + run_id + "）");
@@ -54,10 +51,9 @@ std::vector<std::string> run_query_lines(const json &answer, const std::string &
                   std::to_string(json_i64(*run, "current_step", 0)));
   if (const std::string error = json_string(*run, "error"); !error.empty()) lines.push_back("错误：" + error);
 
-  auto context = run->find("context");
-  if (context == run->end() || !context->is_object()) return lines;
-  auto steps = context->find("steps");
-  if (steps == context->end() || !steps->is_object()) return lines;
+  const json *context = json_object(*run, "context");
+  const json *steps = context != nullptr ? json_object(*context, "steps") : nullptr;
+  if (steps == nullptr) return lines;
   // Members come in ascending byte order of their names (the reader keeps objects sorted).
   for (auto it = steps->begin(); it != steps->end(); ++it) {
     std::string line = it.key() + "：" + json_string(*it, "status");
