@@ -10,7 +10,6 @@
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
-#include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/session/session_flow.h"
 
 namespace vestria {

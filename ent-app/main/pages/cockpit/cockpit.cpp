@@ -73,17 +73,6 @@ QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) { return to_ro
 
 QVariantList to_variant_list(const std::vector<DutyAgent> &rows) { return to_row_list(rows); }
 
-std::string first_code_point(std::string_view text) {
-  if (text.empty()) return {};
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t len = 1;
-  if (lead >= 0xF0) len = 4;
-  else if (lead >= 0xE0) len = 3;
-  else if (lead >= 0xC0) len = 2;
-  if (len > text.size()) len = text.size();
-  return std::string(text.substr(0, len));
-}
-
 TaskRunRow run_row_from(const json &run) {
   TaskRunRow row;
   row.agent = text_of(run, "agent_name");

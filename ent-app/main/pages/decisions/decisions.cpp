@@ -28,17 +28,6 @@ QVariantMap DecisionEntry::to_variant() const {
       .add(QStringLiteral("title"), title);
 }
 
-QVariantMap DecisionPendingApproval::to_variant() const {
-  return RowMap()
-      .add(QStringLiteral("assignee_role"), assignee_role)
-      .add(QStringLiteral("run_id"), run_id)
-      .add(QStringLiteral("task_id"), task_id)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title)
-      .add(QStringLiteral("workflow_name"), workflow_name)
-      .add(QStringLiteral("workflow_run_id"), workflow_run_id);
-}
-
 std::string decision_counter_text(const json &obj, std::string_view key) {
   return fmt_fixed(json_number(obj, key), 0);
 }
@@ -52,8 +41,8 @@ DecisionEntry decision_entry(const json &decision) {
   return e;
 }
 
-DecisionPendingApproval decision_pending_approval(const json &item) {
-  DecisionPendingApproval a;
+PendingApproval decision_pending_approval(const json &item) {
+  PendingApproval a;
   a.title = json_string(item, "title");
   a.assignee_role = json_string(item, "assignee_role");
   a.run_id = json_string(item, "run_id");
