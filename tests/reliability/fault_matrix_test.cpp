@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/prefs.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/agents/agents.h"
@@ -72,18 +74,23 @@ const std::vector<FaultCase> &fault_cases() {
   return cases;
 }
 
-// Every member of an object answer with a value of another type; other answers unchanged.
+// Every member of an object answer with a value of another type, nested objects included; every array keeps
+// its place but holds only elements that are no objects, so each element a page reads has the wrong shape.
+// Other answers unchanged.
 json wrong_typed(const json &answer) {
   if (!answer.is_object()) return answer;
   json out = json::object();
   for (const auto &[key, value] : answer.items()) {
     if (value.is_string()) out[key] = 7;
-    else if (value.is_array()) out[key] = json::object({{"0", "x"}});
-    else if (value.is_object()) out[key] = json::array({"x"});
+    else if (value.is_array()) out[key] = json::array({7, "x", nullptr, json::array({"x"})});
+    else if (value.is_object()) out[key] = wrong_typed(value);
     else out[key] = "x";
   }
   return out;
 }
+
+// The text a page shows while its load waits or runs.
+bool loading_text(const QString &text) { return text.startsWith("正在读取"); }
 
 // The client's time-out in the slow case; the platform answers it well after that.
 constexpr std::chrono::milliseconds kShortTimeout{1000};
@@ -109,6 +116,8 @@ struct Target {
   std::function<QVariantList(const App &)> rows;
   std::function<void(App &, const QVariantList &)> prime;
   std::function<bool(const App &)> busy = [](const App &a) { return a.page_loading(); };
+  // Figures the page shows beside its rows; for an answer that holds no data each must read "—".
+  std::function<QStringList(const App &)> figures = nullptr;
   bool ends_session = false;  // 401 returns to the login screen
   int screen = 1;             // where the user is when it starts
   // Set up what the start needs (a chosen agent, a current run); may name routes known only then.
@@ -119,6 +128,8 @@ struct Target {
   std::map<std::string, std::string> wording;
   // Rows the page shows for an answer that holds no data (headings of its own, not rows of the answer).
   qsizetype no_data_rows = 0;
+  // Case name -> rows in place of no_data_rows, where a data case keeps rows that name parts of the answer.
+  std::map<std::string, qsizetype> data_rows{};
   bool synchronous = false;  // start() runs the worker body itself
   bool writes_file = false;
 };
@@ -156,6 +167,9 @@ std::vector<Target> targets() {
                 {"GET", "/api/ent/workflow/tasks/pending"}},
                page(0), [](const App &a) { return a.cockpit_source(); }, "接口不可用：", ROWS(recent_runs)});
   t.back().ends_session = true;
+  t.back().figures = [](const App &a) {
+    return QStringList{a.kpi_hours(), a.kpi_cost(), a.kpi_output(), a.kpi_pending()};
+  };
   t.push_back({"agents", {{"GET", "/api/ent/agents"}}, page(1), [](const App &a) { return a.run_status(); },
                "接口不可用：", ROWS(agents)});
   t.back().ends_session = true;
@@ -185,6 +199,8 @@ std::vector<Target> targets() {
   // A 404 that carries the platform's message shows that message.
   t.back().wording = {{"404", "查询失败：NOT_FOUND"}};
   t.back().no_data_rows = 2;  // the workflow and status lines, with empty texts
+  // Plus one line per step of the run: the step names are the keys of the answer's step map.
+  t.back().data_rows = {{"wrong_typed_members", 5}};
   t.push_back({"knowledge", {{"GET", "/api/ent/kb/list"}}, page(3), [](const App &a) { return a.kb_status(); },
                "接口不可用：", ROWS(kb_docs)});
   t.push_back({"knowledge_search", {{"POST", "/api/ent/kb/search"}}, [](App &a) { a.search_kb("合同"); },
@@ -294,6 +310,9 @@ class FaultMatrix : public test::PlatformTest, public ::testing::WithParamInterf
     token_ = platform_->issue_token("member", "");
     test::use_state_client(platform_->base_url(), token_);
     app_state_lock()->clear_tenant_data();
+    // The stored session that an expired login must take away.
+    const Session stored{token_, "t1", "租户", "enterprise", "member", {}, 1};
+    write_session_file(app_config_dir(), stored);
     reset_update_state();
     qputenv("PEXO_UPDATE_URL", QByteArray::fromStdString(platform_->base_url() + "/downloads/ent/latest.json"));
     fs::remove_all(downloads_dir());
@@ -393,9 +412,14 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     const auto special = target.wording.find(c.name);
     const std::string expected =
         special != target.wording.end() ? special->second : (c.wording.empty() ? "" : target.prefix + c.wording);
+    // A page that ends its load says so: neither its loading text nor the cockpit's flag stays.
+    EXPECT_FALSE(loading_text(text)) << "still loading: " << text.toStdString();
+    EXPECT_FALSE(app.page_loading());
+    const bool data = expected.empty();  // JSON the page reads as (empty) data
     if (c.status == 401 && target.ends_session) {
       EXPECT_EQ(app.screen(), 0);
       EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
+      EXPECT_FALSE(read_session_file(app_config_dir()).has_value()) << "the expired session is still stored";
     } else if (!expected.empty()) {
       EXPECT_TRUE(text.contains(QString::fromStdString(expected)))
           << "shown: " << text.toStdString() << "\nexpected: " << expected;
@@ -406,9 +430,17 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
 
     if (target.rows) {
       const QVariantList rows = target.rows(app);
-      const bool data = c.wording.empty();  // JSON the page reads as data
-      EXPECT_TRUE(rows.isEmpty() || rows == marker_rows() || (data && rows.size() == target.no_data_rows))
-          << rows.size() << " rows appeared";
+      if (data && !target.synchronous) {
+        // The load succeeded: the earlier rows went, and nothing of the answer made a row.
+        const auto own = target.data_rows.find(c.name);
+        EXPECT_EQ(rows.size(), own != target.data_rows.end() ? own->second : target.no_data_rows);
+      } else {
+        EXPECT_TRUE(rows.isEmpty() || rows == marker_rows()) << rows.size() << " rows appeared";
+      }
+    }
+    if (data && target.figures) {
+      for (const QString &figure : target.figures(app)) EXPECT_EQ(figure, "—") << "invented figure";
+      EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
     }
     if (target.synchronous) {
       EXPECT_FALSE(app.update_banner_visible());

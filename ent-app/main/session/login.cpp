@@ -56,10 +56,7 @@ std::function<void(App &)> login_and_store_session(const LoginRequest &request) 
   const bool stored = store_login_files(app_config_dir(), session, request.email);
   {
     auto state = app_state_lock();
-    if (!state.abandoned()) {
-      state->session = session;
-      if (state->client) set_token(*state->client, session.token);
-    }
+    if (!state.abandoned()) state->start_session(session);
   }
   const QString tenant = to_qstring(session.tenant_name);
   const QString role = to_qstring(role_label_for(session.role));

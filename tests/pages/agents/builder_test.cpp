@@ -52,8 +52,10 @@ TEST(AgentsBuilder, AnswersOtherThanAnAgentsArrayGiveNoAgents) {
   EXPECT_TRUE(agents_from_answer(json::parse(R"({"agents":{"name":"a"}})")).empty());
   EXPECT_TRUE(agents_from_answer(json::parse(R"({"items":[]})")).empty());
   EXPECT_TRUE(agents_from_answer(json::parse(R"({"agents":[]})")).empty());
-  // Every element gives one agent, whatever its type, so rows and cache keep one index.
-  EXPECT_EQ(agents_from_answer(json::parse(R"({"agents":[1,"x",null,{"name":"a"}]})")).size(), 4u);
+  // Elements that are no objects give no agent; rows and cache come from the same list, so keep one index.
+  const auto agents = agents_from_answer(json::parse(R"({"agents":[1,"x",null,{"name":"a"}]})"));
+  ASSERT_EQ(agents.size(), 1u);
+  EXPECT_EQ(agents[0].name, "a");
 }
 
 TEST(AgentsBuilder, TemplateElements) {

@@ -472,5 +472,31 @@ TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   EXPECT_EQ(platform_->requests().size(), 2u);
 }
 
+TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOnce) {
+  fault(*platform_, "POST", "/api/ent/task-runs/r1/workflow-approve", 0, "", 600);
+  auto approvals_of = [](const std::string &run) {
+    int n = 0;
+    for (const auto &r : platform_->requests()) n += r.target == "/api/ent/task-runs/" + run + "/workflow-approve";
+    return n;
+  };
+  app_->result_action("approve:t1|r1|w1");
+  app_->result_action("approve:t1|r1|w1");
+  EXPECT_EQ(app_->approval_status(), "已通过，刷新中…");
+  // Another task goes out while the first still waits for its answer.
+  app_->result_action("approve:t2|r2|w2");
+  ASSERT_TRUE(test::wait_until([&] { return approvals_of("r2") == 1; }));
+  EXPECT_EQ(approvals_of("r1"), 1);
+  ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }, 20000));
+  test::wait_until([&] { return approvals_of("r1") > 1; }, 1000);
+  EXPECT_EQ(approvals_of("r1"), 1);
+
+  // Once its answer is in, the task can be approved again.
+  ASSERT_TRUE(test::wait_until([&] {
+    platform_->clear_requests();
+    app_->result_action("approve:t1|r1|w1");
+    return test::wait_until([&] { return approvals_of("r1") == 1; }, 300);
+  }, 10000));
+}
+
 } // namespace
 } // namespace vestria

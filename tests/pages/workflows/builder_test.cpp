@@ -154,6 +154,15 @@ TEST(WorkflowsBuilder, StatusAndFailures) {
   EXPECT_TRUE(s.approvals.empty());
   EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 0 项（/api/ent/workflow/tasks/pending）");
 
+  // Elements that are no objects make no row; the status counts only the rows made.
+  s = snapshot_of(answers(json::parse(R"({"workflows":[7,"x",null,[],{"name":"a"}],"count":1})"),
+                          json::parse(R"({"pending":[1,{"name":"x","task_id":"t1"},false]})"), runs));
+  ASSERT_EQ(s.flows.size(), 1u);
+  EXPECT_EQ(s.flows[0].name, "a");
+  ASSERT_EQ(s.approvals.size(), 1u);
+  EXPECT_EQ(s.approvals[0].task_id, "t1");
+  EXPECT_EQ(s.status, "工作流引擎：1 个流程；待审批 1 项（/api/ent/workflow/tasks/pending）");
+
   // Flows fail: only the mapped text, whatever the other answers hold.
   a = answers(flows, pending, runs);
   a[0] = ApiResult(ApiError{"connection refused", 0});

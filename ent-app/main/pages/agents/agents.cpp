@@ -6,6 +6,7 @@
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -102,7 +103,9 @@ TaskTemplate task_template_from(const json &element) {
   t.desc = json_string(element, "desc");
   t.format = json_string(element, "format");
   if (const json *inputs = json_array(element, "inputs")) {
-    for (const json &e : *inputs) t.inputs.push_back(template_input_from(e));
+    for (const json &e : *inputs) {
+      if (e.is_object()) t.inputs.push_back(template_input_from(e));
+    }
   }
   return t;
 }
@@ -114,7 +117,9 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
 std::vector<AgentSummary> agents_from_answer(const json &answer) {
   std::vector<AgentSummary> agents;
   if (const json *list = json_array(answer, "agents")) {
-    for (const json &e : *list) agents.push_back(agent_summary_from(e));
+    for (const json &e : *list) {
+      if (e.is_object()) agents.push_back(agent_summary_from(e));
+    }
   }
   return agents;
 }
@@ -122,7 +127,9 @@ std::vector<AgentSummary> agents_from_answer(const json &answer) {
 std::vector<TaskTemplate> templates_from_answer(const json &answer) {
   std::vector<TaskTemplate> templates;
   if (const json *list = json_array(answer, "tasks")) {
-    for (const json &e : *list) templates.push_back(task_template_from(e));
+    for (const json &e : *list) {
+      if (e.is_object()) templates.push_back(task_template_from(e));
+    }
   }
   return templates;
 }
@@ -157,10 +164,12 @@ std::string agent_tasks_path(std::string_view agent_id) {
 // ---- the catalogue ----
 
 AgentsOutcome load_agents() {
-  const ApiResult answer = [] {
-    auto exchange = exchange_lock();
-    return platform_call("GET", "/api/ent/agents");
-  }();
+  std::uint64_t session = 0;
+  {
+    auto state = app_state_lock();
+    session = state->session_number;
+  }
+  const ApiResult answer = platform_call("GET", "/api/ent/agents");
   if (!answer.ok()) {
     if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
     return AgentsFailed{api_error_message(answer.error())};
@@ -169,9 +178,10 @@ AgentsOutcome load_agents() {
   {
     auto state = app_state_lock();
     // A lock left behind by a failed thread keeps the previous list; the rows shown then come from that list,
-    // so a click still selects the agent its card shows.
+    // so a click still selects the agent its card shows. A load whose session ended meanwhile stores nothing:
+    // its rows are dropped as stale, and the cache belongs to the next session.
     if (state.abandoned()) agents = state->cached_agents;
-    else state->cached_agents = agents;
+    else if (state->session_number == session) state->cached_agents = agents;
   }
   return AgentsLoaded{agent_rows_of(agents)};
 }
@@ -195,7 +205,7 @@ void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
   else handle_unauthorized(app, std::get<AgentsUnauthorized>(outcome).error.status);
 }
 
-void start_load_agents(App &app) { start_platform_job(app, load_agents, apply_agents_outcome, apply_agents_failed); }
+void start_load_agents(App &app) { start_page_load(app, 1, load_agents, apply_agents_outcome, apply_agents_failed); }
 
 // ---- the templates of one agent ----
 
@@ -218,10 +228,7 @@ void select_agent(App &app, int index) {
 }
 
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
-  const ApiResult answer = [&job] {
-    auto exchange = exchange_lock();
-    return platform_call("GET", agent_tasks_path(job.agent_id));
-  }();
+  const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id));
   // 401 included: the page stays and says so; the session check, not this list, ends a session.
   if (!answer.ok()) return AgentsFailed{api_error_message(answer.error())};
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());

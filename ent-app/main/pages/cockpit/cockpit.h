@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -61,6 +62,9 @@ struct CockpitSnapshot {
   std::size_t runs_done = 0;
   std::size_t runs_failed = 0;
   std::size_t row_count = 0;
+  // Figure members present with a value that is no number ("counts.pending" for the decisions): their
+  // figures show "—" rather than an invented 0.
+  std::set<std::string> wrong_typed;
 };
 
 // The six requests of one load, in the order they are sent.
@@ -69,7 +73,8 @@ inline constexpr std::array<std::string_view, 6> kCockpitPaths = {
     "/api/ent/workflows",    "/api/ent/decisions", "/api/ent/workflow/tasks/pending",
 };
 
-// Row builders of the loader (one element of the answer's array each; a non-object gives the defaults).
+// Row builders of the loader (one element of the answer's array each; a non-object gives the defaults, and the
+// snapshot makes no row of one).
 TaskRunRow run_row_from(const nlohmann::json &run);
 TaskRunRow pending_row_from(const nlohmann::json &task);
 DutyAgent duty_agent_from(const nlohmann::json &agent);
@@ -109,7 +114,7 @@ void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome);
 // The setter of recent_runs used by the loader and the demo view.
 void set_cockpit_rows(App &app, const QVariantList &rows);
 
-// Worker: the six requests under the exchange lock; never throws.
+// Worker: the six requests, one after the other; never throws.
 std::vector<ApiResult> fetch_cockpit_answers();
 CockpitOutcome load_cockpit();
 // The page-0 loader: starts the worker and returns at once.

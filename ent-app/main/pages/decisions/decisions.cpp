@@ -7,6 +7,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -55,12 +56,16 @@ PendingApproval decision_pending_approval(const json &item) {
 DecisionsSnapshot build_decisions_snapshot(const json &ledger, const ApiResult &approvals) {
   DecisionsSnapshot s;
   if (const json *decisions = json_array(ledger, "decisions")) {
-    for (const json &d : *decisions) s.entries.push_back(decision_entry(d));
+    for (const json &d : *decisions) {
+      if (d.is_object()) s.entries.push_back(decision_entry(d));
+    }
   }
   if (!approvals.ok()) {
     s.approvals_failure = api_error_message(approvals.error());
   } else if (const json *items = json_array(approvals.value(), "items")) {
-    for (const json &i : *items) s.approvals.push_back(decision_pending_approval(i));
+    for (const json &i : *items) {
+      if (i.is_object()) s.approvals.push_back(decision_pending_approval(i));
+    }
   }
   const json &counts = json_member_or_null(ledger, "counts");
   s.total = decision_counter_text(counts, "total");
@@ -78,12 +83,8 @@ DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &app
 DecisionsOutcome load_decisions() {
   std::optional<ApiResult> ledger;
   std::optional<ApiResult> approvals;
-  {
-    auto exchange = exchange_lock();
-    const std::shared_ptr<ApiClient> client = state_client();
-    ledger = platform_call("GET", "/api/ent/decisions");
-    approvals = platform_call("GET", "/api/ent/decisions/pending-approvals");
-  }
+  ledger = platform_call("GET", "/api/ent/decisions");
+  approvals = platform_call("GET", "/api/ent/decisions/pending-approvals");
   return decisions_outcome(*ledger, *approvals);
 }
 
@@ -108,8 +109,8 @@ void apply_decisions_error(App &app, const std::string &text) {
 }
 
 void start_decisions_load(App &app) {
-  start_platform_job(
-      app, load_decisions,
+  start_page_load(
+      app, 6, load_decisions,
       [](App &a, const DecisionsOutcome &outcome) {
         if (const auto *s = std::get_if<DecisionsSnapshot>(&outcome)) apply_decisions_snapshot(a, *s);
         else apply_decisions_error(a, std::get<DecisionsFailure>(outcome).text);

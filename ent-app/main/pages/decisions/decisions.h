@@ -46,7 +46,7 @@ struct DecisionsFailure {
 using DecisionsOutcome = std::variant<DecisionsSnapshot, DecisionsFailure>;
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals);
 
-// Worker: both requests under the exchange lock, then the builder.
+// Worker: both requests, one after the other, then the builder.
 DecisionsOutcome load_decisions();
 
 // The status line of a shown ledger.

@@ -6,6 +6,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -22,10 +23,6 @@ std::string kb_status_text(const json &list_answer, const std::optional<std::siz
   if (!hit_count) return "知识库共 " + count + " 篇文档 / " + chunks + " 段分块（/api/ent/kb/list）";
   return "检索命中 " + std::to_string(*hit_count) + " 条 · 知识库共 " + count + " 篇 / " + chunks + " 段";
 }
-
-// UI thread only.
-std::uint64_t g_started = 0;
-std::uint64_t g_shown = 0;
 
 } // namespace
 
@@ -78,7 +75,9 @@ KbHitRow kb_hit_row(const json &hit) {
 std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
   std::vector<KbDocRow> rows;
   if (const json *docs = json_array(list_answer, "docs")) {
-    for (const json &d : *docs) rows.push_back(kb_doc_row(d));
+    for (const json &d : *docs) {
+      if (d.is_object()) rows.push_back(kb_doc_row(d));
+    }
   }
   return rows;
 }
@@ -86,7 +85,9 @@ std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
 std::vector<KbHitRow> kb_hit_rows(const json &search_answer) {
   std::vector<KbHitRow> rows;
   if (const json *hits = json_array(search_answer, "results")) {
-    for (const json &h : *hits) rows.push_back(kb_hit_row(h));
+    for (const json &h : *hits) {
+      if (h.is_object()) rows.push_back(kb_hit_row(h));
+    }
   }
   return rows;
 }
@@ -105,20 +106,12 @@ KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult>
 KbOutcome load_kb(const std::string &query) {
   std::optional<ApiResult> list;
   std::optional<ApiResult> search;
-  {
-    auto exchange = exchange_lock();
-    const std::shared_ptr<ApiClient> client = state_client();
-    list = platform_call("GET", "/api/ent/kb/list");
-    if (kb_query_searches(query)) search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query));
-  }
+  list = platform_call("GET", "/api/ent/kb/list");
+  if (kb_query_searches(query)) search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query));
   return build_kb_outcome(*list, search);
 }
 
-std::uint64_t next_kb_load_number() { return ++g_started; }
-
-bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) {
-  if (number <= g_shown) return false;
-  g_shown = number;
+void apply_kb_outcome(App &app, const KbOutcome &outcome) {
   if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
     app.set_kb_docs(to_variant_list(s->docs));
     app.set_kb_hits(to_variant_list(s->hits));
@@ -133,16 +126,13 @@ bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) 
     app.set_kb_hits({});
     app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(one_line(std::get<KbListFailure>(outcome).text)));
   }
-  return true;
 }
 
 void start_kb_load(App &app, const QString &query) {
-  const std::uint64_t number = next_kb_load_number();
   const std::string text = query.toStdString();
-  start_platform_job(
-      app, [text] { return load_kb(text); },
-      [number](App &a, const KbOutcome &outcome) { apply_kb_outcome(a, number, outcome); },
-      [number](App &a, const std::string &failure) { apply_kb_outcome(a, number, KbListFailure{failure}); });
+  start_page_load(
+      app, 3, [text] { return load_kb(text); }, apply_kb_outcome,
+      [](App &a, const std::string &failure) { apply_kb_outcome(a, KbListFailure{failure}); });
 }
 
 void on_search_kb(App &app, const QString &query) {

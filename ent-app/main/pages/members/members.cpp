@@ -57,12 +57,17 @@ std::vector<OrgStat> org_stats_from(const json &overview) {
   const json *departments = json_array(overview, "departments");
   if (departments == nullptr) return {};
   std::int64_t members = 0;
-  for (const json &d : *departments) members = saturating_add(members, json_i64(d, "member_count", 0));
+  std::size_t count = 0;
+  for (const json &d : *departments) {
+    if (!d.is_object()) continue;
+    ++count;
+    members = saturating_add(members, json_i64(d, "member_count", 0));
+  }
   std::string role = "成员";
   const std::string label = json_string(json_member_or_null(overview, "me"), "role_label");
   if (!label.empty()) role = label;
   return {
-      {"部门数", "组织架构", std::to_string(departments->size())},
+      {"部门数", "组织架构", std::to_string(count)},
       {"成员数", "部门归属统计", std::to_string(members)},
       {"当前角色", "登录身份", role},
   };
@@ -72,7 +77,9 @@ MembersSnapshot build_members_snapshot(const json &members, const ApiResult &ove
   MembersSnapshot s;
   if (const json *list = json_array(members, "members")) {
     s.member_entries.reserve(list->size());
-    for (const json &e : *list) s.member_entries.push_back(member_entry_from(e));
+    for (const json &e : *list) {
+      if (e.is_object()) s.member_entries.push_back(member_entry_from(e));
+    }
   }
   if (overview.ok()) s.org_stats = org_stats_from(overview.value());
   else s.org_error = "组织概况读取失败：" + api_error_message(overview.error());
@@ -103,7 +110,7 @@ MembersOutcome load_members() {
 }
 
 void start_members_load(App &app) {
-  start_platform_job(app, [] { return load_members(); }, apply_members_outcome, apply_members_error);
+  start_page_load(app, 8, [] { return load_members(); }, apply_members_outcome, apply_members_error);
 }
 
 void install_members_callbacks(App &) {

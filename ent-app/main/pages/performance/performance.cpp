@@ -54,7 +54,9 @@ PerformanceSnapshot build_performance_snapshot(const json &performance, const Ap
   }
   if (const json *list = json_array(ranking.value(), "ranking")) {
     s.ranking.reserve(list->size());
-    for (std::size_t i = 0; i < list->size(); ++i) s.ranking.push_back(ranking_entry_from((*list)[i], i));
+    for (const json &e : *list) {
+      if (e.is_object()) s.ranking.push_back(ranking_entry_from(e, s.ranking.size()));
+    }
   }
   return s;
 }
@@ -88,7 +90,7 @@ PerformanceOutcome load_agent_performance() {
 }
 
 void start_performance_load(App &app) {
-  start_platform_job(app, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
+  start_page_load(app, 5, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
 }
 
 void install_performance_callbacks(App &) {

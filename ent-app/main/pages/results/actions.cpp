@@ -9,6 +9,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/pages/results/export.h"
@@ -33,6 +34,12 @@ ApiResult exchange(std::string_view method, const std::string &path, const std::
   const std::shared_ptr<ApiClient> client = state_client();
   if (!client) return ApiError{"平台客户端不可用", 0};
   return api_request(*client, method, path, body, true);
+}
+
+// The tasks whose approval is under way.
+InFlight &approvals() {
+  static InFlight keys;
+  return keys;
 }
 
 // A worker that cannot start reports at once instead of leaving the "正在…" text standing.
@@ -216,16 +223,28 @@ void run_result_action(App &app, const std::string &action) {
     app.set_result_status(to_qstring(one_line(plan.refusal)));
     return;
   }
-  if (plan.job->is_approve) {
+  const bool approve = plan.job->is_approve;
+  // A second approval of a task still under way would post it twice; the status already says it is.
+  const std::string task_key = approve ? task_id : std::string();
+  if (approve && !approvals().begin(task_key)) return;
+  if (approve) {
     app.set_result_status(QStringLiteral("已通过，刷新中…"));
     app.set_approval_status(QStringLiteral("已通过，刷新中…"));
   } else {
     app.set_result_status(QStringLiteral("正在提交…"));
   }
   const WeakWindow weak(app);
-  const bool approve = plan.job->is_approve;
-  start_or_report(app, [job = std::move(*plan.job), weak]() mutable { post_result_action(std::move(job), weak); },
-                  [approve](App &a, const std::string &m) { apply_result_action_failed(a, m, approve); });
+  start_or_report(
+      app,
+      [job = std::move(*plan.job), weak, task_key, approve]() mutable {
+        std::optional<InFlightRelease> release;
+        if (approve) release.emplace(approvals(), task_key);
+        post_result_action(std::move(job), weak);
+      },
+      [approve, task_key](App &a, const std::string &m) {
+        if (approve) approvals().end(task_key);  // no worker started
+        apply_result_action_failed(a, m, approve);
+      });
 }
 
 void result_action_clicked(App &app, const QString &text) {

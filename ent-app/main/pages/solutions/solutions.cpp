@@ -52,15 +52,18 @@ SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResul
   SolutionsSnapshot s;
   std::int64_t listed = 0;
   if (const json *industries = json_array(solutions, "industries")) {
-    listed = static_cast<std::int64_t>(industries->size());
     for (const json &e : *industries) {
+      if (!e.is_object()) continue;
+      ++listed;
       if (!key.empty() && json_string(e, "category") != key) continue;
       s.entries.push_back(solution_entry_from(e));
     }
   }
   if (categories.ok()) {
     if (const json *list = json_array(categories.value(), "categories")) {
-      for (const json &c : *list) s.categories.push_back(solution_category_from(c, key));
+      for (const json &c : *list) {
+        if (c.is_object()) s.categories.push_back(solution_category_from(c, key));
+      }
     }
   } else {
     s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
@@ -103,7 +106,7 @@ SolutionsOutcome load_solutions(const std::string &key) {
 }
 
 void start_solutions_load(App &app, const std::string &key) {
-  start_platform_job(app, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
+  start_page_load(app, 7, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
 }
 
 void install_solutions_callbacks(App &app) {

@@ -35,7 +35,7 @@ struct RunQueryResult {
 // sequence number (returned; 0 for a refused id); only the answer of the latest one is shown.
 std::uint64_t start_run_query(App &app, const QString &run_id);
 
-// Worker body: the request under the exchange lock, then one posted closure. `sequence` is the query's number.
+// Worker body: the request, then one posted closure. `sequence` is the query's number.
 void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak);
 
 // UI thread: a result or failure of query `sequence`; dropped when a later query has been started since.

@@ -9,6 +9,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -112,10 +113,14 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
 
   WorkflowsSnapshot s;
   if (const json *list = json_array(flows.value(), "workflows")) {
-    for (const json &flow : *list) s.flows.push_back(workflow_row_from(flow));
+    for (const json &flow : *list) {
+      if (flow.is_object()) s.flows.push_back(workflow_row_from(flow));
+    }
   }
   if (const json *list = pending.ok() ? json_array(pending.value(), "pending") : nullptr) {
-    for (const json &task : *list) s.approvals.push_back(pending_approval_from(task, runs));
+    for (const json &task : *list) {
+      if (task.is_object()) s.approvals.push_back(pending_approval_from(task, runs));
+    }
   }
   if (pending.ok()) {
     const std::int64_t count = flows.value().is_object() ? json_i64(flows.value(), "count", 0) : 0;
@@ -154,18 +159,8 @@ WorkflowsOutcome load_workflows() {
   }
 }
 
-void workflows_load_worker(const WeakWindow &weak) {
-  auto outcome = std::make_shared<WorkflowsOutcome>(load_workflows());
-  post_to_ui(weak, [outcome](App &app) { apply_workflows_outcome(app, *outcome); });
-}
-
 void start_workflows_load(App &app) {
-  const WeakWindow weak(app);
-  try {
-    start_worker([weak] { workflows_load_worker(weak); });
-  } catch (const std::system_error &e) {
-    apply_workflows_error(app, api_error_message(ApiError{e.what(), 0}));
-  }
+  start_page_load(app, 2, load_workflows, apply_workflows_outcome, apply_workflows_error);
 }
 
 void install_workflows_callbacks(App &app) {
