@@ -82,7 +82,7 @@ TEST(AgentsBuilder, TemplateElements) {
   EXPECT_EQ(template_row_from(bare).input_count_text, "0 个输入字段");
   EXPECT_EQ(template_row_from(task_template_from(json("x"))).input_count_text, "0 个输入字段");
   EXPECT_TRUE(templates_from_answer(json::parse(R"({"tasks":null})")).empty());
-  EXPECT_EQ(templates_from_answer(json::parse(R"({"tasks":[{},2]})")).size(), 2u);
+  EXPECT_EQ(templates_from_answer(json::parse(R"({"tasks":[{},2]})")).size(), 1u);  // 2 makes no card
 }
 
 TEST(AgentsBuilder, LabelCompletion) {

@@ -385,7 +385,11 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
     else platform_->set_fault(fault("GET", "/api/ent/agents", c.status, c.body));
     app.set_run_status(QString());
     app.navigate_entry("nav-agents");
-    ASSERT_TRUE(test::wait_until([&] { return find_text("emptyStateText", c.shown) != nullptr; }))
+    // The wording starts with c.shown; a parse error adds the parser's own details.
+    ASSERT_TRUE(test::wait_until([&] {
+      QQuickItem *empty = find("emptyStateText");
+      return empty != nullptr && empty->isVisible() && text_of(empty).startsWith(c.shown);
+    }))
         << text_of(find("emptyStateText")).toStdString();
     EXPECT_TRUE(find_all("agentNameLine").isEmpty());
     EXPECT_TRUE(find_all("agentsLoadError").isEmpty()) << "said once, in the empty state";

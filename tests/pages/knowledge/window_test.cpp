@@ -57,7 +57,7 @@ class RecordPagesWindow : public test::PlatformTest {
 
 TEST_F(RecordPagesWindow, KnowledgeBaseListsSearchesAndReportsAFailedSearch) {
   App &app = open_window();
-  ASSERT_TRUE(show_page(app, 3, [&] { return !app.kb_status().isEmpty(); }));
+  ASSERT_TRUE(show_page(app, 3, [&] { return !app.kb_status().isEmpty() && !test::loading_text(app.kb_status()); }));
   EXPECT_TRUE(text_of("kbStatus").startsWith("知识库共 30 篇文档"));
   EXPECT_EQ(text_of("kbDocTitle"), "差旅报销标准（2026 版）");
   EXPECT_EQ(find("kbHitsPanel"), nullptr);

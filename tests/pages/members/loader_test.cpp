@@ -15,7 +15,7 @@ class MembersLoader : public test::PlatformTest {
   static void load(App &app) {
     app.set_members_status("（旧）");
     refresh_page(app, 8);
-    EXPECT_TRUE(test::wait_until([&] { return app.members_status() != "（旧）"; }));
+    EXPECT_TRUE(test::wait_until([&] { return app.members_status() != "（旧）" && !test::loading_text(app.members_status()); }));
   }
   App &fresh() {
     App &app = test::fresh_app();

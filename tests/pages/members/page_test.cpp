@@ -121,7 +121,10 @@ TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
   platform_->reset();
   fail("/api/ent/org/overview", 500, R"({"error":"org down"})");
   refresh_page(app, 8);
-  ASSERT_TRUE(test::wait_until([&] { return !status->property("text").toString().startsWith("接口不可用："); }));
+  ASSERT_TRUE(test::wait_until([&] {
+    const QString text = status->property("text").toString();
+    return !text.startsWith("接口不可用：") && !test::loading_text(text);
+  }));
   EXPECT_EQ(status->property("text").toString(), "组织概况读取失败：平台返回错误（HTTP 500）：org down");
   EXPECT_TRUE(status->isVisible());
   EXPECT_GT(status->property("paintedWidth").toDouble(), 0);

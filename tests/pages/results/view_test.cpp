@@ -348,7 +348,7 @@ TEST_F(ResultViewOnTheWindow, RefusedStartThatListsAWaitingTaskOffersItsApproval
   platform.clear_requests();
   view.click("action_approve");
   ASSERT_TRUE(test::wait_until([&] { return view.status().startsWith("已通过"); }));
-  ASSERT_FALSE(platform.requests().empty());
+  ASSERT_TRUE(test::wait_until([&] { return !platform.requests().empty(); }));
   EXPECT_EQ(platform.requests()[0].target, "/api/ent/task-runs/run-7/workflow-approve");
   EXPECT_NE(platform.requests()[0].body.find(R"("task_id":"wft-7")"), std::string::npos) << platform.requests()[0].body;
 }

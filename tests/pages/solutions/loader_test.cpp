@@ -20,7 +20,7 @@ class SolutionsLoader : public test::PlatformTest {
   static void await(App &app, const std::function<void()> &start) {
     app.set_solutions_status("（旧）");
     start();
-    EXPECT_TRUE(test::wait_until([&] { return app.solutions_status() != "（旧）"; }));
+    EXPECT_TRUE(test::wait_until([&] { return app.solutions_status() != "（旧）" && !test::loading_text(app.solutions_status()); }));
   }
   static std::vector<bool> selected(const App &app) {
     std::vector<bool> out;

@@ -105,7 +105,10 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
   // A failed first load shows its failure and no count.
   fail("/api/ent/solutions/", 500, R"({"error":"down"})");
   refresh_page(app, 7);
-  ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString() != ""; }));
+  ASSERT_TRUE(test::wait_until([&] {
+    const QString text = status->property("text").toString();
+    return text != "" && !test::loading_text(text);
+  }));
   EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：down");
   EXPECT_EQ(subtitle->property("text").toString(), "接口 /api/ent/solutions/（价格与 ROI 为示例估算，以试点验收为准）");
 

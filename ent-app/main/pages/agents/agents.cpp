@@ -103,9 +103,8 @@ TaskTemplate task_template_from(const json &element) {
   t.desc = json_string(element, "desc");
   t.format = json_string(element, "format");
   if (const json *inputs = json_array(element, "inputs")) {
-    for (const json &e : *inputs) {
-      if (e.is_object()) t.inputs.push_back(template_input_from(e));
-    }
+    // Every element holds its place: the form and the field count follow the template's own numbering.
+    for (const json &e : *inputs) t.inputs.push_back(template_input_from(e));
   }
   return t;
 }
