@@ -430,6 +430,30 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
   }
 }
 
+// Lists of 10,000 rows in every answer: the page shows its rows, as many as with the sample answer or more, and
+// no failure.
+TEST_P(FaultMatrix, BigListsAreShown) {
+  Target target = GetParam();
+  if (!target.rows || target.screen != 1 || target.routes.empty()) GTEST_SKIP() << "no page list";
+  auto load = [&](std::size_t list_rows) {
+    App &app = fresh_window();
+    platform_->set_list_rows(list_rows);
+    if (target.prepare) target.prepare(app, target);
+    app.set_screen(1);
+    const QString text0 = target.text(app);
+    target.start(app);
+    EXPECT_TRUE(test::wait_until([&] { return !target.busy(app) && !target.rows(app).isEmpty(); }, 20000));
+    EXPECT_TRUE(test::wait_until([&] { return !app.page_loading(); }, 20000));
+    const QString text = target.text(app);
+    EXPECT_FALSE(text.contains("失败") || text.contains("不可用")) << list_rows << " rows: " << text.toStdString();
+    return target.rows(app).size();
+  };
+  const qsizetype sample = load(0);
+  const qsizetype big = load(10000);
+  EXPECT_GE(big, sample);
+  EXPECT_GT(sample, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadersAndWorkers, FaultMatrix, ::testing::ValuesIn(targets()),
                          [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });
 
