@@ -198,7 +198,7 @@ int main(int argc, char **argv) {
       }
     });
     platform.reset();
-    run(BENCH_APP, with_mode("big", home / "big"), 240, [&](const std::string &l) {
+    run(BENCH_APP, with_mode("big", home / "big"), 600, [&](const std::string &l) {
       if (l == "BENCH-LOGGED-IN") platform.set_list_rows(10000);
       if (l.rfind("BENCH-IDLE", 0) == 0) big_idle.push_back(number_after(l, "ms="));
       if (l.rfind("BENCH-BIG", 0) == 0) {

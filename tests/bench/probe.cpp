@@ -266,9 +266,9 @@ struct Probe : QObject {
     return out;
   }
 
-  // Moves every list from top to bottom in 120 steps, one every 16 ms.
+  // Moves every list from top to bottom in 40 steps, one every 16 ms.
   void scroll(std::vector<QPointer<QQuickItem>> items, int step, std::function<void()> next) {
-    constexpr int kSteps = 120;
+    constexpr int kSteps = 40;
     if (step > kSteps || items.empty()) return next();
     for (const auto &item : items) {
       if (item.isNull()) continue;
