@@ -51,24 +51,41 @@ std::optional<std::string> json_text_string_member(std::string_view text, std::s
   return it->get<std::string>();
 }
 
-std::string json_string(const json &obj, std::string_view key, std::string fallback) {
-  if (!obj.is_object()) return fallback;
+const json *json_member(const json &obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
   auto it = obj.find(key);
-  if (it == obj.end() || !it->is_string()) return fallback;
-  return it->get<std::string>();
+  return it == obj.end() ? nullptr : &*it;
+}
+
+const json *json_array(const json &obj, std::string_view key) {
+  const json *m = json_member(obj, key);
+  return m != nullptr && m->is_array() ? m : nullptr;
+}
+
+const json *json_object(const json &obj, std::string_view key) {
+  const json *m = json_member(obj, key);
+  return m != nullptr && m->is_object() ? m : nullptr;
+}
+
+const json &json_member_or_null(const json &obj, std::string_view key) {
+  static const json kNull;
+  const json *m = json_member(obj, key);
+  return m != nullptr ? *m : kNull;
+}
+
+std::string json_string(const json &obj, std::string_view key, std::string fallback) {
+  const json *m = json_member(obj, key);
+  return m != nullptr && m->is_string() ? m->get<std::string>() : fallback;
 }
 
 bool json_bool(const json &obj, std::string_view key, bool fallback) {
-  if (!obj.is_object()) return fallback;
-  auto it = obj.find(key);
-  if (it == obj.end() || !it->is_boolean()) return fallback;
-  return it->get<bool>();
+  const json *m = json_member(obj, key);
+  return m != nullptr && m->is_boolean() ? m->get<bool>() : fallback;
 }
 
 std::int64_t json_i64(const json &obj, std::string_view key, std::int64_t fallback) {
-  if (!obj.is_object()) return fallback;
-  auto it = obj.find(key);
-  if (it == obj.end()) return fallback;
+  const json *it = json_member(obj, key);
+  if (it == nullptr) return fallback;
   if (it->is_number_unsigned()) {
     const auto u = it->get<std::uint64_t>();
     if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return fallback;
@@ -79,10 +96,8 @@ std::int64_t json_i64(const json &obj, std::string_view key, std::int64_t fallba
 }
 
 double json_number(const json &obj, std::string_view key, double fallback) {
-  if (!obj.is_object()) return fallback;
-  auto it = obj.find(key);
-  if (it == obj.end() || !it->is_number()) return fallback;
-  return it->get<double>();
+  const json *m = json_member(obj, key);
+  return m != nullptr && m->is_number() ? m->get<double>() : fallback;
 }
 
 } // namespace vestria

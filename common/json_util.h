@@ -21,6 +21,14 @@ std::optional<nlohmann::json> parse_json_strict(
 // is no such object or the member is missing or no string.
 std::optional<std::string> json_text_string_member(std::string_view text, std::string_view key);
 
+// Members of an object by type: the member `key` of any type, the array `key`, the object `key`. nullptr when
+// `obj` is no object or the member is missing or of another type; the pointer lives as long as `obj`.
+const nlohmann::json *json_member(const nlohmann::json &obj, std::string_view key);
+const nlohmann::json *json_array(const nlohmann::json &obj, std::string_view key);
+const nlohmann::json *json_object(const nlohmann::json &obj, std::string_view key);
+// The member `key`, or a null value when there is none (the lenient readers below then give their fallbacks).
+const nlohmann::json &json_member_or_null(const nlohmann::json &obj, std::string_view key);
+
 // Lenient member readers: a missing member or one of another type reads as the fallback.
 std::string json_string(const nlohmann::json &obj, std::string_view key, std::string fallback = {});
 bool json_bool(const nlohmann::json &obj, std::string_view key, bool fallback = false);

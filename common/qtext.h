@@ -45,6 +45,39 @@ QVariantList to_row_list(const std::vector<Row> &rows) {
   return list;
 }
 
+// Rows of one text each: {"text": line}.
+inline QVariantList line_items(const std::vector<std::string> &lines) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string &line : lines) list.append(QVariantMap(RowMap().add(QStringLiteral("text"), line)));
+  return list;
+}
+
+// The first code point of UTF-8 `text`, all of its bytes; empty for an empty text.
+inline std::string first_code_point(std::string_view text) {
+  if (text.empty()) return {};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t len = 1;
+  if (lead >= 0xF0) len = 4;
+  else if (lead >= 0xE0) len = 3;
+  else if (lead >= 0xC0) len = 2;
+  if (len > text.size()) len = text.size();
+  return std::string(text.substr(0, len));
+}
+
+// The first `count` characters (code points) of UTF-8 `text`; all of it when it is shorter.
+inline std::string utf8_prefix(std::string_view text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A lead byte starts the next character; continuation bytes belong to the one before.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (seen == count) return std::string(text.substr(0, i));
+      ++seen;
+    }
+  }
+  return std::string(text);
+}
+
 // Unicode white space (U+3000 included) trimmed at both ends.
 inline std::string trim_text(std::string_view text) { return to_qstring(text).trimmed().toStdString(); }
 

@@ -46,9 +46,9 @@ TEST(DecisionsBuilder, EntriesApprovalsAndCounters) {
   EXPECT_EQ(s.entries[0], (DecisionEntry{"R", "待决策", "03-14T09:30", "T"}));
   EXPECT_EQ(s.entries[1], DecisionEntry{});
   ASSERT_EQ(s.approvals.size(), 3u);
-  EXPECT_EQ(s.approvals[0], (DecisionPendingApproval{"审批", "经理", "R", "t1", "03-14T09:30", "R", "wf"}));
-  EXPECT_EQ(s.approvals[1], DecisionPendingApproval{});  // no title fallback, a number is no run id
-  EXPECT_EQ(s.approvals[2], DecisionPendingApproval{});
+  EXPECT_EQ(s.approvals[0], (PendingApproval{"审批", "经理", "R", "t1", "03-14T09:30", "R", "wf"}));
+  EXPECT_EQ(s.approvals[1], PendingApproval{});  // no title fallback, a number is no run id
+  EXPECT_EQ(s.approvals[2], PendingApproval{});
   EXPECT_EQ(s.total, "3");
   EXPECT_EQ(s.pending, "1");
   EXPECT_EQ(s.reviewed, "0");

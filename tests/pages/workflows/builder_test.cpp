@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/url_path.h"
+#include "common/qtext.h"
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 #include "ent-app/main/pages/workflows/workflows.h"

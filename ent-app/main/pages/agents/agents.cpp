@@ -9,20 +9,12 @@
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
-#include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/session/session_flow.h"
 
 namespace vestria {
 namespace {
 
 using nlohmann::json;
-
-// The array under `key` of an object answer, or nullptr.
-const json *array_member(const json &answer, std::string_view key) {
-  if (!answer.is_object()) return nullptr;
-  auto it = answer.find(key);
-  return it != answer.end() && it->is_array() ? &*it : nullptr;
-}
 
 TemplateInput template_input_from(const json &element) {
   TemplateInput in;
@@ -109,7 +101,7 @@ TaskTemplate task_template_from(const json &element) {
   t.tagline = json_string(element, "tagline");
   t.desc = json_string(element, "desc");
   t.format = json_string(element, "format");
-  if (const json *inputs = array_member(element, "inputs")) {
+  if (const json *inputs = json_array(element, "inputs")) {
     for (const json &e : *inputs) t.inputs.push_back(template_input_from(e));
   }
   return t;
@@ -121,7 +113,7 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
 
 std::vector<AgentSummary> agents_from_answer(const json &answer) {
   std::vector<AgentSummary> agents;
-  if (const json *list = array_member(answer, "agents")) {
+  if (const json *list = json_array(answer, "agents")) {
     for (const json &e : *list) agents.push_back(agent_summary_from(e));
   }
   return agents;
@@ -129,7 +121,7 @@ std::vector<AgentSummary> agents_from_answer(const json &answer) {
 
 std::vector<TaskTemplate> templates_from_answer(const json &answer) {
   std::vector<TaskTemplate> templates;
-  if (const json *list = array_member(answer, "tasks")) {
+  if (const json *list = json_array(answer, "tasks")) {
     for (const json &e : *list) templates.push_back(task_template_from(e));
   }
   return templates;

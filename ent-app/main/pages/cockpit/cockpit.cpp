@@ -37,14 +37,6 @@ std::string text_of(const json &obj, std::string_view key) { return json_string(
 
 int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
 
-// The array under `key` of a successful object answer, or nullptr.
-const json *array_member(const ApiResult &answer, std::string_view key) {
-  if (!answer.ok() || !answer.value().is_object()) return nullptr;
-  auto it = answer.value().find(key);
-  if (it == answer.value().end() || !it->is_array()) return nullptr;
-  return &*it;
-}
-
 } // namespace
 
 QVariantMap TaskRunRow::to_variant() const {
@@ -73,17 +65,6 @@ QVariantMap DutyAgent::to_variant() const {
 QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) { return to_row_list(rows); }
 
 QVariantList to_variant_list(const std::vector<DutyAgent> &rows) { return to_row_list(rows); }
-
-std::string first_code_point(std::string_view text) {
-  if (text.empty()) return {};
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t len = 1;
-  if (lead >= 0xF0) len = 4;
-  else if (lead >= 0xE0) len = 3;
-  else if (lead >= 0xC0) len = 2;
-  if (len > text.size()) len = text.size();
-  return std::string(text.substr(0, len));
-}
 
 TaskRunRow run_row_from(const json &run) {
   TaskRunRow row;
@@ -154,7 +135,7 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
   }
 
   if (const ApiResult *a = answer(1); a != nullptr) {
-    if (const json *agents = array_member(*a, "agents")) {
+    if (const json *agents = a->ok() ? json_array(a->value(), "agents") : nullptr) {
       for (const json &e : *agents) s.duty_agents.push_back(duty_agent_from(e));
     }
   }
@@ -170,7 +151,7 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     }
   }
   if (const ApiResult *r = answer(2); r != nullptr) {
-    if (const json *runs = array_member(*r, "runs")) {
+    if (const json *runs = r->ok() ? json_array(r->value(), "runs") : nullptr) {
       for (const json &e : *runs) s.recent_runs.push_back(run_row_from(e));
     }
   }
@@ -178,9 +159,8 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
   if (const ApiResult *w = answer(3); w != nullptr && w->ok() && w->value().is_object()) {
     s.workflow_count = int_of(w->value(), "count");
   }
-  if (const ApiResult *d = answer(4); d != nullptr && d->ok() && d->value().is_object()) {
-    auto it = d->value().find("counts");
-    if (it != d->value().end() && it->is_object()) s.pending_decisions = int_of(*it, "pending");
+  if (const ApiResult *d = answer(4); d != nullptr && d->ok()) {
+    if (const json *counts = json_object(d->value(), "counts")) s.pending_decisions = int_of(*counts, "pending");
   }
 
   for (const TaskRunRow &row : s.recent_runs) {

@@ -1,5 +1,6 @@
 // The cockpit (workspace page 0): its row records, the loader of its six platform answers, the pure builder
 // that turns the answers into one snapshot, and the closures that show the snapshot or the failure.
+// A 401 of its loader ends the session through the session's own 401 path (session/session_flow.h).
 #pragma once
 
 #include <QObject>
@@ -72,8 +73,6 @@ inline constexpr std::array<std::string_view, 6> kCockpitPaths = {
 TaskRunRow run_row_from(const nlohmann::json &run);
 TaskRunRow pending_row_from(const nlohmann::json &task);
 DutyAgent duty_agent_from(const nlohmann::json &agent);
-// The first code point of `text`, all of its bytes; empty for an empty text.
-std::string first_code_point(std::string_view text);
 
 // The snapshot of six successful or failed answers (request 1 must have succeeded).
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers);

@@ -17,15 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-const json kNoValue;
-
-// The member `key` of an object, or a null value.
-const json &member(const json &obj, std::string_view key) {
-  if (!obj.is_object()) return kNoValue;
-  auto it = obj.find(key);
-  return it == obj.end() ? kNoValue : *it;
-}
-
 } // namespace
 
 QVariantMap DecisionEntry::to_variant() const {
@@ -34,17 +25,6 @@ QVariantMap DecisionEntry::to_variant() const {
       .add(QStringLiteral("status"), status)
       .add(QStringLiteral("time"), time)
       .add(QStringLiteral("title"), title);
-}
-
-QVariantMap DecisionPendingApproval::to_variant() const {
-  return RowMap()
-      .add(QStringLiteral("assignee_role"), assignee_role)
-      .add(QStringLiteral("run_id"), run_id)
-      .add(QStringLiteral("task_id"), task_id)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title)
-      .add(QStringLiteral("workflow_name"), workflow_name)
-      .add(QStringLiteral("workflow_run_id"), workflow_run_id);
 }
 
 std::string decision_counter_text(const json &obj, std::string_view key) {
@@ -60,8 +40,8 @@ DecisionEntry decision_entry(const json &decision) {
   return e;
 }
 
-DecisionPendingApproval decision_pending_approval(const json &item) {
-  DecisionPendingApproval a;
+PendingApproval decision_pending_approval(const json &item) {
+  PendingApproval a;
   a.title = json_string(item, "title");
   a.assignee_role = json_string(item, "assignee_role");
   a.run_id = json_string(item, "run_id");
@@ -74,19 +54,19 @@ DecisionPendingApproval decision_pending_approval(const json &item) {
 
 DecisionsSnapshot build_decisions_snapshot(const json &ledger, const ApiResult &approvals) {
   DecisionsSnapshot s;
-  if (const json &decisions = member(ledger, "decisions"); decisions.is_array()) {
-    for (const json &d : decisions) s.entries.push_back(decision_entry(d));
+  if (const json *decisions = json_array(ledger, "decisions")) {
+    for (const json &d : *decisions) s.entries.push_back(decision_entry(d));
   }
   if (!approvals.ok()) {
     s.approvals_failure = api_error_message(approvals.error());
-  } else if (const json &items = member(approvals.value(), "items"); items.is_array()) {
-    for (const json &i : items) s.approvals.push_back(decision_pending_approval(i));
+  } else if (const json *items = json_array(approvals.value(), "items")) {
+    for (const json &i : *items) s.approvals.push_back(decision_pending_approval(i));
   }
-  const json &counts = member(ledger, "counts");
+  const json &counts = json_member_or_null(ledger, "counts");
   s.total = decision_counter_text(counts, "total");
   s.pending = decision_counter_text(counts, "pending");
   s.reviewed = decision_counter_text(counts, "reviewed");
-  s.overdue = decision_counter_text(member(ledger, "reminders"), "overdue");
+  s.overdue = decision_counter_text(json_member_or_null(ledger, "reminders"), "overdue");
   return s;
 }
 

@@ -36,11 +36,8 @@ KbHealthScan kb_health_scan(const json &scan) {
 
 KbHealthSnapshot build_kb_health_snapshot(const json &answer) {
   KbHealthSnapshot s;
-  if (answer.is_object()) {
-    auto it = answer.find("scans");
-    if (it != answer.end() && it->is_array()) {
-      for (const json &e : *it) s.rows.push_back(kb_health_scan(e));
-    }
+  if (const json *scans = json_array(answer, "scans")) {
+    for (const json &e : *scans) s.rows.push_back(kb_health_scan(e));
   }
   s.count = s.rows.size();
   return s;

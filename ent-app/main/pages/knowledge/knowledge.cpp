@@ -16,13 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-// The array under `key` of an object answer, or nullptr.
-const json *array_of(const json &answer, std::string_view key) {
-  if (!answer.is_object()) return nullptr;
-  auto it = answer.find(key);
-  return it != answer.end() && it->is_array() ? &*it : nullptr;
-}
-
 std::string kb_status_text(const json &list_answer, const std::optional<std::size_t> &hit_count) {
   const std::string count = std::to_string(json_i64(list_answer, "count"));
   const std::string chunks = std::to_string(json_i64(list_answer, "total_chunks"));
@@ -84,7 +77,7 @@ KbHitRow kb_hit_row(const json &hit) {
 
 std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
   std::vector<KbDocRow> rows;
-  if (const json *docs = array_of(list_answer, "docs")) {
+  if (const json *docs = json_array(list_answer, "docs")) {
     for (const json &d : *docs) rows.push_back(kb_doc_row(d));
   }
   return rows;
@@ -92,7 +85,7 @@ std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
 
 std::vector<KbHitRow> kb_hit_rows(const json &search_answer) {
   std::vector<KbHitRow> rows;
-  if (const json *hits = array_of(search_answer, "results")) {
+  if (const json *hits = json_array(search_answer, "results")) {
     for (const json &h : *hits) rows.push_back(kb_hit_row(h));
   }
   return rows;

@@ -54,17 +54,13 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
 }
 
 std::vector<OrgStat> org_stats_from(const json &overview) {
-  if (!overview.is_object()) return {};
-  auto departments = overview.find("departments");
-  if (departments == overview.end() || !departments->is_array()) return {};
+  const json *departments = json_array(overview, "departments");
+  if (departments == nullptr) return {};
   std::int64_t members = 0;
   for (const json &d : *departments) members = saturating_add(members, json_i64(d, "member_count", 0));
   std::string role = "成员";
-  auto me = overview.find("me");
-  if (me != overview.end()) {
-    const std::string label = json_string(*me, "role_label");
-    if (!label.empty()) role = label;
-  }
+  const std::string label = json_string(json_member_or_null(overview, "me"), "role_label");
+  if (!label.empty()) role = label;
   return {
       {"部门数", "组织架构", std::to_string(departments->size())},
       {"成员数", "部门归属统计", std::to_string(members)},
@@ -74,12 +70,9 @@ std::vector<OrgStat> org_stats_from(const json &overview) {
 
 MembersSnapshot build_members_snapshot(const json &members, const ApiResult &overview) {
   MembersSnapshot s;
-  if (members.is_object()) {
-    auto it = members.find("members");
-    if (it != members.end() && it->is_array()) {
-      s.member_entries.reserve(it->size());
-      for (const json &e : *it) s.member_entries.push_back(member_entry_from(e));
-    }
+  if (const json *list = json_array(members, "members")) {
+    s.member_entries.reserve(list->size());
+    for (const json &e : *list) s.member_entries.push_back(member_entry_from(e));
   }
   if (overview.ok()) s.org_stats = org_stats_from(overview.value());
   return s;

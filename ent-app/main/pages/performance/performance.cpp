@@ -38,17 +38,11 @@ RankingEntry ranking_entry_from(const json &e, std::size_t index) {
 
 PerformanceSnapshot build_performance_snapshot(const json &performance, const ApiResult &ranking) {
   PerformanceSnapshot s;
-  json totals;  // null unless the answer holds a "totals" member
-  if (performance.is_object()) {
-    auto it = performance.find("totals");
-    if (it != performance.end()) totals = *it;
-  }
+  const json &totals = json_member_or_null(performance, "totals");
   s.tasks = whole(json_number(totals, "tasks", 0.0));
   s.useful_rate = "—";
-  if (totals.is_object()) {
-    auto it = totals.find("useful_rate");
-    if (it != totals.end() && it->is_number()) s.useful_rate = whole(it->get<double>() * 100.0) + "%";
-  }
+  if (const json *rate = json_member(totals, "useful_rate"); rate != nullptr && rate->is_number())
+    s.useful_rate = whole(rate->get<double>() * 100.0) + "%";
   s.avg_latency = whole(json_number(totals, "avg_latency_ms", 0.0)) + " ms";
   s.saved_hours = fmt_fixed(json_number(totals, "saved_hours", 0.0), 1) + " h";
   s.task_runs = whole(json_number(totals, "task_runs", 0.0));
@@ -58,13 +52,9 @@ PerformanceSnapshot build_performance_snapshot(const json &performance, const Ap
     s.ranking_error = "排行读取失败：" + api_error_message(ranking.error());
     return s;
   }
-  const json &b = ranking.value();
-  if (b.is_object()) {
-    auto it = b.find("ranking");
-    if (it != b.end() && it->is_array()) {
-      s.ranking.reserve(it->size());
-      for (std::size_t i = 0; i < it->size(); ++i) s.ranking.push_back(ranking_entry_from((*it)[i], i));
-    }
+  if (const json *list = json_array(ranking.value(), "ranking")) {
+    s.ranking.reserve(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) s.ranking.push_back(ranking_entry_from((*list)[i], i));
   }
   return s;
 }

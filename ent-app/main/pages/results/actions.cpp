@@ -79,10 +79,8 @@ ActionAnswer read_action_answer(const json &answer) {
   const auto hint = answer.find("hint");
   a.hint = hint != answer.end() && hint->is_string() ? hint->get<std::string>() : "企业端返回 ok=false";
   a.workflow_run_id = json_string(answer, "workflow_run_id");
-  const auto run = answer.find("workflow_run");
-  if (run != answer.end() && run->is_object()) {
-    const auto tasks = run->find("tasks");
-    if (tasks != run->end()) a.waiting_tasks = find_pending_approval(*tasks);
+  if (const json *run = json_object(answer, "workflow_run")) {
+    if (const json *tasks = json_member(*run, "tasks")) a.waiting_tasks = find_pending_approval(*tasks);
   }
   return a;
 }
@@ -160,10 +158,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   std::string status;
   if (!flow.empty()) {
     const ApiResult run = exchange("GET", "/api/ent/workflow/run/" + path_segment(flow), std::nullopt);
-    if (run.ok() && run.value().is_object()) {
-      const auto r = run.value().find("run");
-      if (r != run.value().end() && r->is_object()) status = json_string(*r, "status");
-    }
+    if (run.ok()) status = json_string(json_member_or_null(run.value(), "run"), "status");
   }
   out.message = status.empty() ? "已通过，正在刷新流程状态…" : "已通过：流程状态 " + status;
   return out;

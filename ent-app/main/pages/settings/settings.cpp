@@ -18,15 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// A member object of the answer, or an empty object (every key inside then reads as missing).
-json member_object(const json &answer, std::string_view key) {
-  if (answer.is_object()) {
-    auto it = answer.find(key);
-    if (it != answer.end() && it->is_object()) return *it;
-  }
-  return json::object();
-}
-
 std::string count(const json &obj, std::string_view key) { return std::to_string(json_i64(obj, key, 0)); }
 std::string flag(const json &obj, std::string_view key) { return json_bool(obj, key, false) ? "true" : "false"; }
 
@@ -37,7 +28,7 @@ std::string path_text(const std::filesystem::path &p) {
 }
 
 std::string llm_usage_line(const json &answer) {
-  const json llm = member_object(answer, "llm");
+  const json &llm = json_member_or_null(answer, "llm");
   return "模型 " + json_string(llm, "model") + " · 今日调用 " + count(llm, "daily_calls") + "/" +
          count(llm, "daily_calls_limit") + " · tokens 入 " + count(llm, "tokens_in") + "/" +
          count(llm, "tokens_in_limit") + " 出 " + count(llm, "tokens_out") + "/" + count(llm, "tokens_out_limit") +
@@ -45,7 +36,7 @@ std::string llm_usage_line(const json &answer) {
 }
 
 std::string compliance_line(const json &answer) {
-  const json c = member_object(answer, "compliance");
+  const json &c = json_member_or_null(answer, "compliance");
   return "AI 生成内容已标识：" + flag(c, "ai_generated") + " · 租户数据隔离：" + flag(c, "tenant_data_isolated") +
          " · 不训练客户数据：" + flag(c, "no_training_on_customer_data") + " · 不承诺准确率：" +
          flag(c, "accuracy_not_guaranteed") + " · 敏感事项人工复核：" + flag(c, "human_review_required_for_sensitive") +

@@ -11,12 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-const json *array_member(const json &obj, std::string_view key) {
-  if (!obj.is_object()) return nullptr;
-  auto it = obj.find(key);
-  return it != obj.end() && it->is_array() ? &*it : nullptr;
-}
-
 } // namespace
 
 QVariantMap SolutionEntry::to_variant() const {
@@ -57,7 +51,7 @@ SolutionCategory solution_category_from(const json &c, std::string_view key) {
 SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResult &categories, std::string_view key) {
   SolutionsSnapshot s;
   std::int64_t listed = 0;
-  if (const json *industries = array_member(solutions, "industries")) {
+  if (const json *industries = json_array(solutions, "industries")) {
     listed = static_cast<std::int64_t>(industries->size());
     for (const json &e : *industries) {
       if (!key.empty() && json_string(e, "category") != key) continue;
@@ -65,7 +59,7 @@ SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResul
     }
   }
   if (categories.ok()) {
-    if (const json *list = array_member(categories.value(), "categories")) {
+    if (const json *list = json_array(categories.value(), "categories")) {
       for (const json &c : *list) s.categories.push_back(solution_category_from(c, key));
     }
   }

@@ -18,10 +18,8 @@ constexpr const char *kNoRunYet = "企业端还没有任何任务执行记录";
 
 // The run id of the first element of "runs", or empty.
 std::string newest_run_id(const json &answer) {
-  if (!answer.is_object()) return {};
-  auto runs = answer.find("runs");
-  if (runs == answer.end() || !runs->is_array() || runs->empty()) return {};
-  return json_string(runs->front(), "run_id");
+  const json *runs = json_array(answer, "runs");
+  return runs != nullptr && !runs->empty() ? json_string(runs->front(), "run_id") : std::string();
 }
 
 } // namespace
@@ -38,10 +36,7 @@ LatestRunOutcome load_latest_run() {
       if (run_id.empty()) return LatestRunFailed{kNoRunYet};
       const ApiResult detail = platform_call("GET", task_run_detail_path(run_id));
       if (!detail.ok()) return LatestRunFailed{api_error_message(detail.error())};
-      if (detail.value().is_object()) {
-        auto it = detail.value().find("run");
-        if (it != detail.value().end()) run = *it;
-      }
+      run = json_member_or_null(detail.value(), "run");
     }
     LatestRunResult r;
     r.run_id = run_id;

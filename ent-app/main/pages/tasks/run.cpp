@@ -83,12 +83,6 @@ std::vector<std::string> latest_output_lines(std::string_view output) {
   return lines;
 }
 
-QVariantList line_items(const std::vector<std::string> &lines) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string &line : lines) list.append(QVariantMap(RowMap().add(QStringLiteral("text"), line)));
-  return list;
-}
 
 std::optional<TaskArtifact> parse_task_artifacts(const json &element, std::string_view base_url) {
   TaskArtifact a;
@@ -108,10 +102,9 @@ std::optional<TaskArtifact> parse_task_artifacts(const json &element, std::strin
 
 std::vector<TaskArtifact> artifacts_from_answer(const json &answer, std::string_view base_url) {
   std::vector<TaskArtifact> list;
-  if (!answer.is_object()) return list;
-  auto it = answer.find("artifacts");
-  if (it == answer.end() || !it->is_array()) return list;
-  for (const json &e : *it) {
+  const json *elements = json_array(answer, "artifacts");
+  if (elements == nullptr) return list;
+  for (const json &e : *elements) {
     if (auto a = parse_task_artifacts(e, base_url)) list.push_back(std::move(*a));
   }
   return list;

@@ -12,7 +12,6 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/ui_thread.h"
-#include "ent-app/main/pages/tasks/tasks.h"
 
 namespace vestria {
 namespace {
@@ -28,25 +27,10 @@ std::uint64_t latest_query = 0;
 
 } // namespace
 
-std::string utf8_prefix(std::string_view text, std::size_t count) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // A lead byte starts the next character; continuation bytes belong to the one before.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == count) return std::string(text.substr(0, i));
-      ++seen;
-    }
-  }
-  return std::string(text);
-}
-
 std::vector<std::string> run_query_lines(const json &answer, const std::string &run_id) {
   static const json kNoRun = json::object();
-  const json *run = &kNoRun;
-  if (answer.is_object()) {
-    auto it = answer.find("run");
-    if (it != answer.end() && it->is_object()) run = &*it;
-  }
+  const json *run = json_object(answer, "run");
+  if (run == nullptr) run = &kNoRun;
 
   std::vector<std::string> lines;
   lines.push_back("工作流：" + json_string(*run, "workflow_name") + "（" + run_id + "）");
@@ -54,10 +38,9 @@ std::vector<std::string> run_query_lines(const json &answer, const std::string &
                   std::to_string(json_i64(*run, "current_step", 0)));
   if (const std::string error = json_string(*run, "error"); !error.empty()) lines.push_back("错误：" + error);
 
-  auto context = run->find("context");
-  if (context == run->end() || !context->is_object()) return lines;
-  auto steps = context->find("steps");
-  if (steps == context->end() || !steps->is_object()) return lines;
+  const json *context = json_object(*run, "context");
+  const json *steps = context != nullptr ? json_object(*context, "steps") : nullptr;
+  if (steps == nullptr) return lines;
   // Members come in ascending byte order of their names (the reader keeps objects sorted).
   for (auto it = steps->begin(); it != steps->end(); ++it) {
     std::string line = it.key() + "：" + json_string(*it, "status");

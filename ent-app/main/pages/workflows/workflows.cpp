@@ -22,14 +22,6 @@ using nlohmann::json;
 // Workflow run id -> task-run id of the recent runs; nullopt when the runs request failed.
 using RunIndex = std::optional<std::map<std::string, std::string>>;
 
-// The array under `key` of a successful object answer, or nullptr.
-const json *array_member(const ApiResult &answer, std::string_view key) {
-  if (!answer.ok() || !answer.value().is_object()) return nullptr;
-  auto it = answer.value().find(key);
-  if (it == answer.value().end() || !it->is_array()) return nullptr;
-  return &*it;
-}
-
 // A non-empty text member, else the fallback member.
 std::string text_or(const json &obj, std::string_view key, std::string_view fallback_key) {
   std::string text = json_string(obj, key);
@@ -39,7 +31,7 @@ std::string text_or(const json &obj, std::string_view key, std::string_view fall
 RunIndex run_index(const ApiResult &runs_answer) {
   if (!runs_answer.ok()) return std::nullopt;
   std::map<std::string, std::string> index;
-  if (const json *runs = array_member(runs_answer, "runs")) {
+  if (const json *runs = json_array(runs_answer.value(), "runs")) {
     for (const json &run : *runs) {
       const std::string workflow_run = json_string(run, "workflow_run_id");
       const std::string task_run = json_string(run, "run_id");
@@ -84,8 +76,7 @@ QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) { return to_r
 std::string workflow_steps_text(const json &flow) {
   std::string list;
   std::int64_t count = 0;
-  auto summary = flow.is_object() ? flow.find("step_summary") : flow.end();
-  if (flow.is_object() && summary != flow.end() && summary->is_array()) {
+  if (const json *summary = json_array(flow, "step_summary")) {
     bool first = true;
     for (const json &step : *summary) {
       if (!first) list += " → ";
@@ -120,10 +111,10 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
   if (!flows.ok()) return WorkflowsFailure{api_error_message(flows.error())};
 
   WorkflowsSnapshot s;
-  if (const json *list = array_member(flows, "workflows")) {
+  if (const json *list = json_array(flows.value(), "workflows")) {
     for (const json &flow : *list) s.flows.push_back(workflow_row_from(flow));
   }
-  if (const json *list = array_member(pending, "pending")) {
+  if (const json *list = pending.ok() ? json_array(pending.value(), "pending") : nullptr) {
     for (const json &task : *list) s.approvals.push_back(pending_approval_from(task, runs));
   }
   if (pending.ok()) {
