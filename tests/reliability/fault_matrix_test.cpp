@@ -466,7 +466,43 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
   }
 }
 
+// Lists of 10,000 rows in every answer: the page shows all of them, and no failure.
+class BigLists : public FaultMatrix {};
+
+TEST_P(BigLists, AreShownWithoutFailure) {
+  Target target = GetParam();
+  auto load = [&](std::size_t list_rows) {
+    App &app = fresh_window();
+    platform_->set_list_rows(list_rows);
+    if (target.prepare) target.prepare(app, target);
+    app.set_screen(1);
+    const QString text0 = target.text(app);
+    target.start(app);
+    EXPECT_TRUE(test::wait_until([&] { return !target.busy(app) && !target.rows(app).isEmpty(); }, 20000));
+    EXPECT_TRUE(test::wait_until([&] { return !app.page_loading(); }, 20000));
+    const QString text = target.text(app);
+    EXPECT_FALSE(text.contains("失败") || text.contains("不可用")) << list_rows << " rows: " << text.toStdString();
+    return target.rows(app).size();
+  };
+  const qsizetype sample = load(0);
+  const qsizetype big = load(10000);
+  EXPECT_GT(sample, 0);
+  // A list shows every row; a page that shows lines of one record shows the same lines.
+  EXPECT_TRUE(big >= 10000 || big == sample) << big << " rows of 10,000 (sample answer: " << sample << ")";
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadersAndWorkers, FaultMatrix, ::testing::ValuesIn(targets()),
+                         [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });
+
+// The page loaders: the targets that fill a list of a workspace page.
+std::vector<Target> page_list_targets() {
+  std::vector<Target> pages;
+  for (const Target &t : targets())
+    if (t.rows && t.screen == 1 && !t.routes.empty()) pages.push_back(t);
+  return pages;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageLoaders, BigLists, ::testing::ValuesIn(page_list_targets()),
                          [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });
 
 } // namespace
