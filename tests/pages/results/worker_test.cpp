@@ -485,7 +485,8 @@ TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOn
   // Another task goes out while the first still waits for its answer.
   app_->result_action("approve:t2|r2|w2");
   ASSERT_TRUE(test::wait_until([&] { return approvals_of("r2") == 1; }));
-  EXPECT_EQ(approvals_of("r1"), 1);
+  // The platform logs a request once it has answered it: r1 (held back) shows up later.
+  ASSERT_TRUE(test::wait_until([&] { return approvals_of("r1") == 1; }, 20000));
   ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }, 20000));
   test::wait_until([&] { return approvals_of("r1") > 1; }, 1000);
   EXPECT_EQ(approvals_of("r1"), 1);
