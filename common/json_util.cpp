@@ -11,6 +11,9 @@ using nlohmann::json;
 std::optional<json> parse_json_strict(std::string_view text,
                                      const std::function<bool(int depth, const std::string &key)> &unique) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  // The parser stops at a NUL byte as if the text ended there, so "[1]\0junk" would pass; JSON has no
+  // place for one (inside a string it must be escaped).
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   // One set of seen keys per open object; a repeated key aborts the parse.
   std::vector<std::set<std::string>> seen;
   bool duplicate = false;

@@ -11,8 +11,9 @@
 
 namespace vestria {
 
-// One JSON value with nothing but white space around it; a key given twice in any object, or a byte-order
-// mark in front (the parser would skip it), makes the text invalid. With `unique`, only the keys it names (object depth 1 = the top
+// One JSON value with nothing but JSON white space (blank, tab, line feed, carriage return) around it; a key
+// given twice in any object, a byte-order mark in front (the parser would skip it) or a NUL byte anywhere
+// makes the text invalid. With `unique`, only the keys it names (object depth 1 = the top
 // object) must not repeat. nullopt on any fault.
 std::optional<nlohmann::json> parse_json_strict(
     std::string_view text, const std::function<bool(int depth, const std::string &key)> &unique = {});

@@ -1,5 +1,5 @@
-// UTF-8 text of the logic as Qt's text type, the one Unicode-aware trim, and row records as the window's list
-// type.
+// UTF-8 text of the logic as Qt's text type, the one Unicode-aware trim, one-line display texts, and row records
+// as the window's list type.
 #pragma once
 
 #include <QString>
@@ -17,6 +17,11 @@ namespace vestria {
 
 inline QString to_qstring(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// A text for a place that shows one line: every line or paragraph break and every tab becomes one blank ("\r\n"
+// counts as one break), and the other control characters are dropped. Qt's text layout starts a new line at a
+// break even without wrapping, and draws a box for BEL and the like.
+std::string one_line(std::string_view text);
+
 // One row record of the window, filled field by field. Lists of thousands of rows are built on every load, so
 // the map is filled in place (one node per field, no copies of an initializer list); keys given in ascending
 // order go in at the end without a search. Keys are best QStringLiteral, which costs no allocation.
@@ -25,6 +30,8 @@ class RowMap {
   RowMap &&add(QString key, std::string_view text) && { return std::move(*this).add(std::move(key), QVariant(to_qstring(text))); }
   RowMap &&add(QString key, const std::string &text) && { return std::move(*this).add(std::move(key), std::string_view(text)); }
   RowMap &&add(QString key, const char *text) && { return std::move(*this).add(std::move(key), std::string_view(text)); }
+  // A display field shown on one line (see one_line).
+  RowMap &&line(QString key, std::string_view text) && { return std::move(*this).add(std::move(key), one_line(text)); }
   RowMap &&add(QString key, bool value) && { return std::move(*this).add(std::move(key), QVariant(value)); }
   RowMap &&add(QString key, QVariant value) && {
     fields_.insert_or_assign(fields_.end(), std::move(key), std::move(value));
@@ -43,6 +50,39 @@ QVariantList to_row_list(const std::vector<Row> &rows) {
   list.reserve(static_cast<qsizetype>(rows.size()));
   for (const Row &r : rows) list.append(r.to_variant());
   return list;
+}
+
+// Rows of result_lines and run_query_lines: one {"text": line} each, every line made one line (see one_line).
+inline QVariantList line_items(const std::vector<std::string> &lines) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string &line : lines) list.append(QVariantMap(RowMap().line(QStringLiteral("text"), line)));
+  return list;
+}
+
+// The first code point of UTF-8 `text`, all of its bytes; empty for an empty text.
+inline std::string first_code_point(std::string_view text) {
+  if (text.empty()) return {};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t len = 1;
+  if (lead >= 0xF0) len = 4;
+  else if (lead >= 0xE0) len = 3;
+  else if (lead >= 0xC0) len = 2;
+  if (len > text.size()) len = text.size();
+  return std::string(text.substr(0, len));
+}
+
+// The first `count` characters (code points) of UTF-8 `text`; all of it when it is shorter.
+inline std::string utf8_prefix(std::string_view text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A lead byte starts the next character; continuation bytes belong to the one before.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (seen == count) return std::string(text.substr(0, i));
+      ++seen;
+    }
+  }
+  return std::string(text);
 }
 
 // Unicode white space (U+3000 included) trimmed at both ends.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -51,7 +52,7 @@ bool ensure_dir(const fs::path &dir) {
 
 AtomicFileWriter::AtomicFileWriter(const fs::path &target, bool owner_only) : target_(target) {
   std::random_device rd;
-  tmp_ = target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(rd()));
+  tmp_ = target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(std::uint32_t{rd()}));
   fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0644);
   if (fd_ < 0) {
     error_ = std::error_code(errno, std::generic_category());

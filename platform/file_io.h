@@ -21,6 +21,10 @@ std::optional<std::string> read_file(const std::filesystem::path &path);
 // afterwards.
 bool ensure_dir(const std::filesystem::path &dir);
 
+// The longest file name (in bytes) that an atomic replacement can take: the file system's 255 bytes less the
+// temporary file's suffix (".tmp-" and up to ten digits).
+inline constexpr std::size_t kMaxAtomicNameBytes = 255 - 15;
+
 // Writes all of `bytes` to `fd`, again after a short write or a signal; false (errno set) on an error.
 bool write_all(int fd, std::string_view bytes);
 

@@ -1,7 +1,9 @@
 // Starting another program without a shell and without waiting for it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,20 @@ struct LaunchResult {
 // as a zombie.
 LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args,
                              bool discard_output = false);
+
+// How a watched program ended: its exit status, or the signal that ended it.
+struct ProgramEnd {
+  bool signalled = false;
+  int code = 0;
+};
+
+// Like launch_detached (no descriptor above 2 inherited, standard streams inherited), but the program stays a
+// child of this process: a detached thread waits for it, and when it ends within `watch` of the start with a
+// failure (a status other than 0, or a signal), calls `on_early_failure` on that thread. `env` entries
+// ("NAME=value") are laid over the inherited environment.
+LaunchResult launch_watched(const std::filesystem::path &program, const std::vector<std::string> &args,
+                            const std::vector<std::string> &env, std::chrono::milliseconds watch,
+                            std::function<void(const ProgramEnd &)> on_early_failure);
 
 // Like launch_detached, but starts the program that the open descriptor `fd` refers to (so the file that was
 // checked is the file that runs, whatever its name points to by then). `argv0` is the program's own name.

@@ -1,5 +1,7 @@
 #include "platform/protect.h"
 
+#include <QByteArray>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -28,6 +30,8 @@ constexpr std::size_t kTag = 16;
 constexpr std::size_t kKey = 32;
 // Binds the sealed data to this use; a blob of another purpose does not open.
 constexpr std::string_view kPurpose = "VestriaEnterprise/user-data";
+// Marks a text member that holds protected data (base64 after the prefix).
+constexpr std::string_view kProtectedPrefix = "vpd1:";
 
 using Key = std::array<unsigned char, kKey>;
 
@@ -110,12 +114,22 @@ std::optional<Key> encryption_key() {
   return load_or_create_key();
 }
 
-std::optional<Key> decryption_key() {
-  bool reachable = false;
-  if (auto k = store_key(false, reachable)) return k;
-  if (reachable) return std::nullopt;
-  const auto path = protect_key_path();
-  return path ? read_key(*path) : std::nullopt;
+// The keys a blob may be sealed under: the store's, and the key file's (a login made while the store refused
+// is sealed under the file's key although the store holds another).
+struct DecryptionKeys {
+  std::optional<Key> store;
+  std::optional<Key> file;
+  bool store_reachable = false;
+};
+
+DecryptionKeys decryption_keys() {
+  DecryptionKeys keys;
+  keys.store = store_key(false, keys.store_reachable);
+  if (const auto path = protect_key_path()) {
+    keys.file = read_key(*path);
+    if (keys.file == keys.store) keys.file.reset();
+  }
+  return keys;
 }
 
 struct CtxFree {
@@ -164,16 +178,15 @@ std::optional<std::string> protect(std::string_view plain) {
   return out;
 }
 
-std::optional<std::string> unprotect(std::string_view sealed) {
-  if (!is_protected(sealed)) return std::nullopt;
-  const auto key = decryption_key();
-  if (!key) return std::nullopt;
+namespace {
+
+std::optional<std::string> open_with(const Key &key, std::string_view sealed) {
   const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.data() + kMagic.size());
   const std::string_view cipher = sealed.substr(kMagic.size() + kNonce, sealed.size() - kMagic.size() - kNonce - kTag);
   std::string tag(sealed.substr(sealed.size() - kTag));
 
   std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce) != 1) return std::nullopt;
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1) return std::nullopt;
   int len = 0;
   if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char *>(kPurpose.data()),
                         static_cast<int>(kPurpose.size())) != 1)
@@ -190,5 +203,59 @@ std::optional<std::string> unprotect(std::string_view sealed) {
   plain.resize(static_cast<std::size_t>(total));
   return plain;
 }
+
+} // namespace
+
+Unprotected unprotect_detailed(std::string_view sealed) {
+  Unprotected out;
+  if (!is_protected(sealed)) return out;
+  const DecryptionKeys keys = decryption_keys();
+  // Only a store that refused may hold a key not tried here.
+  out.final = keys.store_reachable || !secret_store_refused();
+  if (keys.store) out.plain = open_with(*keys.store, sealed);
+  if (!out.plain && keys.file) {
+    out.plain = open_with(*keys.file, sealed);
+    out.reseal = out.plain.has_value() && keys.store.has_value();
+  }
+  return out;
+}
+
+std::optional<std::string> unprotect(std::string_view sealed) { return unprotect_detailed(sealed).plain; }
+
+void retire_key_file() {
+  bool reachable = false;
+  const auto store = store_key(false, reachable);
+  const auto path = protect_key_path();
+  if (store && path && ::access(path->c_str(), F_OK) == 0) ::unlink(path->c_str());
+}
+
+std::optional<std::string> protect_token(const std::string &token) {
+  const auto sealed = protect(token);
+  if (!sealed) return std::nullopt;
+  const QByteArray b64 = QByteArray(sealed->data(), static_cast<qsizetype>(sealed->size())).toBase64();
+  return std::string(kProtectedPrefix) + b64.toStdString();
+}
+
+OpenedToken open_token_member(const std::string &member) {
+  OpenedToken out;
+  out.token = member;
+  if (member.rfind(kProtectedPrefix, 0) != 0) return out;
+  const std::string b64 = member.substr(kProtectedPrefix.size());
+  const auto decoded = QByteArray::fromBase64Encoding(QByteArray(b64.data(), static_cast<qsizetype>(b64.size())),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return out;
+  const std::string sealed(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size()));
+  if (!is_protected(sealed)) return out;
+  out.sealed = true;
+  Unprotected opened = unprotect_detailed(sealed);
+  // Protected data that does not open (another user's key, altered) is no token at all.
+  out.token = opened.plain.value_or(std::string());
+  out.opened = opened.plain.has_value();
+  out.reseal = opened.reseal;
+  out.final = opened.final;
+  return out;
+}
+
+std::string token_from_member(const std::string &member) { return open_token_member(member).token; }
 
 } // namespace vestria::platform

@@ -14,6 +14,34 @@ namespace vestria::platform {
 std::optional<std::string> protect(std::string_view plain);
 // The plain bytes of a sealed blob; nullopt when it is not sealed data, was altered, or sealed under another key.
 std::optional<std::string> unprotect(std::string_view sealed);
+
+struct Unprotected {
+  std::optional<std::string> plain;
+  // Opened with the key file although the secret store holds a key: seal it again (protect uses the store's
+  // key), then retire_key_file once nothing else needs the file.
+  bool reseal = false;
+  // Every key was tried (the store answered, or there is none): a blob that did not open never will.
+  bool final = false;
+};
+// unprotect, trying the store's key and then the key file's.
+Unprotected unprotect_detailed(std::string_view sealed);
+// Removes the key file when the secret store holds a key.
+void retire_key_file();
+
+// A token as a JSON text member: "vpd1:" and the base64 of its sealed form; nullopt when protection is not
+// available.
+std::optional<std::string> protect_token(const std::string &token);
+struct OpenedToken {
+  std::string token;    // the token; empty when protected data did not open
+  bool sealed = false;  // the member held protected data
+  bool opened = true;
+  bool reseal = false;  // as in Unprotected
+  bool final = false;
+};
+// The token a member stands for: protected data is opened; any other text is the token itself, as the platform
+// issued it.
+OpenedToken open_token_member(const std::string &member);
+std::string token_from_member(const std::string &member);
 // Whether `blob` has the layout of sealed data (does not check that it opens).
 bool is_protected(std::string_view blob);
 

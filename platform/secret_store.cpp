@@ -21,6 +21,8 @@ constexpr const char *kService = "VestriaEnterprise";
 constexpr int kJobTimeoutMs = 5000;
 
 std::atomic<bool> g_given_up{false};
+// The store is there but refused or did not answer (locked, the user said no), as opposed to no store at all.
+std::atomic<bool> g_refused{false};
 
 // No session bus at all (headless machines, CI): do not let the bus library try to start one.
 bool session_bus_present() {
@@ -33,12 +35,13 @@ bool session_bus_present() {
 }
 
 void give_up(const QKeychain::Job &job, bool say_why) {
+  if (say_why) g_refused = true;
   if (g_given_up.exchange(true)) return;
   if (say_why)
     std::fprintf(stderr, "密钥库不可用，本次运行改用本机密钥文件：%s\n", job.errorString().toUtf8().constData());
 }
 
-// Runs `job` to its end on this (the application's) thread, at most kJobTimeoutMs.
+// Runs `job` to its end on the store's thread, at most kJobTimeoutMs.
 bool run_job(QKeychain::Job &job) {
   job.setAutoDelete(false);
   QEventLoop loop;
@@ -58,6 +61,7 @@ SecretResult read_here(const std::string &name) {
   job.setKey(QString::fromStdString(name));
   if (!run_job(job)) {
     g_given_up = true;
+    g_refused = true;
     std::fprintf(stderr, "密钥库无应答，本次运行改用本机密钥文件\n");
     return {};
   }
@@ -84,6 +88,7 @@ bool write_here(const std::string &name, const std::string &value) {
   job.setBinaryData(QByteArray(value.data(), static_cast<qsizetype>(value.size())));
   if (!run_job(job)) {
     g_given_up = true;
+    g_refused = true;
     return false;
   }
   if (job.error() == QKeychain::NoError) return true;
@@ -98,19 +103,45 @@ bool delete_here(const std::string &name) {
   return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
 }
 
-// The store's replies arrive through the application thread's event loop: run there, and from another thread
-// wait for it a bounded time (the UI thread never waits for a worker, so this cannot deadlock).
+// The store's exchanges run on a thread of their own with its own event loop: no caller's loop (the UI's
+// above all) is ever entered to wait for the store, and callers on any thread wait a bounded time.
+QThread *store_thread() {
+  static QThread *thread = [] {
+    auto *t = new QThread;  // lives until the application object goes (see below), never destroyed
+    t->setObjectName(QStringLiteral("secret-store"));
+    t->start();
+    qAddPostRoutine([] {
+      QThread *self = store_thread();
+      self->quit();
+      self->wait(kJobTimeoutMs);
+    });
+    return t;
+  }();
+  return thread;
+}
+
 template <typename R, typename F>
-R on_app_thread(F body, R unreachable) {
+R on_store_thread(F body, R unreachable) {
   if (g_given_up || !session_bus_present()) return unreachable;
   QCoreApplication *app = QCoreApplication::instance();
   if (app == nullptr) return unreachable;
-  if (QThread::currentThread() == app->thread()) return body();
+  QThread *thread = store_thread();
+  if (QThread::currentThread() == thread) return body();
   auto promise = std::make_shared<std::promise<R>>();
   std::future<R> future = promise->get_future();
-  QMetaObject::invokeMethod(app, [promise, body] { promise->set_value(body()); }, Qt::QueuedConnection);
+  // The context object lives on the store's thread, so the body runs there.
+  auto *context = new QObject;
+  context->moveToThread(thread);
+  QMetaObject::invokeMethod(
+      context,
+      [promise, body, context] {
+        promise->set_value(body());
+        context->deleteLater();
+      },
+      Qt::QueuedConnection);
   if (future.wait_for(std::chrono::milliseconds(kJobTimeoutMs + 1000)) != std::future_status::ready) {
     g_given_up = true;
+    g_refused = true;
     return unreachable;
   }
   return future.get();
@@ -119,17 +150,19 @@ R on_app_thread(F body, R unreachable) {
 } // namespace
 
 SecretResult read_secret(const std::string &name) {
-  return on_app_thread<SecretResult>([name] { return read_here(name); }, SecretResult{});
+  return on_store_thread<SecretResult>([name] { return read_here(name); }, SecretResult{});
 }
 
 bool write_secret(const std::string &name, const std::string &value) {
-  return on_app_thread<bool>([name, value] { return write_here(name, value); }, false);
+  return on_store_thread<bool>([name, value] { return write_here(name, value); }, false);
 }
 
 bool delete_secret(const std::string &name) {
-  return on_app_thread<bool>([name] { return delete_here(name); }, false);
+  return on_store_thread<bool>([name] { return delete_here(name); }, false);
 }
 
 bool secret_store_given_up() { return g_given_up; }
+
+bool secret_store_refused() { return g_refused; }
 
 } // namespace vestria::platform

@@ -16,12 +16,15 @@ struct SecretResult {
 
 // Each call waits a bounded time (a few seconds) and never hangs. Without a session bus the store counts as
 // unreachable at once. A store that refuses (locked, the user said no) counts as unreachable for the rest of
-// the run, with one line on stderr. Safe from any thread: the exchange runs on the application's thread.
+// the run, with one line on stderr. Safe from any thread: the exchange runs on a thread of its own, so no
+// caller's event loop runs inside the call; still, the UI thread should leave the calls to workers.
 SecretResult read_secret(const std::string &name);
 bool write_secret(const std::string &name, const std::string &value);
 bool delete_secret(const std::string &name);
 
 // Whether a store was unreachable at some point of this run (later calls then skip it).
 bool secret_store_given_up();
+// Whether a store was there but refused or did not answer (a locked keyring), so its key may still exist.
+bool secret_store_refused();
 
 } // namespace vestria::platform

@@ -12,7 +12,8 @@ PKGS=(
   qt6-qpa-plugins libqt6svg6
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev zlib1g-dev
   libgtest-dev libgmock-dev
-  fonts-noto-cjk xvfb xauth
+  # CJK, colour emoji, and the rarer CJK extension-B ideographs (names, place names) that Noto CJK lacks.
+  fonts-noto-cjk fonts-noto-color-emoji fonts-babelstone-han xvfb xauth
   xdg-utils
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon
 )

@@ -463,9 +463,10 @@ def main():
             side_frame(side, frame).save(os.path.join(out, name), "JPEG", quality=80, progressive=False,
                                          optimize=True)
             print("wrote", name)
-    if wanted("splash.png"):
-        splash_picture().convert("RGB").save(os.path.join(out, "splash.png"), "PNG", optimize=True)
-        print("wrote splash.png")
+    # JPEG: it decodes straight into the pixel format the window draws, several times faster than PNG.
+    if wanted("splash.jpg"):
+        splash_picture().convert("RGB").save(os.path.join(out, "splash.jpg"), "JPEG", quality=90, optimize=True)
+        print("wrote splash.jpg")
 
 
 if __name__ == "__main__":

@@ -55,55 +55,24 @@ Window {
             side_layers_enabled: true
         }
 
-        ItemSlot {
+        // Both screens are loaded by URL: the window's first load resolves only the splash and the backdrop.
+        Loader {
             id: loginSlot
             objectName: "loginLoader"
+            anchors.fill: parent
             active: root.screenIs(0)
-            delegate: LoginScreen {
-                anchors.fill: parent
-                access_code: App.access_code
-                endpoint_text: App.endpoint_text
-                version_text: App.version_text
-                demo_code_entered: App.demo_code_entered
-                email_error: App.email_error
-                email_login_visible: App.email_login_visible
-                login_error_field: App.login_error_field
-                login_busy: App.login_busy
-                login_email: App.login_email
-                login_message: App.login_message
-                login_password: App.login_password
-                password_error: App.password_error
-                onLogin_demo: App.login_demo()
-                onLogin_with_code: function (email, password) { App.login_with_code(email, password) }
-                onLogin_with_email: function (code) { App.login_with_email(code) }
-                onToggle_email_login: App.toggle_email_login()
-            }
+            source: "qrc:/Vestria/AppLoginScreen.qml"
         }
 
-        ItemSlot {
+        // Under the splash the workspace is built after the first frame, in the idle time between frames; the
+        // splash going (2 -> 1) finishes at once whatever is left, so the workspace is whole when it shows.
+        Loader {
             id: workspaceSlot
             objectName: "workspaceLoader"
+            anchors.fill: parent
             active: !root.screenIs(0)
-            delegate: WorkspaceShell {
-                anchors.fill: parent
-                visible: !root.screenIs(2)
-                side_art_width: root.side_art_width
-                logged_in: App.logged_in
-                update_banner_visible: App.update_banner_visible
-                update_banner_text: App.update_banner_text
-                page_index: App.page_index
-                demo_view: App.demo_view
-                sidebar_status: App.sidebar_status
-                tenant_label: App.tenant_label
-                role_label: App.role_label
-                endpoint_text: App.endpoint_text
-                version_text: App.version_text
-                nav_query: App.nav_query
-                nav_visible: App.nav_visible
-                nav_match_count: App.nav_match_count
-                hub_expanded: App.hub_expanded
-                hub_highlight: App.hub_highlight
-            }
+            asynchronous: root.screenIs(2)
+            source: "qrc:/Vestria/AppWorkspaceShell.qml"
         }
 
         ItemSlot {

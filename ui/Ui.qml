@@ -10,6 +10,7 @@ import Vestria
 //   fractional pixel font size    font.pointSize: Ui.points(12.4)   (font.pixelSize takes whole pixels only)
 //   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
 //   a list row's width            width: Ui.row_width(ListView.view)   (leaves the vertical bar's strip free)
+//   a layout cell sized by a text  Layout.maximumWidth: Ui.cell_width(implicitWidth)
 QtObject {
     readonly property color card_idle: Theme.card
     readonly property color card_hover: "#17161C"
@@ -25,6 +26,12 @@ QtObject {
     function row_width(view) {
         if (!view) return 0
         return view.row_width !== undefined ? view.row_width : view.width
+    }
+
+    // Text widths are fractional (252.125) and a layout hands out whole pixels (252): a cell sized by a text
+    // takes the next whole pixel, or a text that fits is elided.
+    function cell_width(text_width) {
+        return Math.ceil(text_width)
     }
 
     // A card's background: brighter while its touch area has the pointer over it; no animation.

@@ -17,9 +17,6 @@ namespace {
 
 using ordered = nlohmann::ordered_json;
 
-// Marks a token member that holds protected data (base64 after the prefix).
-constexpr std::string_view kProtectedPrefix = "vpd1:";
-
 std::string pretty(const ordered &doc) {
   // Two-space indent, ": " between key and value, UTF-8 unescaped, no final line break.
   return doc.dump(2, ' ', false, ordered::error_handler_t::replace);
@@ -77,26 +74,7 @@ std::optional<Session> parse_session_file_text(std::string_view text) {
   return s;
 }
 
-std::optional<std::string> protect_token(const std::string &token) {
-  const auto sealed = platform::protect(token);
-  if (!sealed) return std::nullopt;
-  const QByteArray b64 = QByteArray(sealed->data(), static_cast<qsizetype>(sealed->size())).toBase64();
-  return std::string(kProtectedPrefix) + b64.toStdString();
-}
-
-std::string token_from_member(const std::string &member) {
-  if (member.rfind(kProtectedPrefix, 0) != 0) return member;
-  const std::string b64 = member.substr(kProtectedPrefix.size());
-  const auto decoded = QByteArray::fromBase64Encoding(QByteArray(b64.data(), static_cast<qsizetype>(b64.size())),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) return member;
-  const std::string sealed(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size()));
-  if (!platform::is_protected(sealed)) return member;
-  // Protected data that does not open (another user's key, altered) is no token at all.
-  return platform::unprotect(sealed).value_or(std::string());
-}
-
-std::string portal_session_file_text(const Session &s, const std::string &email) {
+std::string portal_session_file_text(const Session &s, const std::string &email, const std::string &token_member) {
   ordered doc = ordered::object();
   doc["email"] = email;
   doc["plan"] = s.plan;
@@ -104,43 +82,72 @@ std::string portal_session_file_text(const Session &s, const std::string &email)
   doc["saved_at"] = s.saved_at;
   doc["tenant"] = s.tenant_id;
   doc["tenant_name"] = s.tenant_name;
-  doc["token"] = s.token;
+  doc["token"] = token_member;
   doc["token_type"] = "tenant";
   return pretty(doc);
 }
 
+namespace {
+
+// Gone afterwards: removed, never there, or a configuration path that cannot hold it (a plain file in place
+// of a folder).
+bool remove_file(const fs::path &file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+  const auto status = fs::symlink_status(file, ec);
+  return status.type() == fs::file_type::not_found;
+}
+
+} // namespace
+
 bool write_session_file(const fs::path &dir, const Session &session) {
   if (!platform::ensure_dir(dir)) return false;
   // No protection available: nothing is stored rather than the token in the clear.
-  const auto member = protect_token(session.token);
+  const auto member = platform::protect_token(session.token);
   if (!member) return false;
   return platform::write_file_atomic(dir / kSessionFileName, session_file_text(session, *member), true);
 }
 
 bool write_portal_session_file(const fs::path &dir, const Session &session, const std::string &email) {
   if (!platform::ensure_dir(dir)) return false;
-  return platform::write_file_atomic(dir / kPortalSessionFileName, portal_session_file_text(session, email), true);
+  // The token as issued: the portal reads this file before it can reach the desktop's keyring.
+  return platform::write_file_atomic(dir / kPortalSessionFileName,
+                                     portal_session_file_text(session, email, session.token), true);
 }
 
-std::optional<Session> read_session_file(const fs::path &dir) {
+bool store_login_files(const fs::path &dir, const Session &session, const std::string &email) {
+  if (write_session_file(dir, session) && write_portal_session_file(dir, session, email)) return true;
+  // An earlier login must not outlive this one on disk: its token may be revoked, and the portal would use it.
+  (void)remove_file(dir / kPortalSessionFileName);
+  (void)remove_file(dir / kSessionFileName);
+  return false;
+}
+
+StoredSession read_stored_session(const fs::path &dir) {
+  StoredSession out;
   const auto text = platform::read_file(dir / kSessionFileName);
-  if (!text) return std::nullopt;
+  if (!text) return out;
   auto session = parse_session_file_text(*text);
-  if (!session) return std::nullopt;
-  session->token = token_from_member(session->token);
-  if (!valid_token(session->token)) return std::nullopt;
-  return session;
+  if (!session) return out;
+  const platform::OpenedToken opened = platform::open_token_member(session->token);
+  if (opened.sealed && !opened.opened) {
+    out.unreadable = true;
+    // With every key tried the login is lost for good: nothing of it stays behind. Otherwise (the store did
+    // not answer) a later start may still open it.
+    if (opened.final) {
+      (void)remove_file(dir / kSessionFileName);
+      (void)remove_file(dir / kPortalSessionFileName);
+    }
+    return out;
+  }
+  session->token = opened.token;
+  if (!valid_token(session->token)) return out;
+  if (opened.reseal && write_session_file(dir, *session)) platform::retire_key_file();
+  out.session = std::move(session);
+  return out;
 }
 
-namespace {
-
-bool remove_file(const fs::path &file) {
-  std::error_code ec;
-  fs::remove(file, ec);  // a missing file is no error
-  return !ec;
-}
-
-} // namespace
+std::optional<Session> read_session_file(const fs::path &dir) { return read_stored_session(dir).session; }
 
 bool delete_session_file(const fs::path &dir) { return remove_file(dir / kSessionFileName); }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/protect.h"
+
 namespace vestria {
 
 struct Session {
@@ -33,21 +35,31 @@ std::string session_file_text(const Session &session, const std::string &token_m
 // but white space after it; missing keys read empty/0, unknown keys are ignored. The token member as written.
 std::optional<Session> parse_session_file_text(std::string_view text);
 
-// The token member that stores `token` protected for this user; nullopt when protection is not available.
-std::optional<std::string> protect_token(const std::string &token);
-// The token a member stands for: protected data is opened (empty when it does not open for this user); any
-// other text is the token itself, as the platform issued it.
-std::string token_from_member(const std::string &member);
+// The token member of both files (platform/protect.h): the token sealed for this user.
+using platform::protect_token;
+using platform::token_from_member;
 
-// Exact bytes of "portal-session.json": the token as issued, `email` the trimmed login e-mail.
-std::string portal_session_file_text(const Session &session, const std::string &email);
+// Exact bytes of "portal-session.json" for `session`, `email` the trimmed login e-mail, with `token_member`
+// written as its token.
+std::string portal_session_file_text(const Session &session, const std::string &email,
+                                     const std::string &token_member);
 
 // Files of the configuration folder `dir`. Writers create the folder, replace the file atomically and leave
 // it readable by its owner only; false on any failure.
 bool write_session_file(const std::filesystem::path &dir, const Session &session);
 bool write_portal_session_file(const std::filesystem::path &dir, const Session &session, const std::string &email);
-// The stored session with its token opened; nullopt when missing or unreadable, or when the token is not
-// valid_token (an empty token included).
+// Both files of a login; when either cannot be written, neither file (nor an earlier login's) is left behind.
+bool store_login_files(const std::filesystem::path &dir, const Session &session, const std::string &email);
+
+struct StoredSession {
+  std::optional<Session> session;
+  // A stored login whose token does not open: the user is told, the login is gone.
+  bool unreadable = false;
+};
+// The stored session with its token opened; none when missing or unreadable, or when the token is not
+// valid_token (an empty token included). A token sealed under an older key is sealed again under the current
+// one. A token that will never open removes both files.
+StoredSession read_stored_session(const std::filesystem::path &dir);
 std::optional<Session> read_session_file(const std::filesystem::path &dir);
 // True when the file is gone afterwards (a missing file included).
 bool delete_session_file(const std::filesystem::path &dir);

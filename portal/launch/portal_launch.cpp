@@ -4,6 +4,7 @@
 #include "common/qtext.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
+#include "platform/protect.h"
 #include "portal/launch/portal_theme.h"
 
 #include <vestria/settings.h>
@@ -123,7 +124,12 @@ std::optional<PortalSession> read_portal_session(bool no_session, const fs::path
   if (no_session) return std::nullopt;
   const auto text = platform::read_file(config_dir / "portal-session.json");
   if (!text) return std::nullopt;
-  return parse_portal_session(*text);
+  auto session = parse_portal_session(*text);
+  if (!session) return std::nullopt;
+  // The main program stores the token sealed for this user; a token that does not open is no session.
+  session->token = platform::token_from_member(session->token);
+  if (session->token.empty()) return std::nullopt;
+  return session;
 }
 
 std::string default_web_origin() { return vestria::settings::kDefaultEndpoint; }
@@ -169,20 +175,23 @@ std::optional<std::string> web_origin(std::string_view address) {
 }
 
 std::vector<std::string> platform_web_origins() {
-  std::vector<std::string> out;
-  if (auto o = web_origin(default_web_origin())) out.push_back(*o);
-  if (const char *base = std::getenv("VESTRIA_ENT_BASE"))
-    if (auto o = web_origin(base)) out.push_back(*o);
-  return out;
+  // The token was issued by the platform the main program talks to: VESTRIA_ENT_BASE when set, else the
+  // built-in one. It never goes to the other.
+  if (const char *base = std::getenv("VESTRIA_ENT_BASE")) {
+    if (auto o = web_origin(base)) return {*o};
+    return {};
+  }
+  if (auto o = web_origin(default_web_origin())) return {*o};
+  return {};
 }
 
 std::optional<std::string> session_origin_address(const PortalArgs &args, std::string_view origin,
                                                   const std::vector<std::string> &platform_origins) {
-  if (!args.url) return std::string(origin);
-  const auto start = web_origin(*args.url);
+  const std::string address = args.url ? *args.url : std::string(origin);
+  const auto start = web_origin(address);
   if (!start) return std::nullopt;
   for (const std::string &o : platform_origins)
-    if (o == *start) return *args.url;
+    if (o == *start) return address;
   return std::nullopt;
 }
 
@@ -228,8 +237,8 @@ PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const f
   if (out.session && !session_address) {
     // Only the platform's own pages may see the login.
     out.session.reset();
-    log("start origin " + web_origin(*parsed.url).value_or(*parsed.url) +
-        " is not the platform's: running without session");
+    const std::string start = parsed.url ? *parsed.url : origin;
+    log("start origin " + web_origin(start).value_or(start) + " is not the platform's: running without session");
   }
   out.session_origin = session_address.value_or(origin);
   out.start_address = start_address(parsed, out.session.has_value(), origin);

@@ -49,6 +49,7 @@ std::string resolve_theme(const std::optional<std::string> &arg_theme, const std
 // Strict reader of "portal-session.json": an object whose six known members, when present, are strings and
 // appear once; anything else yields no record. A record with an empty token is no session.
 std::optional<PortalSession> parse_portal_session(std::string_view text);
+// The file's record with its token opened (the main program seals it as in "session.json").
 std::optional<PortalSession> read_portal_session(bool no_session, const std::filesystem::path &config_dir);
 
 // The platform's built-in web origin (https, no trailing slash).
@@ -57,12 +58,13 @@ std::string default_web_origin();
 // "scheme://host[:port]" of an http(s) address (scheme and host in lower case, a default port left out);
 // none for anything else.
 std::optional<std::string> web_origin(std::string_view address);
-// The origins that may receive the session: the built-in one, and that of VESTRIA_ENT_BASE when it is set.
+// The origins that may receive the session: that of VESTRIA_ENT_BASE when it is set (none when it names no
+// http(s) origin), else the built-in one.
 std::vector<std::string> platform_web_origins();
 
 std::string start_address(const PortalArgs &args, bool has_session, std::string_view origin);
-// The address whose origin receives the session in this run: the built-in web origin without "--url"; the
-// "--url" address when its origin is one of `platform_origins`; none otherwise (the run has no session).
+// The address whose origin receives the session in this run: the "--url" address, or the built-in web origin
+// without it, when its origin is one of `platform_origins`; none otherwise (the run has no session).
 // A full address given as the page path never counts.
 std::optional<std::string> session_origin_address(const PortalArgs &args, std::string_view origin,
                                                   const std::vector<std::string> &platform_origins);

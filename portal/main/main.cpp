@@ -30,15 +30,15 @@ QtMessageHandler g_previous_handler = nullptr;
 void message_handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
   if (type == QtFatalMsg) {
     const Phase phase = g_phase.load();
-    if (phase == Phase::Window) {
-      std::fprintf(stderr, "window: %s\n", msg.toLocal8Bit().constData());
+    if (phase == Phase::Window || phase == Phase::WebView) {
+      // On standard error and in our log, where the user is sent to look (one line there: the message's
+      // own line breaks become blanks).
+      const std::string prefix = phase == Phase::Window ? "window: " : "Error: ";
+      std::fprintf(stderr, "%s%s\n", prefix.c_str(), msg.toLocal8Bit().constData());
       std::fflush(stderr);
-      ::_exit(101);
-    }
-    if (phase == Phase::WebView) {
-      std::fprintf(stderr, "Error: %s\n", msg.toLocal8Bit().constData());
-      std::fflush(stderr);
-      ::_exit(1);
+      append_portal_log(prefix + msg.simplified().toStdString() + " (exit " + (phase == Phase::Window ? "101" : "1") +
+                        ")");
+      ::_exit(phase == Phase::Window ? 101 : 1);
     }
   }
   if (g_previous_handler) g_previous_handler(type, ctx, msg);
@@ -56,6 +56,12 @@ public:
     return QObject::eventFilter(obj, event);
   }
 };
+
+// Chromium ends the process (status 1) as root with its sandbox on, before anything of ours would log it.
+bool root_without_sandbox_switch() {
+  if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return false;
+  return !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
+}
 
 // Opens one portal window for a launch and starts its web view.
 void open_portal_window(const PortalLaunch &launch) {
@@ -90,6 +96,13 @@ int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch,
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance] { instance->release_for_exit(); });
   }
 
+  if (root_without_sandbox_switch()) {
+    const std::string line = "Error: running as root without the web engine's sandbox switch "
+                             "(QTWEBENGINE_DISABLE_SANDBOX=1)";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    append_portal_log(line + " (exit 1)");
+    return 1;
+  }
   app.installEventFilter(new NoZoomFilter(&app));
   open_portal_window(launch);
 
@@ -98,7 +111,9 @@ int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch,
     const int delay = std::atoi(ms);
     if (delay > 0) QTimer::singleShot(delay, &app, [] { QApplication::closeAllWindows(); });
   }
-  return app.exec();
+  const int status = app.exec();
+  if (status != 0) append_portal_log("ended with status " + std::to_string(status));
+  return status;
 }
 
 } // namespace

@@ -66,7 +66,10 @@ void expire_session_cookie(const std::string &origin) {
 }
 
 void expire_session_cookies() {
-  for (const std::string &origin : platform_web_origins()) expire_session_cookie(origin);
+  // The built-in origin too: a run with another platform setting may have left a login there.
+  std::vector<std::string> origins = platform_web_origins();
+  if (auto o = web_origin(default_web_origin())) origins.push_back(*o);
+  for (const std::string &origin : origins) expire_session_cookie(origin);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ const std::vector<PropertyRow> &property_table() {
       {"skin_index", "int", QVariant(0)},
       {"motion_enabled", "bool", QVariant(true)},
       {"portal_theme_index", "int", QVariant(0)},
+      {"prefs_notice", "QString", QVariant(QString())},
       {"access_code", "QString", QVariant(QString())},
       {"login_email", "QString", QVariant(QString())},
       {"login_password", "QString", QVariant(QString())},
@@ -83,6 +84,7 @@ const std::vector<PropertyRow> &property_table() {
       {"form_value_3", "QString", QVariant(QString())},
       {"form_value_4", "QString", QVariant(QString())},
       {"run_status", "QString", QVariant(QString())},
+      {"agents_list_error", "QString", QVariant(QString())},
       {"task_running", "bool", QVariant(false)},
       {"result_title", "QString", QVariant(QString())},
       {"result_meta", "QString", QVariant(QString())},
@@ -127,7 +129,7 @@ const std::vector<PropertyRow> &property_table() {
       {"solution_entries", "QVariantList", QVariant(QVariantList())},
       {"solution_categories", "QVariantList", QVariant(QVariantList())},
       {"solutions_status", "QString", QVariant(QString())},
-      {"solutions_total_text", "QString", QVariant(QStringLiteral("70"))},
+      {"solutions_total_text", "QString", QVariant(QString())},
       {"nav_query", "QString", QVariant(QString())},
       {"nav_visible", "QVariantList", QVariant(QVariantList())},
       {"nav_match_count", "int", QVariant(35)},
@@ -140,6 +142,7 @@ const std::vector<PropertyRow> &property_table() {
       {"endpoint_text", "QString", QVariant(QString::fromUtf8(settings::kDefaultEndpoint))},
       {"version_text", "QString", QVariant(QString::fromUtf8(settings::kVersion))},
       {"sidebar_status", "QString", QVariant(QStringLiteral("检测中"))},
+      {"portal_status", "QString", QVariant(QString())},
   };
   return rows;
 }
@@ -247,8 +250,9 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
     }
     ++checked;
   }
-  // 110 public properties, the ranking's failure note and the three root-only texts.
-  EXPECT_EQ(checked, 114);
+  // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure and the three
+  // root-only texts.
+  EXPECT_EQ(checked, 117);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

@@ -1,5 +1,11 @@
+#include <QColor>
+#include <QMetaProperty>
+
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "ent-app/main/app/app.h"
@@ -66,6 +72,69 @@ TEST(Refresh, StartTaskShortcutLoadsAgentsOnlyWhenNoneAreCached) {
   {
     auto state = app_state_lock();
     state->cached_agents.clear();
+  }
+}
+
+// Properties of the window itself (session, login screen, navigation, appearance, busy flags of work still
+// running): a session's end leaves them to its own steps. Every other property belongs to one page row.
+const std::set<std::string> &window_properties() {
+  static const std::set<std::string> names = {
+      "screen", "page_index", "logged_in", "tenant_label", "role_label", "sidebar_status", "demo_view",
+      "update_banner_text", "update_banner_visible", "endpoint_text", "version_text", "skin_index",
+      "motion_enabled", "portal_theme_index", "access_code", "login_email", "login_password", "login_busy",
+      "login_message", "login_error_field", "email_error", "password_error", "email_login_visible", "nav_query",
+      "nav_visible", "nav_match_count", "hub_expanded", "hub_highlight", "page_loading", "quick_actions_expanded",
+      "guide_visible", "task_running", "demo_code_entered", "portal_status", "prefs_notice"};
+  return names;
+}
+
+// A value unlike any initial one, of the property's type.
+QVariant changed_value(const QMetaProperty &p) {
+  switch (p.metaType().id()) {
+    case QMetaType::Int: return 7;
+    case QMetaType::Bool: return !p.read(&App::instance()).toBool();  // the other of its current value
+    case QMetaType::QString: return QStringLiteral("上一租户的文字");
+    case QMetaType::QColor: return QColor(1, 2, 3);
+    default: return QVariantList{QVariantMap{{"name", "上一租户的行"}}};
+  }
+}
+
+TEST(PageTable, EveryPropertyBelongsToThePageTableOrToTheWindow) {
+  const QMetaObject *mo = &App::staticMetaObject;
+  std::map<std::string, int> owner;
+  for (const Page &page : page_table()) {
+    for (const std::string_view name : page.tenant_properties) {
+      SCOPED_TRACE(std::string(name));
+      const QMetaProperty p = mo->property(mo->indexOfProperty(std::string(name).c_str()));
+      EXPECT_TRUE(p.isValid()) << "no such property";
+      EXPECT_TRUE(p.isResettable());
+      EXPECT_FALSE(window_properties().count(std::string(name))) << "also a window property";
+      EXPECT_TRUE(owner.emplace(std::string(name), page.index).second) << "in two rows";
+    }
+  }
+  for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+    const std::string name = mo->property(i).name();
+    EXPECT_TRUE(owner.count(name) || window_properties().count(name))
+        << "property of no page row and not the window's: " << name;
+  }
+}
+
+TEST(PageTable, ResetPageViewsRestoresEveryPageAndLeavesTheWindow) {
+  App &app = test::fresh_app();
+  const QMetaObject *mo = app.metaObject();
+  std::map<std::string, QVariant> initial, written;
+  for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+    const QMetaProperty p = mo->property(i);
+    if (!p.isWritable()) continue;
+    initial[p.name()] = p.read(&app);
+    written[p.name()] = changed_value(p);
+    ASSERT_TRUE(p.write(&app, written[p.name()])) << p.name();
+  }
+
+  reset_page_views(app);
+  for (const auto &[name, value] : written) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(app.property(name.c_str()), window_properties().count(name) ? value : initial[name]);
   }
 }
 

@@ -40,7 +40,7 @@ TEST(Root, WindowSettingsAndStartValues) {
   EXPECT_TRUE(root.app().demo_code_entered());
   EXPECT_EQ(root.app().nav_visible().size(), 35);
   EXPECT_EQ(root.app().nav_match_count(), 35);
-  // The first frame shows the splash over the workspace; no login screen exists.
+  // The splash shows over the workspace built beneath it; no login screen exists.
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
   EXPECT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_NE(root.loaded("splashLoader"), nullptr);
@@ -55,6 +55,29 @@ TEST(Root, WindowSettingsAndStartValues) {
   root.app().set_screen(1);
   EXPECT_TRUE(shown("workspaceLoader"));
   EXPECT_TRUE(shown("skinBackdrop"));
+}
+
+// The window's first load builds the splash alone; the workspace follows after the first frame, and the splash
+// going before it is done finishes it at once (a stored session answered early) or drops it (no session).
+TEST(Root, WorkspaceBuiltAfterTheSplashAndWholeWhenItGoes) {
+  for (int next : {1, 0}) {
+    test::RootWindow root(QSize(1440, 900), false);
+    ASSERT_NE(root.window(), nullptr);
+    ASSERT_NE(root.loaded("splashLoader"), nullptr) << next;
+    EXPECT_EQ(root.loaded("workspaceLoader"), nullptr) << "nothing beneath the splash before the first frame";
+    root.app().set_screen(next);
+    if (next == 1) {
+      QQuickItem *workspace = root.loaded("workspaceLoader");
+      ASSERT_NE(workspace, nullptr);
+      EXPECT_TRUE(workspace->isVisible());
+      EXPECT_NE(root.find("workspaceShell"), nullptr);
+      EXPECT_EQ(root.loaded("loginLoader"), nullptr);
+    } else {
+      EXPECT_NE(root.loaded("loginLoader"), nullptr);
+      EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
+    }
+    EXPECT_EQ(root.loaded("splashLoader"), nullptr) << next;
+  }
 }
 
 TEST(Root, ScreenConditions) {

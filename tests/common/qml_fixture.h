@@ -133,6 +133,10 @@ class RootWindow {
     if (show) {
       window_->show();
       if (!QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
+      // Under the splash the workspace is built after the first frame: wait until it is there.
+      QQuickItem *workspace = find("workspaceLoader");
+      if (workspace != nullptr && workspace->property("active").toBool())
+        wait_until([workspace] { return workspace->property("status").toInt() != 2; }, 10000);  // 2: Loading
     }
   }
   ~RootWindow() { engine_.reset(); }

@@ -77,4 +77,7 @@ inline bool wait_until(const std::function<bool()> &done, int ms = 5000) {
   return true;
 }
 
+// A page status line that says the page's load is still under way ("正在读取 … …").
+inline bool loading_text(const QString &status) { return status.startsWith(QStringLiteral("正在读取")); }
+
 } // namespace vestria::test

@@ -1,3 +1,4 @@
+#include "common/qtext.h"
 #include "ent-app/main/pages/tasks/tasks.h"
 #include "tests/fuzz/fuzz_input.h"
 

@@ -1,5 +1,6 @@
 // Phases of the secret-store test; secret_store_test.sh runs each in its own process and D-Bus session.
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,22 @@
 #include <sstream>
 #include <string>
 
+#include "ent-app/api/session.h"
+#include "platform/file_io.h"
 #include "platform/protect.h"
 #include "platform/secret_store.h"
+#include "portal/launch/portal_launch.h"
 
 namespace fs = std::filesystem;
 
 namespace vestria::platform {
 namespace {
+
+using vestria::Session;
+using vestria::StoredSession;
+using vestria::read_session_file;
+using vestria::read_stored_session;
+using vestria::store_login_files;
 
 fs::path work(const char *name) { return fs::path(std::getenv("SECRET_TEST_DIR")) / name; }
 
@@ -73,6 +83,59 @@ TEST(SecretStore, RefusingStoreFallsBackToTheKeyFile) {
   EXPECT_TRUE(fs::exists(*protect_key_path()));
   EXPECT_EQ(unprotect(*sealed).value_or("?"), "token-without-store");
   ASSERT_TRUE(protect("again"));  // no second line, no second wait
+}
+
+// A login made while the keyring is locked, then read once it is open again.
+fs::path config_dir() { return work("config"); }
+
+Session locked_time_session() {
+  return Session{"ent_made-while-locked", "t-9", "岚序示范科技", "enterprise", "admin", {"kb.read"}, 1767225600};
+}
+
+TEST(KeyringLocked, LoginWithTheKeyringOpen) {
+  // The store holds its key from an earlier login.
+  ASSERT_TRUE(store_login_files(config_dir(), Session{"ent_first", "t-9", "x", "p", "admin", {}, 1}, ""));
+  EXPECT_EQ(read_secret("protect-key").status, SecretStatus::Ok);
+  EXPECT_FALSE(fs::exists(*protect_key_path()));
+}
+
+TEST(KeyringLocked, LoginWhileLocked) {
+  ASSERT_TRUE(store_login_files(config_dir(), locked_time_session(), "demo@vestria.example"));
+  EXPECT_TRUE(secret_store_refused());
+  EXPECT_TRUE(fs::exists(*protect_key_path())) << "sealed under the key file";
+  save(work("locked-session.json"), load(config_dir() / "session.json"));
+  save(work("locked-portal.json"), load(config_dir() / "portal-session.json"));
+}
+
+TEST(KeyringLocked, UnlockedAgainOpensItAndMovesItUnderTheStoresKey) {
+  ASSERT_TRUE(fs::exists(*protect_key_path()));
+  const StoredSession stored = read_stored_session(config_dir());
+  ASSERT_TRUE(stored.session) << "the login made while the keyring was locked is not lost";
+  EXPECT_FALSE(stored.unreadable);
+  EXPECT_EQ(stored.session->token, "ent_made-while-locked");
+  EXPECT_EQ(stored.session->tenant_name, "岚序示范科技");
+  EXPECT_FALSE(fs::exists(*protect_key_path())) << "both files sealed again, the key file goes";
+  EXPECT_NE(load(config_dir() / "session.json"), load(work("locked-session.json")));
+
+  // The portal's file still hands the login over, every member as it was.
+  const auto portal = vestria::portal::read_portal_session(false, config_dir());
+  ASSERT_TRUE(portal);
+  EXPECT_EQ(portal->token, "ent_made-while-locked");
+  EXPECT_EQ(portal->email, "demo@vestria.example");
+  EXPECT_EQ(load(config_dir() / "portal-session.json"), load(work("locked-portal.json")));
+
+  // What is on disk now opens with the store's key alone.
+  EXPECT_EQ(read_session_file(config_dir()).value().token, "ent_made-while-locked");
+}
+
+TEST(KeyringLocked, TheCallingThreadRunsNoEventsWhileTheStoreAnswers) {
+  bool fired = false;
+  QTimer::singleShot(0, [&fired] { fired = true; });
+  EXPECT_EQ(read_secret("protect-key").status, SecretStatus::Ok);
+  ASSERT_TRUE(protect("x"));
+  EXPECT_FALSE(fired) << "a timer ran inside the keyring call";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fired);
 }
 
 } // namespace

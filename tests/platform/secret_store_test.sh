@@ -35,4 +35,26 @@ cat "$work/log2" | grep -v 'fd limit' | grep -v -i 'prompter\|display' || true
 [ "$status" -eq 0 ] || exit "$status"
 lines=$(grep -c '密钥库不可用' "$work/refused.err" || true)
 [ "$lines" -eq 1 ] || { echo "expected one stderr line about the store, got $lines"; cat "$work/refused.err"; exit 1; }
+# A login made while the keyring is locked is sealed under the key file; once the keyring is open again the
+# login opens, both files move under the store's key and the key file goes. The calls never run the caller's
+# events.
+export HOME="$work/home3" XDG_DATA_HOME="$work/home3/.local/share" XDG_CONFIG_HOME="$work/home3/.config"
+mkdir -p "$HOME"
+dbus-run-session -- sh -c '
+  set -eu
+  printf %s test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.LoginWithTheKeyringOpen"
+  gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+    --method org.freedesktop.Secret.Service.Lock "[\"/org/freedesktop/secrets/collection/login\"]" >/dev/null
+  "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.LoginWhileLocked"
+' "$bin" > "$work/log3" 2>&1 && status=0 || status=$?
+grep -v 'fd limit' "$work/log3" | grep -v -i 'prompter\|display\|密钥库' || true
+[ "$status" -eq 0 ] || exit "$status"
+dbus-run-session -- sh -c '
+  set -eu
+  printf %s test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.UnlockedAgain*:KeyringLocked.TheCallingThread*"
+' "$bin" > "$work/log4" 2>&1 && status=0 || status=$?
+cat "$work/log4" | grep -v "fd limit" || true
+[ "$status" -eq 0 ] || exit "$status"
 echo "secret store phases passed"

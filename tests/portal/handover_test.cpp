@@ -16,6 +16,7 @@
 #include <vestria/settings.h>
 
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace vestria;
@@ -35,6 +36,7 @@ void write_file(const fs::path &p, const std::string &text) {
 // Records what open_portal asks of the system.
 struct FakeSystem {
   std::optional<fs::path> dir;
+  std::optional<std::string> origin;  // the VESTRIA_ENT_BASE platform's origin
   platform::LaunchResult result{true, {}};
   std::vector<std::pair<fs::path, std::vector<std::string>>> launches;
   std::vector<std::string> urls;
@@ -47,6 +49,7 @@ struct FakeSystem {
       launches.emplace_back(p, a);
       return result;
     };
+    s.platform_origin = [this] { return origin; };
     s.open_url = [this](const std::string &u) { urls.push_back(u); };
     s.error_line = [this](const std::string &l) { errors.push_back(l); };
     return s;
@@ -183,6 +186,14 @@ TEST(PortalHandover, OpenPortalTable) {
       {"", "graphite", std::nullopt, true, {}, {kMissing}, {origin + "/enterprise/"}},
       {"/enterprise/qa/", "graphite", dir, false, {"/enterprise/qa/", "--theme=graphite"},
        {"[portal] 启动 " + (dir / "pexo-portal").string() + " 失败: Permission denied"}, {origin + "/enterprise/qa/"}},
+      // The browser joins origin and path as they are: without its "/" the path would name another host.
+      {"enterprise/flow/", "graphite", dir, true, {"enterprise/flow/", "--theme=graphite"}, {}, {}},
+      {".evil.example/x", "graphite", empty_dir, true, {},
+       {kMissing, "[portal] 页面路径不以 / 开头，未打开浏览器：.evil.example/x"}, {}},
+      {"@evil.example/", "graphite", dir, false, {"@evil.example/", "--theme=graphite"},
+       {"[portal] 启动 " + (dir / "pexo-portal").string() + " 失败: Permission denied",
+        "[portal] 页面路径不以 / 开头，未打开浏览器：@evil.example/"},
+       {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.path.toStdString());
@@ -200,6 +211,77 @@ TEST(PortalHandover, OpenPortalTable) {
     EXPECT_EQ(fake.errors, c.errors);
     EXPECT_EQ(fake.urls, c.urls);
   }
+}
+
+TEST(PortalHandover, APrivatePlatformsPagesComeFromThatPlatform) {
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  write_file(dir / "pexo-portal", "");
+  const std::string base = "http://127.0.0.1:5";
+  struct Case {
+    std::optional<std::string> origin;
+    QString path;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {base, " /enterprise/cockpit/ ", {"/enterprise/cockpit/", "--theme=graphite", "--url", base + "/enterprise/cockpit/"}},
+      {base, "", {"/enterprise/", "--theme=graphite", "--url", base + "/enterprise/"}},
+      {base, "cockpit/", {"cockpit/", "--theme=graphite"}},  // the portal's own rule for such paths
+      {std::nullopt, "/enterprise/cockpit/", {"/enterprise/cockpit/", "--theme=graphite"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    FakeSystem fake;
+    fake.dir = dir;
+    fake.origin = c.origin;
+    open_portal(c.path, "graphite", fake.system());
+    ASSERT_EQ(fake.launches.size(), 1u);
+    EXPECT_EQ(fake.launches[0].second, c.args);
+  }
+
+  // The real system takes the origin from VESTRIA_ENT_BASE.
+  const QByteArray saved = qgetenv("VESTRIA_ENT_BASE");
+  const bool was_set = qEnvironmentVariableIsSet("VESTRIA_ENT_BASE");
+  qputenv("VESTRIA_ENT_BASE", "HTTP://Private.Example:8080/api/");
+  EXPECT_EQ(real_portal_system().platform_origin(), "http://private.example:8080");
+  qunsetenv("VESTRIA_ENT_BASE");
+  EXPECT_EQ(real_portal_system().platform_origin(), std::nullopt);
+  if (was_set) qputenv("VESTRIA_ENT_BASE", saved);
+}
+
+TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
+  EXPECT_EQ(portal_environment(true, false), std::vector<std::string>{"QTWEBENGINE_DISABLE_SANDBOX=1"});
+  EXPECT_TRUE(portal_environment(true, true).empty()) << "a switch set by the user stays as it is";
+  EXPECT_TRUE(portal_environment(false, false).empty());
+  EXPECT_EQ(portal_failure_text({true, 6}), "门户启动失败：被信号 6 终止（原因见 pexo-portal.log）");
+
+  // A stand-in portal that tells what it got, writes to its standard error and fails at once.
+  App &app = test::fresh_app();
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  const fs::path marker = dir / "sandbox-switch";
+  write_file(dir / "pexo-portal", "#!/bin/sh\necho portal-chatter >&2\necho \"$QTWEBENGINE_DISABLE_SANDBOX\" > '" +
+                                      marker.string() + "'\nexit 3\n");
+  fs::permissions(dir / "pexo-portal", fs::perms::owner_all);
+  const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  const bool was_set = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+  qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  ::testing::internal::CaptureStderr();
+  const platform::LaunchResult r = real_portal_system().launch(dir / "pexo-portal", {"/enterprise/", "--theme=x"});
+  const bool shown = test::wait_until([&] { return !app.portal_status().isEmpty(); }, 10000);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  if (was_set) qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
+  ASSERT_TRUE(r.started) << r.error;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(app.portal_status(), "门户启动失败：退出状态 3（原因见 pexo-portal.log）");
+  EXPECT_NE(err.find("portal-chatter"), std::string::npos) << "the portal's output is ours: " << err;
+  EXPECT_EQ(read_all(marker), ::geteuid() == 0 ? "1\n" : "\n");
+
+  // The next opening starts afresh.
+  FakeSystem fake;
+  fake.dir = dir;
+  open_portal("/enterprise/", "graphite", fake.system());
+  EXPECT_EQ(app.portal_status(), "");
 }
 
 TEST_F(HandoverFiles, BadThemeFilesGiveTheDefaultAndWritesStayInTheFolder) {

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -105,6 +108,53 @@ TEST(Launcher, OutputOfAQuietProgramIsDiscarded) {
     ASSERT_TRUE(done) << r.error;
     EXPECT_EQ(err, quiet ? "" : "chatter\n");
   }
+}
+
+TEST(Launcher, AWatchedProgramThatFailsAtOnceIsReportedAndReaped) {
+  QTemporaryDir d;
+  const fs::path out = fs::path(d.path().toStdString()) / "env";
+  qputenv("PEXO_KEPT", "kept");
+  qputenv("PEXO_REPLACED", "old");
+  struct Case {
+    std::string script;
+    ProgramEnd expected;
+  };
+  const Case cases[] = {
+      {"echo \"$PEXO_KEPT|$PEXO_REPLACED|$PEXO_ADDED\" > '" + out.string() + "'; exit 4", {false, 4}},
+      {"kill -9 $$", {true, 9}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    std::mutex m;
+    std::condition_variable cv;
+    std::optional<ProgramEnd> ended;
+    const LaunchResult r = launch_watched(find_in_path("sh"), {"-c", c.script}, {"PEXO_REPLACED=new", "PEXO_ADDED=1"},
+                                          std::chrono::seconds(30), [&](const ProgramEnd &e) {
+                                            std::lock_guard lock(m);
+                                            ended = e;
+                                            cv.notify_all();
+                                          });
+    ASSERT_TRUE(r.started) << r.error;
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return ended.has_value(); }));
+    EXPECT_EQ(ended->signalled, c.expected.signalled);
+    EXPECT_EQ(ended->code, c.expected.code);
+  }
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "kept|new|1");
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "reaped";
+  EXPECT_EQ(errno, ECHILD);
+
+  // A program that cannot start is the launcher's failure, not a report.
+  bool reported = false;
+  const LaunchResult missing = launch_watched(fs::path(d.path().toStdString()) / "missing", {}, {},
+                                              std::chrono::seconds(30), [&](const ProgramEnd &) { reported = true; });
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(missing.error, "No such file or directory");
+  EXPECT_FALSE(reported);
 }
 
 TEST(Launcher, FindInPath) {

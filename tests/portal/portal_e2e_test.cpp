@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ent-app/main/app/catalog.h"
 #include "portal/launch/single_instance.h"
+#include "tests/sample_platform/sample_platform.h"
 
 #include <chrono>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -519,6 +522,55 @@ TEST(PortalEndToEnd, LaterStartsShareOneProcessAndItsStorage) {
   EXPECT_EQ(fs::exists(user.log_file().parent_path()), true);
 }
 
+TEST(PortalEndToEnd, TheSamplePlatformShowsItsPagesWithTheHandedOverSession) {
+  vestria::sample::SamplePlatform platform;
+  ASSERT_GT(platform.start(), 0);
+  const std::string base = platform.base_url();
+
+  // Every portal path of the catalogue has its page, named by its entry; other paths have none.
+  httplib::Client http(base);
+  for (const vestria::NavEntry &e : vestria::kNavEntries) {
+    const std::string path(e.portal_path);
+    if (path.empty()) continue;  // an entry that opens a page of this program
+    const auto res = http.Get(path);
+    ASSERT_TRUE(res) << path << " " << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_NE(res->body.find("<p id=\"page-path\" class=\"chip\">" + path + "</p>"), std::string::npos) << path;
+    EXPECT_NE(res->body.find("<h1 id=\"page-title\" class=\"logo\">"), std::string::npos) << path;
+  }
+  const auto cockpit = http.Get("/enterprise/cockpit/");
+  ASSERT_TRUE(cockpit);
+  EXPECT_NE(cockpit->body.find(">驾驶舱</h1>"), std::string::npos);
+  const auto unknown = http.Get("/enterprise/<b>nothing</b>");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(unknown->body.find("<b>"), std::string::npos) << "the path is shown as text";
+
+  // The portal started as the main program starts it for that platform: the page reads the tenant with
+  // the handed-over login, themed.
+  PortalUser user;
+  user.ent_base = base;
+  const std::string token = platform.issue_token("owner", "qa@demo.example");
+  std::ofstream(user.config_dir() / "portal-session.json")
+      << json{{"token", token}, {"role", "owner"}, {"email", "qa@demo.example"}, {"tenant", "t-lanxu-demo"}}.dump();
+  platform.clear_requests();
+  ASSERT_EQ(user.run({"/enterprise/cockpit/", "--theme=graphite", "--url",
+                      QString::fromStdString(base + "/enterprise/cockpit/")},
+                     8000),
+            0)
+      << user.log();
+  std::optional<json> shown;
+  std::string me_authorization;
+  for (const auto &r : platform.requests()) {
+    if (r.path == "/api/ent/portal/shown") shown = json::parse(r.body, nullptr, false);
+    if (r.path == "/api/ent/auth/me") me_authorization = r.header("Authorization");
+  }
+  ASSERT_TRUE(shown) << user.log();
+  EXPECT_EQ(*shown, (json{{"title", "驾驶舱"}, {"path", "/enterprise/cockpit/"}, {"tenant", "岚序示范科技有限公司"},
+                          {"theme", "graphite"}}));
+  EXPECT_EQ(me_authorization, "Bearer " + token);
+}
+
 TEST(PortalEndToEnd, NoWindowEndsWithStatus101) {
   PortalUser user;
   QProcess p;
@@ -532,10 +584,30 @@ TEST(PortalEndToEnd, NoWindowEndsWithStatus101) {
   EXPECT_EQ(p.exitCode(), 101);
   EXPECT_TRUE(p.readAllStandardError().contains("window: "));
   const auto lines = log_messages(user.log());
-  ASSERT_EQ(lines.size(), 3u) << user.log();
+  ASSERT_EQ(lines.size(), 4u) << user.log();
   EXPECT_EQ(lines[0], "theme = flight-white (星舰白)");
   EXPECT_EQ(lines[1], "no portal-session.json (page may show login)");
   EXPECT_EQ(lines[2].rfind("loading ", 0), 0u);
+  // Why it ended is in its own log too.
+  EXPECT_EQ(lines[3].rfind("window: ", 0), 0u) << lines[3];
+  EXPECT_NE(lines[3].find("(exit 101)"), std::string::npos) << lines[3];
+}
+
+TEST(PortalEndToEnd, AsRootWithoutTheSandboxSwitchTheLogSaysWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root is refused";
+  PortalUser user;
+  QProcess p;
+  QProcessEnvironment e = user.env(3000);
+  e.remove("QTWEBENGINE_DISABLE_SANDBOX");
+  e.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  p.setProcessEnvironment(e);
+  p.start(QStringLiteral(PEXO_PORTAL_PATH), {"--no-session", "--url", "http://127.0.0.1:9/enterprise/"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 1);
+  const auto lines = log_messages(user.log());
+  ASSERT_EQ(lines.size(), 4u) << user.log();
+  EXPECT_EQ(lines[3], "Error: running as root without the web engine's sandbox switch (QTWEBENGINE_DISABLE_SANDBOX=1) "
+                      "(exit 1)");
 }
 
 int main(int argc, char **argv) {

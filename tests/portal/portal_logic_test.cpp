@@ -2,6 +2,7 @@
 #include "portal/launch/portal_launch.h"
 #include "portal/main/portal_script.h"
 #include "portal/launch/portal_theme.h"
+#include "platform/protect.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -246,6 +247,20 @@ TEST(PortalSession, NoSessionOptionReadsNothing) {
   EXPECT_FALSE(read_portal_session(false, empty.path()));
 }
 
+TEST(PortalSession, SealedTokenOpensAndOneThatDoesNotIsNoSession) {
+  TempDir d;
+  const std::string member = vestria::platform::protect_token("ent_sealed-7").value();
+  d.write("portal-session.json", R"({"token":")" + member + R"(","email":"a@b"})");
+  const auto s = read_portal_session(false, d.path());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->token, "ent_sealed-7");
+  EXPECT_EQ(s->email, "a@b");
+  std::string altered = member;
+  altered[30] = altered[30] == 'A' ? 'B' : 'A';
+  d.write("portal-session.json", R"({"token":")" + altered + R"("})");
+  EXPECT_FALSE(read_portal_session(false, d.path()));
+}
+
 // ---- start address, origin, title ----
 
 TEST(PortalFiles, BadFilesGiveNoSessionAndTheDefaultTheme) {
@@ -309,6 +324,31 @@ TEST(PortalStart, SessionOriginIsThePlatformOnly) {
   for (const auto &[args, expected] : cases)
     EXPECT_EQ(session_origin_address(parse_portal_args(args), kOrigin, platform), expected)
         << ::testing::PrintToString(args);
+
+  // A private platform's token: the built-in origin is not among the platform's, so it gets nothing.
+  const std::vector<std::string> private_only = {"http://127.0.0.1:8123"};
+  for (const auto &[args, expected] : std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>>{
+           {{}, none},
+           {{"/cockpit/"}, none},
+           {{"--url", kOrigin + "/enterprise/"}, none},
+           {{"--url", "http://127.0.0.1:8123/enterprise/"}, "http://127.0.0.1:8123/enterprise/"}})
+    EXPECT_EQ(session_origin_address(parse_portal_args(args), kOrigin, private_only), expected)
+        << ::testing::PrintToString(args);
+
+  // Whose token it is follows VESTRIA_ENT_BASE.
+  const QByteArray saved = qgetenv("VESTRIA_ENT_BASE");
+  const bool was_set = qEnvironmentVariableIsSet("VESTRIA_ENT_BASE");
+  qunsetenv("VESTRIA_ENT_BASE");
+  EXPECT_EQ(platform_web_origins(), std::vector<std::string>{*web_origin(vestria::settings::kDefaultEndpoint)});
+  qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:5/api-base/");
+  EXPECT_EQ(platform_web_origins(), std::vector<std::string>{"http://127.0.0.1:5"});
+  qputenv("VESTRIA_ENT_BASE", "not an address");
+  EXPECT_TRUE(platform_web_origins().empty());
+  if (was_set) {
+    qputenv("VESTRIA_ENT_BASE", saved);
+  } else {
+    qunsetenv("VESTRIA_ENT_BASE");
+  }
 
   EXPECT_EQ(web_origin("HTTP://LocalHost:80/a?b#c"), "http://localhost");
   EXPECT_EQ(web_origin("https://x.example:8443"), "https://x.example:8443");
@@ -376,6 +416,24 @@ TEST(PortalStart, PrepareLogsInOrderWithoutTheToken) {
     EXPECT_EQ(log[0], "theme = deep-sea (深海蓝)");
     EXPECT_EQ(log[1], "session loaded: email= role=owner tenant=t1 token_len=15");
     EXPECT_EQ(log[2], "loading http://127.0.0.1:5/enterprise/?desktop_token=1");
+  }
+  {
+    // A private platform's token never goes to the built-in origin.
+    TempDir d;
+    d.write("portal-session.json", R"({"token":"secret-token-42","role":"owner","tenant":"t1"})");
+    qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:5");
+    std::vector<std::string> log;
+    const PortalLaunch l =
+        prepare_portal_launch({"/enterprise/cockpit/"}, d.path(), [&](const std::string &m) { log.push_back(m); });
+    qunsetenv("VESTRIA_ENT_BASE");
+    const std::string origin = vestria::settings::kDefaultEndpoint;
+    EXPECT_FALSE(l.session);
+    EXPECT_EQ(l.start_address, origin + "/enterprise/cockpit/");
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[2], "start origin " + origin + " is not the platform's: running without session");
+    EXPECT_EQ(log[3], "loading " + origin + "/enterprise/cockpit/");
+    EXPECT_EQ(compose_init_script("flight-white", l.session, l.session_origin).find("secret-token-42"),
+              std::string::npos);
   }
   {
     // Any other start origin: no session, and the log says why.

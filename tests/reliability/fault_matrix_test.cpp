@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/prefs.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/agents/agents.h"
@@ -72,18 +74,23 @@ const std::vector<FaultCase> &fault_cases() {
   return cases;
 }
 
-// Every member of an object answer with a value of another type; other answers unchanged.
+// Every member of an object answer with a value of another type, nested objects included; every array keeps
+// its place but holds only elements that are no objects, so each element a page reads has the wrong shape.
+// Other answers unchanged.
 json wrong_typed(const json &answer) {
   if (!answer.is_object()) return answer;
   json out = json::object();
   for (const auto &[key, value] : answer.items()) {
     if (value.is_string()) out[key] = 7;
-    else if (value.is_array()) out[key] = json::object({{"0", "x"}});
-    else if (value.is_object()) out[key] = json::array({"x"});
+    else if (value.is_array()) out[key] = json::array({7, "x", nullptr, json::array({"x"})});
+    else if (value.is_object()) out[key] = wrong_typed(value);
     else out[key] = "x";
   }
   return out;
 }
+
+// The text a page shows while its load waits or runs.
+bool loading_text(const QString &text) { return text.startsWith("正在读取"); }
 
 // The client's time-out in the slow case; the platform answers it well after that.
 constexpr std::chrono::milliseconds kShortTimeout{1000};
@@ -109,6 +116,8 @@ struct Target {
   std::function<QVariantList(const App &)> rows;
   std::function<void(App &, const QVariantList &)> prime;
   std::function<bool(const App &)> busy = [](const App &a) { return a.page_loading(); };
+  // Figures the page shows beside its rows; for an answer that holds no data each must read "—".
+  std::function<QStringList(const App &)> figures = nullptr;
   bool ends_session = false;  // 401 returns to the login screen
   int screen = 1;             // where the user is when it starts
   // Set up what the start needs (a chosen agent, a current run); may name routes known only then.
@@ -119,6 +128,8 @@ struct Target {
   std::map<std::string, std::string> wording;
   // Rows the page shows for an answer that holds no data (headings of its own, not rows of the answer).
   qsizetype no_data_rows = 0;
+  // Case name -> rows in place of no_data_rows, where a data case keeps rows that name parts of the answer.
+  std::map<std::string, qsizetype> data_rows{};
   bool synchronous = false;  // start() runs the worker body itself
   bool writes_file = false;
 };
@@ -156,6 +167,9 @@ std::vector<Target> targets() {
                 {"GET", "/api/ent/workflow/tasks/pending"}},
                page(0), [](const App &a) { return a.cockpit_source(); }, "接口不可用：", ROWS(recent_runs)});
   t.back().ends_session = true;
+  t.back().figures = [](const App &a) {
+    return QStringList{a.kpi_hours(), a.kpi_cost(), a.kpi_output(), a.kpi_pending()};
+  };
   t.push_back({"agents", {{"GET", "/api/ent/agents"}}, page(1), [](const App &a) { return a.run_status(); },
                "接口不可用：", ROWS(agents)});
   t.back().ends_session = true;
@@ -185,6 +199,8 @@ std::vector<Target> targets() {
   // A 404 that carries the platform's message shows that message.
   t.back().wording = {{"404", "查询失败：NOT_FOUND"}};
   t.back().no_data_rows = 2;  // the workflow and status lines, with empty texts
+  // Plus one line per step of the run: the step names are the keys of the answer's step map.
+  t.back().data_rows = {{"wrong_typed_members", 5}};
   t.push_back({"knowledge", {{"GET", "/api/ent/kb/list"}}, page(3), [](const App &a) { return a.kb_status(); },
                "接口不可用：", ROWS(kb_docs)});
   t.push_back({"knowledge_search", {{"POST", "/api/ent/kb/search"}}, [](App &a) { a.search_kb("合同"); },
@@ -223,6 +239,8 @@ std::vector<Target> targets() {
                [](const App &a) { return a.login_message(); }, "本地登录已失效：", nullptr, nullptr});
   t.back().screen = 0;
   t.back().ends_session = true;
+  // A 2xx that is no member record confirms nothing.
+  t.back().wording = {{"top_level_array", "本地登录已失效：网络不可用：响应不是 JSON 对象"}};
   t.push_back({"run", {}, [](App &a) { a.run_task_clicked({}, {}, {}, {}, {}); },
                [](const App &a) { return a.run_status(); }, "执行失败：", ROWS(result_lines),
                [](const App &a) { return a.task_running(); }});
@@ -243,7 +261,8 @@ std::vector<Target> targets() {
                [](App &a) { a.result_action("approve:task-1|run-1|wfr-1"); },
                [](const App &a) { return a.approval_status(); }, "操作失败：", nullptr, nullptr});
   t.back().wrong_typed_post = R"({"ok":"no","workflow_run_id":7,"workflow_run":"x"})";
-  t.back().wording = {{"404", "这条审批找不到对应的任务运行号"}};
+  t.back().wording = {{"404", "这条审批找不到对应的任务运行号"},
+                      {"top_level_array", "操作失败：网络不可用：响应不是 JSON 对象"}};
   t.push_back({"artifact_download", {{"GET", "/api/ent/task-runs/run-1/artifacts/report.md"}},
                [](App &a) {
                  const std::string url = state_base() + "/api/ent/task-runs/run-1/artifacts/report.md";
@@ -291,6 +310,9 @@ class FaultMatrix : public test::PlatformTest, public ::testing::WithParamInterf
     token_ = platform_->issue_token("member", "");
     test::use_state_client(platform_->base_url(), token_);
     app_state_lock()->clear_tenant_data();
+    // The stored session that an expired login must take away.
+    const Session stored{token_, "t1", "租户", "enterprise", "member", {}, 1};
+    write_session_file(app_config_dir(), stored);
     reset_update_state();
     qputenv("PEXO_UPDATE_URL", QByteArray::fromStdString(platform_->base_url() + "/downloads/ent/latest.json"));
     fs::remove_all(downloads_dir());
@@ -390,9 +412,15 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     const auto special = target.wording.find(c.name);
     const std::string expected =
         special != target.wording.end() ? special->second : (c.wording.empty() ? "" : target.prefix + c.wording);
+    // A page that ends its load says so: neither its loading text nor the cockpit's flag stays.
+    // (A 401 that ends the session puts the page back to its first state, which may read as loading.)
+    if (!(c.status == 401 && target.ends_session)) EXPECT_FALSE(loading_text(text)) << "still loading: " << text.toStdString();
+    EXPECT_FALSE(app.page_loading());
+    const bool data = expected.empty();  // JSON the page reads as (empty) data
     if (c.status == 401 && target.ends_session) {
       EXPECT_EQ(app.screen(), 0);
       EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
+      EXPECT_FALSE(read_session_file(app_config_dir()).has_value()) << "the expired session is still stored";
     } else if (!expected.empty()) {
       EXPECT_TRUE(text.contains(QString::fromStdString(expected)))
           << "shown: " << text.toStdString() << "\nexpected: " << expected;
@@ -403,9 +431,17 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
 
     if (target.rows) {
       const QVariantList rows = target.rows(app);
-      const bool data = c.wording.empty();  // JSON the page reads as data
-      EXPECT_TRUE(rows.isEmpty() || rows == marker_rows() || (data && rows.size() == target.no_data_rows))
-          << rows.size() << " rows appeared";
+      if (data && !target.synchronous) {
+        // The load succeeded: the earlier rows went, and nothing of the answer made a row.
+        const auto own = target.data_rows.find(c.name);
+        EXPECT_EQ(rows.size(), own != target.data_rows.end() ? own->second : target.no_data_rows);
+      } else {
+        EXPECT_TRUE(rows.isEmpty() || rows == marker_rows()) << rows.size() << " rows appeared";
+      }
+    }
+    if (data && target.figures) {
+      for (const QString &figure : target.figures(app)) EXPECT_EQ(figure, "—") << "invented figure";
+      EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
     }
     if (target.synchronous) {
       EXPECT_FALSE(app.update_banner_visible());
@@ -430,7 +466,43 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
   }
 }
 
+// Lists of 10,000 rows in every answer: the page shows all of them, and no failure.
+class BigLists : public FaultMatrix {};
+
+TEST_P(BigLists, AreShownWithoutFailure) {
+  Target target = GetParam();
+  auto load = [&](std::size_t list_rows) {
+    App &app = fresh_window();
+    platform_->set_list_rows(list_rows);
+    if (target.prepare) target.prepare(app, target);
+    app.set_screen(1);
+    const QString text0 = target.text(app);
+    target.start(app);
+    EXPECT_TRUE(test::wait_until([&] { return !target.busy(app) && !target.rows(app).isEmpty(); }, 20000));
+    EXPECT_TRUE(test::wait_until([&] { return !app.page_loading(); }, 20000));
+    const QString text = target.text(app);
+    EXPECT_FALSE(text.contains("失败") || text.contains("不可用")) << list_rows << " rows: " << text.toStdString();
+    return target.rows(app).size();
+  };
+  const qsizetype sample = load(0);
+  const qsizetype big = load(10000);
+  EXPECT_GT(sample, 0);
+  // A list shows every row; a page that shows lines of one record shows the same lines.
+  EXPECT_TRUE(big >= 10000 || big == sample) << big << " rows of 10,000 (sample answer: " << sample << ")";
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadersAndWorkers, FaultMatrix, ::testing::ValuesIn(targets()),
+                         [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });
+
+// The page loaders: the targets that fill a list of a workspace page.
+std::vector<Target> page_list_targets() {
+  std::vector<Target> pages;
+  for (const Target &t : targets())
+    if (t.rows && t.screen == 1 && !t.routes.empty()) pages.push_back(t);
+  return pages;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageLoaders, BigLists, ::testing::ValuesIn(page_list_targets()),
                          [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });
 
 } // namespace

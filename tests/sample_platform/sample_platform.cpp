@@ -19,6 +19,29 @@ std::string sized_json_string(std::size_t size) {
   return s;
 }
 
+// Grows a list of objects to `rows` by repeating its rows; a repeat's "id" texts get "-<repeat>".
+void grow_list(Json &list, std::size_t rows) {
+  if (!list.is_array() || list.empty() || !list.front().is_object()) return;
+  const std::size_t sample = list.size();
+  for (std::size_t i = sample; i < rows; ++i) {
+    Json row = list[i % sample];
+    if (row.contains("id") && row["id"].is_string())
+      row["id"] = row["id"].get<std::string>() + "-" + std::to_string(i / sample);
+    list.push_back(std::move(row));
+  }
+}
+
+std::string with_list_rows(const std::string &body, std::size_t rows) {
+  Json answer = Json::parse(body, nullptr, false);
+  if (!answer.is_object()) return body;
+  for (auto &[key, value] : answer.items()) {
+    grow_list(value, rows);
+    if (value.is_object())
+      for (auto &[inner_key, inner] : value.items()) grow_list(inner, rows);
+  }
+  return answer.dump();
+}
+
 } // namespace
 
 std::string RecordedRequest::header(const std::string &name) const {
@@ -173,8 +196,14 @@ void SamplePlatform::set_fault(const Fault &fault) {
   fault_uses_.push_back(0);
 }
 
+void SamplePlatform::set_list_rows(std::size_t rows) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  list_rows_ = rows;
+}
+
 void SamplePlatform::reset() {
   std::lock_guard<std::mutex> lock(mutex_);
+  list_rows_ = 0;
   faults_.clear();
   fault_uses_.clear();
   log_.clear();
@@ -284,6 +313,12 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
       reply_error(res, 500, "INTERNAL", e.what());
     }
   }
+  std::size_t rows = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rows = list_rows_;
+  }
+  if (rows > 0 && handler != nullptr && res.status == 200) res.body = with_list_rows(res.body, rows);
   if (fault && fault->long_texts) {
     Json body = Json::parse(res.body, nullptr, false);
     if (!body.is_discarded()) {
@@ -312,6 +347,15 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
 }
 
 void SamplePlatform::register_control_routes() {
+  server_->Post("/__control/rows", [this](const httplib::Request &req, httplib::Response &res) {
+    auto body = json_object_body(req);
+    if (!body || !body->contains("rows") || !(*body)["rows"].is_number_unsigned()) {
+      reply_error(res, 400, "BAD_ROWS", "需要 JSON 对象，含非负整数 rows");
+      return;
+    }
+    set_list_rows((*body)["rows"].get<std::size_t>());
+    reply(res, 200, {{"ok", true}});
+  });
   server_->Post("/__control/fault", [this](const httplib::Request &req, httplib::Response &res) {
     auto body = json_object_body(req);
     auto fault = body ? fault_from_json(*body) : std::nullopt;

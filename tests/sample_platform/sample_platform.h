@@ -22,8 +22,11 @@
 //   "drop_after" announces the whole body but closes the connection after that many bytes of it;
 //   "long_texts" true keeps the route's own answer but makes every text that holds a non-ASCII character
 //   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks;
-//   "times" 0 = until reset. POST /__control/reset clears faults and the request
+//   "times" 0 = until reset. POST /__control/reset clears faults, big lists and the request
 //   log; GET /__control/requests lists what was received.
+// Big lists (C++: set_list_rows; HTTP: POST /__control/rows {"rows": 10000}): until reset, every list of objects
+// in a route's JSON answer (top level or one object down) holds that many rows, its sample rows repeated, each
+// repeat's "id" texts made unique; 0 turns it off.
 #pragma once
 
 #include <httplib.h>
@@ -110,7 +113,8 @@ class SamplePlatform {
   void route(const std::string &method, const std::string &pattern, Handler handler, Access access = Access::Tenant);
 
   void set_fault(const Fault &fault);
-  // Clears the faults and the request log (issued tokens stay valid).
+  void set_list_rows(std::size_t rows);
+  // Clears the faults, the big lists and the request log (issued tokens stay valid).
   void reset();
   std::vector<RecordedRequest> requests() const;
   void clear_requests();
@@ -146,6 +150,7 @@ class SamplePlatform {
   mutable std::mutex mutex_;
   std::vector<Fault> faults_;
   std::vector<int> fault_uses_;
+  std::size_t list_rows_ = 0;
   std::vector<RecordedRequest> log_;
   std::map<std::string, std::pair<std::string, std::string>> tokens_;
   std::vector<std::unique_ptr<Handler>> handlers_;

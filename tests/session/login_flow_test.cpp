@@ -3,8 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <vestria/settings.h>
 
@@ -12,7 +15,12 @@
 #include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/pages.h"
+#include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/settings/settings.h"
+#include "ent-app/main/pages/tasks/tasks.h"
 #include "ent-app/main/session/login.h"
+#include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/session/session_flow.h"
 #include "platform/file_io.h"
@@ -143,6 +151,7 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   const std::string portal = platform::read_file(dir() / "portal-session.json").value();
   EXPECT_NE(portal.find("\"email\": \"\",\n"), std::string::npos);
   EXPECT_NE(portal.find("\"token\": \"" + token + "\",\n"), std::string::npos);
+  EXPECT_EQ(portal::read_portal_session(false, dir()).value().token, token);
   EXPECT_NE(portal.find("\"role\": \"member\",\n"), std::string::npos);
 }
 
@@ -194,6 +203,7 @@ TEST_F(LoginFlow, TokenWithLineBreaksIsNoLogin) {
   ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", R"({"token":"ent_x\r\nX-Injected: yes"})"));
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 0);
   // Even a token set by other means never reaches a header.
   set_token(*app_state_lock()->client, "ent_x\r\nX-Injected: yes");
@@ -278,11 +288,15 @@ TEST_F(LoginFlow, RestoreWithAValidToken) {
   const std::string token = platform_->issue_token("manager", "");
   ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "manager", {}, 1}));
   app_->set_screen(2);
-  restore_session(*app_);
-  EXPECT_EQ(app_->tenant_label(), q("已存企业"));
-  EXPECT_EQ(app_->role_label(), q("部门经理"));
-  EXPECT_EQ(app_->screen(), 2) << "the splash stays until the check answers";
-  EXPECT_EQ(state_token(), token);
+  {
+    // The check waits for this exchange: what the file gave shows first.
+    auto exchange = exchange_lock();
+    restore_session(*app_);
+    ASSERT_TRUE(wait_until([this] { return app_->tenant_label() == q("已存企业"); }));
+    EXPECT_EQ(app_->role_label(), q("部门经理"));
+    EXPECT_EQ(app_->screen(), 2) << "the splash stays until the check answers";
+    EXPECT_EQ(state_token(), token);
+  }
   ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 1);
   EXPECT_TRUE(app_->logged_in());
@@ -297,9 +311,9 @@ TEST_F(LoginFlow, RestoreWithAPlainStoredToken) {
   ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", "{\"token\":\"" + token + "\"}"));
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->tenant_label(), QString());
   EXPECT_EQ(app_->role_label(), q("企业成员"));
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 1);
   EXPECT_EQ(platform_->requests().at(0).header("Authorization"), "Bearer " + token);
 }
@@ -319,6 +333,7 @@ TEST_F(LoginFlow, RestoreWithARejectedToken) {
   app_ = &test::fresh_app();
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 0);
   EXPECT_EQ(app_->login_message(), QString());
 }
@@ -364,15 +379,57 @@ TEST_F(LoginFlow, RestoreWithoutAUsableFile) {
     ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
     app_->set_screen(2);
     restore_session(*app_);
+    ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; })) << text;
     EXPECT_EQ(app_->screen(), 0) << text;
     EXPECT_EQ(app_->login_message(), QString());
   }
   fs::remove(dir() / "session.json");
   app_->set_screen(2);
   restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
   EXPECT_EQ(app_->screen(), 0);
   QCoreApplication::processEvents();
   EXPECT_TRUE(platform_->requests().empty());
+}
+
+TEST_F(LoginFlow, RestoreOfATokenThatNeverOpensSaysSoAndLeavesNothing) {
+  const Session stored{"ent_sealed", "t", "企业", "p", "admin", {}, 1};
+  ASSERT_TRUE(store_login_files(dir(), stored, ""));
+  // One changed byte inside the sealed token: it opens under no key.
+  std::string text = platform::read_file(dir() / "session.json").value();
+  const std::size_t at = text.find("vpd1:") + 30;
+  text[at] = text[at] == 'A' ? 'B' : 'A';
+  ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
+  app_->set_screen(2);
+  restore_session(*app_);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->login_message(), q(kStoredLoginUnreadable));
+  EXPECT_FALSE(fs::exists(dir() / "session.json"));
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "the portal must not keep what the login lost";
+  EXPECT_EQ(state_token(), "");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(platform_->requests().empty());
+}
+
+TEST_F(LoginFlow, LoginThatCannotBeStoredLeavesNoEarlierLoginAndSaysSo) {
+  // An earlier login's files; then "session.json" cannot be replaced (as on a full disk).
+  ASSERT_TRUE(store_login_files(dir(), Session{"ent_revoked", "t", "企业", "p", "admin", {}, 1}, ""));
+  fs::remove(dir() / "session.json");
+  fs::create_directories(dir() / "session.json" / "x");
+  app_->login_demo();
+  wait_login();
+  EXPECT_EQ(app_->screen(), 1) << "the login itself works";
+  EXPECT_EQ(app_->cockpit_notice(), q(kLoginNotStored));
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "the portal would open with the revoked token";
+  fs::remove_all(dir() / "session.json");
+
+  // A login that is kept says nothing.
+  app_->set_cockpit_notice(QString());
+  app_->login_demo();
+  wait_login();
+  EXPECT_EQ(app_->cockpit_notice(), QString());
+  EXPECT_TRUE(read_session_file(dir()));
 }
 
 TEST_F(LoginFlow, UnauthorizedFromALoaderEndsTheSession) {
@@ -424,6 +481,140 @@ TEST_F(LoginFlow, LogoutEndsEverything) {
   EXPECT_EQ(app_->login_message(), QString());
 }
 
+// ---- what the pages show of a tenant ends with its session ----
+
+// Every texts inside a property value (rows and their fields included).
+void collect_texts(const QVariant &v, std::set<QString> &out) {
+  if (v.metaType().id() == QMetaType::QVariantList) {
+    for (const QVariant &e : v.toList()) collect_texts(e, out);
+  } else if (v.metaType().id() == QMetaType::QVariantMap) {
+    for (const QVariant &e : v.toMap()) collect_texts(e, out);
+  } else if (v.metaType().id() == QMetaType::QString && !v.toString().isEmpty()) {
+    out.insert(v.toString());
+  }
+}
+
+// The tenant properties of every page row, by name.
+std::map<std::string, QVariant> page_views(const App &app) {
+  std::map<std::string, QVariant> out;
+  for (const Page &page : page_table())
+    for (const std::string_view name : page.tenant_properties)
+      out[std::string(name)] = app.property(std::string(name).c_str());
+  return out;
+}
+
+class TenantViews : public LoginFlow {
+ protected:
+  void SetUp() override {
+    LoginFlow::SetUp();
+    initial_ = page_views(*app_);
+    install_callbacks(*app_);
+  }
+  void TearDown() override {
+    for (int slot = 0; slot < kPageCount; ++slot) register_page_loader(slot, nullptr);
+  }
+
+  void log_in() {
+    app_->login_demo();
+    wait_login();
+    ASSERT_EQ(app_->screen(), 1);
+  }
+  // Every page loaded once (the cockpit by the login), a search and a run lookup made.
+  void load_every_page(const char *query, const char *run_id) {
+    for (int i = 1; i < kPageCount; ++i) app_->refresh_current_page(i);
+    app_->search_kb(q(query));
+    app_->query_run(q(run_id));
+  }
+  bool every_page_loaded() {
+    return wait_until(
+        [this] {
+          return !app_->page_loading() && !app_->recent_runs().isEmpty() && !app_->agents().isEmpty() &&
+                 !app_->workflow_rows().isEmpty() && !app_->kb_docs().isEmpty() && !app_->kb_hits().isEmpty() &&
+                 !app_->run_query_lines().isEmpty() && !app_->kb_health_scans().isEmpty() &&
+                 !app_->perf_ranking().isEmpty() && !app_->decision_entries().isEmpty() &&
+                 !app_->solution_entries().isEmpty() && !app_->member_entries().isEmpty() &&
+                 !app_->service_text().isEmpty();
+        },
+        20000);
+  }
+  // True when some tenant property of `page` holds a text containing `fragment`.
+  bool page_shows(const Page &page, const QString &fragment) const {
+    std::set<QString> texts;
+    for (const std::string_view name : page.tenant_properties)
+      collect_texts(app_->property(std::string(name).c_str()), texts);
+    return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(fragment); });
+  }
+  void expect_first_state() const {
+    for (const auto &[name, value] : page_views(*app_)) EXPECT_EQ(value, initial_.at(name)) << name;
+  }
+
+  std::map<std::string, QVariant> initial_;
+};
+
+TEST_F(TenantViews, NoTextOfAnEndedSessionIsLeftOnAnyPage) {
+  log_in();
+  load_every_page("合同", "run_seed_wait01");
+  ASSERT_TRUE(every_page_loaded());
+  app_->select_agent(0);
+  ASSERT_TRUE(wait_until([this] { return !app_->task_templates().isEmpty(); }));
+  app_->select_task_template(0);
+  start_load_latest_run(*app_);
+  ASSERT_TRUE(wait_until([this] { return !app_->result_lines().isEmpty(); }));
+
+  // What the first session showed, page by page; none of it is a page's first text.
+  std::set<QString> before, first;
+  for (const auto &[name, value] : initial_) collect_texts(value, before);
+  for (const Page &page : page_table()) {
+    std::set<QString> texts;
+    for (const std::string_view name : page.tenant_properties)
+      collect_texts(app_->property(std::string(name).c_str()), texts);
+    std::erase_if(texts, [&](const QString &t) { return before.count(t) > 0; });
+    EXPECT_FALSE(texts.empty()) << "page " << page.index << " showed nothing of the tenant";
+    first.insert(texts.begin(), texts.end());
+  }
+
+  app_->logout();
+  expect_first_state();
+
+  // Another tenant logs in and finds every route failing: the pages say so and show nothing of the first one.
+  platform_->set_fault(fault("POST", "/api/ent/auth/login", 200,
+                             R"({"token":"tok-2","tenant_id":"t-2","tenant_name":"第二企业","plan":"基础版","role":"member"})"));
+  platform_->set_fault(fault("", "*", 500));
+  log_in();
+  load_every_page("差旅", "run-second");
+  for (const Page &page : page_table()) {
+    EXPECT_TRUE(wait_until([&] { return page_shows(page, q("HTTP 500")); }, 20000)) << "page " << page.index;
+  }
+  // The settings list is the program's own for every session (product, version, address, file path): those
+  // texts are not the first tenant's.
+  std::vector<SettingsItem> own;
+  {
+    auto state = app_state_lock();
+    own = settings_rows(state->session, base_url(*state->client), app_config_dir());
+  }
+  collect_texts(to_variant_list(own), before);
+  std::erase_if(first, [&](const QString &t) { return before.count(t) > 0; });
+  for (const auto &[name, value] : page_views(*app_)) {
+    std::set<QString> texts;
+    collect_texts(value, texts);
+    for (const QString &t : texts) EXPECT_FALSE(first.count(t)) << name << " still shows " << t.toStdString();
+  }
+}
+
+TEST_F(TenantViews, AnExpiredLoginEndsThePagesAndTheStoredSession) {
+  log_in();
+  ASSERT_TRUE(fs::exists(dir() / "session.json"));
+  load_every_page("合同", "run_seed_wait01");
+  ASSERT_TRUE(every_page_loaded());
+
+  platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
+  app_->refresh_current_page(0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 20000));
+  EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
+  EXPECT_FALSE(fs::exists(dir() / "session.json"));
+  expect_first_state();
+}
+
 TEST_F(LoginFlow, LogoutThatCannotRemoveTheStoredLoginSaysSo) {
   ASSERT_TRUE(write_portal_session_file(dir(), Session{"tok", "t", "租户", "p", "admin", {}, 1}, ""));
   // Something that cannot be removed in place of the file (a read-only folder does the same for a user).
@@ -436,6 +627,18 @@ TEST_F(LoginFlow, LogoutThatCannotRemoveTheStoredLoginSaysSo) {
   EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "what can go, goes";
   expect_tenant_data_gone();
   fs::remove_all(dir() / "session.json");
+}
+
+TEST_F(LoginFlow, LogoutWithAFileInPlaceOfTheConfigFolderSaysNothing) {
+  // Nothing was ever stored there, so nothing is left over.
+  fs::remove_all(dir());
+  ASSERT_TRUE(platform::write_file_atomic(dir(), "not a folder"));
+  app_->set_screen(1);
+  app_->logout();
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->login_message(), QString());
+  fs::remove(dir());
+  fs::create_directories(dir());
 }
 
 TEST_F(LoginFlow, LogoutTellsARunningPortal) {

@@ -62,7 +62,7 @@ TEST(SessionFile, ExactBytes) {
 }
 
 TEST(PortalSessionFile, ExactBytes) {
-  EXPECT_EQ(portal_session_file_text(sample_session(), "demo@vestria.example"),
+  EXPECT_EQ(portal_session_file_text(sample_session(), "demo@vestria.example", "tok-123"),
             "{\n"
             "  \"email\": \"demo@vestria.example\",\n"
             "  \"plan\": \"enterprise\",\n"
@@ -181,7 +181,7 @@ TEST(SessionFile, WrittenAtomicallyOwnerOnlyAndReadBack) {
   const std::string text = platform::read_file(dir / "session.json").value();
   EXPECT_EQ(text.find("tok-123"), std::string::npos) << "the token is stored protected";
   EXPECT_EQ(platform::read_file(dir / "portal-session.json").value(),
-            portal_session_file_text(sample_session(), "a@b.cn"));
+            portal_session_file_text(sample_session(), "a@b.cn", "tok-123"));
   const auto back = read_session_file(dir);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->token, "tok-123");

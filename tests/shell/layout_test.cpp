@@ -50,6 +50,14 @@ QStringList out_of_reach(QQuickWindow *window, QQuickItem *page) {
   return out;
 }
 
+// The page that the workspace's slot for `page` holds, or nullptr.
+QQuickItem *shown_page(const test::RootWindow &root, int page) {
+  QQuickItem *slot = root.find(QString("pageSlot%1").arg(page));
+  QQuickItem *item = nullptr;
+  if (slot != nullptr) QMetaObject::invokeMethod(slot, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, 0));
+  return item;
+}
+
 class WorkspaceLayout : public test::PlatformTest {};
 
 TEST_F(WorkspaceLayout, EveryPageKeepsItsButtonsInReachAtEveryWindowSize) {
@@ -79,9 +87,9 @@ TEST_F(WorkspaceLayout, EveryPageKeepsItsButtonsInReachAtEveryWindowSize) {
       app.set_page_index(page);
       refresh_page(app, page);
       settle(*platform_);
-      QQuickItem *slot = root.loaded(QString("pageSlot%1").arg(page));
-      ASSERT_NE(slot, nullptr);
-      EXPECT_EQ(out_of_reach(root.window(), slot), QStringList());
+      QQuickItem *shown = shown_page(root, page);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(out_of_reach(root.window(), shown), QStringList());
       test::save_shot(root.window(), QString("page%1-%2x%3").arg(page).arg(size.width()).arg(size.height()), 300);
     }
   }

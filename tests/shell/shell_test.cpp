@@ -201,7 +201,7 @@ const std::vector<SlotCase> &slot_cases() {
         {"toggle_demo_view()", "toggle_demo_view()"},
         {"toggle_quick_actions()", "toggle_quick_actions()"}}},
       {1,
-       {"agents_subpage", "agents", "run_status", "agent_tasks_title", "agent_tasks_note", "task_templates",
+       {"agents_subpage", "agents", "run_status", "agents_list_error", "agent_tasks_title", "agent_tasks_note", "task_templates",
         "form_fields", "form_value_0", "form_value_1", "form_value_2", "form_value_3", "form_value_4",
         "template_title", "template_heading", "template_detail", "template_hint", "task_running", "result_title",
         "result_meta", "result_badge", "result_badge_colour", "result_lines", "result_status",
@@ -412,6 +412,21 @@ TEST(Shell, BannersFooterAndNavigationForwards) {
   app.set_endpoint_text("");
   EXPECT_EQ(ws.item("footerEndpoint")->property("text").toString(), "企业端 ");
   EXPECT_DOUBLE_EQ(ws.scene_rect("footerNotice").right(), 1440 - 14);
+
+  // A portal that could not start is told in the footer, after the endpoint, and only then.
+  QQuickItem *portal_status = ws.item("footerPortalStatus");
+  ASSERT_NE(portal_status, nullptr);
+  EXPECT_FALSE(portal_status->isVisible());
+  app.set_portal_status("门户启动失败：退出状态 1（原因见 pexo-portal.log）");
+  ws.settle();
+  EXPECT_TRUE(portal_status->isVisible());
+  EXPECT_EQ(portal_status->property("text").toString(), "门户启动失败：退出状态 1（原因见 pexo-portal.log）");
+  EXPECT_GT(portal_status->width(), 100);
+  EXPECT_GT(ws.scene_rect("footerPortalStatus").left(), ws.scene_rect("footerEndpoint").right());
+  EXPECT_GT(ws.scene_rect("footerPortalStatus").top(), 900 - 27);
+  app.set_portal_status("");
+  ws.settle();
+  EXPECT_FALSE(portal_status->isVisible());
 
   // The navigation column's actions reach their window callbacks unchanged.
   QQuickItem *nav = ws.item("navColumn");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFont>
 #include <QQuickItem>
 
@@ -53,7 +55,7 @@ TEST(StatusChip, DefaultAndShape) {
   EXPECT_DOUBLE_EQ(chip->height(), 20);
   EXPECT_DOUBLE_EQ(chip->property("radius").toDouble(), 10);
   EXPECT_GT(label->width(), 0);
-  EXPECT_DOUBLE_EQ(chip->width(), label->property("implicitWidth").toDouble());
+  EXPECT_DOUBLE_EQ(chip->width(), std::ceil(label->property("implicitWidth").toDouble()));
   EXPECT_DOUBLE_EQ(label->x(), (chip->width() - label->width()) / 2);
   EXPECT_DOUBLE_EQ(label->y(), (chip->height() - label->height()) / 2);
   EXPECT_EQ(font_of(label).pixelSize(), 10);

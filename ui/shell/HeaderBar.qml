@@ -74,7 +74,7 @@ Rectangle {
         Rectangle {
             objectName: "statusChip"
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: statusLabel.implicitWidth
+            Layout.preferredWidth: Ui.cell_width(statusLabel.implicitWidth)
             Layout.preferredHeight: 24
             radius: Theme.radius_pill
             border.width: 1
@@ -97,7 +97,7 @@ Rectangle {
         Rectangle {
             objectName: "tenantChip"
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: tenantLabel.implicitWidth
+            Layout.preferredWidth: Ui.cell_width(tenantLabel.implicitWidth)
             Layout.preferredHeight: 24
             radius: Theme.radius_pill
             border.width: 1
@@ -123,7 +123,7 @@ Rectangle {
             active: bar.demo_view
             visible: active
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
+            Layout.preferredWidth: Ui.cell_width(item ? (item as Item).implicitWidth : 0)
             Layout.preferredHeight: 24
             sourceComponent: DemoWatermark { }
         }
@@ -131,7 +131,7 @@ Rectangle {
         Item {
             objectName: "demoButton"
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: demoLabel.implicitWidth
+            Layout.preferredWidth: Ui.cell_width(demoLabel.implicitWidth)
             Layout.preferredHeight: 26
 
             Rectangle {
@@ -168,7 +168,7 @@ Rectangle {
         Item {
             objectName: "refreshButton"
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: refreshLabel.implicitWidth
+            Layout.preferredWidth: Ui.cell_width(refreshLabel.implicitWidth)
             Layout.preferredHeight: 26
 
             Rectangle {

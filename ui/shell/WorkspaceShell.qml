@@ -19,6 +19,7 @@ Item {
     required property string role_label
     required property string endpoint_text
     required property string version_text
+    required property string portal_status
     required property string nav_query
     required property var nav_visible
     required property int nav_match_count
@@ -196,6 +197,7 @@ Item {
                     agents_subpage: App.agents_subpage
                     agents: App.agents
                     run_status: App.run_status
+                    agents_list_error: App.agents_list_error
                     agent_tasks_title: App.agent_tasks_title
                     agent_tasks_note: App.agent_tasks_note
                     task_templates: App.task_templates
@@ -352,6 +354,7 @@ Item {
                     skin_index: App.skin_index
                     motion_enabled: App.motion_enabled
                     portal_theme_index: App.portal_theme_index
+                    prefs_notice: App.prefs_notice
                     onReload_page: App.reload_page(9)
                     onLogout: App.logout()
                     onOpen_portal_home: App.open_portal_home()
@@ -415,6 +418,16 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                objectName: "footerPortalStatus"
+                visible: shell.portal_status !== ""
+                height: 26
+                text: shell.portal_status
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.font_caption
+                color: Theme.danger
                 verticalAlignment: Text.AlignVCenter
             }
         }

@@ -19,9 +19,12 @@ Rectangle {
         y: (splash.height - height) / 2
         width: splash.width
         height: Math.max(0, splash.height - 64)
-        source: "qrc:/Vestria/assets/splash.png"
+        source: "qrc:/Vestria/assets/splash.jpg"
         fillMode: Image.PreserveAspectCrop
-        mipmap: true
+        // Decoded at the size shown, off the UI thread: the first frame does not wait for the picture.
+        sourceSize.width: Math.round(width)
+        sourceSize.height: Math.round(height)
+        asynchronous: true
         Accessible.role: Accessible.Graphic
     }
 

@@ -61,6 +61,9 @@ ListView {
     flickableDirection: Flickable.AutoFlickIfNeeded
     contentWidth: Math.max(width, widest_row + vbar.room)
     Accessible.role: Accessible.List
+    // No current row: a ListView keeps its current row's instance for good, and row 0 would then widen the
+    // list long after it scrolled away.
+    currentIndex: -1
 
     ScrollBar.vertical: ListScrollBar {
         id: vbar

@@ -15,8 +15,8 @@ Rectangle {
     implicitWidth: label.implicitWidth
     implicitHeight: 20
     // A layout places the pill but never widens or narrows it.
-    Layout.minimumWidth: label.implicitWidth
-    Layout.maximumWidth: label.implicitWidth
+    Layout.minimumWidth: Ui.cell_width(label.implicitWidth)
+    Layout.maximumWidth: Ui.cell_width(label.implicitWidth)
     radius: Theme.radius_card
     border.width: 1
     color: ["#2A1412", Theme.accent_fill, "#12202A", Theme.ok_fill][status_row]

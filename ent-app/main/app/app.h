@@ -15,15 +15,20 @@
 class QQmlEngine;
 class QJSEngine;
 
-// One line per property: Q_PROPERTY, getter, a setter that notifies only on change, and the NOTIFY signal.
+// One line per property: Q_PROPERTY, getter, a setter that notifies only on change, the NOTIFY signal, and a
+// reset to the initial value (QMetaProperty::reset), so a session's end can restore a page by property name.
 #define VESTRIA_PROPERTY(Type, name, init)                                                                    \
-  Q_PROPERTY(Type name READ name WRITE set_##name NOTIFY name##_changed)                                     \
+  Q_PROPERTY(Type name READ name WRITE set_##name RESET reset_##name NOTIFY name##_changed)                  \
  public:                                                                                                      \
   Type name() const { return m_##name; }                                                                      \
   void set_##name(const Type &v) {                                                                            \
     if (m_##name == v) return;                                                                                \
     m_##name = v;                                                                                             \
     emit name##_changed();                                                                                    \
+  }                                                                                                           \
+  void reset_##name() {                                                                                       \
+    const Type v = init;                                                                                      \
+    set_##name(v);                                                                                            \
   }                                                                                                           \
   Q_SIGNAL void name##_changed();                                                                             \
                                                                                                               \
@@ -84,6 +89,10 @@ class App : public QObject {
   VESTRIA_PROPERTY(int, skin_index, 0)
   VESTRIA_PROPERTY(bool, motion_enabled, true)
   VESTRIA_PROPERTY(int, portal_theme_index, 0)
+  // Why the last portal window did not open (the portal ended at once); empty otherwise.
+  VESTRIA_PROPERTY(QString, portal_status, {})
+  // Set once an appearance choice could not be written; stays for the run.
+  VESTRIA_PROPERTY(QString, prefs_notice, {})
 
   // Login screen.
   VESTRIA_PROPERTY(QString, access_code, {})
@@ -143,6 +152,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, form_value_3, {})
   VESTRIA_PROPERTY(QString, form_value_4, {})
   VESTRIA_PROPERTY(QString, run_status, {})
+  // The last failed agent or template list load, shown on the two list views until a list load succeeds.
+  VESTRIA_PROPERTY(QString, agents_list_error, {})
   VESTRIA_PROPERTY(bool, task_running, false)
   VESTRIA_PROPERTY(QString, result_title, {})
   VESTRIA_PROPERTY(QString, result_meta, {})
@@ -196,7 +207,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QVariantList, solution_entries, {})
   VESTRIA_PROPERTY(QVariantList, solution_categories, {})
   VESTRIA_PROPERTY(QString, solutions_status, {})
-  VESTRIA_PROPERTY(QString, solutions_total_text, QStringLiteral("70"))
+  // Empty until a load has succeeded: the page shows no count the platform has not given.
+  VESTRIA_PROPERTY(QString, solutions_total_text, {})
 
   // Page 8, members.
   VESTRIA_PROPERTY(QVariantList, member_entries, {})

@@ -23,7 +23,14 @@ Shared &shared() {
 
 } // namespace
 
+void AppState::start_session(const Session &s) {
+  session = s;
+  if (client) set_token(*client, s.token);
+  ++session_number;
+}
+
 void AppState::clear_tenant_data() {
+  ++session_number;
   session.reset();
   cached_agents.clear();
   cached_templates.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,7 +46,11 @@ struct AppState {
   std::string pending_run_id;
   std::string pending_workflow_run_id;
   std::vector<TaskArtifact> current_artifacts;
+  // Changes whenever a session starts or ends: a page load that began under another number is stale.
+  std::uint64_t session_number = 0;
 
+  // The session `s` starts: it is stored and its token goes to the client.
+  void start_session(const Session &s);
   // Everything that belongs to the tenant of the ending session (logout, HTTP 401).
   void clear_tenant_data();
 };
@@ -73,8 +78,10 @@ class AppStateGuard {
 
 inline AppStateGuard app_state_lock() { return AppStateGuard(); }
 
-// Serialises exchanges with the platform: a worker holds it around its requests, so two page loads never
-// interleave. Lock order: exchange lock, then app_state_lock, then the client's own locks.
+// Serialises the sign-in, the session check and the actions (run, retry, approve, hand-on, download) with
+// each other. Page loads do not take it: the client's connections are pooled, and a load that began under an
+// ended session is dropped by its session number instead. Lock order: exchange lock, then app_state_lock,
+// then the client's own locks.
 std::unique_lock<std::mutex> exchange_lock();
 
 // The platform client of the process (built on first use; base URL read then). Safe from any thread.

@@ -12,7 +12,6 @@ namespace vestria {
 std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths) {
   std::vector<ApiResult> answers;
   answers.reserve(paths.size());
-  auto exchange = exchange_lock();
   for (std::string_view path : paths) answers.push_back(platform_call("GET", path));
   return answers;
 }

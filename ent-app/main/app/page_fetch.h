@@ -1,4 +1,4 @@
-// The fetch step of the page loaders: authorised GET requests one after another under the exchange lock.
+// The fetch step of the page loaders: authorised GET requests one after another.
 #pragma once
 
 #include <span>

@@ -1,9 +1,10 @@
-// The worker side shared by the page loaders: GET requests under the exchange lock, and the start of a load
-// whose outcome is posted back to the UI thread.
+// What the page loaders share: the start of a load on a worker whose outcome is posted back to the UI thread,
+// and the guard that shows only the newest load of a page within the session it began in.
 #pragma once
 
 #include <QVariantList>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
@@ -49,6 +51,37 @@ template <typename Snapshot, typename Show, typename ShowFailure>
 void apply_outcome(App &app, const std::variant<Snapshot, LoadFailure> &outcome, Show show, ShowFailure show_failure) {
   if (const auto *s = std::get_if<Snapshot>(&outcome)) show(app, *s);
   else show_failure(app, std::get<LoadFailure>(outcome).text);
+}
+
+// One load of a page: its loader slot (see pages.h), its number among that page's loads, and the session it
+// began in.
+struct PageLoadTicket {
+  int slot = 0;
+  std::uint64_t number = 0;
+  std::uint64_t session = 0;
+};
+
+// UI thread: numbers a new load of `slot`, which supersedes every earlier load of that page, and puts the
+// page's status line on its loading text.
+PageLoadTicket begin_page_load(App &app, int slot);
+
+// UI thread: the load is still its page's newest and its session has neither ended nor been replaced.
+bool page_load_is_current(const PageLoadTicket &ticket);
+
+// The one way a page load starts: `work` on a worker, then apply(app, result) or fail(app, text) on the UI
+// thread, each only while page_load_is_current holds. A stale answer is dropped whole: it neither shows data
+// nor ends the session on its 401.
+template <typename Work, typename Apply, typename Fail>
+void start_page_load(App &app, int slot, Work work, Apply apply, Fail fail) {
+  const PageLoadTicket ticket = begin_page_load(app, slot);
+  start_platform_job(
+      app, std::move(work),
+      [ticket, apply](App &a, const auto &result) {
+        if (page_load_is_current(ticket)) apply(a, result);
+      },
+      [ticket, fail](App &a, const std::string &text) {
+        if (page_load_is_current(ticket)) fail(a, text);
+      });
 }
 
 } // namespace vestria

@@ -1,19 +1,40 @@
 #include "ent-app/main/app/pages.h"
 
+#include <QByteArray>
+#include <QMetaProperty>
+
+#include "ent-app/main/app/app.h"
+
 namespace vestria {
 
 std::array<Page, kPageCount> &page_table() {
   static std::array<Page, kPageCount> table{{
-      {0, "nav-dashboard", "经营驾驶舱", {}},
-      {1, "nav-agents", "岗位智能体", {}},
-      {2, "nav-workflows", "工作流", {}},
-      {3, "nav-kb", "知识库", {}},
-      {4, "nav-health", "知识体检", {}},
-      {5, "nav-perf", "AI 员工绩效", {}},
-      {6, "nav-decisions", "决策账本", {}},
-      {7, "", "行业方案", {}},  // no entry: reached only by setting page_index directly
-      {8, "nav-members", "成员权限", {}},
-      {9, "nav-settings", "设置", {}},
+      {0, "nav-dashboard", "经营驾驶舱", {},
+       {"cockpit_source", "kpi_agents", "kpi_agents_note", "kpi_cost", "kpi_cost_note", "kpi_hours",
+        "kpi_hours_note", "kpi_output", "kpi_output_note", "kpi_pending", "kpi_pending_note", "runs_running",
+        "runs_waiting", "runs_done", "runs_failed", "recent_runs", "duty_agents", "cockpit_notice"}},
+      // The task form and the result page are subpages of the agents page.
+      {1, "nav-agents", "岗位智能体", {},
+       {"agents_subpage", "agents", "agent_tasks_title", "agent_tasks_note", "task_templates", "template_title",
+        "template_heading", "template_detail", "template_hint", "form_fields", "form_value_0", "form_value_1",
+        "form_value_2", "form_value_3", "form_value_4", "run_status", "agents_list_error", "result_title",
+        "result_meta", "result_badge", "result_badge_colour", "result_lines", "result_status",
+        "result_more_expanded", "result_awaiting_approval"}},
+      {2, "nav-workflows", "工作流", {},
+       {"workflow_rows", "workflow_status", "pending_approvals", "approval_status", "run_query_id",
+        "run_query_lines", "run_query_status"}},
+      {3, "nav-kb", "知识库", {}, {"kb_docs", "kb_hits", "kb_status", "kb_query"}},
+      {4, "nav-health", "知识体检", {}, {"kb_health_scans", "kb_health_status"}},
+      {5, "nav-perf", "AI 员工绩效", {},
+       {"perf_tasks", "perf_task_runs", "perf_saved_hours", "perf_llm_cost", "perf_avg_latency",
+        "perf_useful_rate", "perf_status", "perf_ranking", "perf_ranking_error"}},
+      {6, "nav-decisions", "决策账本", {},
+       {"decision_entries", "decision_pending_approvals", "decisions_status", "decisions_total",
+        "decisions_pending", "decisions_reviewed", "decisions_overdue"}},
+      {7, "", "行业方案", {},  // no entry: reached only by setting page_index directly
+       {"solution_entries", "solution_categories", "solutions_status", "solutions_total_text"}},
+      {8, "nav-members", "成员权限", {}, {"member_entries", "org_stats", "members_status"}},
+      {9, "nav-settings", "设置", {}, {"settings_items", "llm_usage_text", "compliance_text", "service_text"}},
   }};
   return table;
 }
@@ -24,6 +45,18 @@ int loader_slot_for(int page_index) {
 }
 
 const Page &page_for(int page_index) { return page_table()[static_cast<size_t>(loader_slot_for(page_index))]; }
+
+void reset_page_views(App &app) {
+  const QMetaObject *meta = app.metaObject();
+  for (const Page &p : page_table()) {
+    for (const std::string_view name : p.tenant_properties) {
+      const QByteArray key(name.data(), static_cast<qsizetype>(name.size()));
+      const QMetaProperty property = meta->property(meta->indexOfProperty(key.constData()));
+      // Every name is checked against the meta-object by the page table's test.
+      if (property.isResettable()) property.reset(&app);
+    }
+  }
+}
 
 int page_index_of_entry(std::string_view entry_id) {
   if (entry_id.empty()) return -1;

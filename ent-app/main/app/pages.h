@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace vestria {
 
@@ -18,6 +19,9 @@ struct Page {
   std::string_view entry_id;  // navigation entry that opens it; empty when no entry does
   std::string_view title;     // header title
   PageLoader loader;          // set by register_page_loader (refresh.h) at start-up
+  // The App properties that hold what the page shows of a tenant: its rows, figures, status lines, counters
+  // and the state of its subpages. They go back to their initial values when a session ends.
+  std::vector<std::string_view> tenant_properties;
 };
 
 inline constexpr int kPageCount = 10;
@@ -29,6 +33,9 @@ std::array<Page, kPageCount> &page_table();
 // Slot of `page_index` for the loader and the header: 0..8 their own row, every other index the settings row.
 int loader_slot_for(int page_index);
 const Page &page_for(int page_index);
+
+// Every page's tenant properties back to their initial values (logout, an expired login). UI thread only.
+void reset_page_views(App &app);
 
 // Page index of a navigation entry id; -1 when the id names no page. Exact comparison: case-sensitive, whole
 // text, no trimming.

@@ -15,7 +15,7 @@
 
 namespace vestria {
 
-// api_request on the process's platform client. The caller holds exchange_lock() around its requests. Every
+// api_request on the process's platform client. Actions hold exchange_lock() around their requests. Every
 // exception (no client, allocation, the HTTP layer) becomes an ApiError with status 0.
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body = std::nullopt);

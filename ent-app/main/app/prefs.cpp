@@ -78,25 +78,30 @@ Prefs read_prefs() {
   return parse_prefs(*text);
 }
 
-void save_prefs(const App &app) {
-  if (!ensure_config_dir()) return;
-  platform::write_file_atomic(app_config_dir() / kPrefsFile, prefs_text({app.skin_index(), app.motion_enabled()}));
+bool save_prefs(const App &app) {
+  if (!ensure_config_dir()) return false;
+  return platform::write_file_atomic(app_config_dir() / kPrefsFile,
+                                     prefs_text({app.skin_index(), app.motion_enabled()}));
+}
+
+void report_prefs_saved(App &app, bool saved) {
+  if (!saved) app.set_prefs_notice(QString::fromUtf8(kPrefsNotSaved));
 }
 
 void select_skin(App &app, int index) {
   app.set_skin_index(index);
-  save_prefs(app);
+  report_prefs_saved(app, save_prefs(app));
 }
 
 void toggle_motion(App &app) {
   app.set_motion_enabled(!app.motion_enabled());
-  save_prefs(app);
+  report_prefs_saved(app, save_prefs(app));
 }
 
 void reset_appearance(App &app) {
   app.set_skin_index(0);
   app.set_motion_enabled(true);
-  save_prefs(app);
+  report_prefs_saved(app, save_prefs(app));
 }
 
 } // namespace vestria

@@ -27,8 +27,13 @@ Prefs parse_prefs(std::string_view text);
 std::string prefs_text(const Prefs &prefs);
 // Reads "prefs.json" of the configuration folder (defaults when missing or unreadable).
 Prefs read_prefs();
-// Writes the window's skin and motion to "prefs.json"; failures are silent.
-void save_prefs(const App &app);
+// Shown on the settings page once an appearance choice could not be written.
+inline constexpr const char *kPrefsNotSaved = "外观设置未能保存到本机，下次启动将恢复为之前的设置";
+
+// Writes the window's skin and motion to "prefs.json"; false when it could not be written.
+bool save_prefs(const App &app);
+// After an appearance file that could not be written: the settings page says so (one line for the run).
+void report_prefs_saved(App &app, bool saved);
 
 // Handlers of the appearance callbacks.
 void select_skin(App &app, int index);

@@ -34,7 +34,7 @@ std::string qa_size_text(QSize size);
 // The action text for the first pending workflow task of the two answers (pending tasks, last 100 runs), or
 // nullopt when there is none.
 std::optional<std::string> qa_approve_action(const ApiResult &pending, const ApiResult &runs);
-// Worker body of "approve": both requests under the exchange lock, then the action they name.
+// Worker body of "approve": both requests, one after the other, then the action they name.
 std::optional<std::string> qa_approve_worker();
 
 // UI thread, from start-up's timer. `window` is the window whose size is set and reported.

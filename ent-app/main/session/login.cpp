@@ -52,20 +52,18 @@ std::function<void(App &)> login_and_store_session(const LoginRequest &request) 
   }
 
   const Session session = session_from_login_answer(answer.value(), unix_seconds_now());
-  // A file that cannot be written costs only the restore at the next start.
-  const auto dir = app_config_dir();
-  write_session_file(dir, session);
-  write_portal_session_file(dir, session, request.email);
+  // A login that cannot be kept still works for this run; the user learns that the next start asks again.
+  const bool stored = store_login_files(app_config_dir(), session, request.email);
   {
     auto state = app_state_lock();
-    if (!state.abandoned()) {
-      state->session = session;
-      if (state->client) set_token(*state->client, session.token);
-    }
+    if (!state.abandoned()) state->start_session(session);
   }
   const QString tenant = to_qstring(session.tenant_name);
   const QString role = to_qstring(role_label_for(session.role));
-  return [tenant, role](App &app) { apply_login_success(app, tenant, role); };
+  return [tenant, role, stored](App &app) {
+    apply_login_success(app, tenant, role);
+    if (!stored) app.set_cockpit_notice(QString::fromUtf8(kLoginNotStored));
+  };
 }
 
 void apply_login_success(App &app, const QString &tenant_name, const QString &role_label) {

@@ -13,6 +13,9 @@ namespace vestria {
 
 class App;
 
+// Shown on the cockpit after a login whose files could not be written.
+inline constexpr const char *kLoginNotStored = "本次登录未能保存到本机，下次启动需要重新登录";
+
 // What the login worker receives.
 struct LoginRequest {
   std::string access_code;  // trimmed

@@ -5,6 +5,7 @@
 #include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "platform/known_folders.h"
@@ -14,8 +15,10 @@
 namespace vestria {
 namespace {
 
-// The session and the token end, and with them everything cached for that tenant.
-void end_session_in_state() {
+// The session and the token end, and with them everything cached or shown of that tenant, so the next login
+// (maybe another tenant's) starts from the pages' first state.
+void end_session(App &app) {
+  reset_page_views(app);
   auto state = app_state_lock();
   if (state.abandoned()) return;
   state->clear_tenant_data();
@@ -27,20 +30,26 @@ void end_session_in_state() {
 void delete_session_file() { vestria::delete_session_file(app_config_dir()); }
 
 void restore_session(App &app, std::chrono::milliseconds check_timeout) {
-  const std::optional<Session> stored = read_session_file(app_config_dir());
-  if (!stored || stored->token.empty()) {
+  // Opening the stored token may ask the desktop's keyring: never on the UI thread.
+  const WeakWindow weak(app);
+  start_worker([weak, check_timeout] {
+    StoredSession stored = read_stored_session(app_config_dir());
+    post_to_ui(weak, [stored = std::move(stored), check_timeout](App &a) { apply_stored_session(a, stored, check_timeout); });
+  });
+}
+
+void apply_stored_session(App &app, const StoredSession &stored, std::chrono::milliseconds check_timeout) {
+  if (!stored.session || stored.session->token.empty()) {
     app.set_screen(0);
+    if (stored.unreadable) app.set_login_message(QString::fromUtf8(kStoredLoginUnreadable));
     return;
   }
   {
     auto state = app_state_lock();
-    if (!state.abandoned()) {
-      if (state->client) set_token(*state->client, stored->token);
-      state->session = *stored;
-    }
+    if (!state.abandoned()) state->start_session(*stored.session);
   }
-  app.set_tenant_label(to_qstring(stored->tenant_name));
-  app.set_role_label(to_qstring(role_label_for(stored->role)));
+  app.set_tenant_label(to_qstring(stored.session->tenant_name));
+  app.set_role_label(to_qstring(role_label_for(stored.session->role)));
   const WeakWindow weak(app);
   start_worker([weak, check_timeout] { check_session(weak, check_timeout); });
 }
@@ -51,11 +60,12 @@ void check_session(const WeakWindow &window, std::chrono::milliseconds timeout) 
     const std::shared_ptr<ApiClient> client = state_client();
     return api_request(*client, "GET", "/api/ent/auth/me", std::nullopt, true, timeout);
   }();
-  if (answer.ok()) {
+  if (answer.ok() && answer.value().is_object()) {
     post_to_ui(window, [](App &app) { apply_session_ok(app); });
     return;
   }
-  const ApiError error = answer.error();
+  // A 2xx answer that is no member record is no confirmation of the token.
+  const ApiError error = answer.ok() ? ApiError{"响应不是 JSON 对象", 0} : answer.error();
   const QString text = to_qstring(api_error_message(error));
   post_to_ui(window, [error, text](App &app) { apply_session_failed(app, error, text); });
 }
@@ -76,7 +86,7 @@ void apply_session_failed(App &app, const ApiError &error, const QString &user_t
 bool handle_unauthorized(App &app, int status) {
   if (status != 401) return false;
   delete_session_file();
-  end_session_in_state();
+  end_session(app);
   app.set_screen(0);
   app.set_login_message(QStringLiteral("登录已过期，请重新登录"));
   return true;
@@ -91,7 +101,7 @@ void logout(App &app) {
   const auto dir = app_config_dir();
   // Both files go even when one of them cannot.
   const bool removed = vestria::delete_session_file(dir) & delete_portal_session_file(dir);
-  end_session_in_state();
+  end_session(app);
   // A running portal drops the login from its windows; one started later finds no hand-over file.
   start_worker([] {
     if (const auto run = platform::temp_folder()) (void)portal::request_session_end(portal::webview_data_dir(), *run);

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/api/session.h"
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
@@ -15,8 +16,13 @@ class App;
 // A platform that takes the connection but never answers must not hold the splash for long.
 inline constexpr std::chrono::milliseconds kSessionCheckTimeout{15'000};
 
-// UI thread, from the start-up timer: reads "session.json" and, when it holds a token, checks it.
+// Shown on the login screen when the stored login's token does not open.
+inline constexpr const char *kStoredLoginUnreadable = "本机保存的登录无法读取，请重新登录";
+
+// UI thread, from the start-up timer: reads "session.json" on a worker and, when it holds a token, checks it.
 void restore_session(App &app, std::chrono::milliseconds check_timeout = kSessionCheckTimeout);
+// UI thread: the stored session read by restore_session.
+void apply_stored_session(App &app, const StoredSession &stored, std::chrono::milliseconds check_timeout);
 // Worker: asks the platform whether the restored token still holds.
 void check_session(const WeakWindow &window, std::chrono::milliseconds timeout = kSessionCheckTimeout);
 void apply_session_ok(App &app);

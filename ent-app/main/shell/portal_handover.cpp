@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +15,10 @@
 #include "common/json_util.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/prefs.h"
+#include "ent-app/main/app/ui_thread.h"
 #include "platform/file_io.h"
 #include "platform/url_opener.h"
+#include "portal/launch/portal_launch.h"
 
 namespace fs = std::filesystem;
 
@@ -67,12 +71,12 @@ std::string current_portal_theme(const fs::path &config_dir) {
 
 std::string current_portal_theme() { return current_portal_theme(app_config_dir()); }
 
-void save_portal_theme(const fs::path &config_dir, std::string_view id) {
-  if (!platform::ensure_dir(config_dir)) return;
-  (void)platform::write_file_atomic(config_dir / kThemeFile, portal_theme_file_text(id));
+bool save_portal_theme(const fs::path &config_dir, std::string_view id) {
+  if (!platform::ensure_dir(config_dir)) return false;
+  return platform::write_file_atomic(config_dir / kThemeFile, portal_theme_file_text(id));
 }
 
-void save_portal_theme(std::string_view id) { save_portal_theme(app_config_dir(), id); }
+bool save_portal_theme(std::string_view id) { return save_portal_theme(app_config_dir(), id); }
 
 std::optional<fs::path> own_executable_dir() {
   std::error_code ec;
@@ -90,13 +94,39 @@ std::optional<fs::path> find_portal_program(const fs::path &dir) {
   return std::nullopt;
 }
 
+std::vector<std::string> portal_environment(bool root, bool sandbox_switch_set) {
+  // Chromium refuses to start as root with its sandbox on; scripts/run sets the same switch.
+  if (root && !sandbox_switch_set) return {"QTWEBENGINE_DISABLE_SANDBOX=1"};
+  return {};
+}
+
+QString portal_failure_text(const platform::ProgramEnd &end) {
+  const std::string what = end.signalled ? "被信号 " + std::to_string(end.code) + " 终止"
+                                         : "退出状态 " + std::to_string(end.code);
+  return to_qstring("门户启动失败：" + what + "（原因见 pexo-portal.log）");
+}
+
+std::optional<std::string> private_platform_origin() {
+  const char *base = std::getenv("VESTRIA_ENT_BASE");
+  if (!base) return std::nullopt;
+  return portal::web_origin(base);
+}
+
 PortalSystem real_portal_system() {
   PortalSystem s;
   s.executable_dir = own_executable_dir;
-  // The portal keeps its own log; the browser runtime's start-up chatter stays out of our standard error.
+  // The portal writes to our standard output and error; a portal that ends at once with a failure is told
+  // in the window.
   s.launch = [](const fs::path &program, const std::vector<std::string> &args) {
-    return platform::launch_detached(program, args, /*discard_output=*/true);
+    const WeakWindow weak = App::current() ? WeakWindow(*App::current()) : WeakWindow();
+    return platform::launch_watched(
+        program, args, portal_environment(::geteuid() == 0, std::getenv("QTWEBENGINE_DISABLE_SANDBOX") != nullptr),
+        kPortalStartWatch, [weak](const platform::ProgramEnd &end) {
+          const QString text = portal_failure_text(end);
+          post_to_ui(weak, [text](App &app) { app.set_portal_status(text); });
+        });
   };
+  s.platform_origin = private_platform_origin;
   s.open_url = [](const std::string &url) { (void)platform::open_url(url); };
   s.error_line = [](const std::string &line) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -114,17 +144,30 @@ void open_portal(const QString &page_path, const QString &theme_id, const Portal
   QString trimmed = page_path.trimmed();
   if (trimmed.isEmpty()) trimmed = QStringLiteral("/enterprise/");
   const std::string path = trimmed.toStdString();
+  if (App *app = App::current()) app->set_portal_status({});
 
   bool missing = true;
   if (const auto dir = system.executable_dir()) {
     if (const auto program = find_portal_program(*dir)) {
       missing = false;
-      const platform::LaunchResult r = system.launch(*program, {path, "--theme=" + theme_id.toStdString()});
+      std::vector<std::string> args = {path, "--theme=" + theme_id.toStdString()};
+      // A private platform's pages come from that platform, the only origin its token may go to.
+      if (const auto origin = system.platform_origin ? system.platform_origin() : std::nullopt;
+          origin && path.front() == '/') {
+        args.push_back("--url");
+        args.push_back(*origin + path);
+      }
+      const platform::LaunchResult r = system.launch(*program, args);
       if (r.started) return;
       system.error_line("[portal] 启动 " + program->string() + " 失败: " + r.error);
     }
   }
   if (missing) system.error_line("[portal] 未找到 pexo-portal.exe（安装目录同级），退级系统浏览器");
+  // Joined as they are, a path without its leading "/" would name another host.
+  if (path.front() != '/') {
+    system.error_line("[portal] 页面路径不以 / 开头，未打开浏览器：" + path);
+    return;
+  }
   system.open_url(std::string(settings::kDefaultEndpoint) + path);
 }
 
@@ -144,13 +187,13 @@ void choose_portal_theme(App &app, int index) {
   index = std::clamp(index, 0, kPortalThemeCount - 1);
   const std::string_view id = portal_theme_table()[index].id;
   app.set_portal_theme_index(index);
-  save_portal_theme(id);
+  report_prefs_saved(app, save_portal_theme(id));
   open_portal(QStringLiteral("/enterprise/"), to_qstring(id));
 }
 
 void reset_portal_theme(App &app) {
   app.set_portal_theme_index(0);
-  save_portal_theme(kDefaultPortalTheme);
+  report_prefs_saved(app, save_portal_theme(kDefaultPortalTheme));
   open_portal(QStringLiteral("/enterprise/"), to_qstring(kDefaultPortalTheme));
 }
 

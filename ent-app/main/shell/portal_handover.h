@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -39,17 +40,29 @@ std::optional<std::string> read_portal_theme();
 std::string current_portal_theme(const std::filesystem::path &config_dir);
 std::string current_portal_theme();
 // Creates the folder and replaces the file as a whole; failures are silent.
-void save_portal_theme(const std::filesystem::path &config_dir, std::string_view id);
-void save_portal_theme(std::string_view id);
+// False when the file could not be written.
+bool save_portal_theme(const std::filesystem::path &config_dir, std::string_view id);
+bool save_portal_theme(std::string_view id);
 
 // What open_portal needs of the system; tests put their own functions here.
 struct PortalSystem {
   std::function<std::optional<std::filesystem::path>()> executable_dir;
   std::function<platform::LaunchResult(const std::filesystem::path &, const std::vector<std::string> &)> launch;
+  // The web origin of the platform set by VESTRIA_ENT_BASE; none when it is unset (or names no origin).
+  std::function<std::optional<std::string>()> platform_origin;
   std::function<void(const std::string &)> open_url;
   std::function<void(const std::string &)> error_line;  // one line on standard error (no line break given)
 };
-// The real system: own executable's folder, the detached launcher, the desktop URL opener, stderr.
+// How long after its start a failing portal counts as one that could not start.
+inline constexpr std::chrono::seconds kPortalStartWatch{5};
+// What the portal's environment gets on top of ours: the web engine's sandbox switch when we run as root
+// and it is not set.
+std::vector<std::string> portal_environment(bool root, bool sandbox_switch_set);
+// "门户启动失败：…" for a portal that ended at once.
+QString portal_failure_text(const platform::ProgramEnd &end);
+
+// The real system: own executable's folder, the watched launcher (a portal that fails at once is reported
+// in portal_status), the VESTRIA_ENT_BASE origin, the desktop URL opener, stderr.
 PortalSystem real_portal_system();
 // The one used by the handlers (the real system unless replaced).
 PortalSystem &portal_system();
@@ -60,7 +73,9 @@ std::optional<std::filesystem::path> own_executable_dir();
 std::optional<std::filesystem::path> find_portal_program(const std::filesystem::path &dir);
 
 // Opens `page_path` (trimmed; blank = "/enterprise/") with `theme_id` in a new portal window, or in the
-// browser when the portal program is missing or cannot be started. Never reports failure to its caller.
+// browser when the portal program is missing or cannot be started (only a path that begins with "/").
+// With a platform origin, a path beginning with "/" is also handed over as "--url" on that origin. Clears
+// portal_status. Never reports failure to its caller.
 void open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system);
 void open_portal(const QString &page_path, const QString &theme_id);
 

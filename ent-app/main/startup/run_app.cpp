@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdio>
 #include <unistd.h>
@@ -147,6 +149,17 @@ int run_app(int argc, char **argv) {
   QObject::connect(&restore_timer, &QTimer::timeout, guarded<>(WeakWindow(app), [](App &a) { restore_session(a); }));
   restore_timer.start(2200);
 
+  // The heap keeps what the splash, a destroyed screen or a page's big answer freed; once things have settled
+  // it goes back to the system, so the resident size follows what the window holds.
+  QTimer trim_timer;
+  trim_timer.setSingleShot(true);
+  trim_timer.setInterval(1000);
+  QObject::connect(&trim_timer, &QTimer::timeout, [] { malloc_trim(0); });
+  QObject::connect(&app, &App::screen_changed, &trim_timer, qOverload<>(&QTimer::start));
+  QObject::connect(&app, &App::page_loading_changed, &trim_timer, [&app, &trim_timer] {
+    if (!app.page_loading()) trim_timer.start();
+  });
+
   int status = 0;
   try {
     window->show();
@@ -161,6 +174,7 @@ int run_app(int argc, char **argv) {
     return 1;
   }
   restore_timer.stop();
+  trim_timer.stop();
   qa_timer.reset();
   engine_holder.reset();
   delete &app;  // later posted closures find no window and are dropped

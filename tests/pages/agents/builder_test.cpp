@@ -52,8 +52,10 @@ TEST(AgentsBuilder, AnswersOtherThanAnAgentsArrayGiveNoAgents) {
   EXPECT_TRUE(agents_from_answer(json::parse(R"({"agents":{"name":"a"}})")).empty());
   EXPECT_TRUE(agents_from_answer(json::parse(R"({"items":[]})")).empty());
   EXPECT_TRUE(agents_from_answer(json::parse(R"({"agents":[]})")).empty());
-  // Every element gives one agent, whatever its type, so rows and cache keep one index.
-  EXPECT_EQ(agents_from_answer(json::parse(R"({"agents":[1,"x",null,{"name":"a"}]})")).size(), 4u);
+  // Elements that are no objects give no agent; rows and cache come from the same list, so keep one index.
+  const auto agents = agents_from_answer(json::parse(R"({"agents":[1,"x",null,{"name":"a"}]})"));
+  ASSERT_EQ(agents.size(), 1u);
+  EXPECT_EQ(agents[0].name, "a");
 }
 
 TEST(AgentsBuilder, TemplateElements) {
@@ -80,7 +82,7 @@ TEST(AgentsBuilder, TemplateElements) {
   EXPECT_EQ(template_row_from(bare).input_count_text, "0 个输入字段");
   EXPECT_EQ(template_row_from(task_template_from(json("x"))).input_count_text, "0 个输入字段");
   EXPECT_TRUE(templates_from_answer(json::parse(R"({"tasks":null})")).empty());
-  EXPECT_EQ(templates_from_answer(json::parse(R"({"tasks":[{},2]})")).size(), 2u);
+  EXPECT_EQ(templates_from_answer(json::parse(R"({"tasks":[{},2]})")).size(), 1u);  // 2 makes no card
 }
 
 TEST(AgentsBuilder, LabelCompletion) {

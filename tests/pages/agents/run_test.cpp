@@ -160,6 +160,25 @@ TEST_F(Retry, FailedRowIsSubmittedAgainAndTheCockpitReloads) {
   EXPECT_TRUE(app_state_lock()->current_run_id.empty());  // the agents page's run is not touched
 }
 
+TEST_F(Retry, ASecondPressWhileTheRetryIsUnderWaySendsNothing) {
+  App &app = app_with_handlers();
+  sample::Fault slow;
+  slow.method = "POST";
+  slow.path = "/api/ent/agents/agt-legal/tasks/contract_review/run";
+  slow.delay_ms = 600;
+  platform_->set_fault(slow);
+  app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926");
+  app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926");
+  EXPECT_EQ(app.cockpit_notice(), "正在重新提交…");
+  // Another row of the same task is another run: it goes out at once.
+  app.retry_task_run_clicked("agt-legal", "contract_review", "run-other");
+  ASSERT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
+  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交"); }, 20000));
+  test::wait_until([&] { return requests("POST").size() > 2u; }, 1500);
+  EXPECT_EQ(requests("POST").size(), 2u);
+  test::wait_until([&] { return !app.page_loading(); });
+}
+
 TEST_F(Retry, OutcomesOtherThanANewRun) {
   struct Case {
     std::optional<sample::Fault> fault;

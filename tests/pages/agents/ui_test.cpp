@@ -12,6 +12,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/agents/agents.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/pages/agents/agents_fixture.h"
 
@@ -40,6 +41,52 @@ AgentCard {
                  status_label: "已上线"})
     onSelect_agent: function (i) { clicked_row = i; clicks++ }
 })";
+
+// The result view at the page's width in the narrowest window and in a 2560 x 1440 one.
+constexpr int kNarrowPageWidth = 750;
+constexpr int kWidePageWidth = 2286;
+
+QString result_view(const QString &status, const QString &meta) {
+  return QStringLiteral(R"(import Vestria
+TaskResultView {
+  result_title: "合同审查"; result_badge: "完成"; result_badge_colour: "#5FA36B"; result_lines: []
+  result_more_expanded: false; result_awaiting_approval: false
+  result_status: "%1"; result_meta: "%2"
+})").arg(status, meta);
+}
+
+// Texts that fit are drawn whole: a layout cell sized by a text's fractional width must not cut its last glyph.
+TEST(AgentsUi, ResultStatusAndMetaLinesThatFitAreNotCut) {
+  const struct {
+    const char *status, *meta;
+  } cases[] = {
+      {"已通过：流程状态 completed", "来源：实时 · 模型：lanxu-fast-2 · 耗时 3.5s · ¥0.0132"},
+      {"已发起工作流：1 个任务待审批，可点「审批通过」", "销售助理 · 销售周报 · 03-07T09:41 · 来源：实时"},
+      {"以上为真实任务结果：run 7f3c2a91，共 12 行", "run-desk-7f3c2a91 · 耗时 12.25s"},
+  };
+  for (const int width : {kNarrowPageWidth, kWidePageWidth}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::to_string(width) + " " + c.status);
+      test::QmlItem view(result_view(QString::fromUtf8(c.status), QString::fromUtf8(c.meta)), true, QSize(width, 600));
+      ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+      view.grab();
+      QQuickItem *status = view.find("resultStatus");
+      QQuickItem *toggle = view.find("moreToggle");
+      QQuickItem *meta = view.find("resultMeta");
+      QQuickItem *badge = view.find("runBadge");
+      ASSERT_TRUE(status && toggle && meta && badge);
+      EXPECT_FALSE(status->property("truncated").toBool());
+      EXPECT_GE(status->property("paintedWidth").toReal(), status->implicitWidth() - 0.01);
+      EXPECT_GE(status->x(), toggle->x() + toggle->width() + 8 - 0.5);
+      EXPECT_LE(status->x() + status->width(), width + 0.5);
+      EXPECT_FALSE(meta->property("truncated").toBool());
+      EXPECT_GE(meta->property("paintedWidth").toReal(), meta->implicitWidth() - 0.01);
+      const qreal meta_left = meta->mapToScene(QPointF(0, 0)).x();
+      EXPECT_GE(meta_left, badge->mapToScene(QPointF(badge->width(), 0)).x() + 8 - 0.5);
+      EXPECT_LE(meta_left + meta->width(), width + 0.5);
+    }
+  }
+}
 
 TEST(AgentsUi, AgentCardTextsHoverAndClick) {
   test::QmlItem card(kAgentCard, true, QSize());
@@ -337,15 +384,78 @@ TEST_F(AgentsWindow, FromTheCardsToTheResult) {
   shot("agents-06-result");
 }
 
+// A failed list load is said where the user looks: in place of the loading text while nothing has loaded,
+// beside the kept cards after a failed refresh, on the agent list when a card's templates fail and on the
+// template list when a reload from there fails. No card is made up.
 TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   App &app = open_window();
-  platform_->set_fault(fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})"));
-  app.navigate_entry("nav-agents");
-  ASSERT_TRUE(test::wait_until([&] { return app.run_status().startsWith("接口不可用："); }));
-  EXPECT_EQ(app.run_status(), "接口不可用：平台返回错误（HTTP 500）：AGENTS_DOWN");
-  EXPECT_EQ(find("agentNameLine"), nullptr);
-  EXPECT_EQ(text_of(find("emptyStateText")), "正在读取 /api/ent/agents …");
+  struct Case {
+    const char *name;
+    int status;
+    const char *body;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"500", 500, R"({"error":"AGENTS_DOWN"})", "接口不可用：平台返回错误（HTTP 500）：AGENTS_DOWN"},
+      {"malformed JSON", 200, "{\"agents\": [", "接口不可用：网络不可用：响应不是 JSON"},
+      {"platform down", 0, "", "接口不可用：网络不可用：无法连接到服务器"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_->reset();
+    if (c.status == 0) test::use_state_client("http://127.0.0.1:1", "tok");
+    else platform_->set_fault(fault("GET", "/api/ent/agents", c.status, c.body));
+    app.set_run_status(QString());
+    app.navigate_entry("nav-agents");
+    // The wording starts with c.shown; a parse error adds the parser's own details.
+    ASSERT_TRUE(test::wait_until([&] {
+      QQuickItem *empty = find("emptyStateText");
+      return empty != nullptr && empty->isVisible() && text_of(empty).startsWith(c.shown);
+    }))
+        << text_of(find("emptyStateText")).toStdString();
+    EXPECT_TRUE(find_all("agentNameLine").isEmpty());
+    EXPECT_TRUE(find_all("agentsLoadError").isEmpty()) << "said once, in the empty state";
+  }
   shot("agents-07-platform-500");
+
+  // Loaded, then a failed refresh: the cards stay and the failure shows above them.
+  platform_->reset();
+  test::use_state_client(platform_->base_url(), platform_->issue_token("member", ""));
+  app.reload_page(1);
+  ASSERT_TRUE(test::wait_until([&] { return !find_all("agentNameLine").isEmpty(); }));
+  const qsizetype cards = find_all("agentNameLine").size();
+  EXPECT_TRUE(find_all("agentsLoadError").isEmpty());
+  EXPECT_EQ(find("agentsEmptyState"), nullptr);
+  platform_->set_fault(fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})"));
+  app.reload_page(1);
+  ASSERT_TRUE(test::wait_until([&] { return !find_all("agentsLoadError").isEmpty(); }));
+  EXPECT_EQ(text_of(find_all("agentsLoadError").front()), cases[0].shown);
+  EXPECT_GT(find_all("agentsLoadError").front()->property("paintedWidth").toDouble(), 0);
+  EXPECT_EQ(find_all("agentNameLine").size(), cards);
+  EXPECT_EQ(find("agentsEmptyState"), nullptr);
+
+  // A card whose templates cannot be read says so on the list it was clicked in.
+  platform_->reset();
+  app.reload_page(1);
+  ASSERT_TRUE(test::wait_until([&] { return find_all("agentsLoadError").isEmpty(); }));
+  const std::string first_agent = app_state_lock()->cached_agents.at(0).id;
+  platform_->set_fault(fault("GET", agent_tasks_path(first_agent).c_str(), 503, ""));
+  click(find_all("agentNameLine").front());
+  ASSERT_TRUE(test::wait_until([&] { return !find_all("agentsLoadError").isEmpty(); }));
+  EXPECT_EQ(text_of(find_all("agentsLoadError").front()), "接口不可用：平台服务暂不可用（HTTP 503）");
+  EXPECT_EQ(app.agents_subpage(), 0);
+
+  // On the template list, a reload that fails keeps the templates and says so there.
+  platform_->reset();
+  click(find_all("agentNameLine").front());
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 1; }));
+  EXPECT_TRUE(find_all("templatesLoadError").isEmpty());
+  platform_->set_fault(fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})"));
+  app.reload_page(1);
+  ASSERT_TRUE(test::wait_until([&] { return !find_all("templatesLoadError").isEmpty(); }));
+  EXPECT_EQ(text_of(find_all("templatesLoadError").front()), cases[0].shown);
+  EXPECT_EQ(app.agents_subpage(), 1);
+  shot("agents-07b-refresh-failed");
 
   platform_->set_fault(fault("GET", "/api/ent/agents", 401, R"({"error":"TOKEN_EXPIRED"})"));
   app.reload_page(1);

@@ -229,6 +229,66 @@ TEST(CockpitSnapshot, RoiFigures) {
   EXPECT_EQ(cockpit_texts(arr).source.contains("生成于"), false);
 }
 
+TEST(CockpitSnapshot, ElementsThatAreNoObjectsMakeNoRowAndNoCount) {
+  const json odd = json::array({7, "x", nullptr, json::array({1}), true});
+  json runs = odd;
+  runs.push_back({{"run_id", "r1"}, {"verdict", "ok"}});
+  json pending = odd;
+  pending.push_back({{"task_id", "t1"}, {"name", "审"}});
+  json agents = odd;
+  agents.push_back({{"name", "甲"}});
+  const CockpitSnapshot s = build_cockpit_snapshot(answers(json::object(), json{{"agents", agents}},
+                                                           json{{"runs", runs}}, fail(0), fail(0),
+                                                           json{{"tasks", pending}}));
+  ASSERT_EQ(s.recent_runs.size(), 2u);
+  EXPECT_EQ(s.recent_runs[0].task_id, "t1");
+  EXPECT_EQ(s.recent_runs[1].run_id, "r1");
+  EXPECT_EQ(s.row_count, 2u);
+  EXPECT_EQ(s.runs_running, 0u);
+  EXPECT_EQ(s.runs_waiting, 1u);
+  EXPECT_EQ(s.runs_done, 1u);
+  ASSERT_EQ(s.duty_agents.size(), 1u);
+  EXPECT_EQ(s.agent_count, 1u);
+}
+
+TEST(CockpitTexts, AFigureOfTheWrongTypeShowsADash) {
+  struct Case {
+    const char *name;
+    json roi, workflows, decisions;
+    const char *hours, *cost, *output, *pending, *agents_note;
+  };
+  const json good_roi = {{"saved_hours", 2.5}, {"labor_cost_saved_cny", 10}, {"tasks_total", 3}};
+  const std::vector<Case> cases = {
+      {"all numbers", good_roi, {{"count", 2}}, {{"counts", {{"pending", 1}}}}, "2.5 小时", "¥10", "3 件", "1 项",
+       "在跑工作流 2 个"},
+      // Missing members read as 0, as before.
+      {"missing", json::object(), json::object(), json::object(), "0.0 小时", "¥0", "0 件", "0 项", "在跑工作流 0 个"},
+      {"texts", {{"saved_hours", "2.5"}, {"labor_cost_saved_cny", "10"}, {"tasks_total", "3"}}, {{"count", "2"}},
+       {{"counts", {{"pending", "1"}}}}, "—", "—", "—", "—", "在跑工作流 — 个"},
+      {"null, bool, object", {{"saved_hours", nullptr}, {"labor_cost_saved_cny", true}, {"tasks_total", json::object()}},
+       {{"count", nullptr}}, {{"counts", "x"}}, "—", "—", "—", "—", "在跑工作流 — 个"},
+      // The labour figure is fine but not positive, so the net figure decides, and it is unreadable.
+      {"net of the wrong type", {{"labor_cost_saved_cny", 0}, {"net_saving_cny", "9"}}, json::object(), json::object(),
+       "0.0 小时", "—", "0 件", "0 项", "在跑工作流 0 个"},
+      {"answers that are no objects", json::array({1}), json::array(), json("x"), "—", "—", "—", "—",
+       "在跑工作流 — 个"},
+  };
+  for (const Case &c : cases) {
+    const CockpitTexts t =
+        cockpit_texts(build_cockpit_snapshot(answers(c.roi, fail(0), fail(0), c.workflows, c.decisions, fail(0))));
+    EXPECT_EQ(t.kpi_hours, QString::fromUtf8(c.hours)) << c.name;
+    EXPECT_EQ(t.kpi_cost, QString::fromUtf8(c.cost)) << c.name;
+    EXPECT_EQ(t.kpi_output, QString::fromUtf8(c.output)) << c.name;
+    EXPECT_EQ(t.kpi_pending, QString::fromUtf8(c.pending)) << c.name;
+    EXPECT_EQ(t.kpi_agents_note, QString::fromUtf8(c.agents_note)) << c.name;
+  }
+  // Failed answers keep their defaults.
+  const CockpitTexts failed =
+      cockpit_texts(build_cockpit_snapshot(answers(json::object(), fail(0), fail(0), fail(500), fail(500), fail(0))));
+  EXPECT_EQ(failed.kpi_pending, "0 项");
+  EXPECT_EQ(failed.kpi_agents_note, "在跑工作流 0 个");
+}
+
 TEST(CockpitOutcome, FiguresRequestDecides) {
   auto with_roi = [](ApiResult roi) {
     std::vector<ApiResult> a;

@@ -75,7 +75,7 @@ TEST_F(CockpitLoader, UnauthorizedFiguresReturnToLogin) {
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   EXPECT_EQ(app.screen(), 0);
   EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
-  EXPECT_EQ(app.kpi_hours(), "7.0 小时");  // nothing of the other answers reaches the window
+  EXPECT_EQ(app.kpi_hours(), "—");  // the ended session's figures are gone; nothing of the other answers arrives
   EXPECT_TRUE(app.recent_runs().isEmpty());
 }
 

@@ -1,6 +1,8 @@
 // The cockpit page in QML: rows, retry button, empty state, actions, first-run card and demo view.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -171,7 +173,7 @@ TEST_F(CockpitPageTest, ActionRowAndMoreActions) {
   QQuickItem *start = button("＋ 发起任务");
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->height(), 38);
-  EXPECT_EQ(start->width(), start->childItems().front()->width());  // as wide as its label
+  EXPECT_EQ(start->width(), std::ceil(start->childItems().front()->width()));  // its label's width in whole pixels
 
   page_->setProperty("quick_actions_expanded", true);
   ASSERT_NE(one("moreActions"), nullptr);

@@ -42,13 +42,11 @@ TEST(DecisionsBuilder, EntriesApprovalsAndCounters) {
       {"name":"n","task_name":"tn","run_id":7},
       1]})");
   const DecisionsSnapshot s = build_decisions_snapshot(ledger, ApiResult(items));
-  ASSERT_EQ(s.entries.size(), 2u);
+  ASSERT_EQ(s.entries.size(), 1u);  // 5 makes no row
   EXPECT_EQ(s.entries[0], (DecisionEntry{"R", "待决策", "03-14T09:30", "T"}));
-  EXPECT_EQ(s.entries[1], DecisionEntry{});
-  ASSERT_EQ(s.approvals.size(), 3u);
-  EXPECT_EQ(s.approvals[0], (DecisionPendingApproval{"审批", "经理", "R", "t1", "03-14T09:30", "R", "wf"}));
-  EXPECT_EQ(s.approvals[1], DecisionPendingApproval{});  // no title fallback, a number is no run id
-  EXPECT_EQ(s.approvals[2], DecisionPendingApproval{});
+  ASSERT_EQ(s.approvals.size(), 2u);  // nor does 1
+  EXPECT_EQ(s.approvals[0], (PendingApproval{"审批", "经理", "R", "t1", "03-14T09:30", "R", "wf"}));
+  EXPECT_EQ(s.approvals[1], PendingApproval{});  // no title fallback, a number is no run id
   EXPECT_EQ(s.total, "3");
   EXPECT_EQ(s.pending, "1");
   EXPECT_EQ(s.reviewed, "0");
@@ -77,7 +75,7 @@ class DecisionsLoader : public test::PlatformTest {
   void load(App &app) {
     app.set_decisions_status({});
     refresh_page(app, 6);
-    ASSERT_TRUE(test::wait_until([&] { return !app.decisions_status().isEmpty(); }));
+    ASSERT_TRUE(test::wait_until([&] { return !app.decisions_status().isEmpty() && !test::loading_text(app.decisions_status()); }));
   }
 };
 

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/common/qml_fixture.h"
 
 namespace vestria {
@@ -86,6 +89,55 @@ TEST(DecisionsPageTest, CountersRowsAndStatusColours) {
   for (QQuickItem *t : titles) EXPECT_EQ(t->property("textFormat").toInt(), 0);
 
   test::save_shot(page.window(), "decisions", 50);
+}
+
+// Each cell of a row gets its preferred width plus half the spare width; short of room the status stays whole
+// and the texts give way to "…", never under the status.
+TEST(DecisionsPageTest, RowsShareSpareWidthInHalvesAndKeepTheStatusClear) {
+  const QString long_title = QString("华东区域供应商年度框架合同续签与付款周期调整").repeated(8);
+  const QString long_status = QString("待法务、财务与区域负责人三方会签后复核");
+  const QVariantList entries{entry("续签", "待决策"), entry("终止华东区域物流外包合同", "已复盘", "成本超标"),
+                             entry(long_title, "待决策"), entry("调价", long_status, long_title)};
+  // The page in the narrowest window and in a 2560 x 1440 one.
+  for (const QSize size : {QSize(750, 640), QSize(2286, 1362)}) {
+    SCOPED_TRACE(size.width());
+    test::QmlItem page(QString::fromUtf8(kPage), true, size);
+    ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+    page.set("decision_entries", entries);
+    page.grab();
+    const auto statuses = all_named(page.item(), "decisionStatus");
+    ASSERT_EQ(statuses.size(), 4);
+    for (QQuickItem *status : statuses) {
+      const QString status_text = status->property("text").toString();
+      SCOPED_TRACE(status_text.toStdString());
+      QQuickItem *texts = test::find_item(status->parentItem(), "decisionTexts");
+      QQuickItem *title = test::find_item(texts, "decisionTitle");
+      QQuickItem *meta = test::find_item(texts, "decisionMeta");
+      const qreal row_width = status->parentItem()->parentItem()->width();
+      // The status is whole and right of the texts, inside the row.
+      EXPECT_NEAR(status->property("paintedWidth").toReal(), status->implicitWidth(), 0.01);
+      EXPECT_GE(status->width(), status->implicitWidth());
+      EXPECT_NEAR(status->x(), texts->x() + texts->width() + 10, 0.5);
+      EXPECT_LE(status->x() + status->width(), row_width - 14 + 0.5);
+      EXPECT_GE(texts->width(), 1.0);
+      // A line is cut only when it is wider than its column.
+      for (QQuickItem *line : {title, meta}) {
+        EXPECT_NEAR(line->width(), texts->width(), 0.5);
+        EXPECT_EQ(line->property("truncated").toBool(), line->implicitWidth() > texts->width());
+        EXPECT_EQ(line->property("lineCount").toInt(), 1);
+      }
+      const qreal texts_pref = std::ceil(std::max(title->implicitWidth(), meta->implicitWidth()));
+      const qreal status_pref = std::ceil(status->implicitWidth());
+      const qreal spare = row_width - 14 - 10 - texts_pref - status_pref;
+      if (spare >= 0) {
+        EXPECT_NEAR(texts->width() - texts_pref, spare / 2, 1.0);
+        EXPECT_NEAR(status->width() - status_pref, spare / 2, 1.0);
+      } else {
+        EXPECT_NEAR(status->width(), status_pref, 0.5);
+      }
+    }
+    test::save_shot(page.window(), QStringLiteral("decisions-long-rows-%1").arg(size.width()), 50);
+  }
 }
 
 } // namespace

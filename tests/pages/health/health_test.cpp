@@ -35,16 +35,15 @@ TEST(KbHealthBuilder, ScoreIsTheShortestPositionalNumber) {
   for (const Case &c : cases) EXPECT_EQ(kb_health_score_text(json::parse(c.scan)), c.score) << c.scan;
 }
 
-TEST(KbHealthBuilder, RowsFollowTheArrayWhateverTheirShape) {
+TEST(KbHealthBuilder, RowsFollowTheArrayAndNonObjectsMakeNone) {
   const json answer = json::parse(R"({"scans":[
       {"title":"制度库","created_at":"2025-03-14T09:30:00Z","score":92,"summary":"ok"},
       {"title":7,"created_at":"2025-03-14","summary":null},
       "not an object"]})");
   const KbHealthSnapshot s = build_kb_health_snapshot(answer);
-  ASSERT_EQ(s.count, 3u);
+  ASSERT_EQ(s.count, 2u);
   EXPECT_EQ(s.rows[0], (KbHealthScan{"ok", "制度库", "92 分", "03-14T09:30"}));
   EXPECT_EQ(s.rows[1], (KbHealthScan{"", "", "0 分", "2025-03-14"}));
-  EXPECT_EQ(s.rows[2], (KbHealthScan{"", "", "0 分", ""}));
 
   for (const char *shape : {"{}", R"({"scans":{}})", "[1,2]", R"({"scans":null})", "3"}) {
     EXPECT_EQ(build_kb_health_snapshot(json::parse(shape)).count, 0u) << shape;
@@ -71,7 +70,7 @@ TEST_F(KbHealthLoader, SuccessAndFailuresThroughThePageRefresh) {
   App &app = test::fresh_app();
   install_health_callbacks(app);
   refresh_page(app, 4);
-  ASSERT_TRUE(test::wait_until([&] { return !app.kb_health_status().isEmpty(); }));
+  ASSERT_TRUE(test::wait_until([&] { return !app.kb_health_status().isEmpty() && !test::loading_text(app.kb_health_status()); }));
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 4 次；体检项来自企业端 /api/ent/kb/health/scans");
   ASSERT_EQ(app.kb_health_scans().size(), 4);
   const QVariantMap first = app.kb_health_scans()[0].toMap();
@@ -94,7 +93,7 @@ TEST_F(KbHealthLoader, SuccessAndFailuresThroughThePageRefresh) {
     fail_route("GET", "/api/ent/kb/health/scans", c.status);
     app.set_kb_health_status({});
     refresh_page(app, 4);
-    ASSERT_TRUE(test::wait_until([&] { return !app.kb_health_status().isEmpty(); }));
+    ASSERT_TRUE(test::wait_until([&] { return !app.kb_health_status().isEmpty() && !test::loading_text(app.kb_health_status()); }));
     EXPECT_EQ(app.kb_health_status(), c.status_text);
     EXPECT_EQ(app.kb_health_scans().size(), 4);  // no row invented, none lost
   }

@@ -1,6 +1,8 @@
 // The knowledge-health page in QML: empty state, rows, status line and the refresh button.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,7 +34,10 @@ TEST(KbHealthPageTest, EmptyStateRowsAndRefresh) {
   EXPECT_EQ(page.find("kbHealthEmpty"), nullptr);
   QQuickItem *title = page.find("kbHealthTitle");
   ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->property("text").toString(), "<b>制度库</b>");
+  // Drawn as typed, tags included: rich text would draw only the three bold characters.
+  const QFontMetricsF metrics(title->property("font").value<QFont>());
+  EXPECT_NEAR(title->property("contentWidth").toDouble(), metrics.horizontalAdvance("<b>制度库</b>"), 2.0);
+  EXPECT_GT(title->property("contentWidth").toDouble(), 2 * metrics.horizontalAdvance("制度库"));
   EXPECT_EQ(page.find("kbHealthMeta")->property("text").toString(), "得分 92 分 · ok · 03-14T09:30");
   EXPECT_DOUBLE_EQ(title->parentItem()->parentItem()->height(), 52);
 

@@ -109,34 +109,29 @@ TEST(KbOutcome, StatusTextsAndFailures) {
   }
 }
 
-TEST(KbApply, WritesTheWindowAndDropsAnOlderAnswerThatArrivesLast) {
+// Which of two loads gets here is the shared page-load guard's business (tests/app/page_load_test.cpp).
+TEST(KbApply, WritesTheWindow) {
   App &app = test::fresh_app();
-  KbSnapshot older;
-  older.docs = {KbDocRow{"1 段", "", "old.pdf", "1 B", "旧"}};
-  older.status = "old";
   KbSnapshot newer;
   newer.docs = {KbDocRow{"2 段", "", "new.pdf", "2 B", "新"}, KbDocRow{}};
   newer.hits = {KbHitRow{"第 1 段 · 相关度 0.90", "s", "新"}};
   newer.status = "new";
 
-  const std::uint64_t first = next_kb_load_number();
-  const std::uint64_t second = next_kb_load_number();
-  EXPECT_TRUE(apply_kb_outcome(app, second, newer));
-  EXPECT_FALSE(apply_kb_outcome(app, first, older));
-  EXPECT_FALSE(apply_kb_outcome(app, first, KbListFailure{"late"}));
+  apply_kb_outcome(app, newer);
   EXPECT_EQ(app.kb_status(), "new");
   ASSERT_EQ(app.kb_docs().size(), 2);
   EXPECT_EQ(app.kb_docs()[0].toMap()["title"].toString(), "新");
   EXPECT_EQ(app.kb_hits()[0].toMap()["meta"].toString(), "第 1 段 · 相关度 0.90");
 
-  // A list failure touches only the status.
-  EXPECT_TRUE(apply_kb_outcome(app, next_kb_load_number(), KbListFailure{"网络不可用：x"}));
+  // A list failure keeps the documents and, like a failed search, drops the hits of the earlier query.
+  apply_kb_outcome(app, KbListFailure{"网络不可用：x"});
   EXPECT_EQ(app.kb_status(), "接口不可用：网络不可用：x");
   EXPECT_EQ(app.kb_docs().size(), 2);
-  EXPECT_EQ(app.kb_hits().size(), 1);
+  EXPECT_TRUE(app.kb_hits().isEmpty());
+  app.set_kb_hits({QVariantMap{{"title", "旧"}}});
 
   // A search failure shows the documents that did arrive and drops the hits of the earlier query.
-  EXPECT_TRUE(apply_kb_outcome(app, next_kb_load_number(), KbSearchFailure{{KbDocRow{}}, "平台返回错误（HTTP 500）：boom"}));
+  apply_kb_outcome(app, KbSearchFailure{{KbDocRow{}}, "平台返回错误（HTTP 500）：boom"});
   EXPECT_EQ(app.kb_status(), "检索失败：平台返回错误（HTTP 500）：boom");
   EXPECT_EQ(app.kb_docs().size(), 1);
   EXPECT_TRUE(app.kb_hits().isEmpty());

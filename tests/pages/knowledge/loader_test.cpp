@@ -110,17 +110,20 @@ TEST_F(KbLoader, TwoSearchesInARowShowTheLaterOne) {
   sample::Fault slow;
   slow.method = "POST";
   slow.path = "/api/ent/kb/search";
-  slow.delay_ms = 300;
+  slow.delay_ms = 1000;
   slow.times = 1;
   platform_->set_fault(slow);
+  // The first search, which has hits, is held up at the platform; the second, without hits, starts meanwhile,
+  // answers first, and the first answer arrives last.
   app.search_kb("差旅");
+  ASSERT_TRUE(test::wait_until([&] { return requests("POST").size() == 1u; }));
   app.search_kb("zzzz");
-  ASSERT_TRUE(test::wait_until([&] { return platform_->requests().size() == 4u; }));
   ASSERT_TRUE(test::wait_until([&] { return app.kb_status().startsWith("检索命中 0 条"); }));
-  // Let any answer still in flight arrive; the later search's result stands.
-  test::wait_until([] { return false; }, 300);
+  EXPECT_EQ(requests("POST").size(), 2u);
+  test::wait_until([&] { return !app.kb_hits().isEmpty(); }, 2500);
   EXPECT_TRUE(app.kb_hits().isEmpty());
-  EXPECT_TRUE(app.kb_status().startsWith("检索命中 0 条"));
+  EXPECT_TRUE(app.kb_status().startsWith("检索命中 0 条")) << app.kb_status().toStdString();
+  EXPECT_EQ(app.kb_query(), "zzzz");
 }
 
 } // namespace

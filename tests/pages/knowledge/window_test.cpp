@@ -57,7 +57,7 @@ class RecordPagesWindow : public test::PlatformTest {
 
 TEST_F(RecordPagesWindow, KnowledgeBaseListsSearchesAndReportsAFailedSearch) {
   App &app = open_window();
-  ASSERT_TRUE(show_page(app, 3, [&] { return !app.kb_status().isEmpty(); }));
+  ASSERT_TRUE(show_page(app, 3, [&] { return !app.kb_status().isEmpty() && !test::loading_text(app.kb_status()); }));
   EXPECT_TRUE(text_of("kbStatus").startsWith("知识库共 30 篇文档"));
   EXPECT_EQ(text_of("kbDocTitle"), "差旅报销标准（2026 版）");
   EXPECT_EQ(find("kbHitsPanel"), nullptr);
@@ -86,6 +86,27 @@ TEST_F(RecordPagesWindow, KnowledgeBaseListsSearchesAndReportsAFailedSearch) {
   EXPECT_EQ(text_of("kbStatus"), "检索失败：平台返回错误（HTTP 500）：index rebuilding");
   EXPECT_EQ(text_of("kbDocTitle"), "差旅报销标准（2026 版）");
   shot("kb-03-search-failed");
+
+  // A failed search or a failed list after hits: the earlier query's hits leave with it, the failure shows.
+  const struct {
+    const char *method, *path, *query, *shown;
+  } failures[] = {
+      {"POST", "/api/ent/kb/search", "设备", "检索失败：平台返回错误（HTTP 500）：index rebuilding"},
+      {"GET", "/api/ent/kb/list", "合同", "接口不可用：平台返回错误（HTTP 500）：index rebuilding"},
+  };
+  for (const auto &f : failures) {
+    SCOPED_TRACE(f.path);
+    platform_->reset();
+    app.search_kb("差旅报销");
+    ASSERT_TRUE(test::wait_until([&] { return find("kbHitsPanel") != nullptr; }));
+    fail_route(f.method, f.path, 500, R"({"error":"index rebuilding"})");
+    app.search_kb(f.query);
+    ASSERT_TRUE(test::wait_until([&] { return text_of("kbStatus") == f.shown; })) << text_of("kbStatus").toStdString();
+    EXPECT_EQ(app.kb_query(), f.query);
+    EXPECT_EQ(find("kbHitsPanel"), nullptr);
+    EXPECT_EQ(find("kbHitLabel"), nullptr);
+    EXPECT_GT(find("kbStatus")->property("paintedWidth").toDouble(), 0);
+  }
 }
 
 TEST_F(RecordPagesWindow, KnowledgeHealthRowsEmptyStateAndFailure) {

@@ -39,12 +39,11 @@ TEST(MembersBuilder, RowsKeepOrderAndMissingFieldsReadEmpty) {
   members.push_back({{"name", 5}, {"email", true}, {"status", json::array()}});
   for (int i = 0; i < 296; ++i) members.push_back({{"name", "m" + std::to_string(i)}});
   const MembersSnapshot s = build_members_snapshot(json{{"members", members}}, json::object());
-  ASSERT_EQ(s.member_entries.size(), 300u);
+  ASSERT_EQ(s.member_entries.size(), 299u);  // the null element makes no row
   EXPECT_EQ(s.member_entries[0], (MemberEntry{"—", "w@x.cn", "王静", "企业管理员", "正常"}));
   EXPECT_EQ(s.member_entries[1], (MemberEntry{"—", "", "李", "成员", ""}));
   EXPECT_EQ(s.member_entries[2], (MemberEntry{"—", "", "", "成员", ""}));
-  EXPECT_EQ(s.member_entries[3], (MemberEntry{"—", "", "", "成员", ""}));
-  EXPECT_EQ(s.member_entries[299].name, "m295");
+  EXPECT_EQ(s.member_entries[298].name, "m295");
 
   for (const json &answer : {json::array(), json::object(), json{{"members", "x"}}, json{{"members", json::object()}}}) {
     EXPECT_TRUE(build_members_snapshot(answer, json::object()).member_entries.empty()) << answer.dump();
@@ -59,7 +58,8 @@ TEST(MembersBuilder, OrganisationFigures) {
       {R"({"departments":[{"member_count":3},{"member_count":5},{"member_count":2.0},{}],"me":{"role_label":"部门经理"}})",
        {"4", "8", "部门经理"}},
       {R"({"departments":[],"me":{"role_label":""}})", {"0", "0", "成员"}},
-      {R"({"departments":[null,7,{"member_count":"3"},{"member_count":-2}],"me":{}})", {"4", "-2", "成员"}},
+      // Elements that are no objects are no departments.
+      {R"({"departments":[null,7,{"member_count":"3"},{"member_count":-2}],"me":{}})", {"2", "-2", "成员"}},
       {R"({"departments":[{"member_count":1}],"me":"admin"})", {"1", "1", "成员"}},
       {R"({"departments":[{"member_count":1}],"me":{"role_label":5}})", {"1", "1", "成员"}},
       // Counts beyond the signed 64-bit range read as 0; sums beyond it stop at its ends.

@@ -15,7 +15,7 @@ class MembersLoader : public test::PlatformTest {
   static void load(App &app) {
     app.set_members_status("（旧）");
     refresh_page(app, 8);
-    EXPECT_TRUE(test::wait_until([&] { return app.members_status() != "（旧）"; }));
+    EXPECT_TRUE(test::wait_until([&] { return app.members_status() != "（旧）" && !test::loading_text(app.members_status()); }));
   }
   App &fresh() {
     App &app = test::fresh_app();
@@ -54,7 +54,7 @@ TEST_F(MembersLoader, SecondRequestFailingClearsOnlyTheOrganisation) {
   load(app);
   EXPECT_EQ(app.member_entries().size(), 252);
   EXPECT_TRUE(app.org_stats().isEmpty());
-  EXPECT_EQ(app.members_status(), "成员与组织来自企业端 /api/ent/members、/api/ent/org/overview");
+  EXPECT_EQ(app.members_status(), "组织概况读取失败：平台服务暂不可用（HTTP 503）");
 }
 
 TEST_F(MembersLoader, FirstRequestFailingKeepsTheRows) {

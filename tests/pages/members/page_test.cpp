@@ -117,6 +117,19 @@ TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
   EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
   EXPECT_TRUE(app.member_entries().size() == 252);
   test::save_shot(root.window()->grabWindow(), "members_window_failed");
+
+  // The members come, the organisation does not: the status line says so instead of naming both sources.
+  platform_->reset();
+  fail("/api/ent/org/overview", 500, R"({"error":"org down"})");
+  refresh_page(app, 8);
+  ASSERT_TRUE(test::wait_until([&] {
+    const QString text = status->property("text").toString();
+    return !text.startsWith("接口不可用：") && !test::loading_text(text);
+  }));
+  EXPECT_EQ(status->property("text").toString(), "组织概况读取失败：平台返回错误（HTTP 500）：org down");
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_GT(status->property("paintedWidth").toDouble(), 0);
+  EXPECT_TRUE(app.org_stats().isEmpty());
 }
 
 } // namespace

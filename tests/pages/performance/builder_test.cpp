@@ -81,8 +81,7 @@ TEST(PerformanceBuilder, RankingRowsKeepOrderAndReadStrictly) {
       {"0 ms", "", "4", "0", "1000000000000000000000"},
       {"0 ms", "", "5", "9223372036854775807", "-2.5"},
       {"0 ms", "", "6", "0", "0.1"},
-      {"0 ms", "", "7", "0", "0"},
-      {"0 ms", "", "8", "0", "0"},
+      // null and 42 are no entries.
   };
   EXPECT_EQ(s.ranking, expected);
 }

@@ -17,7 +17,7 @@ class PerformanceLoader : public test::PlatformTest {
     install_performance_callbacks(app);
     app.set_perf_status("（旧）");
     refresh_page(app, 5);
-    EXPECT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）"; }));
+    EXPECT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
     return app;
   }
 };
@@ -64,7 +64,7 @@ TEST_F(PerformanceLoader, FirstRequestFailingChangesOnlyTheStatus) {
     app.set_screen(1);
     app.set_perf_status("（旧）");
     refresh_page(app, 5);
-    ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）"; }));
+    ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
     if (c.shown != nullptr) EXPECT_EQ(app.perf_status(), c.shown);
     else EXPECT_TRUE(app.perf_status().startsWith("接口不可用：网络不可用：响应不是 JSON")) << app.perf_status().toStdString();
     EXPECT_EQ(app.perf_tasks(), "164");
@@ -86,7 +86,7 @@ TEST_F(PerformanceLoader, SecondRequestFailingEmptiesTheRankingAndSaysWhy) {
   platform_->reset();
   app.set_perf_status("（旧）");
   refresh_page(app, 5);
-  ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）"; }));
+  ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
   EXPECT_TRUE(app.perf_ranking_error().isEmpty());
   EXPECT_EQ(app.perf_ranking().size(), 7);
 }

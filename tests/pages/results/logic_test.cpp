@@ -10,6 +10,7 @@
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/results/export.h"
+#include "platform/file_io.h"
 
 namespace vestria {
 namespace {
@@ -212,6 +213,42 @@ TEST(ArtifactFileName, ReducedToAPlainName) {
       {"", "../evil:x", "_evil_x-d0-000000.md"},  // a run id cannot steer the fallback name either
   };
   for (const auto &c : cases) EXPECT_EQ(artifact_file_name(c.name, c.run, "d0-000000", "md"), c.saved) << c.name;
+}
+
+TEST(ArtifactFileName, LongNamesFitWithTheTemporarySuffix) {
+  auto times = [](const std::string &piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const std::string chart = "\xF0\x9F\x93\x8A";
+  struct Case {
+    std::string name, run, saved;
+  };
+  const Case cases[] = {
+      {times("a", 237) + ".md", "r1", times("a", 237) + ".md"},  // exactly the longest name: unchanged
+      {times("a", 250) + ".md", "r1", times("a", 237) + ".md"},
+      {times("周", 100) + ".md", "r1", times("周", 79) + ".md"},
+      {"a" + times(chart, 60) + ".csv", "r1", "a" + times(chart, 58) + ".csv"},  // no character cut in half
+      {"a." + times("x", 300), "r1", "a." + times("x", 238)},                     // no extension worth keeping
+      {"", times("r", 300), times("r", 237) + ".md"},
+  };
+  for (const auto &c : cases) {
+    const std::string saved = artifact_file_name(c.name, c.run, "d0-000000", "md");
+    EXPECT_EQ(saved, c.saved) << c.name.size();
+    EXPECT_LE(saved.size(), platform::kMaxAtomicNameBytes);
+  }
+}
+
+TEST(ArtifactLimit, TheSizeBoundOrTheFreeSpace) {
+  const ArtifactLimit bound = artifact_limit(kMaxArtifactBytes, std::nullopt);
+  EXPECT_EQ(bound.bytes, 512ull * 1024 * 1024);
+  EXPECT_EQ(bound.exceeded, "产物超过 512 MiB 上限，未保存");
+  EXPECT_EQ(artifact_limit(kMaxArtifactBytes, 1ull << 40).exceeded, bound.exceeded);
+  const ArtifactLimit full = artifact_limit(kMaxArtifactBytes, 4096);
+  EXPECT_EQ(full.bytes, 4096u);
+  EXPECT_EQ(full.exceeded, "目标文件夹空间不足（剩余 4096 B），产物未保存");
+  EXPECT_EQ(artifact_limit(1000, std::nullopt).exceeded, "产物超过 1000 B 上限，未保存");
 }
 
 TEST(ResultLines, MapsAndTextsBothRead) {

@@ -1,6 +1,8 @@
 // The result page on its own: what it shows for given window values, and what each button raises.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QColor>
 #include <QQuickItem>
 #include <QTest>
@@ -122,7 +124,7 @@ TEST_F(ResultView, BadgeChipTintsWithItsColour) {
   EXPECT_EQ(fill, QColor(96, 186, 124, 46));
   EXPECT_EQ(chip->property("border").value<QObject *>()->property("color").value<QColor>(), QColor(96, 186, 124, 153));
   EXPECT_EQ(find("badgeText")->property("color").value<QColor>(), QColor(96, 186, 124));
-  EXPECT_EQ(chip->width(), find("badgeText")->width());
+  EXPECT_EQ(chip->width(), std::ceil(find("badgeText")->width()));  // whole pixels
 
   // Alpha 0 hides the text only; a blank still makes a chip; empty removes it and its cell.
   qml_->set("badge_colour", QColor(160, 160, 160, 0));
@@ -220,33 +222,17 @@ TEST_F(ResultView, LongTextsGiveWayButtonsDoNot) {
   QQuickItem *status = find("resultStatus");
   EXPECT_TRUE(status->property("truncated").toBool());
   EXPECT_NEAR(status->x() + status->width(), 1100, 1);
-  EXPECT_EQ(find("export_md")->width(), find("export_md")->implicitWidth());
-  EXPECT_EQ(find("handOnButton")->width(), find("handOnButton")->implicitWidth());
+  // Buttons and the title keep their natural widths, rounded up to whole pixels.
+  EXPECT_EQ(find("export_md")->width(), std::ceil(find("export_md")->implicitWidth()));
+  EXPECT_EQ(find("handOnButton")->width(), std::ceil(find("handOnButton")->implicitWidth()));
   EXPECT_EQ(find("barFiller")->width(), 0);
   EXPECT_TRUE(find("resultMeta")->property("truncated").toBool());
-  EXPECT_EQ(find("resultTitle")->width(), find("resultTitle")->implicitWidth());
+  EXPECT_EQ(find("resultTitle")->width(), std::ceil(find("resultTitle")->implicitWidth()));
   shot("result_long_texts");
 }
 
-// The page bound to the window as the agents page binds it: a user's road through the actions.
-TEST(ResultViewOnTheWindow, ActionsReachThePlatformAndReportOnThePage) {
-  sample::SamplePlatform platform;
-  ASSERT_GT(platform.start(), 0);
-  test::use_state_client(platform.base_url(), platform.issue_token("member", ""));
-  App &app = test::fresh_app();
-  install_callbacks(app);
-  {
-    auto state = app_state_lock();
-    state->current_run_id = "run-7";
-    state->current_artifacts.clear();
-  }
-  app.set_result_title("销售周报");
-  app.set_result_meta("实时 · deepseek-chat · 1.2 s · run-7");
-  app.set_result_badge("实时");
-  app.set_result_badge_colour(QColor(96, 186, 124));
-  app.set_result_lines({QVariantMap{{"text", "## 本周结论"}}, QVariantMap{{"text", "回款 ¥18968"}}});
-
-  test::QmlItem qml(QString::fromUtf8(R"(
+// The result view bound to the window, as the agents page binds it.
+const char *kResultOnWindow = R"(
 import QtQuick
 import Vestria
 Rectangle {
@@ -267,15 +253,52 @@ Rectangle {
         onToggle_result_more: App.toggle_result_more()
         onResult_action: function (action) { App.result_action(action) }
     }
-})"), true, QSize(1100, 420));
-  ASSERT_NE(qml.window(), nullptr) << qml.errors().toStdString();
-  auto click = [&](const char *name) {
+})";
+
+// The view above, a click on one of its items by name and the status line it shows.
+struct ResultOnWindow {
+  test::QmlItem qml{QString::fromUtf8(kResultOnWindow), true, QSize(1100, 420)};
+  void click(const char *name) {
     QQuickItem *item = qml.find(name);
     ASSERT_NE(item, nullptr) << name;
     const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(qml.window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
-  };
-  auto status = [&] { return qml.find("resultStatus")->property("text").toString(); };
+  }
+  QString status() { return qml.find("resultStatus")->property("text").toString(); }
+};
+
+// The window's handlers against a sample platform, with run-7 as the current run.
+class ResultViewOnTheWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(platform.start(), 0);
+    test::use_state_client(platform.base_url(), platform.issue_token("member", ""));
+    app_ = &test::fresh_app();
+    install_callbacks(*app_);
+    auto state = app_state_lock();
+    state->clear_tenant_data();
+    state->current_run_id = "run-7";
+  }
+  void TearDown() override { app_state_lock()->clear_tenant_data(); }
+
+  sample::SamplePlatform platform;
+  App *app_ = nullptr;
+};
+
+// A user's road through the actions.
+TEST_F(ResultViewOnTheWindow, ActionsReachThePlatformAndReportOnThePage) {
+  App &app = *app_;
+  app.set_result_title("销售周报");
+  app.set_result_meta("实时 · deepseek-chat · 1.2 s · run-7");
+  app.set_result_badge("实时");
+  app.set_result_badge_colour(QColor(96, 186, 124));
+  app.set_result_lines({QVariantMap{{"text", "## 本周结论"}}, QVariantMap{{"text", "回款 ¥18968"}}});
+
+  ResultOnWindow view;
+  test::QmlItem &qml = view.qml;
+  ASSERT_NE(qml.window(), nullptr) << qml.errors().toStdString();
+  auto click = [&](const char *name) { view.click(name); };
+  auto status = [&] { return view.status(); };
 
   click("moreToggle");
   ASSERT_TRUE(test::wait_until([&] { return qml.find("moreActions") != nullptr; }));
@@ -302,6 +325,32 @@ Rectangle {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].target, "/api/ent/task-runs/run-7/start-workflow");
   EXPECT_EQ(requests[1].target, "/api/ent/task-runs/run-7/workflow-approve");
+}
+
+// A start the platform refuses while it still lists a waiting task: that task is stored and "审批通过" is live.
+TEST_F(ResultViewOnTheWindow, RefusedStartThatListsAWaitingTaskOffersItsApproval) {
+  sample::Fault refused;
+  refused.method = "POST";
+  refused.path = "/api/ent/task-runs/run-7/start-workflow";
+  refused.status = 200;
+  refused.body = R"({"ok":false,"hint":"流程已在运行",)"
+                 R"("workflow_run":{"tasks":[{"task_id":"wft-7","status":"waiting_approval"}]}})";
+  platform.set_fault(refused);
+  ResultOnWindow view;
+  ASSERT_NE(view.qml.window(), nullptr) << view.qml.errors().toStdString();
+  view.click("moreToggle");
+  ASSERT_TRUE(test::wait_until([&] { return view.qml.find("moreActions") != nullptr; }));
+  EXPECT_DOUBLE_EQ(view.qml.find("action_approve")->opacity(), 0.4);
+  view.click("action_start_wf");
+  ASSERT_TRUE(test::wait_until([&] { return view.status().startsWith("操作未成功"); }));
+  EXPECT_EQ(view.status(), "操作未成功：流程已在运行");
+  ASSERT_TRUE(test::wait_until([&] { return view.qml.find("action_approve")->opacity() == 1.0; }));
+  platform.clear_requests();
+  view.click("action_approve");
+  ASSERT_TRUE(test::wait_until([&] { return view.status().startsWith("已通过"); }));
+  ASSERT_TRUE(test::wait_until([&] { return !platform.requests().empty(); }));
+  EXPECT_EQ(platform.requests()[0].target, "/api/ent/task-runs/run-7/workflow-approve");
+  EXPECT_NE(platform.requests()[0].body.find(R"("task_id":"wft-7")"), std::string::npos) << platform.requests()[0].body;
 }
 
 } // namespace

@@ -262,13 +262,13 @@ TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
   }
   EXPECT_TRUE(app_->approval_status().isEmpty());
 
-  // A refused start leaves nothing to approve.
+  // A refused start that still lists a waiting task: that task is the one to approve.
   platform_->reset();
   fault(*platform_, "POST", "/api/ent/task-runs/run-1/start-workflow", 200,
         R"({"ok":false,"hint":"流程未配置","workflow_run":{"tasks":[{"task_id":"x","status":"pending"}]}})");
   EXPECT_EQ(act("start_wf"), "操作未成功：流程未配置");
-  EXPECT_FALSE(app_->result_awaiting_approval());
-  EXPECT_EQ(stored_task(), "");
+  EXPECT_TRUE(app_->result_awaiting_approval());
+  EXPECT_EQ(stored_task(), "x");
 
   // An approve: 404 has its own text, ok:false is not a pass; neither reloads the workflows page.
   set_ids("run-1", "t1", "", "");
@@ -438,6 +438,27 @@ TEST_F(ResultWorkers, ABrokenTransferKeepsTheOldFile) {
   EXPECT_EQ(downloads(), std::vector<fs::path>{"report.bin"});
 }
 
+TEST_F(ResultWorkers, BoundsAndLongNames) {
+  // More than the bound: refused with its reason, nothing (not even a temporary file) left behind.
+  ArtifactDownloadJob job{file_url("large.bin"), downloads_ / "大文件.bin", "csv", 1024 * 1024};
+  const auto refused = fetch_artifact(job);
+  ASSERT_TRUE(std::holds_alternative<ArtifactRefused>(refused));
+  EXPECT_EQ(std::get<ArtifactRefused>(refused).text, "产物超过 1 MiB 上限，未保存");
+  EXPECT_TRUE(downloads().empty());
+  job.max_bytes = sample::kLargeArtifactBytes;
+  EXPECT_EQ(std::get<std::uint64_t>(fetch_artifact(job)), sample::kLargeArtifactBytes) << "the bound itself is fine";
+
+  // A name longer than the file system takes is saved shortened, with its extension.
+  std::string stem;
+  for (int i = 0; i < 100; ++i) stem += "周";
+  artifacts({{"md", stem + ".md", file_url("report.md")}});
+  const QString saved = export_as("md");
+  ASSERT_TRUE(saved.startsWith("已下载 md 产物：")) << saved.toStdString();
+  const fs::path path = saved.mid(saved.indexOf("→ ") + 2).toStdString();
+  EXPECT_EQ(path.filename().string(), stem.substr(0, 237) + ".md");
+  EXPECT_EQ(bytes_of(path), *sample::sample_artifact_bytes("report.md"));
+}
+
 TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   artifacts({{"md", "周报.md", file_url("report.md")}});
   fault(*platform_, "GET", "/api/ent/task-runs/run-1/artifacts/report.md", 0, "", 600);
@@ -449,6 +470,33 @@ TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   // Once it is through, the next press downloads again.
   EXPECT_TRUE(export_as("md").startsWith("已下载"));
   EXPECT_EQ(platform_->requests().size(), 2u);
+}
+
+TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOnce) {
+  fault(*platform_, "POST", "/api/ent/task-runs/r1/workflow-approve", 0, "", 600);
+  auto approvals_of = [](const std::string &run) {
+    int n = 0;
+    for (const auto &r : platform_->requests()) n += r.target == "/api/ent/task-runs/" + run + "/workflow-approve";
+    return n;
+  };
+  app_->result_action("approve:t1|r1|w1");
+  app_->result_action("approve:t1|r1|w1");
+  EXPECT_EQ(app_->approval_status(), "已通过，刷新中…");
+  // Another task goes out while the first still waits for its answer.
+  app_->result_action("approve:t2|r2|w2");
+  ASSERT_TRUE(test::wait_until([&] { return approvals_of("r2") == 1; }));
+  // The platform logs a request once it has answered it: r1 (held back) shows up later.
+  ASSERT_TRUE(test::wait_until([&] { return approvals_of("r1") == 1; }, 20000));
+  ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }, 20000));
+  test::wait_until([&] { return approvals_of("r1") > 1; }, 1000);
+  EXPECT_EQ(approvals_of("r1"), 1);
+
+  // Once its answer is in, the task can be approved again.
+  ASSERT_TRUE(test::wait_until([&] {
+    platform_->clear_requests();
+    app_->result_action("approve:t1|r1|w1");
+    return test::wait_until([&] { return approvals_of("r1") == 1; }, 300);
+  }, 10000));
 }
 
 } // namespace

@@ -162,6 +162,35 @@ TEST_F(SettingsWindow, ShowsTheInformationFromThePlatform) {
   EXPECT_NE(find("settingsItemRow2"), nullptr);
 }
 
+// The two cards' bodies are drawn whichever way the workspace came up: under the start-up splash (a restored
+// session) or after a login from the login screen.
+TEST_F(SettingsWindow, CardBodiesAreDrawnAfterALoginFromTheLoginScreen) {
+  for (const int first_screen : {2, 0}) {
+    SCOPED_TRACE(first_screen);
+    root_.reset();
+    root_ = std::make_unique<test::RootWindow>(QSize(1440, 900));
+    ASSERT_NE(window(), nullptr);
+    App &app = root_->app();
+    app.set_screen(first_screen);
+    settle();
+    app.login_demo();
+    ASSERT_TRUE(test::wait_until([&] { return app.screen() == 1 && !app.login_busy(); }, 10000));
+    app.set_page_index(9);
+    ASSERT_TRUE(refresh(app));
+    settle();
+    for (const char *name : {"llmUsageLabel", "complianceLabel"}) {
+      SCOPED_TRACE(name);
+      QQuickItem *body = find(name);
+      ASSERT_NE(body, nullptr);
+      EXPECT_FALSE(body->property("text").toString().isEmpty());
+      EXPECT_TRUE(body->isVisible());
+      EXPECT_GT(body->property("paintedWidth").toDouble(), 0);
+      EXPECT_GT(body->property("paintedHeight").toDouble(), 0);
+    }
+    shot(first_screen == 0 ? "settings-after-login" : "settings-after-restore");
+  }
+}
+
 TEST_F(SettingsWindow, SkinTilesSwitchTheBackdropAndSurviveARestart) {
   App &app = open();
   QQuickItem *backdrop = find("skinBackdrop");
@@ -228,6 +257,35 @@ TEST_F(SettingsWindow, SkinTilesSwitchTheBackdropAndSurviveARestart) {
   EXPECT_TRUE(find("skinBackdrop")->findChild<QObject *>("backdropTimer")->property("running").toBool());
 }
 
+TEST_F(SettingsWindow, AChoiceThatCannotBeSavedSaysSoInOneLine) {
+  App &app = open();
+  QQuickItem *notice = find("prefsNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->isVisible());
+  const qreal skins_top = find("skinsSection")->y();
+  // Something that cannot be replaced stands where "prefs.json" goes (a full disk fails the same way).
+  fs::create_directories(app_config_dir() / "prefs.json" / "x");
+  click(find("skinTile5"));
+  EXPECT_EQ(app.skin_index(), 5) << "the choice still applies for this run";
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->property("text").toString(), QString::fromUtf8(kPrefsNotSaved));
+  EXPECT_GT(notice->property("contentWidth").toReal(), 0);
+  EXPECT_GE(find("skinsSection")->y(), notice->y() + notice->height()) << "the skins move below the line";
+  EXPECT_GT(find("skinsSection")->y(), skins_top);
+  click(find("motionToggle"));
+  EXPECT_EQ(notice->property("text").toString(), QString::fromUtf8(kPrefsNotSaved)) << "said once, not twice";
+  EXPECT_EQ(notice->property("lineCount").toInt(), 1);
+  shot("settings-prefs-not-saved");
+  fs::remove_all(app_config_dir() / "prefs.json");
+
+  // The embedded-web theme is a choice of the same kind.
+  App &again = open();
+  fs::create_directories(app_config_dir() / "portal-theme.json" / "x");
+  again.choose_portal_theme(2);
+  EXPECT_EQ(again.prefs_notice(), QString::fromUtf8(kPrefsNotSaved));
+  fs::remove_all(app_config_dir() / "portal-theme.json");
+}
+
 TEST_F(SettingsWindow, ThemeCardsShowTheirThemeAndChooseIt) {
   App &app = open();
   struct Look {
@@ -292,7 +350,12 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   QQuickItem *cards = find("themeCardScroll");
   ASSERT_NE(cards, nullptr);
   EXPECT_EQ(prop(page, "contentWidth"), page->width());
-  EXPECT_GE(prop(cards, "contentWidth"), 1750);
+  // The ten cards with their 7 px margins: 1750 px with the box's border.
+  EXPECT_EQ(prop(cards, "contentWidth") + 2, 1750);
+  QQuickItem *last_card = find("themeCard9");
+  ASSERT_NE(last_card, nullptr);
+  EXPECT_EQ(last_card->mapToItem(cards->property("contentItem").value<QQuickItem *>(), QPointF(last_card->width(), 0)).x() + 7,
+            prop(cards, "contentWidth"));
   EXPECT_EQ(cards->width(), page->width() - 2);
   EXPECT_TRUE(find("settingsScrollV")->isVisible());
   EXPECT_FALSE(find("settingsScrollH")->isVisible());

@@ -40,7 +40,7 @@ TEST(SolutionsBuilder, FilterComparesTheCategoryByteForByte) {
     const char *key;
     std::vector<std::string> names;
   } cases[] = {
-      {"", {"门店日报", "会员复购", "报销核对", "大小写不同", "带空格", "", ""}},
+      {"", {"门店日报", "会员复购", "报销核对", "大小写不同", "带空格", ""}},  // the null makes no card
       {"retail", {"门店日报", "会员复购"}},
       {"finance", {"报销核对"}},
       {"零售连锁", {}},  // the label is never the filter
@@ -54,24 +54,24 @@ TEST(SolutionsBuilder, FilterComparesTheCategoryByteForByte) {
 
 TEST(SolutionsBuilder, CardTexts) {
   const SolutionsSnapshot s = build_solutions_snapshot(json{{"industries", kIndustries}}, kCategories, "");
-  ASSERT_EQ(s.entries.size(), 7u);
+  ASSERT_EQ(s.entries.size(), 6u);  // the null makes no card
   EXPECT_EQ(s.entries[0], (SolutionEntry{"零售连锁", "门店日报", "POC 项目制", "SaaS 订阅", "汇总"}));
   EXPECT_EQ(s.entries[1].category_text, "retail");  // an empty label gives way to the key
   EXPECT_EQ(s.entries[5].category_text, "无类别");
-  EXPECT_EQ(s.entries[6], (SolutionEntry{"", "", "POC 项目制", "SaaS 订阅", ""}));
+  EXPECT_EQ(s.entries[5], (SolutionEntry{"无类别", "", "POC 项目制", "SaaS 订阅", ""}));
 }
 
 TEST(SolutionsBuilder, ChipsAreNeverFilteredAndMarkTheKey) {
   const struct {
     const char *key;
     std::vector<bool> selected;
-  } cases[] = {{"", {true, false, false, false, true, true}},
-               {"retail", {false, true, true, false, false, false}},
-               {"other", {false, false, false, false, false, false}}};
+  } cases[] = {{"", {true, false, false, false, true}},
+               {"retail", {false, true, true, false, false}},
+               {"other", {false, false, false, false, false}}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.key);
     const SolutionsSnapshot s = build_solutions_snapshot(json{{"industries", kIndustries}}, kCategories, c.key);
-    ASSERT_EQ(s.categories.size(), 6u);
+    ASSERT_EQ(s.categories.size(), 5u);  // the 7 makes no chip
     std::vector<bool> selected;
     for (const auto &cat : s.categories) selected.push_back(cat.selected);
     EXPECT_EQ(selected, c.selected);
@@ -81,7 +81,6 @@ TEST(SolutionsBuilder, ChipsAreNeverFilteredAndMarkTheKey) {
   EXPECT_EQ(s.categories[2].label_text, "零售（重复） · 0");
   EXPECT_EQ(s.categories[3].label_text, "金融 · 0");
   EXPECT_EQ(s.categories[4], (SolutionCategory{"", " · -3", true}));
-  EXPECT_EQ(s.categories[5], (SolutionCategory{"", " · 0", true}));
 
   for (const ApiResult &bad : {ApiResult(ApiError{"x", 500}), ApiResult(json::array()), ApiResult(json{{"categories", 1}})}) {
     EXPECT_TRUE(build_solutions_snapshot(json::object(), bad, "").categories.empty());
@@ -106,12 +105,12 @@ TEST(SolutionsBuilder, TotalAndSummary) {
       {with_total(-5), "", -5, "共 -5 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
       {with_total(9223372036854775807LL), "finance", 9223372036854775807LL,
        "筛选「finance」：1 个方案 / 共 9223372036854775807 个"},
-      // Without a usable total every industry of the answer counts, also under a filter.
-      {industries, "", 7, "共 7 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
-      {industries, "retail", 7, "筛选「retail」：2 个方案 / 共 7 个"},
-      {with_total(json::parse("9223372036854775808")), "retail", 7, "筛选「retail」：2 个方案 / 共 7 个"},
-      {with_total(12.0), "finance", 7, "筛选「finance」：1 个方案 / 共 7 个"},
-      {with_total("70"), "", 7, "共 7 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
+      // Without a usable total every industry of the answer counts (its six objects), also under a filter.
+      {industries, "", 6, "共 6 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
+      {industries, "retail", 6, "筛选「retail」：2 个方案 / 共 6 个"},
+      {with_total(json::parse("9223372036854775808")), "retail", 6, "筛选「retail」：2 个方案 / 共 6 个"},
+      {with_total(12.0), "finance", 6, "筛选「finance」：1 个方案 / 共 6 个"},
+      {with_total("70"), "", 6, "共 6 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
       {json{{"total", 3}}, "", 3, "共 3 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
       {json::array(), "x", 0, "筛选「x」：0 个方案 / 共 0 个"},
   };

@@ -20,7 +20,7 @@ class SolutionsLoader : public test::PlatformTest {
   static void await(App &app, const std::function<void()> &start) {
     app.set_solutions_status("（旧）");
     start();
-    EXPECT_TRUE(test::wait_until([&] { return app.solutions_status() != "（旧）"; }));
+    EXPECT_TRUE(test::wait_until([&] { return app.solutions_status() != "（旧）" && !test::loading_text(app.solutions_status()); }));
   }
   static std::vector<bool> selected(const App &app) {
     std::vector<bool> out;
@@ -31,7 +31,7 @@ class SolutionsLoader : public test::PlatformTest {
 
 TEST_F(SolutionsLoader, PageLoadShowsEverySolution) {
   App &app = fresh();
-  EXPECT_EQ(app.solutions_total_text(), "70");
+  EXPECT_EQ(app.solutions_total_text(), "");
   await(app, [&] { refresh_page(app, 7); });
   const auto requests = platform_->requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -94,13 +94,22 @@ TEST_F(SolutionsLoader, FailuresShowOnlyInTheStatusLine) {
     EXPECT_EQ(app.screen(), 1);
   }
 
-  // The categories failing alone empties the chip row and nothing else.
+  // The categories failing alone empties the chip row, and the status line says why.
   platform_->reset();
   fail("/api/ent/solutions/categories", 500);
   await(app, [&] { refresh_page(app, 7); });
   EXPECT_TRUE(app.solution_categories().isEmpty());
   EXPECT_EQ(app.solution_entries().size(), 12);
-  EXPECT_EQ(app.solutions_status(), "共 12 个行业方案；价格与 ROI 为示例估算，以试点验收为准");
+  EXPECT_EQ(app.solutions_total_text(), "12");
+  EXPECT_EQ(app.solutions_status(), "方案分类读取失败：平台返回错误（HTTP 500）：boom");
+}
+
+TEST_F(SolutionsLoader, AFailedFirstLoadGivesNoTotal) {
+  App &app = fresh();
+  fail("/api/ent/solutions/", 503, "");
+  await(app, [&] { refresh_page(app, 7); });
+  EXPECT_EQ(app.solutions_status(), "接口不可用：平台服务暂不可用（HTTP 503）");
+  EXPECT_EQ(app.solutions_total_text(), "");
 }
 
 } // namespace

@@ -35,8 +35,9 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
   test::QmlItem page("SolutionsPage.qml", true, QSize(1404, 822));
   ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
   ASSERT_NE(page.window(), nullptr);
-  EXPECT_EQ(test::find_item(page.find("solutionsHeader"), "pageHeaderSubtitle")->property("text").toString(),
-            "接口 /api/ent/solutions/ · 共 70 个行业方案（价格与 ROI 为示例估算，以试点验收为准）");
+  // No total before a load has given one.
+  QQuickItem *subtitle = test::find_item(page.find("solutionsHeader"), "pageHeaderSubtitle");
+  EXPECT_EQ(subtitle->property("text").toString(), "接口 /api/ent/solutions/（价格与 ROI 为示例估算，以试点验收为准）");
   EXPECT_EQ(page.find("chipRow")->height(), 34);
   EXPECT_TRUE(chips_of(page).isEmpty());
 
@@ -48,6 +49,8 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
   page.set("solution_entries", cards);
   page.set("solutions_total_text", "12");
   QCoreApplication::processEvents();
+  EXPECT_EQ(subtitle->property("text").toString(),
+            "接口 /api/ent/solutions/ · 共 12 个行业方案（价格与 ROI 为示例估算，以试点验收为准）");
 
   // Chips keep their own widths and share the spare width of the row equally.
   const auto chips = chips_of(page);
@@ -94,11 +97,35 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
   app.set_logged_in(true);
   app.set_screen(1);
   app.set_page_index(7);
+  QQuickItem *page = root.find("solutionsPage");
+  ASSERT_NE(page, nullptr);
+  QQuickItem *subtitle = test::find_item(test::find_item(page, "solutionsHeader"), "pageHeaderSubtitle");
+  QQuickItem *status = test::find_item(page, "solutionsStatus");
+
+  // A failed first load shows its failure and no count.
+  fail("/api/ent/solutions/", 500, R"({"error":"down"})");
+  refresh_page(app, 7);
+  ASSERT_TRUE(test::wait_until([&] {
+    const QString text = status->property("text").toString();
+    return text != "" && !test::loading_text(text);
+  }));
+  EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：down");
+  EXPECT_EQ(subtitle->property("text").toString(), "接口 /api/ent/solutions/（价格与 ROI 为示例估算，以试点验收为准）");
+
+  // The catalogue without its categories: the status line says the chips failed.
+  platform_->reset();
+  fail("/api/ent/solutions/categories", 500, R"({"error":"cats down"})");
   refresh_page(app, 7);
   ASSERT_TRUE(test::wait_until([&] { return app.solution_entries().size() == 12; }));
   QCoreApplication::processEvents();
-  QQuickItem *page = root.find("solutionsPage");
-  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(status->property("text").toString(), "方案分类读取失败：平台返回错误（HTTP 500）：cats down");
+  EXPECT_GT(status->property("paintedWidth").toDouble(), 0);
+  EXPECT_TRUE(subtitle->property("text").toString().contains("共 12 个行业方案"));
+
+  platform_->reset();
+  refresh_page(app, 7);
+  ASSERT_TRUE(test::wait_until([&] { return app.solution_categories().size() == 8; }));
+  QCoreApplication::processEvents();
   EXPECT_EQ(test::find_item(page, "solutionsStatus")->property("text").toString(),
             "共 12 个行业方案；价格与 ROI 为示例估算，以试点验收为准");
   test::save_shot(root.window()->grabWindow(), "solutions_window");

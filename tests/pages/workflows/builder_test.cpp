@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/url_path.h"
+#include "common/qtext.h"
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 #include "ent-app/main/pages/workflows/workflows.h"
 
@@ -78,16 +80,35 @@ TEST(PendingApprovalBuilder, FieldFallbacks) {
       {"run_id":5,"workflow_run_id":"wfr-3"}
   ]})");
   const WorkflowsSnapshot s = snapshot_of(answers(json::parse(R"({"workflows":[],"count":0})"), pending, runs));
-  ASSERT_EQ(s.approvals.size(), 5u);
+  ASSERT_EQ(s.approvals.size(), 4u);  // "not an object" makes no row
   const std::vector<PendingApproval> expected = {
       {"采购比价审批", "部门经理", "run-b", "wft-1", "03-07T09:03", "wfr-1", "采购审批流"},
       {"供应商合同签字", "", "wfr-2", "id-2", "03-06T15:40", "wfr-2", ""},
       {"按名称", "", "wfr-3", "id-3", "03-06 15:40", "wfr-3", ""},
       {"", "", "", "", "", "", ""},
-      {"", "", "", "", "", "", ""},
   };
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.approvals[i], expected[i]) << i;
-  EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 5 项（/api/ent/workflow/tasks/pending）");
+  EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 4 项（/api/ent/workflow/tasks/pending）");
+}
+
+// The row the window gets shows its texts on one line, while the ids that make the approve key go as sent.
+TEST(PendingApprovalBuilder, WindowRowFlattensTextsNotIds) {
+  PendingApproval p;
+  p.title = "合同\n续签";
+  p.workflow_name = "采购\t审批";
+  p.assignee_role = "部门\u2028经理";
+  p.time = "03-07\r\n09:03";
+  p.task_id = "t\n1";
+  p.run_id = "r\t1";
+  p.workflow_run_id = "w\u20281";
+  const QVariantMap row = p.to_variant();
+  EXPECT_EQ(row["title"].toString(), "合同 续签");
+  EXPECT_EQ(row["workflow_name"].toString(), "采购 审批");
+  EXPECT_EQ(row["assignee_role"].toString(), "部门 经理");
+  EXPECT_EQ(row["time"].toString(), "03-07 09:03");
+  EXPECT_EQ(row["task_id"].toString(), "t\n1");
+  EXPECT_EQ(row["run_id"].toString(), "r\t1");
+  EXPECT_EQ(row["workflow_run_id"].toString(), QString::fromUtf8("w\u20281"));
 }
 
 TEST(PendingApprovalBuilder, FailedRunsLeaveTheTaskRunUnresolved) {
@@ -131,6 +152,15 @@ TEST(WorkflowsBuilder, StatusAndFailures) {
   EXPECT_TRUE(s.flows.empty());
   EXPECT_TRUE(s.approvals.empty());
   EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 0 项（/api/ent/workflow/tasks/pending）");
+
+  // Elements that are no objects make no row; the status counts only the rows made.
+  s = snapshot_of(answers(json::parse(R"({"workflows":[7,"x",null,[],{"name":"a"}],"count":1})"),
+                          json::parse(R"({"pending":[1,{"name":"x","task_id":"t1"},false]})"), runs));
+  ASSERT_EQ(s.flows.size(), 1u);
+  EXPECT_EQ(s.flows[0].name, "a");
+  ASSERT_EQ(s.approvals.size(), 1u);
+  EXPECT_EQ(s.approvals[0].task_id, "t1");
+  EXPECT_EQ(s.status, "工作流引擎：1 个流程；待审批 1 项（/api/ent/workflow/tasks/pending）");
 
   // Flows fail: only the mapped text, whatever the other answers hold.
   a = answers(flows, pending, runs);

@@ -27,7 +27,7 @@ class WorkflowsLoader : public test::PlatformTest {
   static bool load(App &app) {
     app.set_workflow_status({});
     refresh_page(app, 2);
-    return test::wait_until([&] { return !app.workflow_status().isEmpty(); });
+    return test::wait_until([&] { return !app.workflow_status().isEmpty() && !test::loading_text(app.workflow_status()); });
   }
 
   static QStringList lines(const App &app) {

@@ -8,9 +8,13 @@
 
 #include <memory>
 
+#include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/pages/workflows/run_query.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
@@ -221,7 +225,7 @@ TEST_F(WorkflowsPageTest, HiddenRowsShowABarAndLongStatusLinesElide) {
   for (int i = 0; i < 12; ++i) flows.append(flow("流程 " + QString::number(i), "内置"));
   QStringList lines;
   for (int i = 0; i < 34; ++i) lines.append("第 " + QString::number(i + 1) + " 行：审批意见与附件说明");
-  const QString long_id = "wfr-" + QString("0123456789abcdef").repeated(12);
+  const QString long_id = "wfr-" + QString("0123456789abcdef").repeated(24);
   const QString long_status = "GET /api/ent/workflow/run/" + long_id + " · 返回 34 行";
   for (const QSize size : {QSize(760, 786), QSize(1884, 1326)}) {
     SCOPED_TRACE(size.width());
@@ -281,6 +285,87 @@ TEST_F(WorkflowsPageTest, ExtraHeightGoesToTheStretchingCards) {
 }
 
 // The page in the real window, loaded and queried through the installed handlers.
+// The page in the narrowest window and in a 2560 x 1440 one.
+const QSize kPageSizes[] = {QSize(750, 640), QSize(2286, 1362)};
+
+// However long the title or the detail line, "审批通过" keeps its cell at the row's right end inside the list,
+// and the texts are cut where the button's cell begins.
+TEST(WorkflowsApprovalRows, ButtonStaysInReachOfLongTexts) {
+  const QString long_title = QString("供应商年度框架合同续签及付款周期调整审批").repeated(6);
+  const QString long_role = QString("华东区域采购与供应链管理中心部门经理").repeated(6);
+  for (const QSize size : kPageSizes) {
+    test::QmlItem page("WorkflowsPage.qml", true, size);
+    ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+    QVariantMap long_meta = approval("采购比价审批", "t2", "r2", "w2");
+    long_meta["assignee_role"] = long_role;
+    page.set("pending_approvals", QVariantList{approval("采购比价审批", "t1", "r1", "w1"),
+                                               approval(long_title, "t3", "r3", "w3"), long_meta,
+                                               approval(long_title, "t4", "", "w4", false)});
+    page.grab();
+    QQuickItem *list = test::find_item(page.item(), "approvalList");
+    ASSERT_NE(list, nullptr);
+    const auto texts = visible_items(page.item(), "approvalTexts");
+    ASSERT_EQ(texts.size(), 4);
+    // Where the list shows its bar, the rows end where the bar begins.
+    QQuickItem *bar = test::find_item(list, "approvalListScroll");
+    ASSERT_NE(bar, nullptr);
+    const qreal free_width = bar->isVisible() ? bar->mapToItem(list, QPointF(0, 0)).x() : list->width();
+    for (QQuickItem *column : texts) {
+      SCOPED_TRACE(size.width());
+      QQuickItem *row = column->parentItem();
+      QQuickItem *end = test::find_item(row, "approveButton");
+      if (end == nullptr || !end->isVisible()) end = test::find_item(row, "approvalUnresolved");
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(row->width(), free_width);
+      EXPECT_NEAR(end->x() + end->width(), row->width() - 8, 0.5);
+      EXPECT_NEAR(column->x() + column->width(), end->x() - 10, 0.5);
+      EXPECT_TRUE(column->clip());
+      QQuickItem *title = test::find_item(column, "approvalTitle");
+      QQuickItem *meta = test::find_item(column, "approvalMeta");
+      // Neither wrapped nor elided: one line, cut by the column.
+      EXPECT_EQ(title->property("lineCount").toInt(), 1);
+      EXPECT_FALSE(title->property("truncated").toBool());
+      EXPECT_EQ(meta->property("lineCount").toInt(), 1);
+    }
+    // The short row's texts are whole; the button can be pressed in every row.
+    EXPECT_GE(texts[0]->width(), test::find_item(texts[0], "approvalTitle")->implicitWidth());
+    QSignalSpy actions(page.item(), SIGNAL(result_action(QString)));
+    for (QQuickItem *button : visible_items(page.item(), "approveButton")) click(page.window(), button);
+    ASSERT_EQ(actions.count(), 3);
+    EXPECT_EQ(actions[1][0].toString(), "approve:t3|r3|w3");
+    EXPECT_EQ(actions[2][0].toString(), "approve:t2|r2|w2");
+    test::save_shot(page.window(), QStringLiteral("workflows-long-approvals-%1").arg(size.width()));
+  }
+}
+
+// A step output or an error holding line breaks is drawn on its run line as one line, nothing cut that fits.
+TEST(WorkflowsRunLines, PlatformLineBreaksDrawOneLine) {
+  const auto answer = nlohmann::json::parse(R"({"run": {"workflow_name": "合同审查\n流程", "status": "waiting",
+      "error": "节点超时\r\n请重试\u2028稍后", "context": {"steps": {
+        "1_extract": {"status": "done", "output": "## 关键条款\n付款周期 60 天\t违约金 5%"},
+        "2_review": {"status": "done", "output": "风险\u2029提示\u0007"}}}}})");
+  const std::vector<std::string> lines = run_query_lines(answer, "wfr-88");
+  for (const QSize size : kPageSizes) {
+    SCOPED_TRACE(size.width());
+    test::QmlItem page("WorkflowsPage.qml", true, size);
+    ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+    page.set("run_query_lines", vestria::line_items(lines));
+    page.grab();
+    const auto rows = visible_items(page.item(), "runLine");
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(text_of(rows[0]), "工作流：合同审查 流程（wfr-88）");
+    EXPECT_EQ(text_of(rows[2]), "错误：节点超时 请重试 稍后");
+    EXPECT_EQ(text_of(rows[3]), "1_extract：done · ## 关键条款 付款周期 60 天 违约金 5%");
+    EXPECT_EQ(text_of(rows[4]), "2_review：done · 风险 提示");
+    for (QQuickItem *row : rows) {
+      EXPECT_EQ(row->property("lineCount").toInt(), 1) << text_of(row).toStdString();
+      EXPECT_FALSE(row->property("truncated").toBool()) << text_of(row).toStdString();
+      EXPECT_LE(row->property("paintedHeight").toReal(), row->height());
+      EXPECT_NEAR(row->property("paintedWidth").toReal(), row->implicitWidth(), 0.01);
+    }
+  }
+}
+
 TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
   sample::SamplePlatform platform;
   ASSERT_GT(platform.start(), 0);
@@ -322,6 +407,79 @@ TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(text_of(visible_items(page, "runIdInput").value(0)), "");
   EXPECT_EQ(visible_items(page, "runLine").size(), 4);
+}
+
+// Rows followed through the real handlers: an all-empty row and a row without its task run are refused on
+// this page, in the failure colour, replacing the earlier green notice, and post nothing (not even to the
+// run the result page holds); a failed pending list is not shown as "no tasks".
+TEST(WorkflowsWindow, RowRefusalsAndAFailedPendingListAreSaidOnThePage) {
+  sample::SamplePlatform platform;
+  ASSERT_GT(platform.start(), 0);
+  test::use_state_client(platform.base_url(), platform.issue_token("member", ""));
+  app_state_lock()->clear_tenant_data();
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_callbacks(app);
+  app.set_logged_in(true);
+  app.set_screen(1);
+  app.set_page_index(2);
+  refresh_page(app, 2);
+  QQuickItem *page = root.find("workflowsPage");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return visible_items(page, "approveButton").size() == 2; }));
+
+  // A real approval first: its notice is green.
+  app.set_workflow_status(QString());
+  click(root.window(), visible_items(page, "approveButton").front());
+  ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("工作流引擎"); }));
+  QQuickItem *notice = visible_items(page, "approvalNotice").value(0);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(text_of(notice).startsWith("已通过")) << text_of(notice).toStdString();
+  EXPECT_EQ(notice->property("color").value<QColor>(), QColor("#6F9E6A"));
+
+  app_state_lock()->current_run_id = "run-unrelated";
+  const struct {
+    const char *name;
+    QVariantMap row;
+    const char *shown;
+  } cases[] = {
+      {"all-empty row", approval("", "", "", ""), "操作失败：审批标识不完整，请刷新「待我审批」后再试"},
+      {"row without its task run", approval("合同签字", "t9", "", "w9"),
+       "操作失败：这条审批找不到对应的任务运行号（可能是在企业端网页发起的）。请到企业端审批，或在桌面端重新发起该流程后再审批。"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    app.set_pending_approvals({c.row});
+    platform.clear_requests();
+    const auto buttons = visible_items(page, "approveButton");
+    ASSERT_EQ(buttons.size(), 1);
+    click(root.window(), buttons.front());
+    notice = visible_items(page, "approvalNotice").value(0);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(text_of(notice), c.shown);
+    EXPECT_GT(notice->property("paintedWidth").toDouble(), 0);
+    EXPECT_EQ(notice->property("color").value<QColor>(), QColor("#C0573F"));
+    QCoreApplication::processEvents();
+    for (const auto &r : platform.requests()) ADD_FAILURE() << "sent " << r.method << " " << r.target;
+  }
+  test::save_shot(root.window()->grabWindow(), "workflows-row-refused");
+
+  // The pending list fails: its empty state gives the failure, not "no tasks".
+  sample::Fault down;
+  down.method = "GET";
+  down.path = "/api/ent/workflow/tasks/pending";
+  down.status = 500;
+  down.body = R"({"error":"queue down"})";
+  platform.set_fault(down);
+  refresh_page(app, 2);
+  ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("待审批接口不可用："); }));
+  QQuickItem *empty = visible_items(page, "approvalEmptyState").value(0);
+  ASSERT_NE(empty, nullptr);
+  QQuickItem *empty_text = test::find_item(empty, "emptyStateText");
+  EXPECT_EQ(text_of(empty_text), "待审批接口不可用：平台返回错误（HTTP 500）：queue down");
+  EXPECT_GT(empty_text->property("paintedWidth").toDouble(), 0);
+  app_state_lock()->clear_tenant_data();
 }
 
 } // namespace

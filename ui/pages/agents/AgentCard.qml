@@ -85,9 +85,9 @@ Rectangle {
             Layout.fillWidth: false
             spacing: 2
             Layout.fillHeight: true
-            Layout.minimumWidth: Math.max(nameLine.implicitWidth,
-                                          Math.min(detailLine.implicitWidth, ellipsis.advanceWidth))
-            Layout.preferredWidth: Math.max(nameLine.implicitWidth, detailLine.implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(Math.max(nameLine.implicitWidth,
+                                                       Math.min(detailLine.implicitWidth, ellipsis.advanceWidth)))
+            Layout.preferredWidth: Ui.cell_width(Math.max(nameLine.implicitWidth, detailLine.implicitWidth))
 
             Text {
                 id: nameLine
@@ -130,7 +130,7 @@ Rectangle {
             id: statusText
             objectName: "agentStatus"
             Layout.fillHeight: true
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
             text: card.field("status_label")
             textFormat: Text.PlainText
             font.pixelSize: Theme.font_small
@@ -143,7 +143,7 @@ Rectangle {
         Text {
             id: chevronText
             Layout.fillHeight: true
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
             text: "›"
             font.pixelSize: Theme.font_page
             color: Theme.accent

@@ -4,12 +4,14 @@ import QtQuick.Layouts
 import Vestria
 
 // Sub-page 0 of the agents page: the fixed header, the agent cards and, while there are no rows yet, the
-// loading empty state at the bottom.
+// loading empty state at the bottom. A failed load is said in place of the loading text when nothing has
+// loaded, and under the header beside the kept cards otherwise.
 ColumnLayout {
     id: view
     objectName: "agentListView"
 
     required property var agent_rows
+    required property string load_error
     readonly property int row_count: agent_rows && agent_rows.length !== undefined ? agent_rows.length : 0
 
     signal select_agent(int index)
@@ -21,6 +23,11 @@ ColumnLayout {
         Layout.fillWidth: true
         title: "12 岗位智能体"
         subtitle: "点卡片选岗位 → 选任务模板 → 填表单 → 真实执行（接口 /api/ent/agents/{id}/tasks/{task_id}/run）"
+    }
+
+    AgentsLoadError {
+        objectName: "agentsLoadError"
+        text: view.row_count > 0 ? view.load_error : ""
     }
 
     AgentsCardList {
@@ -48,7 +55,7 @@ ColumnLayout {
         active: view.row_count === 0
         delegate: EmptyState {
             objectName: "agentsEmptyState"
-            text: "正在读取 /api/ent/agents …"
+            text: view.load_error !== "" ? view.load_error : "正在读取 /api/ent/agents …"
             Layout.fillWidth: true
             Layout.preferredHeight: 54
             Layout.minimumHeight: 54

@@ -10,9 +10,9 @@ Rectangle {
 
     implicitWidth: label.implicitWidth
     implicitHeight: 34
-    Layout.preferredWidth: label.implicitWidth
-    Layout.minimumWidth: label.implicitWidth
-    Layout.maximumWidth: label.implicitWidth
+    Layout.preferredWidth: Ui.cell_width(label.implicitWidth)
+    Layout.minimumWidth: Ui.cell_width(label.implicitWidth)
+    Layout.maximumWidth: Ui.cell_width(label.implicitWidth)
     Layout.preferredHeight: 34
     Layout.minimumHeight: 34
     Layout.maximumHeight: 34

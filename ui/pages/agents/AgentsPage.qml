@@ -12,6 +12,7 @@ Item {
     property int agents_subpage: 0
     property var agents: []
     property string run_status: ""
+    property string agents_list_error: ""
     property string agent_tasks_title: ""
     property string agent_tasks_note: ""
     property var task_templates: []
@@ -65,6 +66,7 @@ Item {
                 Layout.maximumWidth: Infinity
                 Layout.maximumHeight: Infinity
                 agent_rows: page.agents
+                load_error: page.agents_list_error
                 onSelect_agent: function (index) { page.select_agent(index) }
             }
         }
@@ -82,6 +84,7 @@ Item {
                 agent_name: page.agent_tasks_title
                 agent_subtitle: page.agent_tasks_note
                 template_rows: page.task_templates
+                load_error: page.agents_list_error
                 onBack_clicked: page.agents_page_back()
                 onSelect_task_template: function (index) { page.select_task_template(index) }
             }

@@ -24,7 +24,7 @@ RowLayout {
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         Layout.fillHeight: true
-        Layout.minimumWidth: implicitWidth
+        Layout.minimumWidth: Ui.cell_width(implicitWidth)
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -36,8 +36,8 @@ RowLayout {
             objectName: "export_" + modelData
             label: modelData
             Layout.alignment: Qt.AlignTop
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             onClicked: bar.export_result_clicked(modelData)
         }
     }
@@ -47,8 +47,8 @@ RowLayout {
         label: "转交给下一位 →"
         accent: true
         Layout.alignment: Qt.AlignTop
-        Layout.minimumWidth: implicitWidth
-        Layout.maximumWidth: implicitWidth
+        Layout.minimumWidth: Ui.cell_width(implicitWidth)
+        Layout.maximumWidth: Ui.cell_width(implicitWidth)
         onClicked: bar.hand_on_result()
     }
 
@@ -56,8 +56,8 @@ RowLayout {
         objectName: "moreToggle"
         label: bar.toggle_label
         Layout.alignment: Qt.AlignTop
-        Layout.minimumWidth: implicitWidth
-        Layout.maximumWidth: implicitWidth
+        Layout.minimumWidth: Ui.cell_width(implicitWidth)
+        Layout.maximumWidth: Ui.cell_width(implicitWidth)
         onClicked: bar.toggle_result_more()
     }
 
@@ -81,8 +81,8 @@ RowLayout {
         // A cell without fillWidth keeps its preferred width; with it, and capped at the natural width, the
         // status gives way down to "…" while the filler takes any surplus.
         Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
-        Layout.minimumWidth: Math.min(implicitWidth, Math.ceil(ellipsis.advanceWidth))
+        Layout.maximumWidth: Ui.cell_width(implicitWidth)
+        Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, ellipsis.advanceWidth))
         Accessible.role: Accessible.StaticText
         Accessible.name: text
 

@@ -28,8 +28,8 @@ RowLayout {
             label: modelData.label
             opacity: guarded && !panel.result_awaiting_approval ? 0.4 : 1
             Layout.alignment: Qt.AlignTop
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             onClicked: {
                 if (!guarded || panel.result_awaiting_approval) panel.result_action(modelData.action)
             }
@@ -51,8 +51,8 @@ RowLayout {
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
         Layout.fillHeight: true
-        Layout.minimumWidth: implicitWidth
-        Layout.maximumWidth: implicitWidth
+        Layout.minimumWidth: Ui.cell_width(implicitWidth)
+        Layout.maximumWidth: Ui.cell_width(implicitWidth)
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

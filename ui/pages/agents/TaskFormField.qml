@@ -24,7 +24,7 @@ Item {
     readonly property real natural_height: label.implicitHeight + 42
 
     implicitHeight: natural_height
-    Layout.minimumWidth: label.implicitWidth
+    Layout.minimumWidth: Ui.cell_width(label.implicitWidth)
 
     Text {
         id: label

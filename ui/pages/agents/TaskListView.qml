@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Layouts
 import Vestria
 
-// Sub-page 1 of the agents page: back button, the chosen agent's name and subtitle, and its template cards.
+// Sub-page 1 of the agents page: back button, the chosen agent's name and subtitle, a failed list load and
+// the template cards.
 ColumnLayout {
     id: view
     objectName: "taskListView"
@@ -11,6 +12,7 @@ ColumnLayout {
     required property string agent_name
     required property string agent_subtitle
     required property var template_rows
+    required property string load_error
 
     signal back_clicked()
     signal select_task_template(int index)
@@ -51,6 +53,11 @@ ColumnLayout {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+    }
+
+    AgentsLoadError {
+        objectName: "templatesLoadError"
+        text: view.load_error
     }
 
     AgentsCardList {

@@ -40,8 +40,8 @@ ColumnLayout {
             objectName: "backButton"
             label: "‹ 返回任务列表"
             Layout.alignment: Qt.AlignTop
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             onClicked: view.agents_page_back()
         }
 
@@ -55,8 +55,8 @@ ColumnLayout {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.NoWrap
             Layout.fillHeight: true
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -70,8 +70,8 @@ ColumnLayout {
                 colour: view.result_badge_colour
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredHeight: 20
-                Layout.minimumWidth: implicitWidth
-                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                Layout.maximumWidth: Ui.cell_width(implicitWidth)
             }
         }
 
@@ -92,8 +92,8 @@ ColumnLayout {
             elide: Text.ElideRight
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
-            Layout.minimumWidth: Math.min(implicitWidth, Math.ceil(metaEllipsis.advanceWidth))
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, metaEllipsis.advanceWidth))
             Accessible.role: Accessible.StaticText
             Accessible.name: text
 

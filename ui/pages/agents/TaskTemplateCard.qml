@@ -87,11 +87,11 @@ Rectangle {
             Layout.fillWidth: false
             spacing: 3
             Layout.fillHeight: true
-            Layout.minimumWidth: Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
-                                          Math.min(taglineLine.implicitWidth, taglineEllipsis.advanceWidth),
-                                          Math.min(descLine.implicitWidth, descEllipsis.advanceWidth))
-            Layout.preferredWidth: Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
-                                            taglineLine.implicitWidth, descLine.implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
+                                                       Math.min(taglineLine.implicitWidth, taglineEllipsis.advanceWidth),
+                                                       Math.min(descLine.implicitWidth, descEllipsis.advanceWidth)))
+            Layout.preferredWidth: Ui.cell_width(Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
+                                                         taglineLine.implicitWidth, descLine.implicitWidth))
 
             Text {
                 id: nameLine
@@ -160,7 +160,7 @@ Rectangle {
         Text {
             id: chevronText
             Layout.fillHeight: true
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
             text: "›"
             font.pixelSize: Theme.font_page
             color: Theme.accent

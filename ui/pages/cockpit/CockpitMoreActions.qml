@@ -21,9 +21,9 @@ Item {
             id: refreshButton
             objectName: "moreRefreshButton"
             label: "刷新驾驶舱"
-            Layout.preferredWidth: implicitWidth
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             Layout.preferredHeight: 38
             onClicked: group.refresh_clicked()
         }
@@ -31,9 +31,9 @@ Item {
             id: demoButton
             objectName: "moreDemoButton"
             label: group.demo_view ? "退出演示视图" : "演示视图"
-            Layout.preferredWidth: implicitWidth
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             Layout.preferredHeight: 38
             onClicked: group.demo_view_clicked()
         }
@@ -41,9 +41,9 @@ Item {
             id: approvalsButton
             objectName: "moreApprovalsButton"
             label: "查审批"
-            Layout.preferredWidth: implicitWidth
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             Layout.preferredHeight: 38
             onClicked: group.approvals_clicked()
         }

@@ -56,7 +56,7 @@ Item {
     // A status word and its count in the head of the recent runs.
     component CountChip: StatusChip {
         Layout.alignment: Qt.AlignTop
-        Layout.preferredWidth: implicitWidth
+        Layout.preferredWidth: Ui.cell_width(implicitWidth)
         Layout.preferredHeight: 18
         Layout.maximumHeight: 18
     }
@@ -65,7 +65,7 @@ Item {
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
         Layout.fillHeight: true
-        Layout.minimumWidth: implicitWidth
+        Layout.minimumWidth: Ui.cell_width(implicitWidth)
     }
 
     // The duty roster and recent runs cards: frame, title and scrolling list.
@@ -81,7 +81,7 @@ Item {
         font.weight: 600
         color: Theme.text
         Layout.fillHeight: true
-        Layout.minimumWidth: implicitWidth
+        Layout.minimumWidth: Ui.cell_width(implicitWidth)
     }
     component CardList: ListView {
         Layout.fillWidth: true
@@ -180,7 +180,7 @@ Item {
                             font.pixelSize: Theme.font_caption
                             color: Theme.text_faint
                             Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
+                            Layout.minimumWidth: Ui.cell_width(implicitWidth)
                         }
                     }
 
@@ -234,7 +234,7 @@ Item {
                             color: Theme.text_faint
                             verticalAlignment: Text.AlignVCenter
                             Layout.fillHeight: true
-                            Layout.minimumWidth: implicitWidth
+                            Layout.minimumWidth: Ui.cell_width(implicitWidth)
                         }
                     }
 
@@ -286,9 +286,9 @@ Item {
                 border_colour: Theme.accent
                 label_colour: Theme.on_accent
                 Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: implicitWidth
-                Layout.minimumWidth: implicitWidth
-                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: Ui.cell_width(implicitWidth)
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                Layout.maximumWidth: Ui.cell_width(implicitWidth)
                 Layout.preferredHeight: 38
                 onClicked: page.start_task_shortcut()
             }
@@ -296,9 +296,9 @@ Item {
                 objectName: "moreActionsButton"
                 label: page.more_actions_label
                 Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: implicitWidth
-                Layout.minimumWidth: implicitWidth
-                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: Ui.cell_width(implicitWidth)
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                Layout.maximumWidth: Ui.cell_width(implicitWidth)
                 Layout.preferredHeight: 38
                 onClicked: page.toggle_quick_actions()
             }
@@ -308,7 +308,7 @@ Item {
                 delegate: CockpitMoreActions {
                     objectName: "moreActions"
                     Layout.alignment: Qt.AlignTop
-                    Layout.preferredWidth: implicitWidth
+                    Layout.preferredWidth: Ui.cell_width(implicitWidth)
                     Layout.minimumWidth: Layout.preferredWidth
                     Layout.maximumWidth: Layout.preferredWidth
                     Layout.preferredHeight: 38
@@ -329,8 +329,8 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.NoWrap
                 Layout.fillHeight: true
-                Layout.minimumWidth: implicitWidth
-                Layout.preferredWidth: implicitWidth
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                Layout.preferredWidth: Ui.cell_width(implicitWidth)
             }
             Text {
                 objectName: "cockpitSource"
@@ -346,9 +346,9 @@ Item {
                 Layout.fillHeight: true
                 Layout.fillWidth: true
                 // Layouts round cell widths; a fraction short would already elide.
-                Layout.preferredWidth: Math.ceil(implicitWidth)
-                Layout.maximumWidth: Math.ceil(implicitWidth)
-                Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), sourceEllipsis.implicitWidth)
+                Layout.preferredWidth: Ui.cell_width(implicitWidth)
+                Layout.maximumWidth: Ui.cell_width(implicitWidth)
+                Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, sourceEllipsis.implicitWidth))
             }
         }
     }

@@ -63,7 +63,7 @@ Rectangle {
                 font.pixelSize: Theme.font_body
                 font.weight: 600
                 color: Theme.text
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
             }
             Text {
                 id: codeText
@@ -72,7 +72,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
             }
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0; Layout.fillHeight: true }
@@ -85,7 +85,7 @@ Rectangle {
             color: Theme.ok
             verticalAlignment: Text.AlignVCenter
             Layout.fillHeight: true
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
         }
     }
 }

@@ -32,7 +32,7 @@ Rectangle {
             font.weight: 700
             verticalAlignment: Text.AlignVCenter
             Layout.fillHeight: true
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
         }
         Text {
             objectName: "tipsBody"
@@ -54,9 +54,9 @@ Rectangle {
             border_colour: Theme.accent
             label_colour: Theme.on_accent
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: implicitWidth
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             Layout.preferredHeight: 26
             onClicked: card.try_task_clicked()
         }
@@ -65,9 +65,9 @@ Rectangle {
             label: "看 190 个岗位"
             button_height: 26
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: implicitWidth
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             Layout.preferredHeight: 26
             onClicked: card.view_roles_clicked()
         }
@@ -76,9 +76,9 @@ Rectangle {
             label: "知道了"
             button_height: 26
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: implicitWidth
-            Layout.minimumWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
             Layout.preferredHeight: 26
             onClicked: card.dismiss_clicked()
         }

@@ -50,13 +50,13 @@ Rectangle {
                 wrapMode: Text.NoWrap
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumWidth: Math.min(implicitWidth, ellipsis.implicitWidth)
+                Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, ellipsis.implicitWidth))
             }
             StatusChip {
                 objectName: "runStatusChip"
                 text: row.field("status")
                 Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: implicitWidth
+                Layout.preferredWidth: Ui.cell_width(implicitWidth)
                 Layout.preferredHeight: 20
                 Layout.maximumHeight: 20
             }
@@ -66,7 +66,7 @@ Rectangle {
                 delegate: CockpitButton {
                     objectName: "runRetryButton"
                     Layout.alignment: Qt.AlignTop
-                    Layout.preferredWidth: implicitWidth
+                    Layout.preferredWidth: Ui.cell_width(implicitWidth)
                     Layout.minimumWidth: Layout.preferredWidth
                     Layout.maximumWidth: Layout.preferredWidth
                     Layout.preferredHeight: 22
@@ -90,7 +90,7 @@ Rectangle {
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
                 Layout.fillHeight: true
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
             Text {
@@ -100,7 +100,7 @@ Rectangle {
                 font.pixelSize: Theme.font_caption
                 color: row.field("mode") === "llm" ? Theme.accent : Theme.text_muted
                 Layout.fillHeight: true
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
             }
             Text {
                 objectName: "runCost"
@@ -109,7 +109,7 @@ Rectangle {
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
                 Layout.fillHeight: true
-                Layout.minimumWidth: implicitWidth
+                Layout.minimumWidth: Ui.cell_width(implicitWidth)
             }
         }
 

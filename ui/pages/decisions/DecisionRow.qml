@@ -18,17 +18,30 @@ Rectangle {
     color: Theme.row
     radius: Theme.radius_chip
 
+    // Each cell gets its preferred width plus half the spare width; short of room, the status keeps its full
+    // width and the texts give way, down to one "…". (The layout alone would share in proportion to the texts.)
+    readonly property real texts_width: Ui.cell_width(Math.max(titleText.implicitWidth, metaText.implicitWidth))
+    readonly property real texts_min_width: Ui.cell_width(Math.max(Math.min(titleText.implicitWidth, titleEllipsis.advanceWidth),
+                                                                    Math.min(metaText.implicitWidth, metaEllipsis.advanceWidth)))
+    readonly property real status_width: Ui.cell_width(statusText.implicitWidth)
+    readonly property real spare_width: width - 14 - 10 - texts_width - status_width
+
     RowLayout {
         anchors.fill: parent
         anchors.margins: 7
         spacing: 10
 
         ColumnLayout {
+            objectName: "decisionTexts"
             Layout.fillHeight: true
             Layout.fillWidth: true
+            Layout.minimumWidth: row.texts_min_width
+            Layout.preferredWidth: Math.max(row.texts_min_width,
+                                            row.texts_width + (row.spare_width > 0 ? row.spare_width / 2 : row.spare_width))
             spacing: 1
 
             Text {
+                id: titleText
                 objectName: "decisionTitle"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -41,6 +54,7 @@ Rectangle {
             }
 
             Text {
+                id: metaText
                 objectName: "decisionMeta"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -54,10 +68,12 @@ Rectangle {
         }
 
         Text {
+            id: statusText
             objectName: "decisionStatus"
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: row.status_width
+            Layout.preferredWidth: row.status_width + Math.max(0, row.spare_width / 2)
             text: row.field("status")
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
@@ -65,5 +81,16 @@ Rectangle {
             font.pixelSize: Theme.font_small
             color: row.field("status") === "待决策" ? Theme.accent : Theme.text_muted
         }
+    }
+
+    TextMetrics {
+        id: titleEllipsis
+        font.pixelSize: Theme.font_body
+        text: "…"
+    }
+    TextMetrics {
+        id: metaEllipsis
+        font.pixelSize: Theme.font_caption
+        text: "…"
     }
 }

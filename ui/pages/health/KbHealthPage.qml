@@ -64,9 +64,9 @@ Item {
                     Rectangle {
                         id: refreshButton
                         objectName: "kbHealthRefresh"
-                        Layout.preferredWidth: refreshLabel.implicitWidth
-                        Layout.minimumWidth: refreshLabel.implicitWidth
-                        Layout.maximumWidth: refreshLabel.implicitWidth
+                        Layout.preferredWidth: Ui.cell_width(refreshLabel.implicitWidth)
+                        Layout.minimumWidth: Ui.cell_width(refreshLabel.implicitWidth)
+                        Layout.maximumWidth: Ui.cell_width(refreshLabel.implicitWidth)
                         Layout.preferredHeight: 24
                         Layout.alignment: Qt.AlignTop
                         color: Theme.button

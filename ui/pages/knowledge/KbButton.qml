@@ -10,9 +10,9 @@ Rectangle {
     property bool gold: false
     signal clicked()
 
-    Layout.preferredWidth: labelText.implicitWidth
-    Layout.minimumWidth: labelText.implicitWidth
-    Layout.maximumWidth: labelText.implicitWidth
+    Layout.preferredWidth: Ui.cell_width(labelText.implicitWidth)
+    Layout.minimumWidth: Ui.cell_width(labelText.implicitWidth)
+    Layout.maximumWidth: Ui.cell_width(labelText.implicitWidth)
     Layout.preferredHeight: 38
     height: 38
     color: gold ? Theme.accent : Theme.button

@@ -15,6 +15,8 @@ Item {
     required property int skin_index
     required property bool motion_enabled
     required property int portal_theme_index
+    // One line once an appearance choice could not be saved; empty otherwise.
+    property string prefs_notice: ""
 
     signal reload_page(int page)
     signal logout()
@@ -25,7 +27,7 @@ Item {
     signal choose_portal_theme(int index)
     signal reset_portal_theme()
 
-    readonly property real column_height: header.height + 12 + skins.height + 12 + themes.height + 12
+    readonly property real column_height: skins.y + skins.height + 12 + themes.height + 12
                                           + status.implicitHeight
     readonly property real column_min_width: Math.max(74, skins.implicitWidth, themes.implicitWidth,
                                                       status.implicitWidth)
@@ -68,10 +70,24 @@ Item {
             subtitle: "外观 · 账号 · 接口 · 合规信息 · 12 套皮肤一键切换"
         }
 
+        Text {
+            id: prefsNotice
+            objectName: "prefsNotice"
+            x: 0
+            y: header.height + 12
+            width: page.width
+            visible: page.prefs_notice !== ""
+            text: page.prefs_notice
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.font_small
+            color: Theme.accent
+        }
+
         SkinsSection {
             id: skins
             objectName: "skinsSection"
-            y: header.height + 12
+            y: prefsNotice.visible ? prefsNotice.y + prefsNotice.height + 8 : header.height + 12
             width: page.width
             skin_index: page.skin_index
             motion_enabled: page.motion_enabled

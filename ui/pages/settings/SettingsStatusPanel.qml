@@ -22,11 +22,9 @@ Item {
     implicitWidth: Math.max(74, row_min_width)
     implicitHeight: 300 + 12 + 96 + 12 + 92 + 12 + row_height
 
-    // 10.5 px has no integer pixel size: ask for the same size in points of this screen.
-    function px_font(px) {
-        var dpi = Screen.logicalPixelDensity * 25.4
-        return dpi > 0 ? px * 72 / dpi : px * 0.75
-    }
+    // 10.5 px has no integer pixel size: the same size in points, through the shared conversion (the
+    // application's screens, known from the start, not this item's Screen, which follows its window).
+    function px_font(px) { return Ui.points(px) }
 
     Rectangle {
         objectName: "settingsInfoBox"

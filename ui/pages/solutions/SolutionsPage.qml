@@ -12,7 +12,7 @@ Item {
     property var solution_categories: []
     property var solution_entries: []
     property string solutions_status: ""
-    property string solutions_total_text: "70"
+    property string solutions_total_text: ""
 
     signal solution_category(string key)
 
@@ -41,8 +41,9 @@ Item {
             objectName: "solutionsHeader"
             Layout.fillWidth: true
             title: "行业方案"
-            subtitle: "接口 /api/ent/solutions/ · 共 " + page.solutions_total_text
-                      + " 个行业方案（价格与 ROI 为示例估算，以试点验收为准）"
+            subtitle: "接口 /api/ent/solutions/"
+                      + (page.solutions_total_text !== "" ? " · 共 " + page.solutions_total_text + " 个行业方案" : "")
+                      + "（价格与 ROI 为示例估算，以试点验收为准）"
         }
 
         Item {

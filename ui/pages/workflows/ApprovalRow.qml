@@ -22,12 +22,19 @@ Rectangle {
     color: Theme.row
     radius: Theme.radius_control
 
+    // The right end's cell: the button, or the note that stands in for it.
+    readonly property Item end_cell: row.run_resolved ? approveButton : unresolvedNote
+
+    // The texts take what the end cell leaves and are cut there, so a long title never pushes the button out.
     Column {
         id: textColumn
+        objectName: "approvalTexts"
         x: 8
         y: 8
+        width: Math.max(0, row.end_cell.x - 10 - x)
         height: 38
         spacing: 2
+        clip: true
 
         Text {
             objectName: "approvalTitle"
@@ -50,8 +57,9 @@ Rectangle {
     }
 
     CockpitButton {
+        id: approveButton
         objectName: "approveButton"
-        x: Math.max(textColumn.x + textColumn.width + 10, row.width - 8 - width)
+        x: row.width - 8 - width
         y: 8
         width: implicitWidth
         height: 28
@@ -65,8 +73,9 @@ Rectangle {
     }
 
     Text {
+        id: unresolvedNote
         objectName: "approvalUnresolved"
-        x: Math.max(textColumn.x + textColumn.width + 10, row.width - 8 - width)
+        x: row.width - 8 - width
         y: 8
         height: 28
         visible: !row.run_resolved

@@ -10,6 +10,8 @@ Rectangle {
 
     property var approvals: []
     property string approval_status: ""
+    // Why the pending list is empty when its request failed; empty when the platform answered.
+    property string failure_text: ""
 
     signal refresh()
     signal approve(string key)
@@ -63,6 +65,7 @@ Rectangle {
         objectName: "approvalEmptySlot"
         active: panel.empty_shown
         delegate: ApprovalEmptyState {
+            failure_text: panel.failure_text
             x: 12
             y: 12 + 24 + 6 + (panel.notice_shown ? panel.notice_height + 6 : 0)
             width: panel.width - 24

@@ -74,6 +74,8 @@ Item {
         height: min_height + page.share
         approvals: page.pending_approvals
         approval_status: page.approval_status
+        // A failed load (the flows, or the pending list alone) is not "no tasks".
+        failure_text: page.workflow_status.indexOf("接口不可用：") >= 0 ? page.workflow_status : ""
         onRefresh: page.refresh()
         onApprove: function (key) { page.approve(key) }
     }

@@ -6,10 +6,10 @@
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
-#include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/session/session_flow.h"
 
 namespace vestria {
@@ -52,26 +52,26 @@ std::optional<std::size_t> row_position(int index, std::size_t size) {
 QVariantMap AgentRow::to_variant() const {
   return RowMap()
       .add(QStringLiteral("code"), code)
-      .add(QStringLiteral("dept"), dept)
+      .line(QStringLiteral("dept"), dept)
       .add(QStringLiteral("initial"), initial)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("responsibility"), responsibility)
-      .add(QStringLiteral("status_label"), status_label);
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("responsibility"), responsibility)
+      .line(QStringLiteral("status_label"), status_label);
 }
 
 QVariantMap TaskTemplateRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("desc"), desc)
-      .add(QStringLiteral("format"), format)
-      .add(QStringLiteral("input_count_text"), input_count_text)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("tagline"), tagline);
+      .line(QStringLiteral("desc"), desc)
+      .line(QStringLiteral("format"), format)
+      .line(QStringLiteral("input_count_text"), input_count_text)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("tagline"), tagline);
 }
 
 QVariantMap FormFieldRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("label"), label)
-      .add(QStringLiteral("placeholder"), placeholder)
+      .line(QStringLiteral("label"), label)
+      .line(QStringLiteral("placeholder"), placeholder)
       .add(QStringLiteral("required"), required);
 }
 
@@ -103,6 +103,7 @@ TaskTemplate task_template_from(const json &element) {
   t.desc = json_string(element, "desc");
   t.format = json_string(element, "format");
   if (const json *inputs = json_array(element, "inputs")) {
+    // Every element holds its place: the form and the field count follow the template's own numbering.
     for (const json &e : *inputs) t.inputs.push_back(template_input_from(e));
   }
   return t;
@@ -115,7 +116,9 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
 std::vector<AgentSummary> agents_from_answer(const json &answer) {
   std::vector<AgentSummary> agents;
   if (const json *list = json_array(answer, "agents")) {
-    for (const json &e : *list) agents.push_back(agent_summary_from(e));
+    for (const json &e : *list) {
+      if (e.is_object()) agents.push_back(agent_summary_from(e));
+    }
   }
   return agents;
 }
@@ -123,7 +126,9 @@ std::vector<AgentSummary> agents_from_answer(const json &answer) {
 std::vector<TaskTemplate> templates_from_answer(const json &answer) {
   std::vector<TaskTemplate> templates;
   if (const json *list = json_array(answer, "tasks")) {
-    for (const json &e : *list) templates.push_back(task_template_from(e));
+    for (const json &e : *list) {
+      if (e.is_object()) templates.push_back(task_template_from(e));
+    }
   }
   return templates;
 }
@@ -158,10 +163,12 @@ std::string agent_tasks_path(std::string_view agent_id) {
 // ---- the catalogue ----
 
 AgentsOutcome load_agents() {
-  const ApiResult answer = [] {
-    auto exchange = exchange_lock();
-    return platform_call("GET", "/api/ent/agents");
-  }();
+  std::uint64_t session = 0;
+  {
+    auto state = app_state_lock();
+    session = state->session_number;
+  }
+  const ApiResult answer = platform_call("GET", "/api/ent/agents");
   if (!answer.ok()) {
     if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
     return AgentsFailed{api_error_message(answer.error())};
@@ -170,20 +177,25 @@ AgentsOutcome load_agents() {
   {
     auto state = app_state_lock();
     // A lock left behind by a failed thread keeps the previous list; the rows shown then come from that list,
-    // so a click still selects the agent its card shows.
+    // so a click still selects the agent its card shows. A load whose session ended meanwhile stores nothing:
+    // its rows are dropped as stale, and the cache belongs to the next session.
     if (state.abandoned()) agents = state->cached_agents;
-    else state->cached_agents = agents;
+    else if (state->session_number == session) state->cached_agents = agents;
   }
   return AgentsLoaded{agent_rows_of(agents)};
 }
 
 void apply_agents(App &app, const std::vector<AgentRow> &rows) {
   app.set_agents(to_variant_list(rows));
+  app.set_agents_list_error(QString());
   app.set_agents_subpage(0);
 }
 
 void apply_agents_failed(App &app, const std::string &message) {
-  app.set_run_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  const QString text = QStringLiteral("接口不可用：") + to_qstring(one_line(message));
+  app.set_run_status(text);
+  // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
+  app.set_agents_list_error(text);
 }
 
 void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
@@ -192,7 +204,7 @@ void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
   else handle_unauthorized(app, std::get<AgentsUnauthorized>(outcome).error.status);
 }
 
-void start_load_agents(App &app) { start_platform_job(app, load_agents, apply_agents_outcome, apply_agents_failed); }
+void start_load_agents(App &app) { start_page_load(app, 1, load_agents, apply_agents_outcome, apply_agents_failed); }
 
 // ---- the templates of one agent ----
 
@@ -215,10 +227,7 @@ void select_agent(App &app, int index) {
 }
 
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
-  const ApiResult answer = [&job] {
-    auto exchange = exchange_lock();
-    return platform_call("GET", agent_tasks_path(job.agent_id));
-  }();
+  const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id));
   // 401 included: the page stays and says so; the session check, not this list, ends a session.
   if (!answer.ok()) return AgentsFailed{api_error_message(answer.error())};
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
@@ -252,9 +261,10 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
 }
 
 void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
-  app.set_agent_tasks_title(to_qstring(loaded.agent_name));
-  app.set_agent_tasks_note(to_qstring(loaded.subtitle));
+  app.set_agent_tasks_title(to_qstring(one_line(loaded.agent_name)));
+  app.set_agent_tasks_note(to_qstring(one_line(loaded.subtitle)));
   app.set_task_templates(to_variant_list(loaded.rows));
+  app.set_agents_list_error(QString());
   app.set_agents_subpage(1);
 }
 
@@ -270,9 +280,9 @@ void select_task_template(App &app, int index) {
     state->selected_template = *pos;
   }
   app.set_form_fields(to_variant_list(form_rows_for(tpl)));
-  app.set_template_title(to_qstring(tpl.name));
+  app.set_template_title(to_qstring(one_line(tpl.name)));
   app.set_template_heading(to_qstring(dotted_pair(tpl.tagline, tpl.desc)));
-  app.set_template_detail(to_qstring(tpl.format));
+  app.set_template_detail(to_qstring(one_line(tpl.format)));
   app.set_template_hint(QStringLiteral("输入后点「开始执行」，产出写入任务结果与知识库"));
   app.set_form_value_0(QString());
   app.set_form_value_1(QString());

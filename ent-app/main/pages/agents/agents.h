@@ -1,6 +1,7 @@
 // The agents page (workspace page 1): the agent catalogue, the chosen agent's task templates and the choice
 // of a template that prepares the run form. Rows are built in one pass with the records cached in AppState,
 // so row i of a list and element i of its cache always describe the same item.
+// A 401 of the agent list ends the session through the session's own 401 path (session/session_flow.h).
 #pragma once
 
 #include <QString>

@@ -15,6 +15,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/page_fetch.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/app/platform_call.h"
@@ -35,47 +36,42 @@ std::int64_t int_of(const json &obj, std::string_view key) { return json_i64(obj
 
 std::string text_of(const json &obj, std::string_view key) { return json_string(obj, key); }
 
+// Records `key` of `obj` in `wrong` when it is present and no number.
+void note_wrong_type(const json &obj, std::string_view key, const std::string &name, std::set<std::string> &wrong) {
+  auto it = obj.find(key);
+  if (it != obj.end() && !it->is_number()) wrong.insert(name);
+}
+
 int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
 
 } // namespace
 
 QVariantMap TaskRunRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("agent"), agent)
+      .line(QStringLiteral("agent"), agent)
       .add(QStringLiteral("agent_id"), agent_id)
-      .add(QStringLiteral("cost"), cost)
-      .add(QStringLiteral("mode"), mode)
-      .add(QStringLiteral("reason"), reason)
+      .line(QStringLiteral("cost"), cost)
+      .line(QStringLiteral("mode"), mode)
+      .line(QStringLiteral("reason"), reason)
       .add(QStringLiteral("run_id"), run_id)
-      .add(QStringLiteral("status"), status)
-      .add(QStringLiteral("task"), task)
+      .line(QStringLiteral("status"), status)
+      .line(QStringLiteral("task"), task)
       .add(QStringLiteral("task_id"), task_id)
-      .add(QStringLiteral("time"), time);
+      .line(QStringLiteral("time"), time);
 }
 
 QVariantMap DutyAgent::to_variant() const {
   return RowMap()
       .add(QStringLiteral("code"), code)
-      .add(QStringLiteral("dept"), dept)
+      .line(QStringLiteral("dept"), dept)
       .add(QStringLiteral("initial"), initial)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("status_label"), status_label);
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("status_label"), status_label);
 }
 
 QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) { return to_row_list(rows); }
 
 QVariantList to_variant_list(const std::vector<DutyAgent> &rows) { return to_row_list(rows); }
-
-std::string first_code_point(std::string_view text) {
-  if (text.empty()) return {};
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t len = 1;
-  if (lead >= 0xF0) len = 4;
-  else if (lead >= 0xE0) len = 3;
-  else if (lead >= 0xC0) len = 2;
-  if (len > text.size()) len = text.size();
-  return std::string(text.substr(0, len));
-}
 
 TaskRunRow run_row_from(const json &run) {
   TaskRunRow row;
@@ -136,6 +132,14 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     return i < answers.size() ? &answers[i] : nullptr;
   };
 
+  // A successful answer that is no object holds none of its figures.
+  auto wrong_shape = [&s](const ApiResult *a, std::initializer_list<const char *> names) {
+    if (a != nullptr && a->ok() && !a->value().is_object()) s.wrong_typed.insert(names.begin(), names.end());
+  };
+  wrong_shape(answer(0), {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"});
+  wrong_shape(answer(3), {"count"});
+  wrong_shape(answer(4), {"counts.pending"});
+
   if (const ApiResult *roi = answer(0); roi != nullptr && roi->ok() && roi->value().is_object()) {
     const json &v = roi->value();
     s.saved_hours = float_of(v, "saved_hours");
@@ -143,11 +147,16 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     s.net_saving_cny = float_of(v, "net_saving_cny");
     s.tasks_total = float_of(v, "tasks_total");
     s.generated_at = text_of(v, "generated_at");
+    for (const char *key : {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"}) {
+      note_wrong_type(v, key, key, s.wrong_typed);
+    }
   }
 
   if (const ApiResult *a = answer(1); a != nullptr) {
     if (const json *agents = a->ok() ? json_array(a->value(), "agents") : nullptr) {
-      for (const json &e : *agents) s.duty_agents.push_back(duty_agent_from(e));
+      for (const json &e : *agents) {
+        if (e.is_object()) s.duty_agents.push_back(duty_agent_from(e));
+      }
     }
   }
   s.agent_count = s.duty_agents.size();
@@ -158,20 +167,30 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     auto it = v.find("tasks");
     if (it == v.end()) it = v.find("pending");
     if (it != v.end() && it->is_array()) {
-      for (const json &e : *it) s.recent_runs.push_back(pending_row_from(e));
+      for (const json &e : *it) {
+        if (e.is_object()) s.recent_runs.push_back(pending_row_from(e));
+      }
     }
   }
   if (const ApiResult *r = answer(2); r != nullptr) {
     if (const json *runs = r->ok() ? json_array(r->value(), "runs") : nullptr) {
-      for (const json &e : *runs) s.recent_runs.push_back(run_row_from(e));
+      for (const json &e : *runs) {
+        if (e.is_object()) s.recent_runs.push_back(run_row_from(e));
+      }
     }
   }
 
   if (const ApiResult *w = answer(3); w != nullptr && w->ok() && w->value().is_object()) {
     s.workflow_count = int_of(w->value(), "count");
+    note_wrong_type(w->value(), "count", "count", s.wrong_typed);
   }
-  if (const ApiResult *d = answer(4); d != nullptr && d->ok()) {
-    if (const json *counts = json_object(d->value(), "counts")) s.pending_decisions = int_of(*counts, "pending");
+  if (const ApiResult *d = answer(4); d != nullptr && d->ok() && d->value().is_object()) {
+    if (const json *counts = json_object(d->value(), "counts")) {
+      s.pending_decisions = int_of(*counts, "pending");
+      note_wrong_type(*counts, "pending", "counts.pending", s.wrong_typed);
+    } else if (d->value().contains("counts")) {
+      s.wrong_typed.insert("counts.pending");
+    }
   }
 
   for (const TaskRunRow &row : s.recent_runs) {
@@ -202,17 +221,22 @@ QString cockpit_display_host() {
 
 CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
   CockpitTexts t;
-  t.kpi_hours = to_qstring(fmt_fixed(s.saved_hours, 1) + " 小时");
-  const double cost = s.labor_cost_saved_cny > 0 ? s.labor_cost_saved_cny : s.net_saving_cny;
-  t.kpi_cost = to_qstring("¥" + fmt_fixed(cost, 0));
-  t.kpi_output = to_qstring(fmt_fixed(s.tasks_total, 0) + " 件");
-  t.kpi_pending = to_qstring(std::to_string(s.pending_decisions) + " 项");
+  const QString dash = QStringLiteral("—");
+  auto wrong = [&s](const char *name) { return s.wrong_typed.count(name) != 0; };
+  t.kpi_hours = wrong("saved_hours") ? dash : to_qstring(fmt_fixed(s.saved_hours, 1) + " 小时");
+  // The labour figure decides which of the two is shown, so an unreadable labour figure leaves both unknown.
+  const bool labour = s.labor_cost_saved_cny > 0;
+  const bool cost_wrong = wrong("labor_cost_saved_cny") || (!labour && wrong("net_saving_cny"));
+  const double cost = labour ? s.labor_cost_saved_cny : s.net_saving_cny;
+  t.kpi_cost = cost_wrong ? dash : to_qstring("¥" + fmt_fixed(cost, 0));
+  t.kpi_output = wrong("tasks_total") ? dash : to_qstring(fmt_fixed(s.tasks_total, 0) + " 件");
+  t.kpi_pending = wrong("counts.pending") ? dash : to_qstring(std::to_string(s.pending_decisions) + " 项");
   t.kpi_agents = to_qstring(std::to_string(s.agent_count) + " 位");
   t.kpi_hours_note = QStringLiteral("ROI 规则估算 · 近 30 天");
   t.kpi_cost_note = QStringLiteral("人工成本口径 · 近 30 天");
   t.kpi_output_note = QStringLiteral("岗位任务产出件数");
   t.kpi_pending_note = QStringLiteral("决策账本待拍板");
-  t.kpi_agents_note = to_qstring("在跑工作流 " + std::to_string(s.workflow_count) + " 个");
+  t.kpi_agents_note = to_qstring("在跑工作流 " + (wrong("count") ? std::string("—") : std::to_string(s.workflow_count)) + " 个");
   const QString rows = to_qstring(std::to_string(s.row_count));
   if (!s.generated_at.empty()) {
     t.source = QStringLiteral("数据来源：") + cockpit_display_host() + QStringLiteral(" 企业端 /api/ent/roi · 生成于 ") +
@@ -291,7 +315,7 @@ CockpitOutcome load_cockpit() {
   }
 }
 
-void start_cockpit_load(App &app) { start_platform_job(app, load_cockpit, apply_cockpit_outcome, apply_cockpit_error); }
+void start_cockpit_load(App &app) { start_page_load(app, 0, load_cockpit, apply_cockpit_outcome, apply_cockpit_error); }
 
 void install_cockpit_callbacks(App &app) {
   register_page_loader(0, [](App &a) { start_cockpit_load(a); });

@@ -1,5 +1,6 @@
 // The cockpit (workspace page 0): its row records, the loader of its six platform answers, the pure builder
 // that turns the answers into one snapshot, and the closures that show the snapshot or the failure.
+// A 401 of its loader ends the session through the session's own 401 path (session/session_flow.h).
 #pragma once
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,6 +62,9 @@ struct CockpitSnapshot {
   std::size_t runs_done = 0;
   std::size_t runs_failed = 0;
   std::size_t row_count = 0;
+  // Figure members present with a value that is no number ("counts.pending" for the decisions): their
+  // figures show "—" rather than an invented 0.
+  std::set<std::string> wrong_typed;
 };
 
 // The six requests of one load, in the order they are sent.
@@ -68,12 +73,11 @@ inline constexpr std::array<std::string_view, 6> kCockpitPaths = {
     "/api/ent/workflows",    "/api/ent/decisions", "/api/ent/workflow/tasks/pending",
 };
 
-// Row builders of the loader (one element of the answer's array each; a non-object gives the defaults).
+// Row builders of the loader (one element of the answer's array each; a non-object gives the defaults, and the
+// snapshot makes no row of one).
 TaskRunRow run_row_from(const nlohmann::json &run);
 TaskRunRow pending_row_from(const nlohmann::json &task);
 DutyAgent duty_agent_from(const nlohmann::json &agent);
-// The first code point of `text`, all of its bytes; empty for an empty text.
-std::string first_code_point(std::string_view text);
 
 // The snapshot of six successful or failed answers (request 1 must have succeeded).
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers);
@@ -110,7 +114,7 @@ void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome);
 // The setter of recent_runs used by the loader and the demo view.
 void set_cockpit_rows(App &app, const QVariantList &rows);
 
-// Worker: the six requests under the exchange lock; never throws.
+// Worker: the six requests, one after the other; never throws.
 std::vector<ApiResult> fetch_cockpit_answers();
 CockpitOutcome load_cockpit();
 // The page-0 loader: starts the worker and returns at once.

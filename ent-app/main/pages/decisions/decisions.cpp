@@ -7,6 +7,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -21,21 +22,10 @@ using nlohmann::json;
 
 QVariantMap DecisionEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("reason"), reason)
-      .add(QStringLiteral("status"), status)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title);
-}
-
-QVariantMap DecisionPendingApproval::to_variant() const {
-  return RowMap()
-      .add(QStringLiteral("assignee_role"), assignee_role)
-      .add(QStringLiteral("run_id"), run_id)
-      .add(QStringLiteral("task_id"), task_id)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title)
-      .add(QStringLiteral("workflow_name"), workflow_name)
-      .add(QStringLiteral("workflow_run_id"), workflow_run_id);
+      .line(QStringLiteral("reason"), reason)
+      .line(QStringLiteral("status"), status)
+      .line(QStringLiteral("time"), time)
+      .line(QStringLiteral("title"), title);
 }
 
 std::string decision_counter_text(const json &obj, std::string_view key) {
@@ -51,8 +41,8 @@ DecisionEntry decision_entry(const json &decision) {
   return e;
 }
 
-DecisionPendingApproval decision_pending_approval(const json &item) {
-  DecisionPendingApproval a;
+PendingApproval decision_pending_approval(const json &item) {
+  PendingApproval a;
   a.title = json_string(item, "title");
   a.assignee_role = json_string(item, "assignee_role");
   a.run_id = json_string(item, "run_id");
@@ -66,12 +56,16 @@ DecisionPendingApproval decision_pending_approval(const json &item) {
 DecisionsSnapshot build_decisions_snapshot(const json &ledger, const ApiResult &approvals) {
   DecisionsSnapshot s;
   if (const json *decisions = json_array(ledger, "decisions")) {
-    for (const json &d : *decisions) s.entries.push_back(decision_entry(d));
+    for (const json &d : *decisions) {
+      if (d.is_object()) s.entries.push_back(decision_entry(d));
+    }
   }
   if (!approvals.ok()) {
     s.approvals_failure = api_error_message(approvals.error());
   } else if (const json *items = json_array(approvals.value(), "items")) {
-    for (const json &i : *items) s.approvals.push_back(decision_pending_approval(i));
+    for (const json &i : *items) {
+      if (i.is_object()) s.approvals.push_back(decision_pending_approval(i));
+    }
   }
   const json &counts = json_member_or_null(ledger, "counts");
   s.total = decision_counter_text(counts, "total");
@@ -89,12 +83,8 @@ DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &app
 DecisionsOutcome load_decisions() {
   std::optional<ApiResult> ledger;
   std::optional<ApiResult> approvals;
-  {
-    auto exchange = exchange_lock();
-    const std::shared_ptr<ApiClient> client = state_client();
-    ledger = platform_call("GET", "/api/ent/decisions");
-    approvals = platform_call("GET", "/api/ent/decisions/pending-approvals");
-  }
+  ledger = platform_call("GET", "/api/ent/decisions");
+  approvals = platform_call("GET", "/api/ent/decisions/pending-approvals");
   return decisions_outcome(*ledger, *approvals);
 }
 
@@ -111,16 +101,16 @@ void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
   app.set_decisions_overdue(to_qstring(s.overdue));
   app.set_decision_entries(to_row_list(s.entries));
   app.set_decision_pending_approvals(to_row_list(s.approvals));
-  app.set_decisions_status(to_qstring(decisions_status_text(s)));
+  app.set_decisions_status(to_qstring(one_line(decisions_status_text(s))));
 }
 
 void apply_decisions_error(App &app, const std::string &text) {
-  app.set_decisions_status(QStringLiteral("接口不可用：") + to_qstring(text));
+  app.set_decisions_status(QStringLiteral("接口不可用：") + to_qstring(one_line(text)));
 }
 
 void start_decisions_load(App &app) {
-  start_platform_job(
-      app, load_decisions,
+  start_page_load(
+      app, 6, load_decisions,
       [](App &a, const DecisionsOutcome &outcome) {
         if (const auto *s = std::get_if<DecisionsSnapshot>(&outcome)) apply_decisions_snapshot(a, *s);
         else apply_decisions_error(a, std::get<DecisionsFailure>(outcome).text);

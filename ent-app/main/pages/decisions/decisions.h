@@ -1,5 +1,6 @@
 // The decision ledger (workspace page 6): decision and pending-approval rows, the pure builder of its two
-// answers, the loader and the closures that show the ledger or the failure.
+// answers, the loader and the closures that show the ledger or the failure. Its pending approvals are the
+// workflows page's row type (pages/workflows/pending_approval.h): the same workflow tasks, read from the ledger.
 #pragma once
 
 #include <QVariantMap>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 
 namespace vestria {
 
@@ -21,18 +23,10 @@ struct DecisionEntry {
   QVariantMap to_variant() const;
 };
 
-// The same seven texts as a pending approval of the workflows page, filled by this page's own rules
-// ("run_id" goes into both run ids). Only its number of rows is read on the page.
-struct DecisionPendingApproval {
-  std::string title, assignee_role, run_id, task_id, time, workflow_run_id, workflow_name;
-  bool operator==(const DecisionPendingApproval &) const = default;
-  QVariantMap to_variant() const;
-};
-
 struct DecisionsSnapshot {
   std::string total, pending, reviewed, overdue;
   std::vector<DecisionEntry> entries;
-  std::vector<DecisionPendingApproval> approvals;
+  std::vector<PendingApproval> approvals;
   // Set when the pending-approvals request failed: its wording, so the page does not read "nothing pending".
   std::optional<std::string> approvals_failure;
 };
@@ -40,7 +34,9 @@ struct DecisionsSnapshot {
 // A counter: any JSON number rounded to a whole number (ties to even, "-0" kept); anything else is 0.
 std::string decision_counter_text(const nlohmann::json &obj, std::string_view key);
 DecisionEntry decision_entry(const nlohmann::json &decision);
-DecisionPendingApproval decision_pending_approval(const nlohmann::json &item);
+// A pending approval of the workflows page, filled by this page's own rules ("run_id" goes into both run ids).
+// Only the number of these rows is read on the page.
+PendingApproval decision_pending_approval(const nlohmann::json &item);
 // `approvals` is the second answer, which may have failed.
 DecisionsSnapshot build_decisions_snapshot(const nlohmann::json &ledger, const ApiResult &approvals);
 
@@ -50,7 +46,7 @@ struct DecisionsFailure {
 using DecisionsOutcome = std::variant<DecisionsSnapshot, DecisionsFailure>;
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals);
 
-// Worker: both requests under the exchange lock, then the builder.
+// Worker: both requests, one after the other, then the builder.
 DecisionsOutcome load_decisions();
 
 // The status line of a shown ledger.

@@ -6,6 +6,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -17,10 +18,10 @@ using nlohmann::json;
 
 QVariantMap KbHealthScan::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("score"), score)
-      .add(QStringLiteral("summary"), summary)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title);
+      .line(QStringLiteral("score"), score)
+      .line(QStringLiteral("summary"), summary)
+      .line(QStringLiteral("time"), time)
+      .line(QStringLiteral("title"), title);
 }
 
 std::string kb_health_score_text(const json &scan) { return fmt_shortest(json_number(scan, "score")) + " 分"; }
@@ -37,7 +38,9 @@ KbHealthScan kb_health_scan(const json &scan) {
 KbHealthSnapshot build_kb_health_snapshot(const json &answer) {
   KbHealthSnapshot s;
   if (const json *scans = json_array(answer, "scans")) {
-    for (const json &e : *scans) s.rows.push_back(kb_health_scan(e));
+    for (const json &e : *scans) {
+      if (e.is_object()) s.rows.push_back(kb_health_scan(e));
+    }
   }
   s.count = s.rows.size();
   return s;
@@ -49,12 +52,7 @@ KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
 }
 
 KbHealthOutcome load_kb_health() {
-  std::optional<ApiResult> answer;
-  {
-    auto exchange = exchange_lock();
-    answer = platform_call("GET", "/api/ent/kb/health/scans");
-  }
-  return kb_health_outcome(*answer);
+  return kb_health_outcome(platform_call("GET", "/api/ent/kb/health/scans"));
 }
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
@@ -64,12 +62,12 @@ void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
 }
 
 void apply_kb_health_error(App &app, const std::string &text) {
-  app.set_kb_health_status(QStringLiteral("接口不可用：") + to_qstring(text));
+  app.set_kb_health_status(QStringLiteral("接口不可用：") + to_qstring(one_line(text)));
 }
 
 void start_kb_health_load(App &app) {
-  start_platform_job(
-      app, load_kb_health,
+  start_page_load(
+      app, 4, load_kb_health,
       [](App &a, const KbHealthOutcome &outcome) {
         if (const auto *s = std::get_if<KbHealthSnapshot>(&outcome)) apply_kb_health_snapshot(a, *s);
         else apply_kb_health_error(a, std::get<KbHealthFailure>(outcome).text);

@@ -38,7 +38,7 @@ struct KbHealthFailure {
 using KbHealthOutcome = std::variant<KbHealthSnapshot, KbHealthFailure>;
 KbHealthOutcome kb_health_outcome(const ApiResult &answer);
 
-// Worker: the request under the exchange lock, then the builder.
+// Worker: the request, then the builder.
 KbHealthOutcome load_kb_health();
 
 // UI thread.

@@ -6,6 +6,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -23,26 +24,22 @@ std::string kb_status_text(const json &list_answer, const std::optional<std::siz
   return "检索命中 " + std::to_string(*hit_count) + " 条 · 知识库共 " + count + " 篇 / " + chunks + " 段";
 }
 
-// UI thread only.
-std::uint64_t g_started = 0;
-std::uint64_t g_shown = 0;
-
 } // namespace
 
 QVariantMap KbDocRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("chunks"), chunks)
-      .add(QStringLiteral("created"), created)
-      .add(QStringLiteral("filename"), filename)
-      .add(QStringLiteral("size"), size)
-      .add(QStringLiteral("title"), title);
+      .line(QStringLiteral("chunks"), chunks)
+      .line(QStringLiteral("created"), created)
+      .line(QStringLiteral("filename"), filename)
+      .line(QStringLiteral("size"), size)
+      .line(QStringLiteral("title"), title);
 }
 
 QVariantMap KbHitRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("meta"), meta)
-      .add(QStringLiteral("snippet"), snippet)
-      .add(QStringLiteral("title"), title);
+      .line(QStringLiteral("meta"), meta)
+      .line(QStringLiteral("snippet"), snippet)
+      .line(QStringLiteral("title"), title);
 }
 
 QVariantList to_variant_list(const std::vector<KbDocRow> &rows) { return to_row_list(rows); }
@@ -78,7 +75,9 @@ KbHitRow kb_hit_row(const json &hit) {
 std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
   std::vector<KbDocRow> rows;
   if (const json *docs = json_array(list_answer, "docs")) {
-    for (const json &d : *docs) rows.push_back(kb_doc_row(d));
+    for (const json &d : *docs) {
+      if (d.is_object()) rows.push_back(kb_doc_row(d));
+    }
   }
   return rows;
 }
@@ -86,7 +85,9 @@ std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
 std::vector<KbHitRow> kb_hit_rows(const json &search_answer) {
   std::vector<KbHitRow> rows;
   if (const json *hits = json_array(search_answer, "results")) {
-    for (const json &h : *hits) rows.push_back(kb_hit_row(h));
+    for (const json &h : *hits) {
+      if (h.is_object()) rows.push_back(kb_hit_row(h));
+    }
   }
   return rows;
 }
@@ -105,42 +106,33 @@ KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult>
 KbOutcome load_kb(const std::string &query) {
   std::optional<ApiResult> list;
   std::optional<ApiResult> search;
-  {
-    auto exchange = exchange_lock();
-    const std::shared_ptr<ApiClient> client = state_client();
-    list = platform_call("GET", "/api/ent/kb/list");
-    if (kb_query_searches(query)) search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query));
-  }
+  list = platform_call("GET", "/api/ent/kb/list");
+  if (kb_query_searches(query)) search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query));
   return build_kb_outcome(*list, search);
 }
 
-std::uint64_t next_kb_load_number() { return ++g_started; }
-
-bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome) {
-  if (number <= g_shown) return false;
-  g_shown = number;
+void apply_kb_outcome(App &app, const KbOutcome &outcome) {
   if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
     app.set_kb_docs(to_variant_list(s->docs));
     app.set_kb_hits(to_variant_list(s->hits));
-    app.set_kb_status(to_qstring(s->status));
+    app.set_kb_status(to_qstring(one_line(s->status)));
   } else if (const auto *f = std::get_if<KbSearchFailure>(&outcome)) {
     // The fresh list stays visible; the old hits belong to an earlier query and go.
     app.set_kb_docs(to_variant_list(f->docs));
     app.set_kb_hits({});
-    app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(f->text));
+    app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(f->text)));
   } else {
-    app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(std::get<KbListFailure>(outcome).text));
+    // The same rule as a failed search: hits of an earlier query never stand under this load's query.
+    app.set_kb_hits({});
+    app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(one_line(std::get<KbListFailure>(outcome).text)));
   }
-  return true;
 }
 
 void start_kb_load(App &app, const QString &query) {
-  const std::uint64_t number = next_kb_load_number();
   const std::string text = query.toStdString();
-  start_platform_job(
-      app, [text] { return load_kb(text); },
-      [number](App &a, const KbOutcome &outcome) { apply_kb_outcome(a, number, outcome); },
-      [number](App &a, const std::string &failure) { apply_kb_outcome(a, number, KbListFailure{failure}); });
+  start_page_load(
+      app, 3, [text] { return load_kb(text); }, apply_kb_outcome,
+      [](App &a, const std::string &failure) { apply_kb_outcome(a, KbListFailure{failure}); });
 }
 
 void on_search_kb(App &app, const QString &query) {

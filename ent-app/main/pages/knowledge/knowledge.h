@@ -64,14 +64,11 @@ using KbOutcome = std::variant<KbSnapshot, KbListFailure, KbSearchFailure>;
 // `search` is nullopt when no search was sent.
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search);
 
-// Worker: both requests under the exchange lock, then the builder.
+// Worker: both requests, one after the other, then the builder.
 KbOutcome load_kb(const std::string &query);
 
-// Loads are numbered on the UI thread when they start; an outcome is shown only when no later load has
-// been shown already, so an older answer that arrives last is dropped.
-std::uint64_t next_kb_load_number();
-// UI thread: shows `outcome` of load `number`; false when it was dropped as stale.
-bool apply_kb_outcome(App &app, std::uint64_t number, const KbOutcome &outcome);
+// UI thread: shows `outcome`. Only the newest load or search gets here (start_page_load).
+void apply_kb_outcome(App &app, const KbOutcome &outcome);
 
 // UI thread: starts one load (a search when the query is not blank) and returns at once.
 void start_kb_load(App &app, const QString &query);

@@ -17,18 +17,18 @@ using nlohmann::json;
 
 QVariantMap MemberEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("email"), email)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("placeholder"), placeholder)
-      .add(QStringLiteral("role_label"), role_label)
-      .add(QStringLiteral("status"), status);
+      .line(QStringLiteral("email"), email)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("placeholder"), placeholder)
+      .line(QStringLiteral("role_label"), role_label)
+      .line(QStringLiteral("status"), status);
 }
 
 QVariantMap OrgStat::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("caption"), caption)
-      .add(QStringLiteral("label"), label)
-      .add(QStringLiteral("value"), value);
+      .line(QStringLiteral("caption"), caption)
+      .line(QStringLiteral("label"), label)
+      .line(QStringLiteral("value"), value);
 }
 
 std::string member_role_label(std::string_view code) {
@@ -57,12 +57,17 @@ std::vector<OrgStat> org_stats_from(const json &overview) {
   const json *departments = json_array(overview, "departments");
   if (departments == nullptr) return {};
   std::int64_t members = 0;
-  for (const json &d : *departments) members = saturating_add(members, json_i64(d, "member_count", 0));
+  std::size_t count = 0;
+  for (const json &d : *departments) {
+    if (!d.is_object()) continue;
+    ++count;
+    members = saturating_add(members, json_i64(d, "member_count", 0));
+  }
   std::string role = "成员";
   const std::string label = json_string(json_member_or_null(overview, "me"), "role_label");
   if (!label.empty()) role = label;
   return {
-      {"部门数", "组织架构", std::to_string(departments->size())},
+      {"部门数", "组织架构", std::to_string(count)},
       {"成员数", "部门归属统计", std::to_string(members)},
       {"当前角色", "登录身份", role},
   };
@@ -72,9 +77,12 @@ MembersSnapshot build_members_snapshot(const json &members, const ApiResult &ove
   MembersSnapshot s;
   if (const json *list = json_array(members, "members")) {
     s.member_entries.reserve(list->size());
-    for (const json &e : *list) s.member_entries.push_back(member_entry_from(e));
+    for (const json &e : *list) {
+      if (e.is_object()) s.member_entries.push_back(member_entry_from(e));
+    }
   }
   if (overview.ok()) s.org_stats = org_stats_from(overview.value());
+  else s.org_error = "组织概况读取失败：" + api_error_message(overview.error());
   return s;
 }
 
@@ -85,11 +93,12 @@ MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
 void apply_members_snapshot(App &app, const MembersSnapshot &s) {
   app.set_member_entries(to_row_list(s.member_entries));
   app.set_org_stats(to_row_list(s.org_stats));
-  app.set_members_status(to_qstring(kMembersStatus));
+  // A failed overview replaces the source line, which would claim the organisation came from the platform.
+  app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
 }
 
 void apply_members_error(App &app, const std::string &message) {
-  app.set_members_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_members_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_members_outcome(App &app, const MembersOutcome &outcome) {
@@ -101,7 +110,7 @@ MembersOutcome load_members() {
 }
 
 void start_members_load(App &app) {
-  start_platform_job(app, [] { return load_members(); }, apply_members_outcome, apply_members_error);
+  start_page_load(app, 8, [] { return load_members(); }, apply_members_outcome, apply_members_error);
 }
 
 void install_members_callbacks(App &) {

@@ -36,6 +36,7 @@ struct OrgStat {
 struct MembersSnapshot {
   std::vector<MemberEntry> member_entries;
   std::vector<OrgStat> org_stats;  // none or three rows
+  std::string org_error;           // "组织概况读取失败：…" when the overview request failed
 };
 
 using MembersOutcome = std::variant<MembersSnapshot, LoadFailure>;
@@ -56,7 +57,7 @@ void apply_members_snapshot(App &app, const MembersSnapshot &snapshot);
 void apply_members_error(App &app, const std::string &message);
 void apply_members_outcome(App &app, const MembersOutcome &outcome);
 
-// Worker: both requests under the exchange lock, then the build; never throws.
+// Worker: both requests, one after the other, then the build; never throws.
 MembersOutcome load_members();
 // The page-8 loader: starts the worker and returns at once.
 void start_members_load(App &app);

@@ -19,11 +19,11 @@ std::string whole(double v) { return fmt_fixed(v, 0); }
 
 QVariantMap RankingEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("latency"), latency)
-      .add(QStringLiteral("name"), name)
+      .line(QStringLiteral("latency"), latency)
+      .line(QStringLiteral("name"), name)
       .add(QStringLiteral("rank"), rank)
-      .add(QStringLiteral("tasks"), tasks)
-      .add(QStringLiteral("useful_rate"), useful_rate);
+      .line(QStringLiteral("tasks"), tasks)
+      .line(QStringLiteral("useful_rate"), useful_rate);
 }
 
 RankingEntry ranking_entry_from(const json &e, std::size_t index) {
@@ -54,7 +54,9 @@ PerformanceSnapshot build_performance_snapshot(const json &performance, const Ap
   }
   if (const json *list = json_array(ranking.value(), "ranking")) {
     s.ranking.reserve(list->size());
-    for (std::size_t i = 0; i < list->size(); ++i) s.ranking.push_back(ranking_entry_from((*list)[i], i));
+    for (const json &e : *list) {
+      if (e.is_object()) s.ranking.push_back(ranking_entry_from(e, s.ranking.size()));
+    }
   }
   return s;
 }
@@ -70,13 +72,13 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
   app.set_perf_saved_hours(to_qstring(s.saved_hours));
   app.set_perf_task_runs(to_qstring(s.task_runs));
   app.set_perf_llm_cost(to_qstring(s.llm_cost));
-  app.set_perf_ranking_error(to_qstring(s.ranking_error));
+  app.set_perf_ranking_error(to_qstring(one_line(s.ranking_error)));
   app.set_perf_ranking(to_row_list(s.ranking));
   app.set_perf_status(to_qstring(kPerformanceStatus));
 }
 
 void apply_performance_error(App &app, const std::string &message) {
-  app.set_perf_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_perf_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_performance_outcome(App &app, const PerformanceOutcome &outcome) {
@@ -88,7 +90,7 @@ PerformanceOutcome load_agent_performance() {
 }
 
 void start_performance_load(App &app) {
-  start_platform_job(app, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
+  start_page_load(app, 5, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
 }
 
 void install_performance_callbacks(App &) {

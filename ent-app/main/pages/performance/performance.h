@@ -52,7 +52,7 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &snapshot);
 void apply_performance_error(App &app, const std::string &message);
 void apply_performance_outcome(App &app, const PerformanceOutcome &outcome);
 
-// Worker: both requests under the exchange lock, then the build; never throws.
+// Worker: both requests, one after the other, then the build; never throws.
 PerformanceOutcome load_agent_performance();
 // The page-5 loader: starts the worker and returns at once.
 void start_performance_load(App &app);

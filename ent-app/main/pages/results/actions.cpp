@@ -9,6 +9,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/pages/results/export.h"
@@ -33,6 +34,12 @@ ApiResult exchange(std::string_view method, const std::string &path, const std::
   const std::shared_ptr<ApiClient> client = state_client();
   if (!client) return ApiError{"平台客户端不可用", 0};
   return api_request(*client, method, path, body, true);
+}
+
+// The tasks whose approval is under way.
+InFlight &approvals() {
+  static InFlight keys;
+  return keys;
 }
 
 // A worker that cannot start reports at once instead of leaving the "正在…" text standing.
@@ -124,17 +131,17 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
                                                               : api_error_message(result.error());
     return std::nullopt;
   }
+  if (job.is_approve && !result.value().is_object()) {
+    // An approval is confirmed only by an answer of its own shape.
+    *failure = api_error_message(ApiError{"响应不是 JSON 对象", 0});
+    return std::nullopt;
+  }
   const ActionAnswer answer = read_action_answer(result.value());
   ResultActionOutcome out;
   out.is_approve = job.is_approve;
   out.pending_count = answer.waiting_tasks.size();
-  if (!answer.ok) {
-    // A refused action stores nothing and reads as what it is, an approval included.
-    out.refused = true;
-    out.message = "操作未成功：" + answer.hint;
-    return out;
-  }
-  if (!answer.waiting_tasks.empty()) {
+  // A refused approval stores nothing; any other refused action may still have started tasks that wait.
+  if (!answer.waiting_tasks.empty() && (answer.ok || !job.is_approve)) {
     auto state = app_state_lock();
     if (!state.abandoned()) {
       state->pending_task_id = answer.waiting_tasks.front();
@@ -144,6 +151,11 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
         state->pending_workflow_run_id.clear();
       }
     }
+  }
+  if (!answer.ok) {
+    out.refused = true;
+    out.message = "操作未成功：" + answer.hint;
+    return out;
   }
   if (!job.is_approve) {
     out.message = out.pending_count > 0 ? "已发起工作流：" + std::to_string(out.pending_count) + " 个任务待审批，可点「审批通过」"
@@ -180,20 +192,20 @@ void post_result_action(ResultActionJob job, const WeakWindow &weak) {
 }
 
 void apply_result_action_done(App &app, const ResultActionOutcome &outcome) {
-  const QString text = to_qstring(outcome.message);
+  const QString text = to_qstring(one_line(outcome.message));
   app.set_result_status(text);
   if (outcome.is_approve) {
     app.set_approval_status(text);
     if (outcome.refused) return;
     app.set_result_awaiting_approval(false);
     refresh_page(app, kWorkflowsPage);
-  } else if (!outcome.refused && outcome.pending_count > 0) {
+  } else if (outcome.pending_count > 0) {
     app.set_result_awaiting_approval(true);
   }
 }
 
 void apply_result_action_failed(App &app, const std::string &message, bool is_approve) {
-  const QString text = to_qstring("操作失败：" + message);
+  const QString text = to_qstring(one_line("操作失败：" + message));
   if (is_approve) app.set_approval_status(text);
   app.set_result_status(text);
 }
@@ -208,19 +220,31 @@ void run_result_action(App &app, const std::string &action) {
   }
   ActionPlan plan = plan_result_action(action, run_id, task_id, approval_run);
   if (!plan.job) {
-    app.set_result_status(to_qstring(plan.refusal));
+    app.set_result_status(to_qstring(one_line(plan.refusal)));
     return;
   }
-  if (plan.job->is_approve) {
+  const bool approve = plan.job->is_approve;
+  // A second approval of a task still under way would post it twice; the status already says it is.
+  const std::string task_key = approve ? task_id : std::string();
+  if (approve && !approvals().begin(task_key)) return;
+  if (approve) {
     app.set_result_status(QStringLiteral("已通过，刷新中…"));
     app.set_approval_status(QStringLiteral("已通过，刷新中…"));
   } else {
     app.set_result_status(QStringLiteral("正在提交…"));
   }
   const WeakWindow weak(app);
-  const bool approve = plan.job->is_approve;
-  start_or_report(app, [job = std::move(*plan.job), weak]() mutable { post_result_action(std::move(job), weak); },
-                  [approve](App &a, const std::string &m) { apply_result_action_failed(a, m, approve); });
+  start_or_report(
+      app,
+      [job = std::move(*plan.job), weak, task_key, approve]() mutable {
+        std::optional<InFlightRelease> release;
+        if (approve) release.emplace(approvals(), task_key);
+        post_result_action(std::move(job), weak);
+      },
+      [approve, task_key](App &a, const std::string &m) {
+        if (approve) approvals().end(task_key);  // no worker started
+        apply_result_action_failed(a, m, approve);
+      });
 }
 
 void result_action_clicked(App &app, const QString &text) {
@@ -230,10 +254,15 @@ void result_action_clicked(App &app, const QString &text) {
     return;
   }
   const auto key = parse_approval_key(std::string_view(action).substr(kApprovePrefix.size()));
-  if (!key) {
-    const QString refusal = QStringLiteral("操作失败：审批标识不完整，请刷新「待我审批」后再试");
-    app.set_result_status(refusal);
-    app.set_approval_status(refusal);
+  // A row's refusal is said on the workflows page, where the row is. A row without its task run is refused
+  // rather than posted to whatever run the result page holds.
+  std::string refusal;
+  if (!key || key->task_id.empty()) refusal = "审批标识不完整，请刷新「待我审批」后再试";
+  else if (key->run_id.empty()) refusal = std::string(kApprove404);
+  if (!refusal.empty()) {
+    const QString text = to_qstring("操作失败：" + refusal);
+    app.set_result_status(text);
+    app.set_approval_status(text);
     return;
   }
   {
@@ -284,7 +313,7 @@ void apply_hand_on_done(App &app) {
 }
 
 void apply_hand_on_failed(App &app, const std::string &message) {
-  app.set_result_status(to_qstring("转交失败：" + message));
+  app.set_result_status(to_qstring(one_line("转交失败：" + message)));
 }
 
 void hand_on_result(App &app) {

@@ -76,6 +76,19 @@ QString flattened_name(const QString &name) {
   return out.mid(dots);
 }
 
+// A name the file system takes together with the temporary suffix: the stem is cut on a character boundary
+// and the extension kept (unless it alone is too long).
+std::string fitted_name(std::string name) {
+  constexpr std::size_t max = platform::kMaxAtomicNameBytes;
+  if (name.size() <= max) return name;
+  const std::size_t dot = name.rfind('.');
+  std::string ext = dot != std::string::npos && dot > 0 ? name.substr(dot) : std::string();
+  if (ext.size() + 1 > max / 2) ext.clear();
+  std::size_t cut = std::min(name.size() - ext.size(), max - ext.size());
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + ext;
+}
+
 std::string csv_field(const std::string &text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -145,9 +158,9 @@ std::string artifact_file_name(const std::string &name, const std::string &run_i
   const QString given = to_qstring(name);
   if (!given.trimmed().isEmpty()) {
     const QString plain = plain_name(given);
-    if (!plain.isEmpty()) return plain.toStdString();
+    if (!plain.isEmpty()) return fitted_name(plain.toStdString());
   }
-  return flattened_name(to_qstring(run_id + "-" + stamp + "." + format)).toStdString();
+  return fitted_name(flattened_name(to_qstring(run_id + "-" + stamp + "." + format)).toStdString());
 }
 
 std::vector<std::string> result_line_texts(const QVariantList &rows) {
@@ -161,8 +174,21 @@ std::vector<std::string> result_line_texts(const QVariantList &rows) {
   return lines;
 }
 
-std::variant<std::uint64_t, ApiError> fetch_artifact(const ArtifactDownloadJob &job) {
+ArtifactLimit artifact_limit(std::uint64_t max_bytes, std::optional<std::uint64_t> free_bytes) {
+  if (free_bytes && *free_bytes < max_bytes)
+    return {*free_bytes, "目标文件夹空间不足（剩余 " + std::to_string(*free_bytes) + " B），产物未保存"};
+  const std::string size = max_bytes % (1024 * 1024) == 0 ? std::to_string(max_bytes / (1024 * 1024)) + " MiB"
+                                                          : std::to_string(max_bytes) + " B";
+  return {max_bytes, "产物超过 " + size + " 上限，未保存"};
+}
+
+std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const ArtifactDownloadJob &job) {
   try {
+    std::error_code space_error;
+    const fs::space_info space = fs::space(job.target.parent_path(), space_error);
+    const ArtifactLimit limit =
+        artifact_limit(job.max_bytes, space_error ? std::nullopt : std::optional<std::uint64_t>(space.available));
+
     // Held for the whole transfer: the download is one exchange with the platform.
     auto lock = exchange_lock();
     const std::shared_ptr<ApiClient> client = state_client();
@@ -175,6 +201,7 @@ std::variant<std::uint64_t, ApiError> fetch_artifact(const ArtifactDownloadJob &
 
     std::optional<platform::AtomicFileWriter> file;
     std::optional<std::string> open_error, write_error;
+    bool too_large = false;
     std::uint64_t written = 0;
     auto open_file = [&]() -> bool {
       file.emplace(job.target);
@@ -182,6 +209,10 @@ std::variant<std::uint64_t, ApiError> fetch_artifact(const ArtifactDownloadJob &
       return file->is_open();
     };
     ex.sink = [&](std::string_view piece) {
+      if (piece.size() > limit.bytes - written) {
+        too_large = true;
+        return false;
+      }
       if (!file && !open_file()) return false;
       if (!file->write(piece)) {
         write_error = file->error().message();
@@ -191,6 +222,7 @@ std::variant<std::uint64_t, ApiError> fetch_artifact(const ArtifactDownloadJob &
       return true;
     };
     const HttpOutcome out = http_exchange(*client, ex);
+    if (too_large) return ArtifactRefused{limit.exceeded};  // the writer removes what was written
     if (out.failure) return parse_api_error(*out.failure);
     // Redirects are not followed (the token must not travel with them): only a 2xx answer is the file.
     if (out.status < 200 || out.status > 299) return parse_api_error(HttpFailure{out.status, {}, out.body});
@@ -211,7 +243,8 @@ void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak) {
   if (const auto *bytes = std::get_if<std::uint64_t>(&result)) {
     post_to_ui(weak, [job, n = *bytes](App &app) { apply_artifact_downloaded(app, job.format, n, job.target); });
   } else {
-    const std::string message = api_error_message(std::get<ApiError>(result));
+    const auto *refused = std::get_if<ArtifactRefused>(&result);
+    const std::string message = refused ? refused->text : api_error_message(std::get<ApiError>(result));
     post_to_ui(weak, [message](App &app) { apply_artifact_download_failed(app, message); });
   }
 }
@@ -222,7 +255,7 @@ void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_
 }
 
 void apply_artifact_download_failed(App &app, const std::string &message) {
-  app.set_result_status(to_qstring("产物下载失败：" + message + "（可用「更多」里的本地导出兜底）"));
+  app.set_result_status(to_qstring(one_line("产物下载失败：" + message + "（可用「更多」里的本地导出兜底）")));
 }
 
 void export_result(App &app, const QString &format_text) {
@@ -270,7 +303,7 @@ void export_result(App &app, const QString &format_text) {
   if (platform::write_file_atomic(path, content, false, &error)) {
     app.set_result_status(to_qstring("已导出：" + path.string()));
   } else {
-    app.set_result_status(to_qstring("导出失败：" + error.message()));
+    app.set_result_status(to_qstring(one_line("导出失败：" + error.message())));
   }
 }
 

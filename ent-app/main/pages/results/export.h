@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,16 +41,31 @@ std::string artifact_file_name(const std::string &name, const std::string &run_i
 // The texts of the result_lines rows (LineItem maps, or plain texts).
 std::vector<std::string> result_line_texts(const QVariantList &rows);
 
+// The largest artifact that is saved.
+inline constexpr std::uint64_t kMaxArtifactBytes = 512ull * 1024 * 1024;
+
 struct ArtifactDownloadJob {
   std::string url;
   std::filesystem::path target;
   std::string format;
+  std::uint64_t max_bytes = kMaxArtifactBytes;
 };
 
+// How many bytes a download may bring: `max_bytes`, or the target folder's free space (`free_bytes`, none
+// when unknown) when that is less; `exceeded` is the text for a body that brings more.
+struct ArtifactLimit {
+  std::uint64_t bytes = 0;
+  std::string exceeded;
+};
+ArtifactLimit artifact_limit(std::uint64_t max_bytes, std::optional<std::uint64_t> free_bytes);
+
 // Worker body: streams the artifact into a temporary file next to the target and renames it over the target
-// only when the whole body arrived. The Bearer token goes only to the platform's own origin. Bytes written, or
-// the error. Never throws.
-std::variant<std::uint64_t, ApiError> fetch_artifact(const ArtifactDownloadJob &job);
+// only when the whole body arrived and stayed within artifact_limit. The Bearer token goes only to the
+// platform's own origin. Bytes written, the exchange's error, or the text of a refused file. Never throws.
+struct ArtifactRefused {
+  std::string text;
+};
+std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const ArtifactDownloadJob &job);
 void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak);
 
 // UI thread.

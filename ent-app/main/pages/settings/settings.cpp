@@ -8,6 +8,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
@@ -52,9 +53,9 @@ std::string service_line(const json &answer) {
 
 QVariantMap SettingsItem::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("hint"), hint)
-      .add(QStringLiteral("label"), label)
-      .add(QStringLiteral("value"), value);
+      .line(QStringLiteral("hint"), hint)
+      .line(QStringLiteral("label"), label)
+      .line(QStringLiteral("value"), value);
 }
 
 QVariantList to_variant_list(const std::vector<SettingsItem> &rows) { return to_row_list(rows); }
@@ -91,7 +92,6 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
 
 SettingsInputs fetch_settings_inputs() {
   SettingsInputs in;
-  auto exchange = exchange_lock();
   const std::shared_ptr<ApiClient> client = state_client();
   if (!client) {
     in.health = ApiError{"平台客户端不可用", 0};
@@ -127,21 +127,13 @@ void apply_settings_info(App &app, const SettingsInfo &info) {
   app.set_service_text(to_qstring(info.service_text));
 }
 
-void settings_info_worker(const WeakWindow &weak) {
-  auto info = std::make_shared<SettingsInfo>(load_settings_info());
-  post_to_ui(weak, [info](App &app) { apply_settings_info(app, *info); });
-}
-
 void start_settings_load(App &app) {
-  const WeakWindow weak(app);
-  try {
-    start_worker([weak] { settings_info_worker(weak); });
-  } catch (const std::system_error &e) {
+  start_page_load(app, kSettingsPage, load_settings_info, apply_settings_info, [](App &a, const std::string &text) {
     // No thread: the page says so instead of keeping stale lines.
     SettingsInputs in;
-    in.health = ApiError{e.what(), 0};
-    apply_settings_info(app, build_settings_info(in, app_config_dir()));
-  }
+    in.health = ApiError{text, 0};
+    apply_settings_info(a, build_settings_info(in, app_config_dir()));
+  });
 }
 
 void install_settings_callbacks(App &) {

@@ -50,12 +50,11 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
 
 QVariantList to_variant_list(const std::vector<SettingsItem> &rows);
 
-// Worker: the health request under the exchange lock, then copies of the session and the base URL. Never throws.
+// Worker: the health request, then copies of the session and the base URL. Never throws.
 SettingsInputs fetch_settings_inputs();
 SettingsInfo load_settings_info();
 // UI thread: a new row list, then the usage, compliance and service lines.
 void apply_settings_info(App &app, const SettingsInfo &info);
-void settings_info_worker(const WeakWindow &weak);
 // The page-9 loader: starts the worker and returns at once.
 void start_settings_load(App &app);
 

@@ -15,17 +15,17 @@ using nlohmann::json;
 
 QVariantMap SolutionEntry::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("category_text"), category_text)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("poc_label"), poc_label)
-      .add(QStringLiteral("saas_label"), saas_label)
-      .add(QStringLiteral("summary"), summary);
+      .line(QStringLiteral("category_text"), category_text)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("poc_label"), poc_label)
+      .line(QStringLiteral("saas_label"), saas_label)
+      .line(QStringLiteral("summary"), summary);
 }
 
 QVariantMap SolutionCategory::to_variant() const {
   return RowMap()
       .add(QStringLiteral("key"), key)
-      .add(QStringLiteral("label_text"), label_text)
+      .line(QStringLiteral("label_text"), label_text)
       .add(QStringLiteral("selected"), selected);
 }
 
@@ -52,16 +52,21 @@ SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResul
   SolutionsSnapshot s;
   std::int64_t listed = 0;
   if (const json *industries = json_array(solutions, "industries")) {
-    listed = static_cast<std::int64_t>(industries->size());
     for (const json &e : *industries) {
+      if (!e.is_object()) continue;
+      ++listed;
       if (!key.empty() && json_string(e, "category") != key) continue;
       s.entries.push_back(solution_entry_from(e));
     }
   }
   if (categories.ok()) {
     if (const json *list = json_array(categories.value(), "categories")) {
-      for (const json &c : *list) s.categories.push_back(solution_category_from(c, key));
+      for (const json &c : *list) {
+        if (c.is_object()) s.categories.push_back(solution_category_from(c, key));
+      }
     }
+  } else {
+    s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
   }
   // Without a "total" the whole answer counts, so a filtered load never shows its own count as the whole.
   s.total = json_i64(solutions, "total", listed);
@@ -83,11 +88,12 @@ void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
   app.set_solution_entries(to_row_list(s.entries));
   app.set_solution_categories(to_row_list(s.categories));
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
-  app.set_solutions_status(to_qstring(s.summary));
+  // The chips are gone when their request failed: the status line says why instead of the summary.
+  app.set_solutions_status(to_qstring(one_line(s.categories_error.empty() ? s.summary : s.categories_error)));
 }
 
 void apply_solutions_error(App &app, const std::string &message) {
-  app.set_solutions_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_solutions_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome) {
@@ -100,7 +106,7 @@ SolutionsOutcome load_solutions(const std::string &key) {
 }
 
 void start_solutions_load(App &app, const std::string &key) {
-  start_platform_job(app, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
+  start_page_load(app, 7, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
 }
 
 void install_solutions_callbacks(App &app) {

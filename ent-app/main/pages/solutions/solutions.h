@@ -38,6 +38,7 @@ struct SolutionsSnapshot {
   std::vector<SolutionCategory> categories;  // never filtered
   std::string summary;
   std::int64_t total = 0;
+  std::string categories_error;  // "方案分类读取失败：…" when the category request failed
 };
 
 using SolutionsOutcome = std::variant<SolutionsSnapshot, LoadFailure>;
@@ -54,7 +55,7 @@ void apply_solutions_snapshot(App &app, const SolutionsSnapshot &snapshot);
 void apply_solutions_error(App &app, const std::string &message);
 void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome);
 
-// Worker: both requests under the exchange lock, then the build; never throws.
+// Worker: both requests, one after the other, then the build; never throws.
 SolutionsOutcome load_solutions(const std::string &key);
 // Starts one load filtered by `key` (empty: all) and returns at once.
 void start_solutions_load(App &app, const std::string &key);

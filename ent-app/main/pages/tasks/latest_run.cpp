@@ -82,13 +82,13 @@ void apply_latest_run(App &app, const LatestRunResult &r) {
   app.set_result_awaiting_approval(false);
   app.set_result_more_expanded(false);
   app.set_agents_subpage(3);
-  app.set_result_status(QStringLiteral("以上为真实任务结果：run ") + to_qstring(r.run_id) + QStringLiteral("，共 ") +
+  app.set_result_status(QStringLiteral("以上为真实任务结果：run ") + to_qstring(one_line(r.run_id)) + QStringLiteral("，共 ") +
                         QString::fromStdString(std::to_string(r.lines.size())) +
                         QStringLiteral(" 行（可下载 / 转交）"));
 }
 
 void apply_latest_run_failed(App &app, const std::string &text) {
-  app.set_result_status(QStringLiteral("读取最近结果失败：") + to_qstring(text));
+  app.set_result_status(QStringLiteral("读取最近结果失败：") + to_qstring(one_line(text)));
 }
 
 } // namespace vestria

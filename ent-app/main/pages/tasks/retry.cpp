@@ -6,6 +6,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -23,6 +24,12 @@ bool is_demo_run(const std::string &run_id) {
     if (row.run_id == run_id) return true;
   }
   return false;
+}
+
+// The runs whose retry is under way.
+InFlight &retries() {
+  static InFlight keys;
+  return keys;
 }
 
 } // namespace
@@ -55,12 +62,12 @@ RetryOutcome retry_task_run(const RetryJob &job) {
 
 void apply_retry_submitted(App &app, const std::string &new_run_id) {
   app.set_cockpit_notice(new_run_id.empty() ? QStringLiteral("已重新提交（企业端未返回新运行号）")
-                                            : QStringLiteral("已重新提交，新运行号 ") + to_qstring(new_run_id));
+                                            : QStringLiteral("已重新提交，新运行号 ") + to_qstring(one_line(new_run_id)));
   refresh_page(app, 0);
 }
 
 void apply_retry_failed(App &app, const std::string &text) {
-  app.set_cockpit_notice(QStringLiteral("重试失败：") + to_qstring(text));
+  app.set_cockpit_notice(QStringLiteral("重试失败：") + to_qstring(one_line(text)));
 }
 
 void retry_task_run_clicked(App &app, const QString &agent_id, const QString &task_id, const QString &run_id) {
@@ -73,14 +80,24 @@ void retry_task_run_clicked(App &app, const QString &agent_id, const QString &ta
     app.set_cockpit_notice(QStringLiteral("这条记录没有可重试的任务标识（示例行请先退出演示视图）"));
     return;
   }
+  // A second press while the first is under way would be a second paid run; the notice already says so.
+  const std::string key = job.agent_id + "|" + job.task_id + "|" + job.run_id;
+  if (!retries().begin(key)) return;
   app.set_cockpit_notice(QStringLiteral("正在重新提交…"));
   start_platform_job(
-      app, [job] { return retry_task_run(job); },
+      app,
+      [job, key] {
+        const InFlightRelease release(retries(), key);
+        return retry_task_run(job);
+      },
       [](App &a, const RetryOutcome &outcome) {
         if (const auto *s = std::get_if<RetrySubmitted>(&outcome)) apply_retry_submitted(a, s->new_run_id);
         else apply_retry_failed(a, std::get<RetryFailed>(outcome).text);
       },
-      apply_retry_failed);
+      [key](App &a, const std::string &text) {
+        retries().end(key);  // no worker started
+        apply_retry_failed(a, text);
+      });
 }
 
 } // namespace vestria

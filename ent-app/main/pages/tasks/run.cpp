@@ -83,12 +83,6 @@ std::vector<std::string> latest_output_lines(std::string_view output) {
   return lines;
 }
 
-QVariantList line_items(const std::vector<std::string> &lines) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string &line : lines) list.append(QVariantMap(RowMap().add(QStringLiteral("text"), line)));
-  return list;
-}
 
 std::optional<TaskArtifact> parse_task_artifacts(const json &element, std::string_view base_url) {
   TaskArtifact a;
@@ -200,7 +194,7 @@ void apply_run_result(App &app, const TaskRunResult &result) {
 
 void apply_run_failed(App &app, const std::string &text) {
   app.set_task_running(false);
-  app.set_run_status(QStringLiteral("执行失败：") + to_qstring(text));
+  app.set_run_status(QStringLiteral("执行失败：") + to_qstring(one_line(text)));
 }
 
 void run_task_clicked(App &app) {

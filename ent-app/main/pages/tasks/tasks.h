@@ -1,5 +1,7 @@
 // The task road behind the run form: the run request and its result, the meta line and mode badge of a run,
 // the run's artifacts, the retry of a failed cockpit row and the load of the tenant's latest run.
+// The retry acts on the cockpit's rows (TaskRunRow, the demo view's sample rows) and answers in the cockpit's
+// notice: that button belongs to both, so this folder includes the cockpit's headers and no other page's.
 #pragma once
 
 #include <QColor>
@@ -48,8 +50,6 @@ std::string trim_end(std::string_view text);
 std::vector<std::string> run_output_lines(std::string_view output);
 // The output of the latest run: a final line feed starts no line, blank lines are dropped.
 std::vector<std::string> latest_output_lines(std::string_view output);
-// Rows of result_lines: one {"text": line} each.
-QVariantList line_items(const std::vector<std::string> &lines);
 
 // One usable artifact of an "artifacts" element (format and address present), its address made absolute.
 std::optional<TaskArtifact> parse_task_artifacts(const nlohmann::json &element, std::string_view base_url);

@@ -6,13 +6,13 @@ namespace vestria {
 
 QVariantMap PendingApproval::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("assignee_role"), assignee_role)
+      .line(QStringLiteral("assignee_role"), assignee_role)
       .add(QStringLiteral("run_id"), run_id)
       .add(QStringLiteral("run_resolved"), run_resolved)
       .add(QStringLiteral("task_id"), task_id)
-      .add(QStringLiteral("time"), time)
-      .add(QStringLiteral("title"), title)
-      .add(QStringLiteral("workflow_name"), workflow_name)
+      .line(QStringLiteral("time"), time)
+      .line(QStringLiteral("title"), title)
+      .line(QStringLiteral("workflow_name"), workflow_name)
       .add(QStringLiteral("workflow_run_id"), workflow_run_id);
 }
 

@@ -12,7 +12,6 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/ui_thread.h"
-#include "ent-app/main/pages/tasks/tasks.h"
 
 namespace vestria {
 namespace {
@@ -27,18 +26,6 @@ using nlohmann::json;
 std::uint64_t latest_query = 0;
 
 } // namespace
-
-std::string utf8_prefix(std::string_view text, std::size_t count) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // A lead byte starts the next character; continuation bytes belong to the one before.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == count) return std::string(text.substr(0, i));
-      ++seen;
-    }
-  }
-  return std::string(text);
-}
 
 std::vector<std::string> run_query_lines(const json &answer, const std::string &run_id) {
   static const json kNoRun = json::object();
@@ -78,13 +65,13 @@ std::string run_query_status_text(const std::string &run_id, std::size_t line_co
 void apply_run_query(App &app, std::uint64_t sequence, const RunQueryResult &result) {
   if (sequence != latest_query) return;
   app.set_run_query_lines(line_items(result.lines));
-  app.set_run_query_status(to_qstring(run_query_status_text(result.run_id, result.lines.size())));
+  app.set_run_query_status(to_qstring(one_line(run_query_status_text(result.run_id, result.lines.size()))));
 }
 
 void apply_run_query_error(App &app, std::uint64_t sequence, const std::string &message) {
   if (sequence != latest_query) return;
   app.set_run_query_lines({});
-  app.set_run_query_status(QStringLiteral("查询失败：") + to_qstring(message));
+  app.set_run_query_status(QStringLiteral("查询失败：") + to_qstring(one_line(message)));
 }
 
 void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak) {

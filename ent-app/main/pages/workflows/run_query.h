@@ -20,9 +20,6 @@ class WeakWindow;
 
 inline constexpr const char *kRunQueryHint = "请先输入 run_id（例如 run_seed_wait01）";
 
-// The first `count` characters (code points) of a UTF-8 text, never cutting one apart.
-std::string utf8_prefix(std::string_view text, std::size_t count);
-
 // The display lines of a run answer for the (trimmed) run id.
 std::vector<std::string> run_query_lines(const nlohmann::json &answer, const std::string &run_id);
 // The failure text of a query: the platform's message for a 404 that carries one, else the usual wording.
@@ -38,7 +35,7 @@ struct RunQueryResult {
 // sequence number (returned; 0 for a refused id); only the answer of the latest one is shown.
 std::uint64_t start_run_query(App &app, const QString &run_id);
 
-// Worker body: the request under the exchange lock, then one posted closure. `sequence` is the query's number.
+// Worker body: the request, then one posted closure. `sequence` is the query's number.
 void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak);
 
 // UI thread: a result or failure of query `sequence`; dropped when a later query has been started since.

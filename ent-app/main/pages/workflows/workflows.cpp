@@ -9,6 +9,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -64,11 +65,11 @@ PendingApproval pending_approval_from(const json &task, const RunIndex &runs) {
 
 QVariantMap WorkflowRow::to_variant() const {
   return RowMap()
-      .add(QStringLiteral("category"), category)
-      .add(QStringLiteral("description"), description)
-      .add(QStringLiteral("name"), name)
-      .add(QStringLiteral("steps"), steps)
-      .add(QStringLiteral("tag"), tag);
+      .line(QStringLiteral("category"), category)
+      .line(QStringLiteral("description"), description)
+      .line(QStringLiteral("name"), name)
+      .line(QStringLiteral("steps"), steps)
+      .line(QStringLiteral("tag"), tag);
 }
 
 QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) { return to_row_list(rows); }
@@ -112,10 +113,14 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
 
   WorkflowsSnapshot s;
   if (const json *list = json_array(flows.value(), "workflows")) {
-    for (const json &flow : *list) s.flows.push_back(workflow_row_from(flow));
+    for (const json &flow : *list) {
+      if (flow.is_object()) s.flows.push_back(workflow_row_from(flow));
+    }
   }
   if (const json *list = pending.ok() ? json_array(pending.value(), "pending") : nullptr) {
-    for (const json &task : *list) s.approvals.push_back(pending_approval_from(task, runs));
+    for (const json &task : *list) {
+      if (task.is_object()) s.approvals.push_back(pending_approval_from(task, runs));
+    }
   }
   if (pending.ok()) {
     const std::int64_t count = flows.value().is_object() ? json_i64(flows.value(), "count", 0) : 0;
@@ -130,11 +135,11 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
 void apply_workflows(App &app, const WorkflowsSnapshot &s) {
   app.set_workflow_rows(to_variant_list(s.flows));
   app.set_pending_approvals(to_variant_list(s.approvals));
-  app.set_workflow_status(to_qstring(s.status));
+  app.set_workflow_status(to_qstring(one_line(s.status)));
 }
 
 void apply_workflows_error(App &app, const std::string &message) {
-  app.set_workflow_status(QStringLiteral("接口不可用：") + to_qstring(message));
+  app.set_workflow_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
 }
 
 void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
@@ -154,18 +159,8 @@ WorkflowsOutcome load_workflows() {
   }
 }
 
-void workflows_load_worker(const WeakWindow &weak) {
-  auto outcome = std::make_shared<WorkflowsOutcome>(load_workflows());
-  post_to_ui(weak, [outcome](App &app) { apply_workflows_outcome(app, *outcome); });
-}
-
 void start_workflows_load(App &app) {
-  const WeakWindow weak(app);
-  try {
-    start_worker([weak] { workflows_load_worker(weak); });
-  } catch (const std::system_error &e) {
-    apply_workflows_error(app, api_error_message(ApiError{e.what(), 0}));
-  }
+  start_page_load(app, 2, load_workflows, apply_workflows_outcome, apply_workflows_error);
 }
 
 void install_workflows_callbacks(App &app) {

@@ -57,10 +57,9 @@ void apply_workflows(App &app, const WorkflowsSnapshot &snapshot);
 void apply_workflows_error(App &app, const std::string &message);
 void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome);
 
-// Worker: the three requests under the exchange lock; never throws.
+// Worker: the three requests, one after the other; never throws.
 std::vector<ApiResult> fetch_workflows_answers();
 WorkflowsOutcome load_workflows();
-void workflows_load_worker(const WeakWindow &weak);
 // The page-2 loader: starts the worker and returns at once.
 void start_workflows_load(App &app);
 

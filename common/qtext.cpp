@@ -1,0 +1,43 @@
+#include "common/qtext.h"
+
+namespace vestria {
+
+namespace {
+
+// Whether a byte can start a control character or a line or paragraph separator: ASCII controls, DEL, the lead
+// byte of U+0080..U+009F (0xC2) and of U+2028/U+2029 (0xE2).
+bool may_start_break(unsigned char b) { return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2; }
+
+} // namespace
+
+std::string one_line(std::string_view text) {
+  // Rows are built by the thousand: most texts hold nothing to replace and are copied as they are.
+  bool plain = true;
+  for (char ch : text) {
+    if (may_start_break(static_cast<unsigned char>(ch))) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return std::string(text);
+  const QString in = to_qstring(text);
+  QString out;
+  out.reserve(in.size());
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    const char16_t c = in.at(i).unicode();
+    switch (c) {
+      case u'\r':
+        if (i + 1 < in.size() && in.at(i + 1) == u'\n') ++i;
+        [[fallthrough]];
+      case u'\n': case u'\t': case u'\v': case u'\f': case 0x0085: case 0x2028: case 0x2029:
+        out.append(u' ');
+        break;
+      default:
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) break;  // other control characters show as boxes
+        out.append(in.at(i));
+    }
+  }
+  return out.toStdString();
+}
+
+} // namespace vestria
