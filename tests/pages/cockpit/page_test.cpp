@@ -118,6 +118,58 @@ TEST_F(CockpitPageTest, RunRowsByStatus) {
   EXPECT_EQ(all("runFailureReason").size(), 0);
 }
 
+// At the narrowest page and at 2560 x 1440, a long task title, agent name or duty name shrinks to "…": the
+// status chip, "一键重试", the mode and cost and the duty status stay whole inside their rows.
+TEST_F(CockpitPageTest, LongTextsKeepTheRowEndsInReach) {
+  const QString filler = QString("，这是一段为检查排版而加长的平台文字").repeated(8);
+  QVariantMap failed = run("合同条款抽取" + filler, "失败", "上游模型超时");
+  failed["agent"] = "法务合同" + filler;
+  for (const QSize size : {QSize(760, 786), QSize(1884, 1326)}) {
+    SCOPED_TRACE(size.width());
+    qml_->resize(size);
+    page_->setProperty("recent_runs", QVariantList{failed, run("销售周报", "已完成")});
+    page_->setProperty("duty_agents", QVariantList{QVariantMap{{"code", "ENT-07"}, {"dept", "数据中心" + filler},
+                                                               {"initial", "数"}, {"name", "数据分析师" + filler},
+                                                               {"status_label", "已上线"}}});
+    qml_->grab();
+    // Each item's right end against the right end of the row it sits in (the row's inner padding included).
+    auto inside = [](QQuickItem *item, QQuickItem *row, qreal padding) {
+      const qreal end = item->mapToItem(row, QPointF(item->width(), 0)).x();
+      EXPECT_LE(end, row->width() - padding + 0.5) << item->objectName().toStdString();
+      EXPECT_GE(item->mapToItem(row, QPointF(0, 0)).x(), 0) << item->objectName().toStdString();
+    };
+    QQuickItem *retry = one("runRetryButton");
+    ASSERT_NE(retry, nullptr);
+    QQuickItem *card = retry->parentItem()->parentItem()->parentItem();
+    EXPECT_LE(card->width(), one("runsList")->width());
+    for (const char *name : {"runStatusChip", "runMode", "runCost"}) {
+      for (QQuickItem *item : all(name)) inside(item, item->parentItem()->parentItem()->parentItem(), 6);
+    }
+    inside(retry, card, 6);
+    for (const char *name : {"runTitle", "runAgentTime"}) {
+      const auto texts = all(name);
+      ASSERT_EQ(texts.size(), 2) << name;
+      EXPECT_TRUE(texts[0]->property("truncated").toBool()) << name;
+      EXPECT_FALSE(texts[1]->property("truncated").toBool()) << name;
+      // The elided text ends before the next cell of its line begins.
+      EXPECT_LE(texts[0]->property("contentWidth").toReal(), texts[0]->width() + 0.5) << name;
+    }
+    QQuickItem *status = one("dutyStatus");
+    ASSERT_NE(status, nullptr);
+    QQuickItem *duty_row = status->parentItem()->parentItem();
+    inside(status, duty_row, 6);
+    EXPECT_FALSE(status->property("truncated").toBool());
+    for (const char *name : {"dutyName", "dutyCodeDept"}) {
+      QQuickItem *t = one(name);
+      ASSERT_NE(t, nullptr) << name;
+      EXPECT_TRUE(t->property("truncated").toBool()) << name;
+      EXPECT_LE(t->mapToItem(duty_row, QPointF(t->width(), 0)).x(), status->mapToItem(duty_row, QPointF(0, 0)).x())
+          << name;
+    }
+    test::save_shot(qml_->grab(), QString("cockpit-long-rows-%1").arg(size.width()));
+  }
+}
+
 TEST_F(CockpitPageTest, RetryRaisesTheRowsCurrentIds) {
   QSignalSpy spy(page_, SIGNAL(retry_task_run_clicked(QString, QString, QString)));
   page_->setProperty("recent_runs", QVariantList{run("合同条款抽取", "失败", "超时", "llm", "agt-legal", "contract_review", "r-1")});

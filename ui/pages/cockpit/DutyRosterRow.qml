@@ -51,10 +51,14 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
             }
         }
+        // Name and code · department shrink to "…" before the status leaves the row; they never grow past
+        // their natural width, so the spare width stays with the filler.
         ColumnLayout {
             spacing: 0
             Layout.fillHeight: true
+            Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
+            Layout.maximumWidth: Ui.cell_width(Math.max(nameText.implicitWidth, codeText.implicitWidth))
             Text {
                 id: nameText
                 objectName: "dutyName"
@@ -63,7 +67,9 @@ Rectangle {
                 font.pixelSize: Theme.font_body
                 font.weight: 600
                 color: Theme.text
-                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, nameDots.implicitWidth))
             }
             Text {
                 id: codeText
@@ -72,7 +78,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
-                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, codeDots.implicitWidth))
             }
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0; Layout.fillHeight: true }
@@ -88,4 +96,7 @@ Rectangle {
             Layout.minimumWidth: Ui.cell_width(implicitWidth)
         }
     }
+
+    Text { id: nameDots; visible: false; text: "…"; font: nameText.font }
+    Text { id: codeDots; visible: false; text: "…"; font: codeText.font }
 }

@@ -83,14 +83,20 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // A long agent name shrinks to "…" rather than widening the row past its card, which would push
+            // the chip and "一键重试" out of reach.
             Text {
+                id: agentTime
                 objectName: "runAgentTime"
                 text: row.field("agent") + " · " + row.field("time")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
+                elide: Text.ElideRight
                 Layout.fillHeight: true
-                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                Layout.fillWidth: true
+                Layout.maximumWidth: Ui.cell_width(implicitWidth)
+                Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, metaDots.implicitWidth))
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
             Text {
@@ -131,4 +137,5 @@ Rectangle {
     }
 
     Text { id: ellipsis; visible: false; text: "…"; font.pixelSize: Theme.font_body; font.weight: 600 }
+    Text { id: metaDots; visible: false; text: "…"; font: agentTime.font }
 }
