@@ -7,7 +7,9 @@ import QtQuick.Controls.Basic
 ScrollBar {
     id: bar
 
-    readonly property bool overflows: size < 1
+    // Equal shares of a width can leave the content a rounding error wider than the view: that hides nothing.
+    // A view not yet given its size hides nothing either (its bar would only move the rows for one layout).
+    readonly property bool overflows: size < 1 - 1e-9 && (orientation === Qt.Horizontal ? width : height) > 0
     readonly property real room: overflows ? 14 : 0
 
     implicitWidth: 14

@@ -142,9 +142,6 @@ TEST(PerformancePage, RefreshRaisesReloadOfPageFiveOncePerClick) {
   QQuickItem *button = page.find("perfRefreshButton");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->height(), 24);
-  // Where the button is once the page has been laid out at its size (the tile strip's bar comes and goes
-  // with the page's width).
-  page.grab();
   const QPointF centre = button->mapToScene(QPointF(button->width() / 2, 12));
   QTest::mouseClick(page.window(), Qt::LeftButton, {}, centre.toPoint());
   QTest::mouseClick(page.window(), Qt::LeftButton, {}, centre.toPoint());

@@ -87,6 +87,45 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
   EXPECT_EQ(spy[1][0].toString(), "");
 }
 
+// Chips wider together than the page: only their row scrolls sideways, under its own bar, and the last chip
+// can be scrolled into view and pressed; chips that fit show no bar.
+TEST(SolutionsPage, ChipsWiderThanThePageScrollSideways) {
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide);
+    test::QmlItem page("SolutionsPage.qml", true, QSize(760, 786));
+    ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
+    QVariantList chips{chip("", "全部 · 12", true)};
+    for (int i = 0; i < 5; ++i) {
+      chips.append(chip("k" + QString::number(i), wide ? "零售连锁与门店运营数字化转型方案 · 3" : "零售 · 3", false));
+    }
+    page.set("solution_categories", chips);
+    page.grab();
+    QQuickItem *row = page.find("chipRow");
+    QQuickItem *bar = page.find("solutionChipScroll");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(row->width(), 760);
+    EXPECT_EQ(page.find("solutionsPanel")->width(), 760);
+    EXPECT_EQ(bar->isVisible(), wide);
+    EXPECT_EQ(row->height(), wide ? 48 : 34);
+    QQuickItem *last = chips_of(page).back();
+    const qreal last_end = last->mapToItem(row, QPointF(last->width(), 0)).x();
+    if (!wide) {
+      EXPECT_LE(last_end, 760.5);
+      continue;
+    }
+    EXPECT_GT(last_end, 760);
+    row->setProperty("contentX", row->property("contentWidth").toReal() - row->width());
+    page.grab();
+    EXPECT_NEAR(last->mapToItem(row, QPointF(last->width(), 0)).x(), 760, 0.5);
+    QSignalSpy spy(page.item(), SIGNAL(solution_category(QString)));
+    QTest::mouseClick(page.window(), Qt::LeftButton, {},
+                      last->mapToScene(QPointF(last->width() / 2, 13)).toPoint());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "k4");
+    test::save_shot(page.grab(), "solutions_wide_chips");
+  }
+}
+
 class SolutionsWindow : public test::PlatformTest {};
 
 TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Vestria
 
@@ -46,14 +47,28 @@ Item {
                       + "（价格与 ROI 为示例估算，以试点验收为准）"
         }
 
-        Item {
+        // Chips wider together than the page scroll sideways under their own bar; the page keeps its width.
+        Flickable {
             objectName: "chipRow"
             Layout.fillWidth: true
-            Layout.preferredHeight: 34
-            Layout.minimumHeight: 34
-            Layout.maximumHeight: 34
+            Layout.minimumWidth: 0
+            Layout.preferredHeight: 34 + chipBar.room
+            Layout.minimumHeight: Layout.preferredHeight
+            Layout.maximumHeight: Layout.preferredHeight
+            clip: true
+            contentWidth: chipLine.width
+            contentHeight: 34
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+
+            ScrollBar.horizontal: ListScrollBar {
+                id: chipBar
+                objectName: "solutionChipScroll"
+            }
 
             Row {
+                id: chipLine
                 spacing: 6 + page.chip_extra
 
                 Repeater {
