@@ -124,10 +124,12 @@ TEST_F(CockpitPageTest, LongTextsKeepTheRowEndsInReach) {
   const QString filler = QString("，这是一段为检查排版而加长的平台文字").repeated(8);
   QVariantMap failed = run("合同条款抽取" + filler, "失败", "上游模型超时");
   failed["agent"] = "法务合同" + filler;
+  // A mode wider than the whole row: cut at the row's inner edge, the title line unmoved.
+  QVariantMap odd_mode = run("合同条款抽取", "在跑", "", "规则引擎" + filler.repeated(3));
   for (const QSize size : {QSize(760, 786), QSize(1884, 1326)}) {
     SCOPED_TRACE(size.width());
     qml_->resize(size);
-    page_->setProperty("recent_runs", QVariantList{failed, run("销售周报", "已完成")});
+    page_->setProperty("recent_runs", QVariantList{failed, run("销售周报", "已完成"), odd_mode});
     page_->setProperty("duty_agents", QVariantList{QVariantMap{{"code", "ENT-07"}, {"dept", "数据中心" + filler},
                                                                {"initial", "数"}, {"name", "数据分析师" + filler},
                                                                {"status_label", "已上线"}}});
@@ -142,13 +144,22 @@ TEST_F(CockpitPageTest, LongTextsKeepTheRowEndsInReach) {
     ASSERT_NE(retry, nullptr);
     QQuickItem *card = retry->parentItem()->parentItem()->parentItem();
     EXPECT_LE(card->width(), one("runsList")->width());
-    for (const char *name : {"runStatusChip", "runMode", "runCost"}) {
-      for (QQuickItem *item : all(name)) inside(item, item->parentItem()->parentItem()->parentItem(), 6);
+    const auto chips = all("runStatusChip");
+    ASSERT_EQ(chips.size(), 3);
+    for (QQuickItem *item : chips) inside(item, item->parentItem()->parentItem()->parentItem(), 6);
+    for (const char *name : {"runMode", "runCost"}) {
+      const auto texts = all(name);
+      ASSERT_EQ(texts.size(), 3) << name;
+      for (int i = 0; i < 2; ++i) inside(texts[i], texts[i]->parentItem()->parentItem()->parentItem(), 6);
     }
+    QQuickItem *meta_line = all("runMode")[2]->parentItem();
+    EXPECT_TRUE(meta_line->clip());
+    EXPECT_LE(meta_line->mapToItem(chips[2]->parentItem()->parentItem()->parentItem(), QPointF(meta_line->width(), 0)).x(),
+              chips[2]->parentItem()->parentItem()->parentItem()->width() - 6 + 0.5);
     inside(retry, card, 6);
     for (const char *name : {"runTitle", "runAgentTime"}) {
       const auto texts = all(name);
-      ASSERT_EQ(texts.size(), 2) << name;
+      ASSERT_EQ(texts.size(), 3) << name;
       EXPECT_TRUE(texts[0]->property("truncated").toBool()) << name;
       EXPECT_FALSE(texts[1]->property("truncated").toBool()) << name;
       // The elided text ends before the next cell of its line begins.

@@ -78,10 +78,14 @@ Rectangle {
             }
         }
 
+        // The meta line never widens the card's layout (that would move the title line's chip and button past
+        // the card): texts that still do not fit once the agent is "…" are cut at the card's inner edge.
         RowLayout {
             spacing: 8
+            clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: 0
 
             // A long agent name shrinks to "…" rather than widening the row past its card, which would push
             // the chip and "一键重试" out of reach.
