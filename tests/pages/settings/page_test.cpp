@@ -354,8 +354,8 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   EXPECT_EQ(prop(cards, "contentWidth") + 2, 1750);
   QQuickItem *last_card = find("themeCard9");
   ASSERT_NE(last_card, nullptr);
-  EXPECT_EQ(last_card->mapToItem(cards->property("contentItem").value<QQuickItem *>(), QPointF(last_card->width(), 0)).x() + 7,
-            prop(cards, "contentWidth"));
+  QQuickItem *card_content = cards->property("contentItem").value<QQuickItem *>();
+  EXPECT_EQ(last_card->mapToItem(card_content, QPointF(last_card->width(), 0)).x() + 7, prop(cards, "contentWidth"));
   EXPECT_EQ(cards->width(), page->width() - 2);
   EXPECT_TRUE(find("settingsScrollV")->isVisible());
   EXPECT_FALSE(find("settingsScrollH")->isVisible());
