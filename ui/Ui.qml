@@ -11,6 +11,8 @@ import Vestria
 //   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
 //   a list row's width            width: Ui.row_width(ListView.view)   (leaves the vertical bar's strip free)
 //   a layout cell sized by a text  Layout.maximumWidth: Ui.cell_width(implicitWidth)
+//   a text cut at its box          clip on an Item around the Text: a Text with its own clip that is empty
+//                                  when first drawn stays blank after its text arrives
 QtObject {
     readonly property color card_idle: Theme.card
     readonly property color card_hover: "#17161C"
