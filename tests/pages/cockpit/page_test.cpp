@@ -132,7 +132,10 @@ TEST_F(CockpitPageTest, LongTextsKeepTheRowEndsInReach) {
     page_->setProperty("recent_runs", QVariantList{failed, run("销售周报", "已完成"), odd_mode});
     page_->setProperty("duty_agents", QVariantList{QVariantMap{{"code", "ENT-07"}, {"dept", "数据中心" + filler},
                                                                {"initial", "数"}, {"name", "数据分析师" + filler},
-                                                               {"status_label", "已上线"}}});
+                                                               {"status_label", "已上线"}},
+                                                   QVariantMap{{"code", "ENT-08"}, {"dept", "信息部"},
+                                                               {"initial", "I"}, {"name", "IT 服务台" + filler},
+                                                               {"status_label", "已上线" + filler}}});
     qml_->grab();
     // Each item's right end against the right end of the row it sits in (the row's inner padding included).
     auto inside = [](QQuickItem *item, QQuickItem *row, qreal padding) {
@@ -165,17 +168,31 @@ TEST_F(CockpitPageTest, LongTextsKeepTheRowEndsInReach) {
       // The elided text ends before the next cell of its line begins.
       EXPECT_LE(texts[0]->property("contentWidth").toReal(), texts[0]->width() + 0.5) << name;
     }
-    QQuickItem *status = one("dutyStatus");
+    QQuickItem *status = all("dutyStatus").value(0);
     ASSERT_NE(status, nullptr);
     QQuickItem *duty_row = status->parentItem()->parentItem();
     inside(status, duty_row, 6);
     EXPECT_FALSE(status->property("truncated").toBool());
     for (const char *name : {"dutyName", "dutyCodeDept"}) {
-      QQuickItem *t = one(name);
+      QQuickItem *t = all(name).value(0);
       ASSERT_NE(t, nullptr) << name;
       EXPECT_TRUE(t->property("truncated").toBool()) << name;
       EXPECT_LE(t->mapToItem(duty_row, QPointF(t->width(), 0)).x(), status->mapToItem(duty_row, QPointF(0, 0)).x())
           << name;
+    }
+    // A status longer than half the row ends in "…" there; the name keeps the other half.
+    {
+      QQuickItem *long_status = all("dutyStatus").value(1);
+      QQuickItem *name = all("dutyName").value(1);
+      ASSERT_NE(long_status, nullptr);
+      ASSERT_NE(name, nullptr);
+      QQuickItem *row2 = long_status->parentItem()->parentItem();
+      inside(long_status, row2, 6);
+      EXPECT_TRUE(long_status->property("truncated").toBool());
+      EXPECT_LE(long_status->width(), row2->width() / 2);
+      EXPECT_GE(name->width(), (row2->width() - 12 - 26 - 24) / 2 - 1);
+      EXPECT_LE(name->mapToItem(row2, QPointF(name->width(), 0)).x(),
+                long_status->mapToItem(row2, QPointF(0, 0)).x());
     }
     test::save_shot(qml_->grab(), QString("cockpit-long-rows-%1").arg(size.width()));
   }

@@ -92,8 +92,13 @@ Rectangle {
             font.pixelSize: Theme.font_caption
             color: Theme.ok
             verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
             Layout.fillHeight: true
-            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            // Whole up to half the row; a longer status ends in "…" and leaves the name its half.
+            readonly property real cell: Ui.cell_width(Math.min(implicitWidth, Math.max(0, row.width - 12 - 26 - 24) / 2))
+            Layout.minimumWidth: cell
+            Layout.preferredWidth: cell
+            Layout.maximumWidth: cell
         }
     }
 
