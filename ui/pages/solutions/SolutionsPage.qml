@@ -16,22 +16,15 @@ Item {
 
     signal solution_category(string key)
 
-    // The chips report their widths by row; the spare width of the row is shared equally after each chip.
-    property var chip_widths: []
-    readonly property int chip_count: chipRepeater.count
-    readonly property real chips_width: {
-        var sum = 0
-        for (var i = 0; i < chip_count; ++i) sum += chip_widths[i] || 0
-        return sum
-    }
+    // The spare width of the chip row is shared equally after each chip. The row makes chips only as far as
+    // it is wide: while every chip fits, all of them exist and their widths give the spare width; when they do
+    // not fit there is none. A catalogue with thousands of categories thus costs a rowful of chips. Each chip
+    // adds its own width to the sum and takes it back when it goes (text widths are multiples of 1/64 px: the
+    // running sum stays exact).
+    property real chips_width: 0
+    readonly property int chip_count: chipList.count
     readonly property real chip_extra: chip_count > 0
         ? Math.max(0, (page.width - chips_width - 6 * (chip_count - 1)) / chip_count) : 0
-
-    function note_chip_width(row, w) {
-        var widths = chip_widths.slice()
-        widths[row] = w
-        chip_widths = widths
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -53,18 +46,24 @@ Item {
             Layout.minimumHeight: 34
             Layout.maximumHeight: 34
 
-            Row {
+            ListView {
+                id: chipList
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                interactive: false
                 spacing: 6 + page.chip_extra
-
-                Repeater {
-                    id: chipRepeater
-                    model: page.solution_categories
-                    delegate: SolutionCategoryChip {
-                        objectName: "solutionChip" + index
-                        onWidthChanged: page.note_chip_width(index, width)
-                        Component.onCompleted: page.note_chip_width(index, width)
-                        onClicked: page.solution_category(Ui.field_text(modelData, "key"))
+                model: page.solution_categories
+                delegate: SolutionCategoryChip {
+                    objectName: "solutionChip" + index
+                    property real noted_width: 0
+                    function note_width() {
+                        page.chips_width += width - noted_width
+                        noted_width = width
                     }
+                    onWidthChanged: note_width()
+                    Component.onCompleted: note_width()
+                    Component.onDestruction: page.chips_width -= noted_width
+                    onClicked: page.solution_category(Ui.field_text(modelData, "key"))
                 }
             }
         }
