@@ -236,18 +236,31 @@ std::optional<std::string> protect_token(const std::string &token) {
   return std::string(kProtectedPrefix) + b64.toStdString();
 }
 
-OpenedToken open_token_member(const std::string &member) {
-  OpenedToken out;
-  out.token = member;
-  if (member.rfind(kProtectedPrefix, 0) != 0) return out;
+namespace {
+
+// The sealed blob a member holds; none for any other text.
+std::optional<std::string> sealed_blob_of(const std::string &member) {
+  if (member.rfind(kProtectedPrefix, 0) != 0) return std::nullopt;
   const std::string b64 = member.substr(kProtectedPrefix.size());
   const auto decoded = QByteArray::fromBase64Encoding(QByteArray(b64.data(), static_cast<qsizetype>(b64.size())),
                                                       QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) return out;
-  const std::string sealed(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size()));
-  if (!is_protected(sealed)) return out;
+  if (!decoded) return std::nullopt;
+  std::string sealed(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size()));
+  if (!is_protected(sealed)) return std::nullopt;
+  return sealed;
+}
+
+} // namespace
+
+bool is_sealed_member(const std::string &member) { return sealed_blob_of(member).has_value(); }
+
+OpenedToken open_token_member(const std::string &member) {
+  OpenedToken out;
+  out.token = member;
+  const auto sealed = sealed_blob_of(member);
+  if (!sealed) return out;
   out.sealed = true;
-  Unprotected opened = unprotect_detailed(sealed);
+  Unprotected opened = unprotect_detailed(*sealed);
   // Protected data that does not open (another user's key, altered) is no token at all.
   out.token = opened.plain.value_or(std::string());
   out.opened = opened.plain.has_value();

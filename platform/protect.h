@@ -42,6 +42,8 @@ struct OpenedToken {
 // issued it.
 OpenedToken open_token_member(const std::string &member);
 std::string token_from_member(const std::string &member);
+// Whether a member holds protected data (opening it needs the key; this does not try).
+bool is_sealed_member(const std::string &member);
 // Whether `blob` has the layout of sealed data (does not check that it opens).
 bool is_protected(std::string_view blob);
 

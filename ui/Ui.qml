@@ -10,6 +10,8 @@ import Vestria
 //   fractional pixel font size    font.pointSize: Ui.points(12.4)   (font.pixelSize takes whole pixels only)
 //   a text field of a row map     Ui.field_text(modelData, "title")   (missing or null reads as "")
 //   a layout cell sized by a text  Layout.maximumWidth: Ui.cell_width(implicitWidth)
+//   a text cut at its box          clip on an Item around the Text: a Text with its own clip that is empty
+//                                  when first drawn stays blank after its text arrives
 QtObject {
     readonly property color card_idle: Theme.card
     readonly property color card_hover: "#17161C"

@@ -110,9 +110,10 @@ bool write_session_file(const fs::path &dir, const Session &session) {
 
 bool write_portal_session_file(const fs::path &dir, const Session &session, const std::string &email) {
   if (!platform::ensure_dir(dir)) return false;
-  // The token as issued: the portal reads this file before it can reach the desktop's keyring.
-  return platform::write_file_atomic(dir / kPortalSessionFileName,
-                                     portal_session_file_text(session, email, session.token), true);
+  const auto member = platform::protect_token(session.token);
+  if (!member) return false;
+  return platform::write_file_atomic(dir / kPortalSessionFileName, portal_session_file_text(session, email, *member),
+                                     true);
 }
 
 bool store_login_files(const fs::path &dir, const Session &session, const std::string &email) {
@@ -122,6 +123,27 @@ bool store_login_files(const fs::path &dir, const Session &session, const std::s
   (void)remove_file(dir / kSessionFileName);
   return false;
 }
+
+namespace {
+
+// Seals the portal file's token again under the current key, its other members as they are. False only when
+// its token still needs the key file (it opened only with that key and could not be written again).
+bool reseal_portal_session_file(const fs::path &dir) {
+  const fs::path file = dir / kPortalSessionFileName;
+  const auto text = platform::read_file(file);
+  if (!text) return true;
+  ordered doc = ordered::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("token") || !doc["token"].is_string()) return true;
+  const platform::OpenedToken opened = platform::open_token_member(doc["token"].get<std::string>());
+  // A token as an older version wrote it stays as it is until the next login.
+  if (!opened.sealed || !opened.opened || !opened.reseal) return true;
+  const auto member = platform::protect_token(opened.token);
+  if (!member) return false;
+  doc["token"] = *member;
+  return platform::write_file_atomic(file, pretty(doc), true);
+}
+
+} // namespace
 
 StoredSession read_stored_session(const fs::path &dir) {
   StoredSession out;
@@ -142,7 +164,9 @@ StoredSession read_stored_session(const fs::path &dir) {
   }
   session->token = opened.token;
   if (!valid_token(session->token)) return out;
-  if (opened.reseal && write_session_file(dir, *session)) platform::retire_key_file();
+  // The key file goes only once neither file needs it.
+  if (opened.reseal && write_session_file(dir, *session) && reseal_portal_session_file(dir))
+    platform::retire_key_file();
   out.session = std::move(session);
   return out;
 }

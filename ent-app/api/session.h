@@ -58,7 +58,7 @@ struct StoredSession {
 };
 // The stored session with its token opened; none when missing or unreadable, or when the token is not
 // valid_token (an empty token included). A token sealed under an older key is sealed again under the current
-// one. A token that will never open removes both files.
+// one, in both files. A token that will never open removes both files.
 StoredSession read_stored_session(const std::filesystem::path &dir);
 std::optional<Session> read_session_file(const std::filesystem::path &dir);
 // True when the file is gone afterwards (a missing file included).

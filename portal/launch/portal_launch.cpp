@@ -120,14 +120,30 @@ std::optional<PortalSession> parse_portal_session(std::string_view text) {
   return s;
 }
 
-std::optional<PortalSession> read_portal_session(bool no_session, const fs::path &config_dir) {
+std::optional<PortalSession> read_portal_session_record(bool no_session, const fs::path &config_dir) {
   if (no_session) return std::nullopt;
   const auto text = platform::read_file(config_dir / "portal-session.json");
   if (!text) return std::nullopt;
-  auto session = parse_portal_session(*text);
+  return parse_portal_session(*text);
+}
+
+namespace {
+
+// Opens the record's token in place. A token that does not open becomes empty; for a sealed one the reason
+// (never the token) is returned for the log.
+std::optional<std::string> open_session_token(PortalSession &session) {
+  const platform::OpenedToken opened = platform::open_token_member(session.token);
+  session.token = opened.token;
+  if (!opened.sealed || opened.opened) return std::nullopt;
+  return opened.final ? "no key of this user opens it" : "the desktop's keyring refused or did not answer";
+}
+
+} // namespace
+
+std::optional<PortalSession> read_portal_session(bool no_session, const fs::path &config_dir) {
+  auto session = read_portal_session_record(no_session, config_dir);
   if (!session) return std::nullopt;
-  // The main program stores the token sealed for this user; a token that does not open is no session.
-  session->token = platform::token_from_member(session->token);
+  (void)open_session_token(*session);
   if (session->token.empty()) return std::nullopt;
   return session;
 }
@@ -215,15 +231,30 @@ fs::path webview_data_dir() {
   return (base ? *base : fs::path(".")) / "VestriaEnterprise" / "portal-webview";
 }
 
-PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const fs::path &config_dir,
-                                   const LogSink &log) {
-  PortalLaunch out;
-  const PortalArgs parsed = parse_portal_args(args);
-
-  out.theme = resolve_theme(parsed.theme, config_dir);
+PortalStart begin_portal_launch(const std::vector<std::string> &args, const fs::path &config_dir, const LogSink &log) {
+  PortalStart out;
+  out.args = parse_portal_args(args);
+  out.theme = resolve_theme(out.args.theme, config_dir);
   log("theme = " + out.theme + " (" + theme_label(out.theme) + ")");
+  out.stored = read_portal_session_record(out.args.no_session, config_dir);
+  return out;
+}
 
-  out.session = read_portal_session(parsed.no_session, config_dir);
+bool portal_start_needs_keyring(const PortalStart &start) {
+  return start.stored && platform::is_sealed_member(start.stored->token);
+}
+
+PortalLaunch finish_portal_launch(const PortalStart &start, const LogSink &log) {
+  PortalLaunch out;
+  const PortalArgs &parsed = start.args;
+  out.theme = start.theme;
+
+  out.session = start.stored;
+  if (out.session) {
+    if (const auto why = open_session_token(*out.session))
+      log("portal-session.json: its sealed token did not open (" + *why + ")");
+    if (out.session->token.empty()) out.session.reset();
+  }
   if (out.session) {
     add_portal_log_secret(out.session->token);
     log("session loaded: email=" + out.session->email + " role=" + out.session->role +
@@ -237,8 +268,8 @@ PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const f
   if (out.session && !session_address) {
     // Only the platform's own pages may see the login.
     out.session.reset();
-    const std::string start = parsed.url ? *parsed.url : origin;
-    log("start origin " + web_origin(start).value_or(start) + " is not the platform's: running without session");
+    const std::string start_at = parsed.url ? *parsed.url : origin;
+    log("start origin " + web_origin(start_at).value_or(start_at) + " is not the platform's: running without session");
   }
   out.session_origin = session_address.value_or(origin);
   out.start_address = start_address(parsed, out.session.has_value(), origin);
@@ -248,8 +279,9 @@ PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const f
   return out;
 }
 
-PortalLaunch prepare_portal_launch(const std::vector<std::string> &args) {
-  return prepare_portal_launch(args, portal_config_dir(), [](const std::string &m) { append_portal_log(m); });
+PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const fs::path &config_dir,
+                                   const LogSink &log) {
+  return finish_portal_launch(begin_portal_launch(args, config_dir, log), log);
 }
 
 std::string portal_log_line(std::int64_t unix_seconds, std::string_view message) {

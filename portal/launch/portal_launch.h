@@ -49,7 +49,11 @@ std::string resolve_theme(const std::optional<std::string> &arg_theme, const std
 // Strict reader of "portal-session.json": an object whose six known members, when present, are strings and
 // appear once; anything else yields no record. A record with an empty token is no session.
 std::optional<PortalSession> parse_portal_session(std::string_view text);
-// The file's record with its token opened (the main program seals it as in "session.json").
+// The file's record with its token member as stored: sealed by the main program, or as issued (files of an
+// older version).
+std::optional<PortalSession> read_portal_session_record(bool no_session, const std::filesystem::path &config_dir);
+// The file's record with its token opened (the main program seals it as in "session.json"); a token that does
+// not open is no session.
 std::optional<PortalSession> read_portal_session(bool no_session, const std::filesystem::path &config_dir);
 
 // The platform's built-in web origin (https, no trailing slash).
@@ -77,9 +81,23 @@ std::filesystem::path portal_config_dir();
 // "VestriaEnterprise/portal-webview" in the local application-data folder (else in ".").
 std::filesystem::path webview_data_dir();
 
+// Start-up in two steps. The first reads the arguments, the theme (logged) and the session file's record; the
+// second opens its token, decides the session and the start address (both logged) and the title. A sealed
+// token opens only once the application object exists (the desktop's keyring is reached through it); the rest
+// needs none.
+struct PortalStart {
+  PortalArgs args;
+  std::string theme;
+  std::optional<PortalSession> stored;  // the token member as in the file
+};
+PortalStart begin_portal_launch(const std::vector<std::string> &args, const std::filesystem::path &config_dir,
+                                const LogSink &log);
+// Whether finishing needs the keyring: the stored token is sealed.
+bool portal_start_needs_keyring(const PortalStart &start);
+PortalLaunch finish_portal_launch(const PortalStart &start, const LogSink &log);
+// Both steps at once.
 PortalLaunch prepare_portal_launch(const std::vector<std::string> &args, const std::filesystem::path &config_dir,
                                    const LogSink &log);
-PortalLaunch prepare_portal_launch(const std::vector<std::string> &args);
 
 // One log line: "[seconds] message\n".
 std::string portal_log_line(std::int64_t unix_seconds, std::string_view message);

@@ -74,7 +74,10 @@ void open_portal_window(const PortalLaunch &launch) {
   g_phase = Phase::Other;
 }
 
-int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch, char *argv0) {
+void log_to_file(const std::string &message) { append_portal_log(message); }
+
+int run_portal(const std::vector<std::string> &args, const PortalStart &start, std::optional<PortalLaunch> launch,
+               char *argv0) {
   g_previous_handler = qInstallMessageHandler(message_handler);
   g_phase = Phase::Window;
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -84,6 +87,7 @@ int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch,
   std::optional<PortalInstance> instance;
   QApplication app(qt_argc, qt_argv);
   g_phase = Phase::Other;
+  if (!launch) launch = finish_portal_launch(start, log_to_file);
 
   if (const auto tmp = vestria::platform::temp_folder()) {
     instance.emplace(webview_data_dir(), *tmp);
@@ -104,7 +108,7 @@ int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch,
     return 1;
   }
   app.installEventFilter(new NoZoomFilter(&app));
-  open_portal_window(launch);
+  open_portal_window(*launch);
 
   // Test hook: end by itself after the given time (off unless set).
   if (const char *ms = std::getenv("PEXO_PORTAL_EXIT_AFTER_MS")) {
@@ -121,6 +125,10 @@ int run_portal(const std::vector<std::string> &args, const PortalLaunch &launch,
 int main(int argc, char **argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
-  const PortalLaunch launch = prepare_portal_launch(args);
-  return run_portal(args, launch, argv[0]);
+  // Prepared before the application object, so that a window that cannot be made leaves the whole launch in
+  // the log. A sealed token waits for the application object: the keyring is reached through it.
+  const PortalStart start = begin_portal_launch(args, portal_config_dir(), log_to_file);
+  std::optional<PortalLaunch> launch;
+  if (!portal_start_needs_keyring(start)) launch = finish_portal_launch(start, log_to_file);
+  return run_portal(args, start, std::move(launch), argv[0]);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -110,6 +111,12 @@ TEST(PageTable, EveryPropertyBelongsToThePageTableOrToTheWindow) {
       EXPECT_TRUE(p.isResettable());
       EXPECT_FALSE(window_properties().count(std::string(name))) << "also a window property";
       EXPECT_TRUE(owner.emplace(std::string(name), page.index).second) << "in two rows";
+    }
+    if (!page.status_property.empty()) {
+      const auto &props = page.tenant_properties;
+      EXPECT_NE(std::find(props.begin(), props.end(), page.status_property), props.end())
+          << "status line of page " << page.index << " is not one of its own properties";
+      EXPECT_FALSE(page.loading_text.empty());
     }
   }
   for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,29 @@ inline void save_shot(QQuickWindow *window, const QString &name, int wait_ms = 1
   if (window == nullptr || shots_dir().isEmpty()) return;
   QTest::qWait(wait_ms);
   save_shot(window->grabWindow(), name);
+}
+
+// Pixels of `item`'s area, as its window draws it now, within `tolerance` of `colour` in each channel: the ink
+// a text of that colour left there. Zero when nothing was drawn, whatever the item's own properties say.
+inline int ink_pixels(QQuickItem *item, const QColor &colour, int tolerance = 40) {
+  if (item == nullptr || item->window() == nullptr) return 0;
+  const QImage frame = item->window()->grabWindow();
+  const qreal dpr = frame.devicePixelRatio() > 0 ? frame.devicePixelRatio() : 1.0;
+  const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  const QRect area =
+      QRectF(scene.x() * dpr, scene.y() * dpr, scene.width() * dpr, scene.height() * dpr).toAlignedRect() &
+      frame.rect();
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = frame.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+          std::abs(c.blue() - colour.blue()) <= tolerance) {
+        ++count;
+      }
+    }
+  }
+  return count;
 }
 
 class QmlItem {

@@ -1,8 +1,10 @@
 // Phases of the secret-store test; secret_store_test.sh runs each in its own process and D-Bus session.
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "ent-app/api/session.h"
 #include "platform/file_io.h"
+#include "platform/known_folders.h"
 #include "platform/protect.h"
 #include "platform/secret_store.h"
 #include "portal/launch/portal_launch.h"
@@ -105,6 +108,7 @@ TEST(KeyringLocked, LoginWhileLocked) {
   EXPECT_TRUE(fs::exists(*protect_key_path())) << "sealed under the key file";
   save(work("locked-session.json"), load(config_dir() / "session.json"));
   save(work("locked-portal.json"), load(config_dir() / "portal-session.json"));
+  EXPECT_EQ(load(work("locked-portal.json")).find("ent_made-while-locked"), std::string::npos);
 }
 
 TEST(KeyringLocked, UnlockedAgainOpensItAndMovesItUnderTheStoresKey) {
@@ -117,15 +121,85 @@ TEST(KeyringLocked, UnlockedAgainOpensItAndMovesItUnderTheStoresKey) {
   EXPECT_FALSE(fs::exists(*protect_key_path())) << "both files sealed again, the key file goes";
   EXPECT_NE(load(config_dir() / "session.json"), load(work("locked-session.json")));
 
-  // The portal's file still hands the login over, every member as it was.
+  // The portal's file: its token sealed again, every other member as it was.
   const auto portal = vestria::portal::read_portal_session(false, config_dir());
   ASSERT_TRUE(portal);
   EXPECT_EQ(portal->token, "ent_made-while-locked");
   EXPECT_EQ(portal->email, "demo@vestria.example");
-  EXPECT_EQ(load(config_dir() / "portal-session.json"), load(work("locked-portal.json")));
+  auto without_token = [](const std::string &text) {
+    auto doc = nlohmann::ordered_json::parse(text);
+    doc.erase("token");
+    return doc.dump();
+  };
+  const std::string portal_text = load(config_dir() / "portal-session.json");
+  EXPECT_EQ(without_token(portal_text), without_token(load(work("locked-portal.json"))));
+  EXPECT_NE(portal_text, load(work("locked-portal.json")));
+  EXPECT_EQ(portal_text.find("ent_made-while-locked"), std::string::npos);
 
   // What is on disk now opens with the store's key alone.
   EXPECT_EQ(read_session_file(config_dir()).value().token, "ent_made-while-locked");
+}
+
+// The portal program as the main program starts it for the platform at VESTRIA_ENT_BASE (nothing listens
+// there: the page fails, the start-up is what counts), on the login files of the phases above. The messages
+// of its log.
+std::vector<std::string> run_portal() {
+  const fs::path handed = config_folder() / "portal-session.json";
+  fs::create_directories(handed.parent_path());
+  fs::copy_file(config_dir() / "portal-session.json", handed, fs::copy_options::overwrite_existing);
+  const fs::path log = vestria::portal::portal_log_path().value();
+  fs::remove(log);
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("QT_QPA_PLATFORM", "offscreen");
+  e.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  e.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+  e.insert("PEXO_PORTAL_EXIT_AFTER_MS", "1500");
+  e.insert("VESTRIA_ENT_BASE", "http://127.0.0.1:9");
+  p.setProcessEnvironment(e);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QString::fromLocal8Bit(std::getenv("PEXO_PORTAL_PATH")), {"--url", "http://127.0.0.1:9/enterprise/"});
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+  EXPECT_EQ(load(handed), load(config_dir() / "portal-session.json")) << "the portal writes nothing back";
+  const std::string text = load(log);
+  for (const char *token : {"ent_first", "ent_made-while-locked"})
+    EXPECT_EQ(text.find(token), std::string::npos) << "a token in the portal's log";
+  std::vector<std::string> messages;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) messages.push_back(line.substr(line.find("] ") + 2));
+  return messages;
+}
+
+TEST(KeyringLocked, PortalOpensTheTokenSealedUnderTheStoresKey) {
+  ASSERT_EQ(load(config_dir() / "portal-session.json").find("ent_first"), std::string::npos);
+  const auto log = run_portal();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[1], "session loaded: email= role=admin tenant=t-9 token_len=9");
+  EXPECT_EQ(log[2], "loading http://127.0.0.1:9/enterprise/?desktop_token=1");
+  EXPECT_EQ(log[3], "webview created ok");
+}
+
+TEST(KeyringLocked, PortalOpensTheLoginMadeWhileLocked) {
+  const auto log = run_portal();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[1], "session loaded: email=demo@vestria.example role=admin tenant=t-9 token_len=21");
+  EXPECT_EQ(log[2], "loading http://127.0.0.1:9/enterprise/?desktop_token=1");
+}
+
+TEST(KeyringLocked, PortalOpensTheLoginSealedAgainAndWithoutTheKeyRunsWithoutSession) {
+  ASSERT_FALSE(fs::exists(*protect_key_path()));
+  auto log = run_portal();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[1], "session loaded: email=demo@vestria.example role=admin tenant=t-9 token_len=21");
+
+  // The keyring lost its key: no login reaches the page, and the log says why.
+  ASSERT_TRUE(delete_secret("protect-key"));
+  log = run_portal();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[1], "portal-session.json: its sealed token did not open (no key of this user opens it)");
+  EXPECT_EQ(log[2], "no portal-session.json (page may show login)");
+  EXPECT_EQ(log[3], "loading http://127.0.0.1:9/enterprise/");
 }
 
 TEST(KeyringLocked, TheCallingThreadRunsNoEventsWhileTheStoreAnswers) {

@@ -2,6 +2,8 @@
 # Runs the phases of secret_store_tests: each phase is a separate process, as a later program run would be.
 set -eu
 bin="$1"
+# The portal program (left out of trees where it cannot run): its phases open the handed-over token.
+export PEXO_PORTAL_PATH="${2:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
@@ -44,9 +46,11 @@ dbus-run-session -- sh -c '
   set -eu
   printf %s test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.LoginWithTheKeyringOpen"
+  [ -z "$PEXO_PORTAL_PATH" ] || "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.PortalOpensTheTokenSealedUnder*"
   gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
     --method org.freedesktop.Secret.Service.Lock "[\"/org/freedesktop/secrets/collection/login\"]" >/dev/null
   "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.LoginWhileLocked"
+  [ -z "$PEXO_PORTAL_PATH" ] || "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.PortalOpensTheLoginMadeWhileLocked"
 ' "$bin" > "$work/log3" 2>&1 && status=0 || status=$?
 grep -v 'fd limit' "$work/log3" | grep -v -i 'prompter\|display\|密钥库' || true
 [ "$status" -eq 0 ] || exit "$status"
@@ -54,6 +58,7 @@ dbus-run-session -- sh -c '
   set -eu
   printf %s test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.UnlockedAgain*:KeyringLocked.TheCallingThread*"
+  [ -z "$PEXO_PORTAL_PATH" ] || "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.PortalOpensTheLoginSealedAgain*"
 ' "$bin" > "$work/log4" 2>&1 && status=0 || status=$?
 cat "$work/log4" | grep -v "fd limit" || true
 [ "$status" -eq 0 ] || exit "$status"

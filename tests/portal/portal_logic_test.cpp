@@ -455,6 +455,51 @@ TEST(PortalStart, PrepareLogsInOrderWithoutTheToken) {
   }
 }
 
+TEST(PortalStart, ASealedTokenWaitsForTheSecondStepAndOneThatDoesNotOpenIsNoSession) {
+  const std::string member = vestria::platform::protect_token("ent_sealed-7").value();
+  struct Case {
+    const char *what;
+    std::string token_member;
+    std::vector<std::string> args;
+    bool needs_keyring;
+    std::vector<std::string> finish_log;  // after the theme line
+  };
+  const std::string start = "http://127.0.0.1:5/enterprise/";
+  std::string altered = member;
+  altered[30] = altered[30] == 'A' ? 'B' : 'A';
+  const std::vector<Case> cases = {
+      {"sealed", member, {"--url", start}, true,
+       {"session loaded: email=a@b role=owner tenant=t1 token_len=12", "loading " + start + "?desktop_token=1"}},
+      {"as issued by an older version", "ent_plain-7", {"--url", start}, false,
+       {"session loaded: email=a@b role=owner tenant=t1 token_len=11", "loading " + start + "?desktop_token=1"}},
+      {"sealed, but no session wanted", member, {"--no-session", "--url", start}, false,
+       {"no portal-session.json (page may show login)", "loading " + start}},
+      {"sealed under no key of this user", altered, {"--url", start}, true,
+       {"portal-session.json: its sealed token did not open (no key of this user opens it)",
+        "no portal-session.json (page may show login)", "loading " + start}},
+  };
+  qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:5");
+  for (const Case &c : cases) {
+    TempDir d;
+    d.write("portal-session.json",
+            R"({"token":")" + c.token_member + R"(","email":"a@b","role":"owner","tenant":"t1"})");
+    std::vector<std::string> log;
+    const LogSink sink = [&](const std::string &m) { log.push_back(m); };
+    const PortalStart begun = begin_portal_launch(c.args, d.path(), sink);
+    EXPECT_EQ(log, (std::vector<std::string>{"theme = flight-white (星舰白)"})) << c.what;
+    EXPECT_EQ(portal_start_needs_keyring(begun), c.needs_keyring) << c.what;
+    log.clear();
+    const PortalLaunch l = finish_portal_launch(begun, sink);
+    EXPECT_EQ(log, c.finish_log) << c.what;
+    const bool has_session = c.finish_log.front().rfind("session loaded", 0) == 0;
+    ASSERT_EQ(l.session.has_value(), has_session) << c.what;
+    if (has_session) {
+      EXPECT_EQ(l.session->token, c.token_member == member ? "ent_sealed-7" : c.token_member) << c.what;
+    }
+  }
+  qunsetenv("VESTRIA_ENT_BASE");
+}
+
 // ---- log file ----
 
 TEST(PortalLog, LineFormatAndOwnerOnlyFile) {

@@ -142,7 +142,7 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   EXPECT_TRUE(platform_->token_valid(token));
   EXPECT_TRUE(has_session());
 
-  // Both files, owner-only; the token protected in one and as issued in the other.
+  // Both files, owner-only, the token protected in both; the portal's reader opens it.
   EXPECT_EQ(mode_of(dir() / "session.json"), 0600u);
   EXPECT_EQ(mode_of(dir() / "portal-session.json"), 0600u);
   const std::string stored = platform::read_file(dir() / "session.json").value();
@@ -150,7 +150,8 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   EXPECT_EQ(read_session_file(dir())->token, token);
   const std::string portal = platform::read_file(dir() / "portal-session.json").value();
   EXPECT_NE(portal.find("\"email\": \"\",\n"), std::string::npos);
-  EXPECT_NE(portal.find("\"token\": \"" + token + "\",\n"), std::string::npos);
+  EXPECT_EQ(portal.find(token), std::string::npos);
+  EXPECT_NE(portal.find("\"token\": \"vpd1:"), std::string::npos);
   EXPECT_EQ(portal::read_portal_session(false, dir()).value().token, token);
   EXPECT_NE(portal.find("\"role\": \"member\",\n"), std::string::npos);
 }

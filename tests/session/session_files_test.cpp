@@ -180,8 +180,13 @@ TEST(SessionFile, WrittenAtomicallyOwnerOnlyAndReadBack) {
   EXPECT_EQ(mode_of(dir / "portal-session.json"), 0600u);
   const std::string text = platform::read_file(dir / "session.json").value();
   EXPECT_EQ(text.find("tok-123"), std::string::npos) << "the token is stored protected";
-  EXPECT_EQ(platform::read_file(dir / "portal-session.json").value(),
-            portal_session_file_text(sample_session(), "a@b.cn", "tok-123"));
+  // The portal's file: the same bytes but for its token, which is sealed too and opens for this user.
+  const std::string portal = platform::read_file(dir / "portal-session.json").value();
+  EXPECT_EQ(portal.find("tok-123"), std::string::npos) << "the token is stored protected";
+  const std::size_t at = portal.find("\"token\": \"") + 10;
+  const std::string member = portal.substr(at, portal.find('"', at) - at);
+  EXPECT_EQ(token_from_member(member), "tok-123");
+  EXPECT_EQ(portal, portal_session_file_text(sample_session(), "a@b.cn", member));
   const auto back = read_session_file(dir);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->token, "tok-123");

@@ -1,7 +1,9 @@
 #include "ent-app/main/app/page_load.h"
 
 #include <array>
+#include <string>
 
+#include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/pages.h"
 
@@ -16,25 +18,15 @@ std::uint64_t current_session_number() {
   return state->session_number;
 }
 
-QString reading(const char *path) { return QStringLiteral("正在读取 ") + QString::fromUtf8(path) + QStringLiteral(" …"); }
-
-// The page's status line while its load waits or runs. The agents page says it in its list, the settings page
-// has no status line.
+// The page's status line while its load waits or runs.
 void show_loading(App &app, int slot) {
-  switch (slot) {
-    case 0:
-      // The demo view's watermark line stays; its rows never come from the platform.
-      if (!app.demo_view()) app.set_cockpit_source(QStringLiteral("正在读取企业端接口…"));
-      break;
-    case 2: app.set_workflow_status(reading("/api/ent/workflows")); break;
-    case 3: app.set_kb_status(reading("/api/ent/kb/list")); break;
-    case 4: app.set_kb_health_status(reading("/api/ent/kb/health/scans")); break;
-    case 5: app.set_perf_status(reading("/api/ent/agents/performance")); break;
-    case 6: app.set_decisions_status(reading("/api/ent/decisions")); break;
-    case 7: app.set_solutions_status(reading("/api/ent/solutions/")); break;
-    case 8: app.set_members_status(reading("/api/ent/members")); break;
-    default: break;
-  }
+  const Page &page = page_table()[static_cast<std::size_t>(slot)];
+  if (page.status_property.empty()) return;
+  // The demo view's watermark line stays; its rows never come from the platform.
+  if (slot == 0 && app.demo_view()) return;
+  const std::string name(page.status_property);
+  app.setProperty(name.c_str(), QString::fromUtf8(page.loading_text.data(),
+                                                  static_cast<qsizetype>(page.loading_text.size())));
 }
 
 } // namespace

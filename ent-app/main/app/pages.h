@@ -22,6 +22,10 @@ struct Page {
   // The App properties that hold what the page shows of a tenant: its rows, figures, status lines, counters
   // and the state of its subpages. They go back to their initial values when a session ends.
   std::vector<std::string_view> tenant_properties;
+  // The status line (one of the tenant properties) that says a load is waiting or running, and what it says
+  // then; empty for a page that says it elsewhere (the agents list) or has no status line (settings).
+  std::string_view status_property = {};
+  std::string_view loading_text = {};
 };
 
 inline constexpr int kPageCount = 10;

@@ -187,6 +187,15 @@ TEST_F(SettingsWindow, CardBodiesAreDrawnAfterALoginFromTheLoginScreen) {
       EXPECT_GT(body->property("paintedWidth").toDouble(), 0);
       EXPECT_GT(body->property("paintedHeight").toDouble(), 0);
     }
+    // The user wheels down to the cards: their bodies start below the window and must be drawn once shown.
+    QQuickItem *scroll = find("settingsScroll");
+    ASSERT_TRUE(wheel_until(scroll, QPoint(0, -120), [&] { return in_view(find("logoutButton")); }));
+    settle();
+    for (const char *name : {"llmUsageLabel", "complianceLabel"}) {
+      SCOPED_TRACE(name);
+      QQuickItem *body = find(name);
+      EXPECT_GT(test::ink_pixels(body, body->property("color").value<QColor>()), 100);
+    }
     shot(first_screen == 0 ? "settings-after-login" : "settings-after-restore");
   }
 }

@@ -81,20 +81,24 @@ Item {
             color: card.title_colour
             elide: Text.ElideRight
         }
-        // Wrapped to the card's width and cut at its padding: the card never grows.
-        Text {
-            id: bodyText
-            objectName: card.body_name
+        // Wrapped to the card's width and cut at its padding: the card never grows. The cut is an Item's: a
+        // Text that clips itself and is empty when first drawn (the texts come with the load) stays blank.
+        Item {
             x: 10
             y: titleText.y + titleText.height + 2
             width: Math.max(0, card.width - 20)
             height: Math.max(0, card.height - 10 - y)
-            text: card.body
-            textFormat: Text.PlainText
-            font.pointSize: card.body_point_size
-            color: Theme.text_muted
-            wrapMode: Text.WordWrap
             clip: true
+            Text {
+                id: bodyText
+                objectName: card.body_name
+                width: parent.width
+                text: card.body
+                textFormat: Text.PlainText
+                font.pointSize: card.body_point_size
+                color: Theme.text_muted
+                wrapMode: Text.WordWrap
+            }
         }
     }
 
