@@ -116,6 +116,9 @@ TEST(SolutionsPage, ChipsWiderThanThePageScrollSideways) {
     EXPECT_GT(last_end, 760);
     row->setProperty("contentX", row->property("contentWidth").toReal() - row->width());
     page.grab();
+    // The row makes its chips as they come into view: the last one is looked up where it now is.
+    last = page.find("solutionChip5");
+    ASSERT_NE(last, nullptr);
     EXPECT_NEAR(last->mapToItem(row, QPointF(last->width(), 0)).x(), 760, 0.5);
     QSignalSpy spy(page.item(), SIGNAL(solution_category(QString)));
     QTest::mouseClick(page.window(), Qt::LeftButton, {},
@@ -123,6 +126,39 @@ TEST(SolutionsPage, ChipsWiderThanThePageScrollSideways) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toString(), "k4");
     test::save_shot(page.grab(), "solutions_wide_chips");
+  }
+}
+
+// The spare width follows each new chip row: fewer chips, more chips, and a row wider than the page (no
+// spare width, 6 px gaps, chips past the right edge, and only a rowful of them made).
+TEST(SolutionsPage, ChipSpacingFollowsEachNewRow) {
+  test::QmlItem page("SolutionsPage.qml", true, QSize(1404, 822));
+  ASSERT_NE(page.window(), nullptr) << page.errors().toStdString();
+  for (int n : {3, 1, 5, 2, 300}) {
+    QVariantList categories;
+    for (int i = 0; i < n; ++i)
+      categories.append(chip("k" + QString::number(i), QString("类").repeated(1 + i % 4) + " · " + QString::number(i),
+                             false));
+    page.set("solution_categories", categories);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page.grab();  // lays the row out
+    const auto chips = chips_of(page);
+    if (n == 300) {
+      ASSERT_GT(chips.size(), 1);
+      EXPECT_LT(chips.size(), 150);
+    } else {
+      ASSERT_EQ(chips.size(), n);
+    }
+    qreal sum = 0;
+    for (QQuickItem *c : chips) sum += c->width();
+    const qreal extra = n == 300 ? 0 : (1404 - sum - 6 * (n - 1)) / n;
+    EXPECT_EQ(chips[0]->x(), 0) << n;
+    for (int i = 1; i < chips.size(); ++i)
+      ASSERT_NEAR(chips[i]->x(), chips[i - 1]->x() + chips[i - 1]->width() + 6 + extra, 0.5) << n << " chip " << i;
+    const qreal right = chips.back()->x() + chips.back()->width();
+    if (n == 300) EXPECT_GT(right, 1404);
+    else EXPECT_NEAR(right, 1404 - extra, 0.5) << n;
   }
 }
 

@@ -17,22 +17,15 @@ Item {
 
     signal solution_category(string key)
 
-    // The chips report their widths by row; the spare width of the row is shared equally after each chip.
-    property var chip_widths: []
-    readonly property int chip_count: chipRepeater.count
-    readonly property real chips_width: {
-        var sum = 0
-        for (var i = 0; i < chip_count; ++i) sum += chip_widths[i] || 0
-        return sum
-    }
+    // The spare width of the chip row is shared equally after each chip. The row makes chips only as far as
+    // it is wide: while every chip fits, all of them exist and their widths give the spare width; when they do
+    // not fit there is none. A catalogue with thousands of categories thus costs a rowful of chips. Each chip
+    // adds its own width to the sum and takes it back when it goes (text widths are multiples of 1/64 px: the
+    // running sum stays exact).
+    property real chips_width: 0
+    readonly property int chip_count: chipList.count
     readonly property real chip_extra: chip_count > 0
         ? Math.max(0, (page.width - chips_width - 6 * (chip_count - 1)) / chip_count) : 0
-
-    function note_chip_width(row, w) {
-        var widths = chip_widths.slice()
-        widths[row] = w
-        chip_widths = widths
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -48,7 +41,8 @@ Item {
         }
 
         // Chips wider together than the page scroll sideways under their own bar; the page keeps its width.
-        Flickable {
+        ListView {
+            id: chipList
             objectName: "chipRow"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
@@ -56,31 +50,30 @@ Item {
             Layout.minimumHeight: Layout.preferredHeight
             Layout.maximumHeight: Layout.preferredHeight
             clip: true
-            contentWidth: chipLine.width
-            contentHeight: 34
-            flickableDirection: Flickable.HorizontalFlick
+            orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentWidth > width
+            // No current chip: the view would keep the first one made however far the row scrolls.
+            currentIndex: -1
+            spacing: 6 + page.chip_extra
+            model: page.solution_categories
 
             ScrollBar.horizontal: ListScrollBar {
                 id: chipBar
                 objectName: "solutionChipScroll"
             }
 
-            Row {
-                id: chipLine
-                spacing: 6 + page.chip_extra
-
-                Repeater {
-                    id: chipRepeater
-                    model: page.solution_categories
-                    delegate: SolutionCategoryChip {
-                        objectName: "solutionChip" + index
-                        onWidthChanged: page.note_chip_width(index, width)
-                        Component.onCompleted: page.note_chip_width(index, width)
-                        onClicked: page.solution_category(Ui.field_text(modelData, "key"))
-                    }
+            delegate: SolutionCategoryChip {
+                objectName: "solutionChip" + index
+                property real noted_width: 0
+                function note_width() {
+                    page.chips_width += width - noted_width
+                    noted_width = width
                 }
+                onWidthChanged: note_width()
+                Component.onCompleted: note_width()
+                Component.onDestruction: page.chips_width -= noted_width
+                onClicked: page.solution_category(Ui.field_text(modelData, "key"))
             }
         }
 
