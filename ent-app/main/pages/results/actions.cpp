@@ -176,7 +176,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   return out;
 }
 
-void post_result_action(ResultActionJob job, const WeakWindow &weak) {
+void post_result_action(ResultActionJob job, const WeakWindow &weak, const std::function<void()> &exchanged) {
   std::string failure;
   std::optional<ResultActionOutcome> outcome;
   try {
@@ -184,6 +184,7 @@ void post_result_action(ResultActionJob job, const WeakWindow &weak) {
   } catch (const std::exception &e) {
     failure = api_error_message(ApiError{e.what(), 0});
   }
+  if (exchanged) exchanged();
   if (outcome) {
     post_to_ui(weak, [o = std::move(*outcome)](App &app) { apply_result_action_done(app, o); });
   } else {
@@ -239,7 +240,8 @@ void run_result_action(App &app, const std::string &action) {
       [job = std::move(*plan.job), weak, task_key, approve]() mutable {
         std::optional<InFlightRelease> release;
         if (approve) release.emplace(approvals(), task_key);
-        post_result_action(std::move(job), weak);
+        // The task is free again before its answer shows: a press right after the answer goes out.
+        post_result_action(std::move(job), weak, [&release] { release.reset(); });
       },
       [approve, task_key](App &a, const std::string &m) {
         if (approve) approvals().end(task_key);  // no worker started

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,7 +66,8 @@ ActionPlan plan_result_action(std::string_view action, const std::string &curren
 
 // Worker bodies: the exchange, the stored ids and the outcome; never throw.
 std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure);
-void post_result_action(ResultActionJob job, const WeakWindow &weak);
+// `exchanged` runs on the worker once the exchange is over and before the answer is posted.
+void post_result_action(ResultActionJob job, const WeakWindow &weak, const std::function<void()> &exchanged = {});
 void start_workflow_handoff(const WeakWindow &weak);
 
 // UI thread.
