@@ -14,7 +14,7 @@ Window {
     function screenIs(v) { return App.screen === v }
 
     // Nothing of the shown screen may end up out of reach.
-    readonly property var login_screen: loginSlot.item
+    readonly property var login_screen: root.screenIs(0) ? loginSlot.item : null
     minimumWidth: root.login_screen ? Math.ceil(root.login_screen.layout_min_width)
                   : (workspaceSlot.item && root.screenIs(1) ? Math.ceil(workspaceSlot.item.min_width) : 0)
     minimumHeight: root.login_screen ? Math.ceil(root.login_screen.layout_min_height)
@@ -56,11 +56,15 @@ Window {
         }
 
         // Both screens are loaded by URL: the window's first load resolves only the splash and the backdrop.
+        // The login screen is built under the splash too (after the first frame, hidden), so a start without a
+        // stored login shows it at once when the splash goes.
         Loader {
             id: loginSlot
             objectName: "loginLoader"
             anchors.fill: parent
-            active: root.screenIs(0)
+            active: root.screenIs(0) || root.screenIs(2)
+            asynchronous: root.screenIs(2)
+            visible: root.screenIs(0)
             source: "qrc:/Vestria/AppLoginScreen.qml"
         }
 

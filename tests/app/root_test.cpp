@@ -40,8 +40,8 @@ TEST(Root, WindowSettingsAndStartValues) {
   EXPECT_TRUE(root.app().demo_code_entered());
   EXPECT_EQ(root.app().nav_visible().size(), 35);
   EXPECT_EQ(root.app().nav_match_count(), 35);
-  // The splash shows over the workspace built beneath it; no login screen exists.
-  EXPECT_EQ(root.loaded("loginLoader"), nullptr);
+  // The splash shows over the workspace and the login screen built beneath it, whichever the splash gives way to.
+  EXPECT_NE(root.loaded("loginLoader"), nullptr);
   EXPECT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_NE(root.loaded("splashLoader"), nullptr);
   // What the opaque splash covers is not drawn; it shows as soon as the splash goes.
@@ -51,10 +51,12 @@ TEST(Root, WindowSettingsAndStartValues) {
     return (held != nullptr ? held : root.find(name))->isVisible();
   };
   EXPECT_FALSE(shown("workspaceLoader"));
+  EXPECT_FALSE(shown("loginLoader"));
   EXPECT_FALSE(shown("skinBackdrop"));
   root.app().set_screen(1);
   EXPECT_TRUE(shown("workspaceLoader"));
   EXPECT_TRUE(shown("skinBackdrop"));
+  EXPECT_EQ(root.loaded("loginLoader"), nullptr) << "the login screen goes with the splash";
 }
 
 // The window's first load builds the splash alone; the workspace follows after the first frame, and the splash
@@ -78,6 +80,18 @@ TEST(Root, WorkspaceBuiltAfterTheSplashAndWholeWhenItGoes) {
     }
     EXPECT_EQ(root.loaded("splashLoader"), nullptr) << next;
   }
+}
+
+// Without a stored login the splash gives way to the login screen built beneath it, not to a new one.
+TEST(Root, LoginScreenBuiltUnderTheSplashIsTheOneShown) {
+  Root root;
+  ASSERT_TRUE(test::wait_until([&] { return root.loaded("loginLoader") != nullptr; }, 5000));
+  const QPointer<QObject> built(root.loaded("loginLoader"));
+  root.app().set_screen(0);
+  EXPECT_EQ(root.loaded("loginLoader"), built.data());
+  ASSERT_FALSE(built.isNull());
+  EXPECT_TRUE(qobject_cast<QQuickItem *>(built.data())->isVisible());
+  EXPECT_NE(root.find("accessCodeInput"), nullptr);
 }
 
 TEST(Root, ScreenConditions) {

@@ -4,6 +4,10 @@ import QtQuick
 Repeater {
     id: slot
     property bool active: true
-    readonly property Item item: slot.count > 0 ? slot.itemAt(0) : null
+    // Follows the delegate as it is added and removed: under asynchronous creation the count rises before the
+    // delegate exists, so `item` read from the count alone would stay empty. Set here only.
+    property Item item: null
     model: slot.active ? 1 : 0
+    onItemAdded: function (index, added) { slot.item = added }
+    onItemRemoved: function (index, removed) { if (slot.item === removed) slot.item = null }
 }
