@@ -1,6 +1,6 @@
 // Every page of the real window with the sample platform's long texts, at the narrowest window, the default
 // one and 2560 x 1440: the window keeps a minimum width, no button outside a scrolling area leaves the window,
-// and a screenshot of each page is saved for a look.
+// no key figure is cut in the middle of a glyph, and a screenshot of each page is saved for a look.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -50,6 +50,18 @@ QStringList out_of_reach(QQuickWindow *window, QQuickItem *page) {
   return out;
 }
 
+// Key figures drawn wider than their tile: cut in the middle of a glyph instead of ending in "…".
+QStringList cut_figures(QQuickItem *page) {
+  QList<QQuickItem *> items;
+  test::collect_items(page, items);
+  QStringList out;
+  for (QQuickItem *item : items) {
+    if (item->objectName() != "statTileValue" || !item->isVisible()) continue;
+    if (item->property("contentWidth").toReal() > item->width() + 0.5) out.append(item->property("text").toString());
+  }
+  return out;
+}
+
 // The page that the workspace's slot for `page` holds, or nullptr.
 QQuickItem *shown_page(const test::RootWindow &root, int page) {
   QQuickItem *slot = root.find(QString("pageSlot%1").arg(page));
@@ -90,6 +102,7 @@ TEST_F(WorkspaceLayout, EveryPageKeepsItsButtonsInReachAtEveryWindowSize) {
       QQuickItem *shown = shown_page(root, page);
       ASSERT_NE(shown, nullptr);
       EXPECT_EQ(out_of_reach(root.window(), shown), QStringList());
+      EXPECT_EQ(cut_figures(shown), QStringList());
       test::save_shot(root.window(), QString("page%1-%2x%3").arg(page).arg(size.width()).arg(size.height()), 300);
     }
   }

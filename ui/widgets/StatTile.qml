@@ -51,7 +51,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: Theme.font_body
             color: Theme.text_muted
-            clip: true
+            elide: Text.ElideRight
         }
 
         Text {
@@ -63,7 +63,9 @@ Rectangle {
             font.pixelSize: tile.large ? 36 : 26
             font.weight: Font.Bold
             color: Theme.text
-            clip: true
+            // In a tile narrower than its figure (equal shares at the narrowest window) the figure ends in "…"
+            // rather than in half a glyph.
+            elide: Text.ElideRight
         }
 
         Text {
