@@ -11,6 +11,13 @@ Window {
 
     readonly property real side_art_width: App.side_art_width_for(width)
 
+    // Set by the start-up before the load: whether a stored login is there to check when the splash ends. Only
+    // then is the workspace built beneath the splash; without one the splash gives way to the login screen.
+    property bool stored_login: true
+    // Beneath the opaque splash, the screen it most likely gives way to is drawn (but takes no input) once it is
+    // built, after the first frame: its glyphs, textures and shaders are then ready when the splash goes.
+    readonly property bool next_screen_built: (root.stored_login ? workspaceSlot : loginSlot).status === Loader.Ready
+
     function screenIs(v) { return App.screen === v }
 
     // Nothing of the shown screen may end up out of reach.
@@ -40,13 +47,13 @@ Window {
             App.nav_select(code)
         }
 
-        // The splash is opaque and covers the whole window: what lies beneath it is not drawn (its texts would
-        // otherwise be rasterised for the first frame, which shows none of them).
+        // The splash is opaque and covers the whole window: nothing beneath it is drawn for the first frame
+        // (its texts would be rasterised for a frame that shows none of them).
         SkinBackdrop {
             id: backdrop
             objectName: "skinBackdrop"
             anchors.fill: parent
-            visible: !root.screenIs(2)
+            visible: !root.screenIs(2) || root.next_screen_built
             art: {
                 var s = UiCatalog.skins[App.skin_index]
                 return s === undefined ? 0 : s.art
@@ -56,26 +63,30 @@ Window {
         }
 
         // Both screens are loaded by URL: the window's first load resolves only the splash and the backdrop.
-        // The login screen is built under the splash too (after the first frame, hidden), so a start without a
-        // stored login shows it at once when the splash goes.
+        // The login screen is built under the splash too (after the first frame), so the splash gives way to it
+        // at once, also when a stored login's check fails.
         Loader {
             id: loginSlot
             objectName: "loginLoader"
             anchors.fill: parent
             active: root.screenIs(0) || root.screenIs(2)
             asynchronous: root.screenIs(2)
-            visible: root.screenIs(0)
+            visible: root.screenIs(0) || (root.screenIs(2) && !root.stored_login)
+            enabled: root.screenIs(0)
             source: "qrc:/Vestria/AppLoginScreen.qml"
         }
 
         // Under the splash the workspace is built after the first frame, in the idle time between frames; the
         // splash going (2 -> 1) finishes at once whatever is left, so the workspace is whole when it shows.
+        // Without a stored login it is built only when a login needs it: the login screen's memory then holds
+        // none of its types, pages or artwork.
         Loader {
             id: workspaceSlot
             objectName: "workspaceLoader"
             anchors.fill: parent
-            active: !root.screenIs(0)
+            active: root.screenIs(2) ? root.stored_login : !root.screenIs(0)
             asynchronous: root.screenIs(2)
+            enabled: !root.screenIs(2)
             source: "qrc:/Vestria/AppWorkspaceShell.qml"
         }
 

@@ -20,6 +20,12 @@
 namespace vestria {
 namespace {
 
+// A slot's visibility is that of the item it holds.
+bool shown(const test::RootWindow &root, const char *name) {
+  QQuickItem *held = root.loaded(name);
+  return (held != nullptr ? held : root.find(name))->isVisible();
+}
+
 // The real root over a fresh App, with or without the start values written first.
 class Root : public test::RootWindow {
  public:
@@ -40,23 +46,70 @@ TEST(Root, WindowSettingsAndStartValues) {
   EXPECT_TRUE(root.app().demo_code_entered());
   EXPECT_EQ(root.app().nav_visible().size(), 35);
   EXPECT_EQ(root.app().nav_match_count(), 35);
-  // The splash shows over the workspace and the login screen built beneath it, whichever the splash gives way to.
+  // With a stored login to check, the splash shows over the workspace and the login screen built beneath it,
+  // whichever the splash gives way to.
   EXPECT_NE(root.loaded("loginLoader"), nullptr);
   EXPECT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_NE(root.loaded("splashLoader"), nullptr);
-  // What the opaque splash covers is not drawn; it shows as soon as the splash goes.
-  // A slot's visibility is that of the item it holds.
-  auto shown = [&root](const char *name) {
-    QQuickItem *held = root.loaded(name);
-    return (held != nullptr ? held : root.find(name))->isVisible();
-  };
-  EXPECT_FALSE(shown("workspaceLoader"));
-  EXPECT_FALSE(shown("loginLoader"));
-  EXPECT_FALSE(shown("skinBackdrop"));
+  // The workspace, which a stored login most likely goes to, is drawn beneath the opaque splash but takes no
+  // input until it shows; the login screen is not drawn.
+  EXPECT_TRUE(shown(root, "workspaceLoader"));
+  EXPECT_FALSE(root.find("workspaceLoader")->isEnabled());
+  EXPECT_FALSE(shown(root, "loginLoader"));
+  EXPECT_TRUE(shown(root, "skinBackdrop"));
   root.app().set_screen(1);
-  EXPECT_TRUE(shown("workspaceLoader"));
-  EXPECT_TRUE(shown("skinBackdrop"));
+  EXPECT_TRUE(shown(root, "workspaceLoader"));
+  EXPECT_TRUE(root.find("workspaceLoader")->isEnabled());
+  EXPECT_TRUE(shown(root, "skinBackdrop"));
   EXPECT_EQ(root.loaded("loginLoader"), nullptr) << "the login screen goes with the splash";
+}
+
+// Without a stored login the splash gives way to the login screen: it alone is built (and drawn) beneath the
+// splash, and the workspace only when a login needs it. Keys pressed under the splash reach none of its fields.
+TEST(Root, WithoutAStoredLoginOnlyTheLoginScreenIsBuiltBeneathTheSplash) {
+  test::RootWindow root(QSize(1440, 900), true, apply_start_values, {{"stored_login", false}});
+  ASSERT_NE(root.window(), nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return root.loaded("loginLoader") != nullptr; }, 5000));
+  EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
+  EXPECT_EQ(root.find("workspaceShell"), nullptr);
+  EXPECT_TRUE(shown(root, "loginLoader"));
+  EXPECT_TRUE(shown(root, "skinBackdrop"));
+  QQuickItem *code = root.find("accessCodeInput");
+  ASSERT_NE(code, nullptr);
+  const QString before = code->property("text").toString();
+  QTest::keyClick(root.window(), Qt::Key_Tab);
+  QTest::keyClick(root.window(), Qt::Key_X);
+  QTest::keyClick(root.window(), Qt::Key_9);
+  EXPECT_FALSE(code->hasActiveFocus());
+  EXPECT_EQ(code->property("text").toString(), before);
+
+  const QPointer<QObject> built(root.loaded("loginLoader"));
+  root.app().set_screen(0);
+  EXPECT_EQ(root.loaded("loginLoader"), built.data());
+  EXPECT_TRUE(root.find("loginLoader")->isEnabled());
+  EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
+  root.app().set_screen(1);
+  ASSERT_NE(root.loaded("workspaceLoader"), nullptr);
+  EXPECT_TRUE(shown(root, "workspaceLoader"));
+  EXPECT_EQ(root.loaded("loginLoader"), nullptr);
+}
+
+// What is drawn beneath the opaque splash never shows through it: the window looks the same over the workspace
+// as over the login screen.
+TEST(Root, SplashLooksTheSameWhateverIsBeneathIt) {
+  std::vector<QImage> shots;
+  for (const bool stored : {true, false}) {
+    test::RootWindow root(QSize(1440, 900), true, apply_start_values, {{"stored_login", stored}});
+    ASSERT_NE(root.window(), nullptr);
+    ASSERT_TRUE(test::wait_until([&] { return root.window()->property("next_screen_built").toBool(); }, 5000));
+    QQuickItem *art = root.find("splashArt");
+    ASSERT_NE(art, nullptr);
+    ASSERT_TRUE(test::wait_until([&] { return art->property("status").toInt() == 1; }, 5000)) << stored;  // Ready
+    ASSERT_NE(root.find(stored ? "workspaceShell" : "loginScreen"), nullptr) << stored;
+    shots.push_back(root.window()->grabWindow());
+  }
+  ASSERT_FALSE(shots[0].isNull());
+  EXPECT_EQ(shots[0].convertToFormat(QImage::Format_RGB32), shots[1].convertToFormat(QImage::Format_RGB32));
 }
 
 // The window's first load builds the splash alone; the workspace follows after the first frame, and the splash

@@ -145,10 +145,13 @@ class RootWindow {
  public:
   using Prepare = std::function<void(App &)>;
 
-  explicit RootWindow(QSize size = QSize(1440, 900), bool show = true, const Prepare &prepare = apply_start_values)
+  // `root_properties`: initial values of the root's own properties, as the start-up sets them before the load.
+  explicit RootWindow(QSize size = QSize(1440, 900), bool show = true, const Prepare &prepare = apply_start_values,
+                      const QVariantMap &root_properties = {})
       : app_(fresh_app()) {
     if (prepare) prepare(app_);
     engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->setInitialProperties(root_properties);
     engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
     window_ = engine_->rootObjects().isEmpty() ? nullptr
                                                : qobject_cast<QQuickWindow *>(engine_->rootObjects().first());

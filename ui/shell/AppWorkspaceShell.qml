@@ -4,7 +4,6 @@ import Vestria
 // The workspace as AppRoot shows it, bound to App. AppRoot loads it by its URL, so the shell's and the pages'
 // types stay out of the window's first load.
 WorkspaceShell {
-    visible: App.screen !== 2
     side_art_width: App.side_art_width_for(width)
     logged_in: App.logged_in
     update_banner_visible: App.update_banner_visible

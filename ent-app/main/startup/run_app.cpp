@@ -22,6 +22,7 @@
 #include <vestria/settings.h>
 
 #include "ent-app/api/net_test.h"
+#include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/catalog.h"
@@ -120,6 +121,10 @@ int run_app(int argc, char **argv) {
   QObject::connect(&engine, &QQmlApplicationEngine::warnings, [&load_errors](const QList<QQmlError> &warnings) {
     for (const QQmlError &w : warnings) load_errors += w.toString() + QLatin1Char('\n');
   });
+  // Only whether the file is there: reading it may ask the keyring, which the restore does on a worker.
+  std::error_code ec;
+  const bool stored_login = std::filesystem::exists(app_config_dir() / kSessionFileName, ec);
+  engine.setInitialProperties({{QStringLiteral("stored_login"), stored_login}});
   engine.load(QUrl(QStringLiteral("qrc:/Vestria/AppRoot.qml")));
   QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr
                                                         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
