@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtMath>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,23 @@ TEST(Root, LoginScreenBuiltUnderTheSplashIsTheOneShown) {
   ASSERT_FALSE(built.isNull());
   EXPECT_TRUE(qobject_cast<QQuickItem *>(built.data())->isVisible());
   EXPECT_NE(root.find("accessCodeInput"), nullptr);
+}
+
+// The splash giving way starts the first page load; an answer that comes back at once is applied only after
+// the change has been synchronised into a frame, so it cannot hold that frame back.
+TEST(Root, AScreenChangeIsDrawnBeforeWhatItStartsIsApplied) {
+  Root root;
+  ASSERT_NE(root.window(), nullptr);
+  draw_screen_changes_first(root.app(), *root.window());
+  std::atomic<bool> synced{false};
+  QObject::connect(root.window(), &QQuickWindow::afterSynchronizing, root.window(), [&synced] { synced = true; },
+                   Qt::DirectConnection);
+  bool applied = false, synced_first = false;
+  root.app().set_screen(1);
+  // Where a worker's answer lands: queued to the UI thread after the change.
+  QMetaObject::invokeMethod(qApp, [&] { applied = true; synced_first = synced.load(); }, Qt::QueuedConnection);
+  ASSERT_TRUE(test::wait_until([&] { return applied; }, 5000));
+  EXPECT_TRUE(synced_first);
 }
 
 TEST(Root, ScreenConditions) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStringList>
@@ -86,6 +87,22 @@ void apply_start_values(App &app) {
   app.set_guide_visible(!std::filesystem::exists(app_config_dir() / "guide-190.seen", ec));
 }
 
+void draw_screen_changes_first(App &app, QQuickWindow &window) {
+  QObject::connect(&app, &App::screen_changed, &window, [target = QPointer<QQuickWindow>(&window)] {
+    // Queued now, so it runs before the posts of the workers that the change's handler starts after it; the
+    // update request, delivered at once, polishes and syncs the frame there and then instead of on the next
+    // update timer.
+    QMetaObject::invokeMethod(
+        target.data(),
+        [target] {
+          if (target.isNull() || !target->isExposed()) return;
+          QEvent request(QEvent::UpdateRequest);
+          QCoreApplication::sendEvent(target.data(), &request);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 int run_app(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--version") {
@@ -136,6 +153,8 @@ int run_app(int argc, char **argv) {
   // 1440 x 900 physical pixels.
   const qreal dpr = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
   window->resize(qRound(1440 / dpr), qRound(900 / dpr));
+
+  draw_screen_changes_first(app, *window);
 
   // Only an outside tool sets VESTRIA_QA_ENT; a value that is not valid UTF-8 counts as unset.
   std::unique_ptr<QTimer> qa_timer;

@@ -1,5 +1,7 @@
 #pragma once
 
+class QQuickWindow;
+
 namespace vestria {
 
 // Entry of vestria-ent: command line, window, handlers, preferences, timers, event loop. Returns the exit status.
@@ -10,5 +12,10 @@ void apply_window_font();
 
 // Writes the start values into the window (before the root component loads, so no login screen flashes up).
 void apply_start_values(class App &app);
+
+// A screen change is drawn before anything that follows it on the UI thread: the splash giving way to the
+// workspace starts the first page load, whose answer (from a near platform within milliseconds) would
+// otherwise be built into that same frame and hold it back.
+void draw_screen_changes_first(class App &app, QQuickWindow &window);
 
 } // namespace vestria
