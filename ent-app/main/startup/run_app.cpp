@@ -180,6 +180,15 @@ int run_app(int argc, char **argv) {
   trim_timer.setInterval(1000);
   QObject::connect(&trim_timer, &QTimer::timeout, [] { malloc_trim(0); });
   QObject::connect(&app, &App::screen_changed, &trim_timer, qOverload<>(&QTimer::start));
+  // Most of what a screen change frees (the splash and its picture's decoding, a screen destroyed) is gone once
+  // the new screen is drawn: it goes back at that frame already, not a second later.
+  QObject::connect(&app, &App::screen_changed, window, [window] {
+    auto trimmed = std::make_shared<QMetaObject::Connection>();
+    *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window, [trimmed] {
+      if (!QObject::disconnect(*trimmed)) return;  // a later swap already queued
+      malloc_trim(0);
+    }, Qt::QueuedConnection);
+  });
   QObject::connect(&app, &App::page_loading_changed, &trim_timer, [&app, &trim_timer] {
     if (!app.page_loading()) trim_timer.start();
   });
