@@ -455,6 +455,16 @@ def main():
             continue
         centre_art(kind, seed).save(os.path.join(out, name), "JPEG", quality=80, progressive=True, optimize=True)
         print("wrote", name)
+    # The skin cards show the backdrops at a few hundred pixels: a small copy decodes in a millisecond, where
+    # the full picture took the image thread a tenth of a second and 33 MB per card.
+    for kind in ("dragon", "flame", "gold"):
+        name = "skin-preview-%s.jpg" % kind
+        if not wanted(name) and not wanted("backdrop-%s.jpg" % kind):
+            continue
+        with Image.open(os.path.join(out, "backdrop-%s.jpg" % kind)) as full:
+            small = full.convert("RGB").resize((640, 360), Image.LANCZOS)
+        small.save(os.path.join(out, name), "JPEG", quality=88, optimize=True)
+        print("wrote", name)
     for side in ("left", "right"):
         for frame in range(4):
             name = "side-%s-%d.jpg" % (side, frame)

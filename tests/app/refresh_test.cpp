@@ -96,7 +96,13 @@ QVariant changed_value(const QMetaProperty &p) {
     case QMetaType::Bool: return !p.read(&App::instance()).toBool();  // the other of its current value
     case QMetaType::QString: return QStringLiteral("上一租户的文字");
     case QMetaType::QColor: return QColor(1, 2, 3);
-    default: return QVariantList{QVariantMap{{"name", "上一租户的行"}}};
+    default: {
+      const QVariantList rows{QVariantMap{{"name", "上一租户的行"}}};
+      if (p.metaType() != QMetaType::fromType<RowList *>()) return rows;
+      static std::vector<std::unique_ptr<RowList>> models;
+      models.push_back(rows_of(rows));
+      return QVariant::fromValue(models.back().get());
+    }
   }
 }
 
@@ -133,15 +139,16 @@ TEST(PageTable, ResetPageViewsRestoresEveryPageAndLeavesTheWindow) {
   for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
     const QMetaProperty p = mo->property(i);
     if (!p.isWritable()) continue;
-    initial[p.name()] = p.read(&app);
-    written[p.name()] = changed_value(p);
-    ASSERT_TRUE(p.write(&app, written[p.name()])) << p.name();
+    initial[p.name()] = test::plain(p.read(&app));
+    const QVariant value = changed_value(p);
+    ASSERT_TRUE(p.write(&app, value)) << p.name();
+    written[p.name()] = test::plain(value);
   }
 
   reset_page_views(app);
   for (const auto &[name, value] : written) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(app.property(name.c_str()), window_properties().count(name) ? value : initial[name]);
+    EXPECT_EQ(test::plain(app.property(name.c_str())), window_properties().count(name) ? value : initial[name]);
   }
 }
 

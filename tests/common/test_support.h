@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QTemporaryDir>
 
@@ -29,6 +30,16 @@ inline std::filesystem::path isolate_home() {
   std::filesystem::create_directories(std::string(base.constData()) + "/run");
   std::filesystem::permissions(std::string(base.constData()) + "/run", std::filesystem::perms::owner_all);
   return std::filesystem::path(base.constData());
+}
+
+// A property's value as the rows or value it shows: a row list (read from App or from a page that holds it) as
+// its list, a QML value as the variant it holds.
+inline QVariant plain(const QVariant &v) {
+  if (v.userType() == qMetaTypeId<QJSValue>()) return plain(v.value<QJSValue>().toVariant());
+  if (v.canConvert<QObject *>()) {
+    if (const auto *rows = qobject_cast<const RowList *>(v.value<QObject *>())) return rows->to_list();
+  }
+  return v;
 }
 
 // A fresh window interface with every property at its initial value.

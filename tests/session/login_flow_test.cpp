@@ -500,7 +500,7 @@ std::map<std::string, QVariant> page_views(const App &app) {
   std::map<std::string, QVariant> out;
   for (const Page &page : page_table())
     for (const std::string_view name : page.tenant_properties)
-      out[std::string(name)] = app.property(std::string(name).c_str());
+      out[std::string(name)] = test::plain(app.property(std::string(name).c_str()));
   return out;
 }
 
@@ -542,7 +542,7 @@ class TenantViews : public LoginFlow {
   bool page_shows(const Page &page, const QString &fragment) const {
     std::set<QString> texts;
     for (const std::string_view name : page.tenant_properties)
-      collect_texts(app_->property(std::string(name).c_str()), texts);
+      collect_texts(test::plain(app_->property(std::string(name).c_str())), texts);
     return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(fragment); });
   }
   void expect_first_state() const {
@@ -568,7 +568,7 @@ TEST_F(TenantViews, NoTextOfAnEndedSessionIsLeftOnAnyPage) {
   for (const Page &page : page_table()) {
     std::set<QString> texts;
     for (const std::string_view name : page.tenant_properties)
-      collect_texts(app_->property(std::string(name).c_str()), texts);
+      collect_texts(test::plain(app_->property(std::string(name).c_str())), texts);
     std::erase_if(texts, [&](const QString &t) { return before.count(t) > 0; });
     EXPECT_FALSE(texts.empty()) << "page " << page.index << " showed nothing of the tenant";
     first.insert(texts.begin(), texts.end());

@@ -170,14 +170,17 @@ QVariant sample_for(const QMetaProperty &p, const QVariant &current, int salt) {
       row["key"] = QString(p.name());
       return QVariantList{row};
     }
-    default: return {};
+    default:
+      if (p.metaType() == QMetaType::fromType<RowList *>()) {
+        static std::vector<std::unique_ptr<RowList>> samples;
+        samples.push_back(rows_of(QVariantList{QVariantMap{{"key", QString(p.name())}}}));
+        return QVariant::fromValue(samples.back().get());
+      }
+      return {};
   }
 }
 
-QVariant plain(const QVariant &v) {
-  if (v.userType() == qMetaTypeId<QJSValue>()) return v.value<QJSValue>().toVariant();
-  return v;
-}
+using test::plain;
 
 struct SlotCase {
   int page;
@@ -273,11 +276,11 @@ TEST(Shell, PageSlotBindingsAndForwards) {
       ASSERT_GE(page->metaObject()->indexOfProperty(name), 0) << "the page declares it";
       const QMetaProperty p = mo->property(index);
       // The page starts with the App's value, then follows every change.
-      EXPECT_EQ(plain(page->property(name)), p.read(&app));
+      EXPECT_EQ(plain(page->property(name)), plain(p.read(&app)));
       const QVariant v = sample_for(p, p.read(&app), ++salt);
       ASSERT_TRUE(v.isValid());
       ASSERT_TRUE(p.write(&app, v));
-      EXPECT_EQ(plain(page->property(name)), v);
+      EXPECT_EQ(plain(page->property(name)), plain(v));
     }
     // A page created anew shows at once what the App holds.
     app.set_page_index(c.page == 0 ? 1 : 0);
@@ -287,7 +290,7 @@ TEST(Shell, PageSlotBindingsAndForwards) {
     page = ws.page(c.page);
     ASSERT_NE(page, nullptr);
     for (const char *name : c.properties) {
-      EXPECT_EQ(plain(page->property(name)), mo->property(mo->indexOfProperty(name)).read(&app)) << name;
+      EXPECT_EQ(plain(page->property(name)), plain(mo->property(mo->indexOfProperty(name)).read(&app))) << name;
     }
 
     ws.recorder.take();

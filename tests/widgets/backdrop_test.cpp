@@ -306,7 +306,10 @@ TEST(Backdrop, EmbeddedArtwork) {
   std::vector<Asset> assets{{"backdrop-dragon.jpg", {3840, 2160}, 0xC2},
                             {"backdrop-flame.jpg", {3840, 2160}, 0xC2},
                             {"backdrop-gold.jpg", {3840, 2160}, 0xC2},
-                            {"splash.jpg", {1600, 900}, 0xC0}};
+                            {"splash.jpg", {1600, 900}, 0xC0},
+                            {"skin-preview-dragon.jpg", {640, 360}, 0xC0},
+                            {"skin-preview-flame.jpg", {640, 360}, 0xC0},
+                            {"skin-preview-gold.jpg", {640, 360}, 0xC0}};
   static const char *kSideNames[] = {"side-left-0.jpg",  "side-left-1.jpg",  "side-left-2.jpg",  "side-left-3.jpg",
                                      "side-right-0.jpg", "side-right-1.jpg", "side-right-2.jpg", "side-right-3.jpg"};
   for (const char *n : kSideNames) assets.push_back({n, {720, 1280}, 0xC0});

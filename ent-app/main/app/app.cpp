@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <utility>
 
 namespace vestria {
 namespace {
@@ -25,6 +26,22 @@ App *App::create(QQmlEngine *, QJSEngine *) {
   App *app = &instance();
   QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
   return app;
+}
+
+RowList *App::empty_rows() {
+  auto *rows = new VariantRows({});
+  rows->setParent(this);
+  QQmlEngine::setObjectOwnership(rows, QQmlEngine::CppOwnership);
+  return rows;
+}
+
+bool App::replace_rows(RowList *&slot, std::unique_ptr<RowList> fresh) {
+  if (slot->same_rows(*fresh)) return false;
+  RowList *old = std::exchange(slot, fresh.release());
+  slot->setParent(this);
+  QQmlEngine::setObjectOwnership(slot, QQmlEngine::CppOwnership);
+  old->deleteLater();
+  return true;
 }
 
 bool App::demo_code_entered() const {

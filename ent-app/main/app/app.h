@@ -9,8 +9,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <vestria/settings.h>
+
+#include "ent-app/main/app/row_list.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -34,6 +38,29 @@ class QJSEngine;
                                                                                                               \
  private:                                                                                                     \
   Type m_##name = init;
+
+// One line per row list: the window reads a list model whose rows become maps only as a view shows them; C++
+// reads the rows as a list and replaces them as a whole, from a list or from the worker's row structs. A list
+// with the same rows keeps the model (and what the view made of it). A model written through the meta-object
+// is copied.
+#define VESTRIA_ROWS(name)                                                                                    \
+  Q_PROPERTY(vestria::RowList *name READ name##_model WRITE write_##name RESET reset_##name NOTIFY name##_changed) \
+ public:                                                                                                      \
+  vestria::RowList *name##_model() const { return m_##name; }                                                 \
+  void write_##name(vestria::RowList *rows) { set_##name(rows != nullptr ? rows->to_list() : QVariantList()); } \
+  QVariantList name() const { return m_##name->to_list(); }                                                   \
+  void set_##name(const QVariantList &rows) {                                                                 \
+    if (replace_rows(m_##name, rows_of(rows))) emit name##_changed();                                         \
+  }                                                                                                           \
+  template <typename Row>                                                                                     \
+  void set_##name(std::vector<Row> rows) {                                                                    \
+    if (replace_rows(m_##name, rows_of(std::move(rows)))) emit name##_changed();                              \
+  }                                                                                                           \
+  void reset_##name() { set_##name(QVariantList()); }                                                         \
+  Q_SIGNAL void name##_changed();                                                                             \
+                                                                                                              \
+ private:                                                                                                     \
+  vestria::RowList *m_##name = empty_rows();
 
 // One line per callback: the invokable QML raises, and the installer of its single handler. The handler is
 // copied before it runs, so a handler may install another one without destroying itself.
@@ -129,23 +156,23 @@ class App : public QObject {
   VESTRIA_PROPERTY(int, runs_waiting, 0)
   VESTRIA_PROPERTY(int, runs_done, 0)
   VESTRIA_PROPERTY(int, runs_failed, 0)
-  VESTRIA_PROPERTY(QVariantList, recent_runs, {})
-  VESTRIA_PROPERTY(QVariantList, duty_agents, {})
+  VESTRIA_ROWS(recent_runs)
+  VESTRIA_ROWS(duty_agents)
   VESTRIA_PROPERTY(bool, quick_actions_expanded, false)
   VESTRIA_PROPERTY(QString, cockpit_notice, {})
   VESTRIA_PROPERTY(bool, guide_visible, false)
 
   // Page 1, agents: agent list, task templates, the task form and its result.
   VESTRIA_PROPERTY(int, agents_subpage, 0)
-  VESTRIA_PROPERTY(QVariantList, agents, {})
+  VESTRIA_ROWS(agents)
   VESTRIA_PROPERTY(QString, agent_tasks_title, {})
   VESTRIA_PROPERTY(QString, agent_tasks_note, {})
-  VESTRIA_PROPERTY(QVariantList, task_templates, {})
+  VESTRIA_ROWS(task_templates)
   VESTRIA_PROPERTY(QString, template_title, {})
   VESTRIA_PROPERTY(QString, template_heading, {})
   VESTRIA_PROPERTY(QString, template_detail, {})
   VESTRIA_PROPERTY(QString, template_hint, {})
-  VESTRIA_PROPERTY(QVariantList, form_fields, {})
+  VESTRIA_ROWS(form_fields)
   VESTRIA_PROPERTY(QString, form_value_0, {})
   VESTRIA_PROPERTY(QString, form_value_1, {})
   VESTRIA_PROPERTY(QString, form_value_2, {})
@@ -159,28 +186,28 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, result_meta, {})
   VESTRIA_PROPERTY(QString, result_badge, {})
   VESTRIA_PROPERTY(QColor, result_badge_colour, QColor(0x8A, 0x8A, 0x8A))
-  VESTRIA_PROPERTY(QVariantList, result_lines, {})
+  VESTRIA_ROWS(result_lines)
   VESTRIA_PROPERTY(QString, result_status, {})
   VESTRIA_PROPERTY(bool, result_more_expanded, false)
   VESTRIA_PROPERTY(bool, result_awaiting_approval, false)
 
   // Page 2, workflows: workflows, pending approvals, run lookup.
-  VESTRIA_PROPERTY(QVariantList, workflow_rows, {})
+  VESTRIA_ROWS(workflow_rows)
   VESTRIA_PROPERTY(QString, workflow_status, {})
-  VESTRIA_PROPERTY(QVariantList, pending_approvals, {})
+  VESTRIA_ROWS(pending_approvals)
   VESTRIA_PROPERTY(QString, approval_status, {})
   VESTRIA_PROPERTY(QString, run_query_id, {})
-  VESTRIA_PROPERTY(QVariantList, run_query_lines, {})
+  VESTRIA_ROWS(run_query_lines)
   VESTRIA_PROPERTY(QString, run_query_status, {})
 
   // Page 3, knowledge base.
-  VESTRIA_PROPERTY(QVariantList, kb_docs, {})
-  VESTRIA_PROPERTY(QVariantList, kb_hits, {})
+  VESTRIA_ROWS(kb_docs)
+  VESTRIA_ROWS(kb_hits)
   VESTRIA_PROPERTY(QString, kb_status, {})
   VESTRIA_PROPERTY(QString, kb_query, {})
 
   // Page 4, knowledge health.
-  VESTRIA_PROPERTY(QVariantList, kb_health_scans, {})
+  VESTRIA_ROWS(kb_health_scans)
   VESTRIA_PROPERTY(QString, kb_health_status, {})
 
   // Page 5, performance.
@@ -191,12 +218,12 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, perf_avg_latency, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, perf_useful_rate, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, perf_status, {})
-  VESTRIA_PROPERTY(QVariantList, perf_ranking, {})
+  VESTRIA_ROWS(perf_ranking)
   VESTRIA_PROPERTY(QString, perf_ranking_error, {})
 
   // Page 6, decisions ledger.
-  VESTRIA_PROPERTY(QVariantList, decision_entries, {})
-  VESTRIA_PROPERTY(QVariantList, decision_pending_approvals, {})
+  VESTRIA_ROWS(decision_entries)
+  VESTRIA_ROWS(decision_pending_approvals)
   VESTRIA_PROPERTY(QString, decisions_status, {})
   VESTRIA_PROPERTY(QString, decisions_total, QStringLiteral("0"))
   VESTRIA_PROPERTY(QString, decisions_pending, QStringLiteral("0"))
@@ -204,19 +231,19 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("0"))
 
   // Page 7, industry solutions.
-  VESTRIA_PROPERTY(QVariantList, solution_entries, {})
-  VESTRIA_PROPERTY(QVariantList, solution_categories, {})
+  VESTRIA_ROWS(solution_entries)
+  VESTRIA_ROWS(solution_categories)
   VESTRIA_PROPERTY(QString, solutions_status, {})
   // Empty until a load has succeeded: the page shows no count the platform has not given.
   VESTRIA_PROPERTY(QString, solutions_total_text, {})
 
   // Page 8, members.
-  VESTRIA_PROPERTY(QVariantList, member_entries, {})
-  VESTRIA_PROPERTY(QVariantList, org_stats, {})
+  VESTRIA_ROWS(member_entries)
+  VESTRIA_ROWS(org_stats)
   VESTRIA_PROPERTY(QString, members_status, {})
 
   // Page 9, settings.
-  VESTRIA_PROPERTY(QVariantList, settings_items, {})
+  VESTRIA_ROWS(settings_items)
   VESTRIA_PROPERTY(QString, llm_usage_text, {})
   VESTRIA_PROPERTY(QString, compliance_text, {})
   VESTRIA_PROPERTY(QString, service_text, {})
@@ -277,6 +304,10 @@ class App : public QObject {
   VESTRIA_CALLBACK(reset_portal_theme, (), (), void())
  private:
   App() = default;
+  // A new model owned by the window, for a list that starts empty.
+  RowList *empty_rows();
+  // Puts `fresh` in `slot` unless it has the same rows; the old model goes once the views have let it go.
+  bool replace_rows(RowList *&slot, std::unique_ptr<RowList> fresh);
 };
 
 } // namespace vestria

@@ -14,9 +14,11 @@ Item {
     property bool selected: false
     signal clicked()
 
-    readonly property url picture: Math.abs(art - 2) < 1e-6 ? "qrc:/Vestria/assets/backdrop-flame.jpg"
-                                 : Math.abs(art - 3) < 1e-6 ? "qrc:/Vestria/assets/backdrop-gold.jpg"
-                                                            : "qrc:/Vestria/assets/backdrop-dragon.jpg"
+    // A 640 x 360 copy of the skin's backdrop: the card never shows more, and the full picture would cost the
+    // image thread a tenth of a second and 33 MB per card.
+    readonly property url picture: Math.abs(art - 2) < 1e-6 ? "qrc:/Vestria/assets/skin-preview-flame.jpg"
+                                 : Math.abs(art - 3) < 1e-6 ? "qrc:/Vestria/assets/skin-preview-gold.jpg"
+                                                            : "qrc:/Vestria/assets/skin-preview-dragon.jpg"
 
     height: 128
 
@@ -35,7 +37,6 @@ Item {
             id: artCanvas
             objectName: "artworkImage"
             anchors.fill: parent
-            // The same embedded picture as the window backdrop, so one decoded copy serves both.
             readonly property url picture: preview.picture
             opacity: 0.55
             onWidthChanged: requestPaint()
@@ -50,8 +51,8 @@ Item {
                 ctx.roundedRect(0, 0, width, height, 10, 10)
                 ctx.clip()
                 // Cover: the 16:9 picture scaled to fill the card, centred; what lies outside is not drawn.
-                var s = Math.max(width / 3840, height / 2160)
-                var dw = 3840 * s, dh = 2160 * s
+                var s = Math.max(width / 640, height / 360)
+                var dw = 640 * s, dh = 360 * s
                 ctx.drawImage(picture, (width - dw) / 2, (height - dh) / 2, dw, dh)
             }
         }

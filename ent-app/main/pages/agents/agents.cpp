@@ -186,7 +186,7 @@ AgentsOutcome load_agents() {
 }
 
 void apply_agents(App &app, const std::vector<AgentRow> &rows) {
-  app.set_agents(to_variant_list(rows));
+  app.set_agents(rows);
   app.set_agents_list_error(QString());
   app.set_agents_subpage(0);
 }
@@ -263,7 +263,7 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
 void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
   app.set_agent_tasks_title(to_qstring(one_line(loaded.agent_name)));
   app.set_agent_tasks_note(to_qstring(one_line(loaded.subtitle)));
-  app.set_task_templates(to_variant_list(loaded.rows));
+  app.set_task_templates(loaded.rows);
   app.set_agents_list_error(QString());
   app.set_agents_subpage(1);
 }
@@ -279,7 +279,7 @@ void select_task_template(App &app, int index) {
     tpl = state->cached_templates[*pos];
     state->selected_template = *pos;
   }
-  app.set_form_fields(to_variant_list(form_rows_for(tpl)));
+  app.set_form_fields(form_rows_for(tpl));
   app.set_template_title(to_qstring(one_line(tpl.name)));
   app.set_template_heading(to_qstring(dotted_pair(tpl.tagline, tpl.desc)));
   app.set_template_detail(to_qstring(one_line(tpl.format)));

@@ -252,8 +252,6 @@ QString cockpit_error_source(const std::string &failure_text) {
   return QStringLiteral("接口不可用：") + to_qstring(failure_text) + QStringLiteral("（未展示任何虚构数据）");
 }
 
-void set_cockpit_rows(App &app, const QVariantList &rows) { app.set_recent_runs(rows); }
-
 void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   const CockpitTexts t = cockpit_texts(s);
   app.set_kpi_hours(t.kpi_hours);
@@ -266,12 +264,12 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   app.set_kpi_output_note(t.kpi_output_note);
   app.set_kpi_pending_note(t.kpi_pending_note);
   app.set_kpi_agents_note(t.kpi_agents_note);
-  app.set_duty_agents(to_variant_list(s.duty_agents));
+  app.set_duty_agents(s.duty_agents);
   app.set_page_loading(false);
   // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
   // reloads.
   if (app.demo_view()) return;
-  set_cockpit_rows(app, to_variant_list(s.recent_runs));
+  app.set_recent_runs(s.recent_runs);
   app.set_runs_running(to_counter(s.runs_running));
   app.set_runs_waiting(to_counter(s.runs_waiting));
   app.set_runs_done(to_counter(s.runs_done));

@@ -111,8 +111,6 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &snapshot);
 void apply_cockpit_error(App &app, const std::string &failure_text);
 void apply_cockpit_unauthorized(App &app, const ApiError &error);
 void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome);
-// The setter of recent_runs used by the loader and the demo view.
-void set_cockpit_rows(App &app, const QVariantList &rows);
 
 // Worker: the six requests, one after the other; never throws.
 std::vector<ApiResult> fetch_cockpit_answers();

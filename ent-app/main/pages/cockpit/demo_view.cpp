@@ -29,7 +29,7 @@ void fill_demo_view(App &app) {
     app.set_cockpit_notice(QString());
     app.set_quick_actions_expanded(false);
     // The sample rows go at once: should the reload fail, no sample row may pass for platform data.
-    set_cockpit_rows(app, {});
+    app.set_recent_runs(QVariantList());
     app.set_cockpit_source(QStringLiteral("正在读取企业端接口…"));
     app.set_runs_running(0);
     app.set_runs_waiting(0);
@@ -40,13 +40,12 @@ void fill_demo_view(App &app) {
   }
   std::string name = "销售助理";
   std::string code = "ENT-10";
-  const QVariantList roster = app.duty_agents();
-  if (!roster.isEmpty()) {
-    const QVariantMap first = roster.front().toMap();
+  if (const RowList *roster = app.duty_agents_model(); roster->length() > 0) {
+    const QVariantMap first = roster->row(0).toMap();
     name = first.value(QStringLiteral("name")).toString().toStdString();
     code = first.value(QStringLiteral("code")).toString().toStdString();
   }
-  set_cockpit_rows(app, to_variant_list(demo_rows(name, code)));
+  app.set_recent_runs(demo_rows(name, code));
   app.set_runs_running(1);
   app.set_runs_waiting(1);
   app.set_runs_done(1);

@@ -99,8 +99,8 @@ void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
   app.set_decisions_pending(to_qstring(s.pending));
   app.set_decisions_reviewed(to_qstring(s.reviewed));
   app.set_decisions_overdue(to_qstring(s.overdue));
-  app.set_decision_entries(to_row_list(s.entries));
-  app.set_decision_pending_approvals(to_row_list(s.approvals));
+  app.set_decision_entries(s.entries);
+  app.set_decision_pending_approvals(s.approvals);
   app.set_decisions_status(to_qstring(one_line(decisions_status_text(s))));
 }
 

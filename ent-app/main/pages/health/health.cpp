@@ -56,7 +56,7 @@ KbHealthOutcome load_kb_health() {
 }
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
-  app.set_kb_health_scans(to_row_list(snapshot.rows));
+  app.set_kb_health_scans(snapshot.rows);
   app.set_kb_health_status(to_qstring("已执行知识体检 " + std::to_string(snapshot.count) +
                                       " 次；体检项来自企业端 /api/ent/kb/health/scans"));
 }

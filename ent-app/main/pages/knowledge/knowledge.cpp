@@ -113,17 +113,17 @@ KbOutcome load_kb(const std::string &query) {
 
 void apply_kb_outcome(App &app, const KbOutcome &outcome) {
   if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
-    app.set_kb_docs(to_variant_list(s->docs));
-    app.set_kb_hits(to_variant_list(s->hits));
+    app.set_kb_docs(s->docs);
+    app.set_kb_hits(s->hits);
     app.set_kb_status(to_qstring(one_line(s->status)));
   } else if (const auto *f = std::get_if<KbSearchFailure>(&outcome)) {
     // The fresh list stays visible; the old hits belong to an earlier query and go.
-    app.set_kb_docs(to_variant_list(f->docs));
-    app.set_kb_hits({});
+    app.set_kb_docs(f->docs);
+    app.set_kb_hits(QVariantList());
     app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(f->text)));
   } else {
     // The same rule as a failed search: hits of an earlier query never stand under this load's query.
-    app.set_kb_hits({});
+    app.set_kb_hits(QVariantList());
     app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(one_line(std::get<KbListFailure>(outcome).text)));
   }
 }

@@ -91,8 +91,8 @@ MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
 }
 
 void apply_members_snapshot(App &app, const MembersSnapshot &s) {
-  app.set_member_entries(to_row_list(s.member_entries));
-  app.set_org_stats(to_row_list(s.org_stats));
+  app.set_member_entries(s.member_entries);
+  app.set_org_stats(s.org_stats);
   // A failed overview replaces the source line, which would claim the organisation came from the platform.
   app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
 }

@@ -73,7 +73,7 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
   app.set_perf_task_runs(to_qstring(s.task_runs));
   app.set_perf_llm_cost(to_qstring(s.llm_cost));
   app.set_perf_ranking_error(to_qstring(one_line(s.ranking_error)));
-  app.set_perf_ranking(to_row_list(s.ranking));
+  app.set_perf_ranking(s.ranking);
   app.set_perf_status(to_qstring(kPerformanceStatus));
 }
 

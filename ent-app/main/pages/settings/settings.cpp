@@ -121,7 +121,7 @@ SettingsInfo load_settings_info() {
 }
 
 void apply_settings_info(App &app, const SettingsInfo &info) {
-  app.set_settings_items(to_variant_list(info.items));
+  app.set_settings_items(info.items);
   app.set_llm_usage_text(to_qstring(info.llm_usage_text));
   app.set_compliance_text(to_qstring(info.compliance_text));
   app.set_service_text(to_qstring(info.service_text));

@@ -85,8 +85,8 @@ SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::s
 }
 
 void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
-  app.set_solution_entries(to_row_list(s.entries));
-  app.set_solution_categories(to_row_list(s.categories));
+  app.set_solution_entries(s.entries);
+  app.set_solution_categories(s.categories);
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
   // The chips are gone when their request failed: the status line says why instead of the summary.
   app.set_solutions_status(to_qstring(one_line(s.categories_error.empty() ? s.summary : s.categories_error)));

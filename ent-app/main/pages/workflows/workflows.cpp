@@ -133,8 +133,8 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
 }
 
 void apply_workflows(App &app, const WorkflowsSnapshot &s) {
-  app.set_workflow_rows(to_variant_list(s.flows));
-  app.set_pending_approvals(to_variant_list(s.approvals));
+  app.set_workflow_rows(s.flows);
+  app.set_pending_approvals(s.approvals);
   app.set_workflow_status(to_qstring(one_line(s.status)));
 }
 
