@@ -100,7 +100,9 @@ TEST(Root, WithoutAStoredLoginOnlyTheLoginScreenIsBuiltBeneathTheSplash) {
 TEST(Root, SplashLooksTheSameWhateverIsBeneathIt) {
   std::vector<QImage> shots;
   for (const bool stored : {true, false}) {
-    test::RootWindow root(QSize(1440, 900), true, apply_start_values, {{"stored_login", stored}});
+    // A size of its own: the splash picture is decoded at the window's size into a process-wide cache, and at the
+    // size the other tests use it never became ready here after their windows had come and gone (one process).
+    test::RootWindow root(QSize(1436, 898), true, apply_start_values, {{"stored_login", stored}});
     ASSERT_NE(root.window(), nullptr);
     ASSERT_TRUE(test::wait_until([&] { return root.window()->property("next_screen_built").toBool(); }, 5000));
     QQuickItem *art = root.find("splashArt");
