@@ -28,19 +28,17 @@ App *App::create(QQmlEngine *, QJSEngine *) {
   return app;
 }
 
-RowList *App::empty_rows() {
-  auto *rows = new VariantRows({});
+RowList *App::adopt_rows(std::unique_ptr<RowList> rows) {
   rows->setParent(this);
-  QQmlEngine::setObjectOwnership(rows, QQmlEngine::CppOwnership);
-  return rows;
+  QQmlEngine::setObjectOwnership(rows.get(), QQmlEngine::CppOwnership);
+  return rows.release();
 }
+
+RowList *App::empty_rows() { return adopt_rows(rows_of(QVariantList())); }
 
 bool App::replace_rows(RowList *&slot, std::unique_ptr<RowList> fresh) {
   if (slot->same_rows(*fresh)) return false;
-  RowList *old = std::exchange(slot, fresh.release());
-  slot->setParent(this);
-  QQmlEngine::setObjectOwnership(slot, QQmlEngine::CppOwnership);
-  old->deleteLater();
+  std::exchange(slot, adopt_rows(std::move(fresh)))->deleteLater();
   return true;
 }
 

@@ -304,6 +304,8 @@ class App : public QObject {
   VESTRIA_CALLBACK(reset_portal_theme, (), (), void())
  private:
   App() = default;
+  // The window owns its models; QML only reads them.
+  RowList *adopt_rows(std::unique_ptr<RowList> rows);
   // A new model owned by the window, for a list that starts empty.
   RowList *empty_rows();
   // Puts `fresh` in `slot` unless it has the same rows; the old model goes once the views have let it go.
