@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 namespace vestria::platform {
 namespace {
@@ -41,66 +43,108 @@ void give_up(const QKeychain::Job &job, bool say_why) {
     std::fprintf(stderr, "密钥库不可用，本次运行改用本机密钥文件：%s\n", job.errorString().toUtf8().constData());
 }
 
-// Runs `job` to its end on the store's thread, at most kJobTimeoutMs.
-bool run_job(QKeychain::Job &job) {
-  job.setAutoDelete(false);
+// Called with a job that answered after its caller had given up on it.
+using LateAnswer = void (*)(QKeychain::Job &);
+
+// Runs `job` to its end on the store's thread, waiting at most kJobTimeoutMs; the job back when it ended, null
+// when it did not. The store keeps a pointer to a pending job and answers it however late (an unlock prompt
+// answered minutes later, a store that goes away): such a job lives on until then, hands its answer to `late`
+// and deletes itself.
+template <typename J>
+std::unique_ptr<J> run_job(std::unique_ptr<J> job, LateAnswer late = nullptr) {
+  job->setAutoDelete(false);
   QEventLoop loop;
+  // Shared with the job's handler, which may run long after this frame is gone.
+  auto waiting = std::make_shared<QEventLoop *>(&loop);
   bool finished = false;
-  QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-    finished = true;
-    loop.quit();
+  bool *finished_flag = &finished;
+  QObject::connect(job.get(), &QKeychain::Job::finished, job.get(), [waiting, finished_flag, late](QKeychain::Job *j) {
+    if (*waiting != nullptr) {
+      *finished_flag = true;
+      (*waiting)->quit();
+      return;
+    }
+    if (late != nullptr) late(*j);
+    j->deleteLater();
   });
   QTimer::singleShot(kJobTimeoutMs, &loop, &QEventLoop::quit);
-  job.start();
+  job->start();
   if (!finished) loop.exec();
-  return finished;
+  *waiting = nullptr;
+  if (finished) return job;
+  (void)job.release();  // now owned by its handler above
+  return nullptr;
+}
+
+std::mutex g_late_mutex;
+std::function<void()> g_late_handler;
+
+// A read that timed out found the secret after all: the store serves again, and whoever waits for it is told.
+void late_read(QKeychain::Job &job) {
+  if (job.error() != QKeychain::NoError) return;
+  g_given_up = false;
+  g_refused = false;
+  std::fprintf(stderr, "密钥库已应答，恢复使用\n");
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(g_late_mutex);
+    handler = g_late_handler;
+  }
+  if (handler) handler();
 }
 
 SecretResult read_here(const std::string &name) {
-  QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
-  job.setKey(QString::fromStdString(name));
-  if (!run_job(job)) {
+  auto started = std::make_unique<QKeychain::ReadPasswordJob>(QString::fromLatin1(kService));
+  started->setKey(QString::fromStdString(name));
+  const auto job = run_job(std::move(started), late_read);
+  if (!job) {
     g_given_up = true;
     g_refused = true;
     std::fprintf(stderr, "密钥库无应答，本次运行改用本机密钥文件\n");
     return {};
   }
-  switch (job.error()) {
+  switch (job->error()) {
     case QKeychain::NoError: {
-      const QByteArray data = job.binaryData();
+      const QByteArray data = job->binaryData();
       return {SecretStatus::Ok, std::string(data.constData(), static_cast<std::size_t>(data.size()))};
     }
     case QKeychain::EntryNotFound:
       return {SecretStatus::NotFound, {}};
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-      give_up(job, false);
+      give_up(*job, false);
       return {};
     default:
-      give_up(job, true);
+      give_up(*job, true);
       return {};
   }
 }
 
 bool write_here(const std::string &name, const std::string &value) {
-  QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
-  job.setKey(QString::fromStdString(name));
-  job.setBinaryData(QByteArray(value.data(), static_cast<qsizetype>(value.size())));
-  if (!run_job(job)) {
+  auto started = std::make_unique<QKeychain::WritePasswordJob>(QString::fromLatin1(kService));
+  started->setKey(QString::fromStdString(name));
+  started->setBinaryData(QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+  const auto job = run_job(std::move(started));
+  if (!job) {
     g_given_up = true;
     g_refused = true;
     return false;
   }
-  if (job.error() == QKeychain::NoError) return true;
-  give_up(job, job.error() != QKeychain::NoBackendAvailable && job.error() != QKeychain::NotImplemented);
+  if (job->error() == QKeychain::NoError) return true;
+  give_up(*job, job->error() != QKeychain::NoBackendAvailable && job->error() != QKeychain::NotImplemented);
   return false;
 }
 
 bool delete_here(const std::string &name) {
-  QKeychain::DeletePasswordJob job(QString::fromLatin1(kService));
-  job.setKey(QString::fromStdString(name));
-  if (!run_job(job)) return false;
-  return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
+  auto started = std::make_unique<QKeychain::DeletePasswordJob>(QString::fromLatin1(kService));
+  started->setKey(QString::fromStdString(name));
+  const auto job = run_job(std::move(started));
+  if (!job) {
+    g_given_up = true;
+    g_refused = true;
+    return false;
+  }
+  return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
 }
 
 // The store's exchanges run on a thread of their own with its own event loop: no caller's loop (the UI's
@@ -159,6 +203,11 @@ bool write_secret(const std::string &name, const std::string &value) {
 
 bool delete_secret(const std::string &name) {
   return on_store_thread<bool>([name] { return delete_here(name); }, false);
+}
+
+void set_late_secret_handler(std::function<void()> handler) {
+  std::lock_guard lock(g_late_mutex);
+  g_late_handler = std::move(handler);
 }
 
 bool secret_store_given_up() { return g_given_up; }

@@ -2,6 +2,7 @@
 // that must not lie on disk next to the data they protect.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,10 @@ struct SecretResult {
 SecretResult read_secret(const std::string &name);
 bool write_secret(const std::string &name, const std::string &value);
 bool delete_secret(const std::string &name);
+
+// Called on the store's thread when a read that had timed out (a locked keyring whose prompt was answered
+// late) finds its secret after all; the store serves again from then on. Installing again replaces it.
+void set_late_secret_handler(std::function<void()> handler);
 
 // Whether a store was unreachable at some point of this run (later calls then skip it).
 bool secret_store_given_up();

@@ -1,6 +1,8 @@
 // Phases of the secret-store test; secret_store_test.sh runs each in its own process and D-Bus session.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,66 @@ TEST(KeyringLocked, TheCallingThreadRunsNoEventsWhileTheStoreAnswers) {
   EXPECT_FALSE(fired) << "a timer ran inside the keyring call";
   QCoreApplication::processEvents();
   EXPECT_TRUE(fired);
+}
+
+// A store that answers (or goes away) only after the call has given up on it, as a locked keyring's prompt
+// answered late does: the late answer must reach nothing that is gone. The stand-in holds the first call
+// 7 s ($SECRET_STANDIN_MODE: "answer" or "end"); this process lives on past that.
+class HeldStore {
+public:
+  HeldStore() {
+    process_.start(QString::fromLocal8Bit(std::getenv("SECRET_STANDIN")),
+                   {QString::fromLocal8Bit(std::getenv("SECRET_STANDIN_MODE")), QStringLiteral("7000")});
+    ready_ = process_.waitForReadyRead(10000) && process_.readLine() == "ready\n";
+  }
+  ~HeldStore() {
+    process_.kill();
+    process_.waitForFinished(2000);
+  }
+  bool ready() const { return ready_; }
+  // Waits for the held answer (or the end) and goes on a while: the store's thread takes it meanwhile.
+  void outlive_the_answer() {
+    QByteArray said;
+    for (int i = 0; i < 40 && !said.contains('\n'); ++i) {
+      process_.waitForReadyRead(500);
+      said += process_.readAll();
+    }
+    EXPECT_TRUE(said == "answered\n" || said == "ending\n") << said.toStdString();
+    QThread::msleep(2000);
+  }
+
+private:
+  QProcess process_;
+  bool ready_ = false;
+};
+
+// The call gives up within its bound, the key file serves the rest of the run, and the process survives the
+// answer.
+template <typename Call>
+void give_up_and_survive(Call call) {
+  HeldStore store;
+  ASSERT_TRUE(store.ready());
+  QElapsedTimer waited;
+  waited.start();
+  call();
+  EXPECT_LT(waited.elapsed(), 6500);
+  EXPECT_TRUE(secret_store_given_up());
+  store.outlive_the_answer();
+  const auto sealed = protect("after-the-answer");
+  ASSERT_TRUE(sealed);
+  EXPECT_EQ(unprotect(*sealed).value_or("?"), "after-the-answer");
+}
+
+TEST(LateAnswer, Read) {
+  give_up_and_survive([] { EXPECT_EQ(read_secret("protect-key").status, SecretStatus::Unreachable); });
+}
+
+TEST(LateAnswer, Write) {
+  give_up_and_survive([] { EXPECT_FALSE(write_secret("protect-key", std::string(32, 'k'))); });
+}
+
+TEST(LateAnswer, Delete) {
+  give_up_and_survive([] { EXPECT_FALSE(delete_secret("protect-key")); });
 }
 
 } // namespace
