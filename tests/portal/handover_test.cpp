@@ -4,6 +4,7 @@
 #include "ent-app/main/shell/portal_handover.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "portal/launch/portal_launch.h"
 #include "portal/launch/portal_theme.h"
 #include "platform/file_io.h"
 #include "tests/common/bad_files.h"
@@ -253,7 +254,9 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   EXPECT_EQ(portal_environment(true, false), std::vector<std::string>{"QTWEBENGINE_DISABLE_SANDBOX=1"});
   EXPECT_TRUE(portal_environment(true, true).empty()) << "a switch set by the user stays as it is";
   EXPECT_TRUE(portal_environment(false, false).empty());
-  EXPECT_EQ(portal_failure_text({true, 6}), "门户启动失败：被信号 6 终止（原因见 pexo-portal.log）");
+  const std::string log = portal::portal_log_path().value().string();
+  ASSERT_TRUE(fs::path(log).is_absolute());
+  EXPECT_EQ(portal_failure_text({true, 6}).toStdString(), "门户启动失败：被信号 6 终止（原因见 " + log + "）");
 
   // A stand-in portal that tells what it got, writes to its standard error and fails at once.
   App &app = test::fresh_app();
@@ -273,7 +276,7 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   if (was_set) qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
   ASSERT_TRUE(r.started) << r.error;
   ASSERT_TRUE(shown);
-  EXPECT_EQ(app.portal_status(), "门户启动失败：退出状态 3（原因见 pexo-portal.log）");
+  EXPECT_EQ(app.portal_status().toStdString(), "门户启动失败：退出状态 3（原因见 " + log + "）");
   EXPECT_NE(err.find("portal-chatter"), std::string::npos) << "the portal's output is ours: " << err;
   EXPECT_EQ(read_all(marker), ::geteuid() == 0 ? "1\n" : "\n");
 

@@ -103,7 +103,9 @@ std::vector<std::string> portal_environment(bool root, bool sandbox_switch_set) 
 QString portal_failure_text(const platform::ProgramEnd &end) {
   const std::string what = end.signalled ? "被信号 " + std::to_string(end.code) + " 终止"
                                          : "退出状态 " + std::to_string(end.code);
-  return to_qstring("门户启动失败：" + what + "（原因见 pexo-portal.log）");
+  // The whole path: the log lives in a private temporary folder the user would not find by its name alone.
+  const auto log = portal::portal_log_path();
+  return to_qstring("门户启动失败：" + what + "（原因见 " + (log ? log->string() : std::string("pexo-portal.log")) + "）");
 }
 
 std::optional<std::string> private_platform_origin() {
