@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include <vestria/settings.h>
 
@@ -347,6 +348,10 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
   return out;
 }
 
+namespace {
+thread_local bool t_unauthorized = false;
+} // namespace
+
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
                       std::optional<std::chrono::milliseconds> timeout) {
@@ -366,8 +371,12 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
     ex.body = body->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  return api_result(http_exchange(client, ex));
+  ApiResult result = api_result(http_exchange(client, ex));
+  if (with_auth && !result.ok() && result.error().status == 401) t_unauthorized = true;
+  return result;
 }
+
+bool take_unauthorized_answer() { return std::exchange(t_unauthorized, false); }
 
 ApiResult api_result(const HttpOutcome &out) {
   if (out.failure) return parse_api_error(*out.failure);

@@ -66,6 +66,9 @@ void set_token(ApiClient &client, const std::string &token);
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
                       std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+// Whether an authorised request of the calling thread was answered 401 (its token no longer holds) since the
+// last call; clears the note.
+bool take_unauthorized_answer();
 
 // What an exchange that did not succeed left behind: status 0 for a transport failure (then `description`),
 // else the HTTP status and as much of the body as was read.

@@ -159,6 +159,8 @@ StoredSession read_stored_session(const fs::path &dir) {
     if (opened.final) {
       (void)remove_file(dir / kSessionFileName);
       (void)remove_file(dir / kPortalSessionFileName);
+    } else {
+      out.locked = true;
     }
     return out;
   }

@@ -55,6 +55,9 @@ struct StoredSession {
   std::optional<Session> session;
   // A stored login whose token does not open: the user is told, the login is gone.
   bool unreadable = false;
+  // Unreadable only because the desktop's keyring refused or did not answer (locked): both files stay, and the
+  // login opens once the keyring does.
+  bool locked = false;
 };
 // The stored session with its token opened; none when missing or unreadable, or when the token is not
 // valid_token (an empty token included). A token sealed under an older key is sealed again under the current

@@ -231,6 +231,13 @@ fs::path webview_data_dir() {
   return (base ? *base : fs::path(".")) / "VestriaEnterprise" / "portal-webview";
 }
 
+void clear_stored_login(const fs::path &dir) {
+  for (const char *name : {"Cookies", "Cookies-journal", "Local Storage", "Session Storage"}) {
+    std::error_code ec;
+    fs::remove_all(dir / name, ec);
+  }
+}
+
 PortalStart begin_portal_launch(const std::vector<std::string> &args, const fs::path &config_dir, const LogSink &log) {
   PortalStart out;
   out.args = parse_portal_args(args);

@@ -80,6 +80,10 @@ std::string window_title(std::string_view page_path, std::string_view theme_id);
 std::filesystem::path portal_config_dir();
 // "VestriaEnterprise/portal-webview" in the local application-data folder (else in ".").
 std::filesystem::path webview_data_dir();
+// Removes what an ended login leaves in the web view's profile folder `dir`: the cookie store and the pages'
+// local and session storage, which hold the token. Only while no portal runs on it (the browser runtime keeps
+// them open); never fails.
+void clear_stored_login(const std::filesystem::path &dir);
 
 // Start-up in two steps. The first reads the arguments, the theme (logged) and the session file's record; the
 // second opens its token, decides the session and the start address (both logged) and the title. A sealed

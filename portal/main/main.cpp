@@ -63,8 +63,13 @@ bool root_without_sandbox_switch() {
   return !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
 }
 
+// A login ended during this run and no other came since: its cookies and local storage leave the profile
+// folder once the browser runtime has let go of it.
+bool g_login_ended = false;
+
 // Opens one portal window for a launch and starts its web view.
 void open_portal_window(const PortalLaunch &launch) {
+  if (launch.session) g_login_ended = false;
   g_phase = Phase::Window;
   auto *window = new PortalWindow(launch);
   window->show();
@@ -96,7 +101,10 @@ int run_portal(const std::vector<std::string> &args, const PortalStart &start, s
     instance->set_handler([](const HandOver &h) {
       open_portal_window(prepare_portal_launch(h.args, h.config_dir, [](const std::string &) {}));
     });
-    instance->set_session_end_handler(end_portal_session);
+    instance->set_session_end_handler([] {
+      end_portal_session();
+      g_login_ended = true;
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance] { instance->release_for_exit(); });
   }
 
@@ -130,5 +138,7 @@ int main(int argc, char **argv) {
   const PortalStart start = begin_portal_launch(args, portal_config_dir(), log_to_file);
   std::optional<PortalLaunch> launch;
   if (!portal_start_needs_keyring(start)) launch = finish_portal_launch(start, log_to_file);
-  return run_portal(args, start, std::move(launch), argv[0]);
+  const int status = run_portal(args, start, std::move(launch), argv[0]);
+  if (g_login_ended) clear_stored_login(webview_data_dir());
+  return status;
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QNetworkCookie>
+#include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -87,7 +88,11 @@ void PortalWindow::end_session() {
   const QList<QWebEngineScript> old = page->scripts().find(kScriptName);
   for (const QWebEngineScript &s : old) page->scripts().remove(s);
   page->scripts().insert(init_script(compose_init_script(theme_, std::nullopt, session_origin_)));
-  page->runJavaScript(QString::fromStdString(no_session_script(session_origin_)));
+  // The page shown then loads again without the login, so it shows its signed-out state.
+  QPointer<QWebEnginePage> alive(page);
+  page->runJavaScript(QString::fromStdString(no_session_script(session_origin_)), [alive](const QVariant &) {
+    if (alive) alive->triggerAction(QWebEnginePage::Reload);
+  });
 }
 
 void PortalView::contextMenuEvent(QContextMenuEvent *event) {

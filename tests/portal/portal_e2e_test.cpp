@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ent-app/main/app/catalog.h"
+#include "portal/launch/portal_launch.h"
 #include "portal/launch/single_instance.h"
 #include "tests/sample_platform/sample_platform.h"
 
@@ -446,6 +447,22 @@ TEST(PortalEndToEnd, ThemeSessionAndFetchOnThePlatformOriginOnly) {
   EXPECT_NE(user.log().find("] loading " + foreign + "\n"), std::string::npos) << "no desktop_token flag";
 }
 
+// The files under `dir` that hold the token as issued or as a cookie carries it.
+std::vector<std::string> files_holding_the_token(const fs::path &dir) {
+  const std::string encoded = "e2e-%22tok'%3C%2Fscript%3E%3Cb%3E-42";
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.find(kToken) != std::string::npos || bytes.find(encoded) != std::string::npos)
+      found.push_back(it->path().string());
+  }
+  return found;
+}
+
 TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
   Site platform;
   PortalUser user;
@@ -460,9 +477,10 @@ TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
     };
   };
 
-  // A running portal is told at logout; its open page loses the login at once.
+  // A running portal is told at logout; its open page loses the login at once, and once the portal has
+  // ended nothing of the login is left in its profile.
   QProcess running;
-  user.start(running, args, 20000);
+  user.start(running, args, 12000);
   ASSERT_TRUE(running.waitForStarted());
   ASSERT_TRUE(platform.report_where("D", 30000, token_is(kToken))) << user.log();
   fs::remove(session_file);
@@ -470,14 +488,19 @@ TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
   ASSERT_TRUE(vestria::portal::request_session_end(user.webview_dir(), user.run_dir())) << user.log();
   EXPECT_TRUE(platform.report_where("D", 5000, token_is(nullptr))) << user.log();
   EXPECT_NE(user.log().find("] session ended by logout\n"), std::string::npos);
-  running.kill();
-  running.waitForFinished();
+  ASSERT_TRUE(running.waitForFinished(60000));
+  EXPECT_EQ(running.exitCode(), 0);
+  EXPECT_EQ(files_holding_the_token(user.webview_dir()), std::vector<std::string>{});
   EXPECT_FALSE(vestria::portal::request_session_end(user.webview_dir(), user.run_dir())) << "none runs";
 
-  // None runs at logout: the next start without a session sends no stale cookie with its first request.
+  // None runs at logout: the main program removes the stored login from the profile folder, so the next start
+  // finds none and sends no stale cookie with its first request.
   std::ofstream(session_file) << json{{"token", kToken}, {"role", "owner"}}.dump();
   ASSERT_EQ(user.run(args, 4000), 0);
   fs::remove(session_file);
+  EXPECT_NE(files_holding_the_token(user.webview_dir()), std::vector<std::string>{}) << "the search sees the login";
+  vestria::portal::clear_stored_login(user.webview_dir());
+  EXPECT_EQ(files_holding_the_token(user.webview_dir()), std::vector<std::string>{});
   platform.clear();
   ASSERT_EQ(user.run(args, 4000), 0);
   ASSERT_TRUE(platform.report_where("D", 1000, token_is(nullptr))) << user.log();

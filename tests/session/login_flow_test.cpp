@@ -413,6 +413,40 @@ TEST_F(LoginFlow, RestoreOfATokenThatNeverOpensSaysSoAndLeavesNothing) {
   EXPECT_TRUE(platform_->requests().empty());
 }
 
+// A login kept behind a locked keyring: the login screen says so, both files stay, and the keyring's late
+// answer brings the workspace, unless the user has started another login meanwhile.
+TEST_F(LoginFlow, ALockedKeyringKeepsTheLoginAndItsLateAnswerRestoresIt) {
+  StoredSession locked;
+  locked.unreadable = true;
+  locked.locked = true;
+  ASSERT_TRUE(store_login_files(dir(), Session{"ent_kept", "t", "企业", "p", "admin", {}, 1}, ""));
+  app_->set_screen(2);
+  apply_stored_session(*app_, locked, kSessionCheckTimeout);
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->login_message(), q(kStoredLoginLocked));
+  EXPECT_NE(app_->login_message(), q(kStoredLoginUnreadable));
+  EXPECT_TRUE(fs::exists(dir() / "session.json"));
+  EXPECT_TRUE(fs::exists(dir() / "portal-session.json"));
+
+  // A login started meanwhile wins: the late answer changes nothing.
+  const std::uint64_t then = logins_started();
+  app_->login_with_email(QString());
+  wait_login();
+  apply_keyring_answer(*app_, then, kSessionCheckTimeout);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_TRUE(platform_->requests().empty());
+
+  // Otherwise the stored login is read again and checked: the workspace replaces the login screen.
+  const std::string token = platform_->issue_token("admin", "");
+  ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "admin", {}, 1}));
+  apply_keyring_answer(*app_, logins_started(), kSessionCheckTimeout);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() == 1; }));
+  EXPECT_TRUE(app_->logged_in());
+  EXPECT_EQ(app_->login_message(), QString());
+  EXPECT_EQ(app_->tenant_label(), q("已存企业"));
+}
+
 TEST_F(LoginFlow, LoginThatCannotBeStoredLeavesNoEarlierLoginAndSaysSo) {
   // An earlier login's files; then "session.json" cannot be replaced (as on a full disk).
   ASSERT_TRUE(store_login_files(dir(), Session{"ent_revoked", "t", "企业", "p", "admin", {}, 1}, ""));
@@ -450,9 +484,10 @@ TEST_F(LoginFlow, UnauthorizedFromALoaderEndsTheSession) {
   std::thread([weak] { post_unauthorized(weak, ApiError{"UNAUTHORIZED", 401}); }).join();
   ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }));
   EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
-  EXPECT_TRUE(app_->logged_in()) << "left as it was";
+  EXPECT_FALSE(app_->logged_in()) << "ended as by logout";
+  EXPECT_EQ(app_->tenant_label(), q("未登录"));
   EXPECT_FALSE(fs::exists(dir() / "session.json"));
-  EXPECT_TRUE(fs::exists(dir() / "portal-session.json"));
+  EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "the portal's copy of the dead login goes too";
   expect_tenant_data_gone();
 }
 
@@ -614,6 +649,70 @@ TEST_F(TenantViews, AnExpiredLoginEndsThePagesAndTheStoredSession) {
   EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
   EXPECT_FALSE(fs::exists(dir() / "session.json"));
   expect_first_state();
+}
+
+// Every page's 401 ends the session as the cockpit's does; a 403 is a refusal shown on the page.
+TEST_F(TenantViews, AnExpiredLoginOnAnyPageEndsTheSessionAndARefusalDoesNot) {
+  for (int index = 1; index < kPageCount; ++index) {
+    platform_->reset();
+    log_in();
+    platform_->set_fault(fault("", "*", 403, R"({"error":"FORBIDDEN"})"));
+    app_->refresh_current_page(index);
+    const Page &page = page_table()[static_cast<std::size_t>(index)];
+    EXPECT_TRUE(wait_until([&] { return page_shows(page, q("无权限")); }, 10000)) << "page " << index;
+    EXPECT_EQ(app_->screen(), 1) << "page " << index;
+    EXPECT_TRUE(has_session());
+
+    platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
+    app_->refresh_current_page(index);
+    ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 10000)) << "page " << index;
+    EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录")) << "page " << index;
+    EXPECT_FALSE(app_->logged_in());
+    EXPECT_FALSE(has_session());
+    EXPECT_FALSE(fs::exists(dir() / "session.json")) << "page " << index;
+    EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "page " << index;
+  }
+}
+
+// After a logout and after a 401 no file of the configuration folder or of the portal's profile folder holds
+// the token (with no portal running, the stored login leaves the profile folder at once).
+TEST_F(TenantViews, AnEndedLoginLeavesItsTokenInNoFile) {
+  const std::string token = "tok-kept-nowhere-7Q";
+  const fs::path profile = portal::webview_data_dir();
+  auto files_holding_token = [&] {
+    std::vector<std::string> found;
+    for (const fs::path &root : {dir(), profile}) {
+      std::error_code ec;
+      for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+           it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        if (platform::read_file(it->path()).value_or("").find(token) != std::string::npos)
+          found.push_back(it->path().string());
+      }
+    }
+    return found;
+  };
+  for (const bool by_logout : {true, false}) {
+    platform_->reset();
+    platform_->set_fault(fault("POST", "/api/ent/auth/login", 200,
+                               R"({"token":")" + token + R"(","tenant_id":"t-2","tenant_name":"第二企业","role":"member"})"));
+    log_in();
+    // What the portal's web view keeps of the login while it lasts.
+    fs::create_directories(profile / "Local Storage" / "leveldb");
+    ASSERT_TRUE(platform::write_file_atomic(profile / "Cookies", "vt_token=" + token));
+    ASSERT_TRUE(platform::write_file_atomic(profile / "Local Storage" / "leveldb" / "000003.log", token + token));
+    ASSERT_TRUE(platform::write_file_atomic(profile / "Preferences", "{}"));
+    if (by_logout) {
+      app_->logout();
+    } else {
+      platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
+      app_->refresh_current_page(2);
+      ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 10000));
+    }
+    EXPECT_TRUE(wait_until([&] { return files_holding_token().empty(); }, 10000))
+        << (by_logout ? "logout: " : "401: ") << testing::PrintToString(files_holding_token());
+    EXPECT_TRUE(fs::exists(profile / "Preferences")) << "the rest of the profile stays";
+  }
 }
 
 TEST_F(LoginFlow, LogoutThatCannotRemoveTheStoredLoginSaysSo) {

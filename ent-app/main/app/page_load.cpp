@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/pages.h"
 
 namespace vestria {
@@ -12,11 +11,6 @@ namespace {
 
 // UI thread only: the number of the newest load of each page slot.
 std::array<std::uint64_t, kPageCount> g_newest{};
-
-std::uint64_t current_session_number() {
-  auto state = app_state_lock();
-  return state->session_number;
-}
 
 // The page's status line while its load waits or runs.
 void show_loading(App &app, int slot) {
@@ -33,14 +27,14 @@ void show_loading(App &app, int slot) {
 
 PageLoadTicket begin_page_load(App &app, int slot) {
   const int s = slot >= 0 && slot < kPageCount ? slot : kSettingsPage;
-  PageLoadTicket ticket{s, ++g_newest[static_cast<std::size_t>(s)], current_session_number()};
+  PageLoadTicket ticket{s, ++g_newest[static_cast<std::size_t>(s)], current_session()};
   show_loading(app, s);
   return ticket;
 }
 
 bool page_load_is_current(const PageLoadTicket &ticket) {
   return ticket.number == g_newest[static_cast<std::size_t>(ticket.slot)] &&
-         ticket.session == current_session_number();
+         ticket.session == current_session();
 }
 
 } // namespace vestria

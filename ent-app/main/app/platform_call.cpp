@@ -6,6 +6,22 @@
 #include "ent-app/main/app/app_state.h"
 
 namespace vestria {
+namespace {
+
+void (*g_session_expired)(App &) = nullptr;  // UI thread only
+
+} // namespace
+
+std::uint64_t current_session() {
+  auto state = app_state_lock();
+  return state->session_number;
+}
+
+void set_session_expired_handler(void (*handler)(App &)) { g_session_expired = handler; }
+
+void end_expired_session(App &app, std::uint64_t session) {
+  if (g_session_expired != nullptr && session == current_session()) g_session_expired(app);
+}
 
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body) {

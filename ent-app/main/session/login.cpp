@@ -9,13 +9,22 @@
 #include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/session/session_flow.h"
 
 namespace vestria {
+namespace {
+
+std::uint64_t g_logins_started = 0;  // UI thread only
+
+} // namespace
+
+std::uint64_t logins_started() { return g_logins_started; }
 
 void start_login(App &app, const QString &access_code, const QString &email, const QString &password) {
+  ++g_logins_started;
   const LoginFields fields = login_fields(access_code.toStdString(), email.toStdString(), password.toStdString());
   app.set_login_busy(true);
   app.set_login_message(QString());
@@ -105,6 +114,8 @@ void install_login_callbacks(App &app) {
     start_login(a, QString::fromUtf8(settings::kDemoAccessCode), QString(), QString());
   }));
   app.on_logout(guarded<>(weak, [](App &a) { logout(a); }));
+  // A 401 to any page or action ends the session as the expired login it is.
+  set_session_expired_handler([](App &a) { handle_unauthorized(a, 401); });
 }
 
 } // namespace vestria

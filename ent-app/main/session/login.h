@@ -25,6 +25,9 @@ struct LoginRequest {
   WeakWindow window;
 };
 
+// UI thread: how many logins the user has started in this run.
+std::uint64_t logins_started();
+
 // UI thread; returns at once. Refuses a blank access code without a request.
 void start_login(App &app, const QString &access_code, const QString &email, const QString &password);
 // Worker body: runs the login and posts its outcome.

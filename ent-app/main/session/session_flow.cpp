@@ -6,9 +6,12 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/pages.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/session/login.h"
 #include "platform/known_folders.h"
+#include "platform/secret_store.h"
 #include "portal/launch/portal_launch.h"
 #include "portal/launch/single_instance.h"
 
@@ -25,9 +28,26 @@ void end_session(App &app) {
   if (state->client) set_token(*state->client, std::string());
 }
 
+// The keyring's late answer (its unlock prompt answered after the read gave up) restores the login kept behind
+// it, while the login screen still waits for one.
+void wait_for_the_keyring(App &app, std::chrono::milliseconds check_timeout) {
+  const WeakWindow weak(app);
+  const std::uint64_t logins = logins_started();
+  platform::set_late_secret_handler([weak, logins, check_timeout] {
+    post_to_ui(weak, [logins, check_timeout](App &a) {
+      platform::set_late_secret_handler(nullptr);
+      apply_keyring_answer(a, logins, check_timeout);
+    });
+  });
+}
+
 } // namespace
 
-void delete_session_file() { vestria::delete_session_file(app_config_dir()); }
+void apply_keyring_answer(App &app, std::uint64_t logins_then, std::chrono::milliseconds check_timeout) {
+  if (logins_then != logins_started() || app.logged_in() || app.screen() != 0) return;
+  app.set_login_message(QString());
+  restore_session(app, check_timeout);
+}
 
 void restore_session(App &app, std::chrono::milliseconds check_timeout) {
   // Opening the stored token may ask the desktop's keyring: never on the UI thread.
@@ -41,7 +61,12 @@ void restore_session(App &app, std::chrono::milliseconds check_timeout) {
 void apply_stored_session(App &app, const StoredSession &stored, std::chrono::milliseconds check_timeout) {
   if (!stored.session || stored.session->token.empty()) {
     app.set_screen(0);
-    if (stored.unreadable) app.set_login_message(QString::fromUtf8(kStoredLoginUnreadable));
+    if (stored.locked) {
+      app.set_login_message(QString::fromUtf8(kStoredLoginLocked));
+      wait_for_the_keyring(app, check_timeout);
+    } else if (stored.unreadable) {
+      app.set_login_message(QString::fromUtf8(kStoredLoginUnreadable));
+    }
     return;
   }
   {
@@ -83,12 +108,39 @@ void apply_session_failed(App &app, const ApiError &error, const QString &user_t
   app.set_login_message(QStringLiteral("本地登录已失效：") + user_text);
 }
 
+namespace {
+
+// What logout and an expired login share: both files go (even when one of them cannot), the session ends, a
+// running portal drops the login, and the portal's stored login goes. False when a file stays.
+bool end_session_everywhere(App &app) {
+  const auto dir = app_config_dir();
+  const bool removed = vestria::delete_session_file(dir) & delete_portal_session_file(dir);
+  end_session(app);
+  // A running portal drops the login from its windows and its profile; one that is not running has it removed
+  // from its profile folder before it starts again. One started later finds no hand-over file.
+  start_worker([] {
+    bool told = false;
+    if (const auto run = platform::temp_folder())
+      told = portal::request_session_end(portal::webview_data_dir(), *run);
+    if (!told) portal::clear_stored_login(portal::webview_data_dir());
+  });
+  app.set_screen(0);
+  app.set_tenant_label(QStringLiteral("未登录"));
+  app.set_role_label(QStringLiteral("—"));
+  app.set_logged_in(false);
+  return removed;
+}
+
+QString files_left_text(const std::filesystem::path &dir) {
+  return QStringLiteral("本地登录凭据未能删除，请检查配置目录的写入权限：") + to_qstring(dir.string());
+}
+
+} // namespace
+
 bool handle_unauthorized(App &app, int status) {
   if (status != 401) return false;
-  delete_session_file();
-  end_session(app);
-  app.set_screen(0);
-  app.set_login_message(QStringLiteral("登录已过期，请重新登录"));
+  const bool removed = end_session_everywhere(app);
+  app.set_login_message(removed ? QStringLiteral("登录已过期，请重新登录") : files_left_text(app_config_dir()));
   return true;
 }
 
@@ -98,22 +150,9 @@ void post_unauthorized(const WeakWindow &window, const ApiError &error) {
 }
 
 void logout(App &app) {
-  const auto dir = app_config_dir();
-  // Both files go even when one of them cannot.
-  const bool removed = vestria::delete_session_file(dir) & delete_portal_session_file(dir);
-  end_session(app);
-  // A running portal drops the login from its windows; one started later finds no hand-over file.
-  start_worker([] {
-    if (const auto run = platform::temp_folder()) (void)portal::request_session_end(portal::webview_data_dir(), *run);
-  });
-  app.set_screen(0);
+  const bool removed = end_session_everywhere(app);
   app.set_access_code(QString());
-  app.set_login_message(removed ? QString()
-                                : QStringLiteral("本地登录凭据未能删除，请检查配置目录的写入权限：") +
-                                      to_qstring(dir.string()));
-  app.set_tenant_label(QStringLiteral("未登录"));
-  app.set_role_label(QStringLiteral("—"));
-  app.set_logged_in(false);
+  app.set_login_message(removed ? QString() : files_left_text(app_config_dir()));
 }
 
 } // namespace vestria

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 
 #include "ent-app/api/api_client.h"
 #include "ent-app/api/session.h"
@@ -18,11 +19,17 @@ inline constexpr std::chrono::milliseconds kSessionCheckTimeout{15'000};
 
 // Shown on the login screen when the stored login's token does not open.
 inline constexpr const char *kStoredLoginUnreadable = "本机保存的登录无法读取，请重新登录";
+// Shown instead while the desktop's keyring is locked: the stored login is kept and comes back once it opens.
+inline constexpr const char *kStoredLoginLocked = "系统密钥环已锁定，本机保存的登录暂时无法读取；解锁后将自动恢复登录";
 
 // UI thread, from the start-up timer: reads "session.json" on a worker and, when it holds a token, checks it.
 void restore_session(App &app, std::chrono::milliseconds check_timeout = kSessionCheckTimeout);
-// UI thread: the stored session read by restore_session.
+// UI thread: the stored session read by restore_session. A login kept behind a locked keyring is restored
+// when the keyring answers later, unless a login was started meanwhile.
 void apply_stored_session(App &app, const StoredSession &stored, std::chrono::milliseconds check_timeout);
+// UI thread: the keyring answered after all; restores the stored login unless a login was started since
+// `logins_then` (logins_started) or the login screen is no longer shown.
+void apply_keyring_answer(App &app, std::uint64_t logins_then, std::chrono::milliseconds check_timeout);
 // Worker: asks the platform whether the restored token still holds.
 void check_session(const WeakWindow &window, std::chrono::milliseconds timeout = kSessionCheckTimeout);
 void apply_session_ok(App &app);
@@ -35,8 +42,5 @@ void post_unauthorized(const WeakWindow &window, const ApiError &error);
 
 // Handler of the window callback "logout".
 void logout(App &app);
-
-// "session.json" of the configuration folder; every failure is ignored.
-void delete_session_file();
 
 } // namespace vestria
