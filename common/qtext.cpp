@@ -40,4 +40,21 @@ std::string one_line(std::string_view text) {
   return out.toStdString();
 }
 
+QString without_invisible(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text.at(i).unicode();
+    qsizetype len = 1;
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+      len = 2;
+    }
+    const QChar::Category category = QChar::category(c);
+    if (category != QChar::Other_Control && category != QChar::Other_Format) out.append(text.constData() + i, len);
+    i += len - 1;
+  }
+  return out;
+}
+
 } // namespace vestria

@@ -22,6 +22,10 @@ inline QString to_qstring(std::string_view s) { return QString::fromUtf8(s.data(
 // break even without wrapping, and draws a box for BEL and the like.
 std::string one_line(std::string_view text);
 
+// `text` without its control characters (category Cc) and format characters (Cf: U+202E and the other direction
+// marks and isolates, U+200B, U+FEFF ...): these draw nothing, or reorder what follows them.
+QString without_invisible(const QString &text);
+
 // One row record of the window, filled field by field. Lists of thousands of rows are built on every load, so
 // the map is filled in place (one node per field, no copies of an initializer list); keys given in ascending
 // order go in at the end without a search. Keys are best QStringLiteral, which costs no allocation.

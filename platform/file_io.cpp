@@ -73,6 +73,26 @@ void AtomicFileWriter::fail(int err) {
   fd_ = -1;
 }
 
+std::string file_error_text(const std::error_code &error) {
+  if (error.category() == std::generic_category() || error.category() == std::system_category()) {
+    switch (error.value()) {
+      case ENOSPC: return "磁盘空间不足";
+      case EDQUOT: return "磁盘配额已用完";
+      case EACCES:
+      case EPERM: return "没有权限";
+      case EROFS: return "文件系统只读";
+      case ENAMETOOLONG: return "文件名过长";
+      case ENOENT:
+      case ENOTDIR: return "找不到文件或文件夹";
+      case EFBIG: return "文件超过系统允许的大小";
+      case ENOEXEC: return "不是可以运行的程序";
+      default: break;
+    }
+  }
+  if (!error) return "未知错误";
+  return error.message();
+}
+
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -25,6 +25,10 @@ bool ensure_dir(const std::filesystem::path &dir);
 // temporary file's suffix (".tmp-" and up to ten digits).
 inline constexpr std::size_t kMaxAtomicNameBytes = 255 - 15;
 
+// A file error as the user reads it: Chinese wording for the common reasons (no space, no permission, read-only
+// file system, name too long, no such folder, ...), the system's own text for any other.
+std::string file_error_text(const std::error_code &error);
+
 // Writes all of `bytes` to `fd`, again after a short write or a signal; false (errno set) on an error.
 bool write_all(int fd, std::string_view bytes);
 

@@ -15,7 +15,9 @@
 namespace vestria::platform {
 namespace {
 
-std::string error_text(int err) { return std::system_category().message(err); }
+LaunchResult failed_start(int err) {
+  return {false, std::system_category().message(err), std::error_code(err, std::generic_category())};
+}
 
 // Closes every descriptor above 2 but `keep_a` and `keep_b` (-1: none) (async-signal-safe): the program must
 // not inherit the parent's connections and sockets.
@@ -95,14 +97,14 @@ static std::pair<LaunchResult, pid_t> launch(const LaunchSpec &spec) {
   const int exec_fd = spec.exec_fd;
 
   int pipefd[2];
-  if (::pipe2(pipefd, O_CLOEXEC) != 0) return {{false, error_text(errno)}, -1};
+  if (::pipe2(pipefd, O_CLOEXEC) != 0) return {failed_start(errno), -1};
 
   const pid_t pid = ::fork();
   if (pid < 0) {
     const int err = errno;
     ::close(pipefd[0]);
     ::close(pipefd[1]);
-    return {{false, error_text(err)}, -1};
+    return {failed_start(err), -1};
   }
   if (pid == 0) {
     ::close(pipefd[0]);
@@ -152,9 +154,9 @@ static std::pair<LaunchResult, pid_t> launch(const LaunchSpec &spec) {
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
     }
-    return {{false, error_text(err)}, -1};
+    return {failed_start(err), -1};
   }
-  return {{true, {}}, pid};
+  return {{true, {}, {}}, pid};
 }
 
 LaunchResult launch_detached(const std::filesystem::path &program, const std::vector<std::string> &args,
@@ -163,7 +165,7 @@ LaunchResult launch_detached(const std::filesystem::path &program, const std::ve
 }
 
 LaunchResult launch_detached_fd(int fd, const std::string &argv0, const std::vector<std::string> &args) {
-  if (fd < 0) return {false, error_text(EBADF)};
+  if (fd < 0) return failed_start(EBADF);
   return launch({argv0, fd, args, false, {}, false}).first;
 }
 

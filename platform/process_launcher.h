@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vestria::platform {
@@ -12,6 +13,7 @@ namespace vestria::platform {
 struct LaunchResult {
   bool started = false;
   std::string error;  // the system's text for a failed start
+  std::error_code code{};  // and its reason
 };
 
 // Runs `program` (a path, used as given: no shell, no search) with `args` as its arguments. Standard streams

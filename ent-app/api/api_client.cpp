@@ -126,6 +126,20 @@ std::size_t on_write(char *data, std::size_t size, std::size_t count, void *user
     curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
     t->error_status = code >= 400;
     t->mode_known = true;
+    if (!t->error_status && t->exchange->sink && t->exchange->accept_head) {
+      curl_off_t length = -1;
+      curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      const auto announced = length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length)) : std::nullopt;
+      bool accepted = false;
+      try {
+        accepted = t->exchange->accept_head(static_cast<std::uint16_t>(code), announced);
+      } catch (...) {
+      }
+      if (!accepted) {
+        t->sink_stopped = true;
+        return 0;
+      }
+    }
   }
   // The body of an error answer is only read for its message: the same bound, and whatever was read counts.
   if (t->error_status || !t->exchange->sink) {

@@ -89,6 +89,10 @@ struct HttpExchange {
   // Receives a success body piece by piece; return false to stop (the exchange then fails with a read
   // error). Without a sink the body is collected into HttpOutcome::body, at most `max_body` bytes.
   std::function<bool(std::string_view)> sink;
+  // With a sink: asked once before the first body byte of an answer below 400, with its status and the length
+  // it announces (none when it announces none); false stops the exchange with nothing given to the sink (a
+  // read error). An empty body reaches neither.
+  std::function<bool(std::uint16_t status, std::optional<std::uint64_t> announced)> accept_head;
   std::size_t max_body = kMaxBodyBytes;
   std::optional<std::chrono::milliseconds> timeout;  // none: the client's total time-out
 };
@@ -101,6 +105,8 @@ struct HttpOutcome {
   std::optional<std::string> read_error;
 };
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
+// Whether a status is a 2xx answer: redirects are not followed, so only such an answer holds a file.
+inline bool success_status(std::uint16_t status) { return status >= 200 && status <= 299; }
 // What api_request makes of an exchange: the parsed body, or the error its failure or body gives.
 ApiResult api_result(const HttpOutcome &out);
 

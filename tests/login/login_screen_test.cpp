@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QTest>
 
@@ -89,6 +92,34 @@ TEST(LoginScreen, TypedCodeTravelsOnlyAsArgument) {
   root.type_into("accessCodeInput", "  ");
   root.click("mainButton");
   EXPECT_EQ(root.calls.code_logins.back(), "  ");
+}
+
+// An access code takes at most 64 characters: a longer paste is refused whole and said, and the login sends the
+// code the field holds, never a cut one.
+TEST(LoginScreen, AnOverlongCodeIsRefusedWholeNeverSentCut) {
+  LoginRoot root;
+  root.type_into("accessCodeInput", "ACME-1");
+  QQuickItem *input = root.item("accessCodeInput");
+  input->setProperty("cursorPosition", 6);
+  QGuiApplication::clipboard()->setText(QString(70, QLatin1Char('Z')));
+  QTest::keySequence(root.window(), QKeySequence::Paste);
+  root.settle();
+  EXPECT_EQ(root.text("accessCodeInput"), "ACME-1");
+  ASSERT_NE(root.item("limitNotice"), nullptr);
+  EXPECT_TRUE(root.item("limitNotice")->isVisible());
+  EXPECT_EQ(root.text("limitNoticeText"), "内容过长：最多 64 字");
+  shot(root, "08-code-too-long");
+  root.click("mainButton");
+  EXPECT_EQ(root.calls.code_logins, (std::vector<QString>{"ACME-1"}));
+
+  const QString longest = "ACME-" + QString(59, QLatin1Char('9'));
+  QGuiApplication::clipboard()->setText(longest);
+  QMetaObject::invokeMethod(input, "selectAll");
+  QTest::keySequence(root.window(), QKeySequence::Paste);
+  root.settle();
+  EXPECT_FALSE(root.item("limitNotice")->isVisible());
+  root.click("mainButton");
+  EXPECT_EQ(root.calls.code_logins.back(), longest);
 }
 
 // The window's hub keys work while no field has the focus, but keys typed into a login field never reach them.

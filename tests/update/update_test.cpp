@@ -2,6 +2,8 @@
 // in-process sample update server.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +62,35 @@ TEST(UpdateManifest, WhichVersionsOffer) {
       {"", false},
   };
   for (const Case &c : cases) EXPECT_EQ(read_update_manifest(c.manifest, "0.8.1").has_value(), c.offers) << c.manifest;
+}
+
+TEST(UpdateManifest, ReadStrictly) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string manifest;
+    bool offers;
+  } cases[] = {
+      {R"({"version":"0.9.0","notes":"测试"})", true},
+      {R"({"version":"8.8.8","notes":"测试"})" "\0garbage"s, false},  // the parser's end of input
+      {R"({"version":"0.9.0"})" "\0"s, false},
+      {R"({"version":"0.9.0","version":"0.9.1"})", false},
+      {R"({"version":"0.9.0","notes":"a","notes":"b"})", false},
+      {"\xEF\xBB\xBF" R"({"version":"0.9.0"})", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(read_update_manifest(c.manifest, "0.8.1").has_value(), c.offers) << c.manifest;
+}
+
+TEST(UpdateManifest, FormatAndControlCharactersNeverReachTheBanner) {
+  // U+202E would show the banner's text in reverse from there on; U+2066..U+2069, U+200E/F and U+FEFF reorder
+  // or hide; BEL and the like draw boxes.
+  const auto offer = read_update_manifest(
+      "{\"version\":\"\u202E0.9.0\u200F\",\"notes\":\"\u2066修复\u2069\\u0007与\uFEFF优化\u200E\"}", "0.8.1");
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->version, "0.9.0");
+  EXPECT_EQ(offer->notes, "修复与优化");
+  EXPECT_EQ(update_offer_text(*offer), "0.9.0（修复与优化）");
+  // A version of nothing but such characters is no version.
+  EXPECT_FALSE(read_update_manifest("{\"version\":\"\u202E\u200B\"}", "0.8.1"));
 }
 
 TEST(UpdateManifest, MembersAndDefaults) {
@@ -191,6 +222,46 @@ TEST_F(UpdateFlow, FailedPassesChangeNothing) {
   EXPECT_FALSE(pending_update());
 }
 
+TEST_F(UpdateFlow, OnlyA2xxAnswerIsAManifest) {
+  App &app = test::fresh_app();
+  const WeakWindow weak(app);
+  serve_manifest("version=0.8.1");
+  for (int status : {301, 302, 303, 307, 308}) {
+    sample::Fault moved;
+    moved.path = "/downloads/ent/latest.json";
+    moved.status = status;
+    moved.body = R"({"version":"7.7.7","notes":"改道"})";
+    platform_->set_fault(moved);
+    check_for_update(weak, "0.8.1");
+    platform_->reset();
+  }
+  test::wait_until([] { return false; }, 200);
+  EXPECT_FALSE(app.update_banner_visible());
+  EXPECT_FALSE(pending_update());
+}
+
+TEST_F(UpdateFlow, ARedirectsBodyNeverBecomesTheInstaller) {
+  // A body that would even pass the digest check: only a 2xx answer is the installer.
+  const std::string body = "#!/bin/sh\necho redirected > '" + marker_.string() + "'\n";
+  const std::string digest =
+      QCryptographicHash::hash(QByteArray::fromStdString(body), QCryptographicHash::Sha256).toHex().toStdString();
+  const auto path = installer_path();
+  ASSERT_TRUE(path);
+  for (int status : {301, 302, 307}) {
+    sample::Fault moved;
+    moved.path = "/downloads/ent/pexo-ent-update-setup.exe";
+    moved.status = status;
+    moved.body = body;
+    moved.content_type = "application/octet-stream";
+    platform_->set_fault(moved);
+    EXPECT_EQ(download_update(platform_->base_url() + "/downloads/ent/pexo-ent-update-setup.exe", digest, *path), -1)
+        << status;
+    EXPECT_FALSE(std::filesystem::exists(*path)) << status;
+    platform_->reset();
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker_));
+}
+
 TEST_F(UpdateFlow, NoOfferSaysSo) {
   App &app = test::fresh_app();
   start_update_download(app);
@@ -286,8 +357,8 @@ TEST_F(UpdateFlow, AnInstallerThatCannotStartKeepsTheProgramOpenAndSaysSo) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   launch_installer(app, fd);
-  EXPECT_TRUE(app.update_banner_text().startsWith(QStringLiteral("安装程序无法启动："))) << app.update_banner_text().toStdString();
-  EXPECT_TRUE(app.update_banner_text().endsWith(QStringLiteral("，请到官网手动下载")));
+  // The reason in words (the file may not be run), not the system's "Permission denied".
+  EXPECT_EQ(app.update_banner_text(), QStringLiteral("安装程序无法启动：没有权限，请到官网手动下载"));
 }
 
 } // namespace

@@ -49,9 +49,11 @@ Column {
         error_field: form.login_error_field
         input_focused: emailInput.activeFocus
 
-        TextInput {
+        LimitedInput {
             id: emailInput
             objectName: "emailInput"
+            // The longest address mail can carry.
+            limit: 254
             x: 12
             y: 0
             width: emailBox.width - 24
@@ -102,9 +104,10 @@ Column {
         error_field: form.login_error_field
         input_focused: passwordInput.activeFocus
 
-        TextInput {
+        LimitedInput {
             id: passwordInput
             objectName: "passwordInput"
+            limit: 256
             x: 12
             y: 0
             width: passwordBox.width - 24

@@ -207,9 +207,10 @@ Rectangle {
                 error_field: screen.login_error_field
                 input_focused: accessCodeInput.activeFocus
 
-                TextInput {
+                LimitedInput {
                     id: accessCodeInput
                     objectName: "accessCodeInput"
+                    limit: 64
                     x: 12
                     y: 0
                     width: accessCodeBox.width - 24

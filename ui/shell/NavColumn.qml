@@ -180,9 +180,10 @@ Rectangle {
             width: 212 - 8 - x
             height: 30
 
-            TextInput {
+            LimitedInput {
                 id: searchInput
                 objectName: "navSearchInput"
+                limit: 100
                 x: 0
                 y: 0
                 width: inputArea.width

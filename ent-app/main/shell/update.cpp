@@ -18,6 +18,7 @@
 
 #include <vestria/settings.h>
 
+#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -64,6 +65,10 @@ std::string json_text_or(const nlohmann::json &obj, const char *key, std::string
   const auto it = obj.find(key);
   return (it != obj.end() && it->is_string()) ? it->get<std::string>() : fallback;
 }
+
+// A text of the manifest as the banner may show it: format characters (U+202E would reorder the banner) and
+// control characters removed.
+QString visible_text(std::string_view text) { return without_invisible(to_qstring(text)); }
 
 bool is_loopback_host(const QString &host) {
   if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -121,16 +126,14 @@ VersionTriple parse_version(std::string_view text) {
 }
 
 std::optional<UpdateOffer> read_update_manifest(std::string_view text, std::string_view own_version) {
-  nlohmann::json manifest;
-  try {
-    manifest = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const std::exception &) {
-    return std::nullopt;
-  }
-  if (!manifest.is_object()) return std::nullopt;
+  // Strict like the files we read: a NUL byte (the parser's end of input), trailing text or a repeated key
+  // make it no manifest.
+  const std::optional<nlohmann::json> parsed = parse_json_strict(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const nlohmann::json &manifest = *parsed;
   const auto version_it = manifest.find("version");
   if (version_it == manifest.end() || !version_it->is_string()) return std::nullopt;
-  const QString trimmed = to_qstring(version_it->get_ref<const std::string &>()).trimmed();
+  const QString trimmed = visible_text(version_it->get_ref<const std::string &>()).trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
   UpdateOffer offer;
   offer.version = trimmed.toStdString();
@@ -141,7 +144,7 @@ std::optional<UpdateOffer> read_update_manifest(std::string_view text, std::stri
   const auto forced = manifest.find("forced");
   const bool is_forced = forced != manifest.end() && forced->is_boolean() && forced->get<bool>();
   offer.required = is_forced || (!min_version.empty() && parse_version(min_version) > own);
-  offer.notes = json_text_or(manifest, "notes", "修复与优化");
+  offer.notes = visible_text(json_text_or(manifest, "notes", "修复与优化")).toStdString();
   offer.url = json_text_or(manifest, "url", std::string(settings::kDefaultEndpoint) + "/downloads/");
   offer.sha256 = json_text_or(manifest, "sha256", {});
   const auto size = manifest.find("size");
@@ -201,6 +204,8 @@ void check_for_update(const WeakWindow &weak, std::string_view own_version, cons
   exchange.url = address;
   const HttpOutcome outcome = http_exchange(*client, exchange);
   if (outcome.failure || outcome.read_error) return;
+  // Redirects are not followed, and a redirect's own body is no manifest.
+  if (!success_status(outcome.status)) return;
   const std::optional<UpdateOffer> offer = read_update_manifest(outcome.body, own_version);
   if (!offer) return;
   {
@@ -261,6 +266,8 @@ int download_update(const std::string &url, const std::string &sha256, const std
   bool write_failed = false;
   HttpExchange exchange;
   exchange.url = url;
+  // Only a 2xx answer is the installer: a redirect's body never reaches the file.
+  exchange.accept_head = [](std::uint16_t status, std::optional<std::uint64_t>) { return success_status(status); };
   exchange.sink = [out, &write_failed](std::string_view piece) {
     if (!platform::write_all(out, piece)) write_failed = true;
     return !write_failed;
@@ -268,6 +275,7 @@ int download_update(const std::string &url, const std::string &sha256, const std
   const HttpOutcome outcome = http_exchange(*client, exchange);
   client.reset();
   if (outcome.failure || outcome.read_error || write_failed) return fail(out);
+  if (!success_status(outcome.status)) return fail(out);
 
   // The verified descriptor is the one that gets started; the writable one goes first (an executable open
   // for writing cannot be started).
@@ -292,7 +300,8 @@ void launch_installer(App &app, int fd) {
   ::close(fd);
   if (!started.started) {
     // Nothing is installing: stay open and say so, rather than closing as if it were.
-    app.set_update_banner_text(QStringLiteral("安装程序无法启动：%1，请到官网手动下载").arg(to_qstring(started.error)));
+    app.set_update_banner_text(
+        QStringLiteral("安装程序无法启动：%1，请到官网手动下载").arg(to_qstring(platform::file_error_text(started.code))));
     return;
   }
   QCoreApplication::quit();

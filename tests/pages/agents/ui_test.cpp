@@ -2,9 +2,14 @@
 // window against the sample platform (screenshots into $VESTRIA_SHOTS when set).
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -382,6 +387,38 @@ TEST_F(AgentsWindow, FromTheCardsToTheResult) {
   EXPECT_NE(find("taskResultView"), nullptr);
   EXPECT_EQ(app.result_title(), "销售助理 · 报价单草拟");
   shot("agents-06-result");
+}
+
+// A text pasted into a form row reaches the platform whole: 100,000 characters, not the toolkit's own 32,767.
+TEST_F(AgentsWindow, APastedLongTextIsSentWhole) {
+  App &app = open_window();
+  app.navigate_entry("nav-agents");
+  ASSERT_TRUE(test::wait_until([&] { return find_text("agentNameLine", QStringLiteral("销售助理\u3000ENT-01")); }));
+  click(find_text("agentNameLine", QStringLiteral("销售助理\u3000ENT-01")));
+  ASSERT_TRUE(test::wait_until([&] { return find_text("templateNameLine", "报价单草拟"); }));
+  click(find_text("templateNameLine", "报价单草拟"));
+  ASSERT_TRUE(test::wait_until([&] { return find("taskRunView") != nullptr; }));
+  const QList<QQuickItem *> inputs = find_all("formFieldInput");
+  ASSERT_EQ(inputs.size(), 5);
+  click(inputs[0]);
+  type_text(window_, "ACME");
+  click(inputs[1]);
+  const QString pasted = QStringLiteral("差旅报销标准与设备维保记录").repeated(10000).left(100000);
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::keySequence(window_, QKeySequence::Paste);
+  EXPECT_EQ(app.form_value_1().size(), 100000);
+
+  platform_->clear_requests();
+  click(find("runButton"));
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }, 15000)) << app.run_status().toStdString();
+  bool sent_whole = false;
+  for (const auto &r : platform_->requests()) {
+    if (r.method != "POST" || !r.path.ends_with("/run")) continue;
+    const nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+    ASSERT_TRUE(body.is_object() && body.contains("inputs")) << r.body.substr(0, 200);
+    for (const auto &value : body["inputs"]) sent_whole = sent_whole || value == pasted.toStdString();
+  }
+  EXPECT_TRUE(sent_whole);
 }
 
 // A failed list load is said where the user looks: in place of the loading text while nothing has loaded,

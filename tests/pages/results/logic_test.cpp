@@ -3,7 +3,9 @@
 
 #include <QVariantMap>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/url_path.h"
@@ -211,6 +213,14 @@ TEST(ArtifactFileName, ReducedToAPlainName) {
       {"\xC2\x85x.md", "r1", "x.md"},  // C1 control
       {"\xF0\x9F\x93\x8A图表.csv", "r1", "\xF0\x9F\x93\x8A图表.csv"},  // 4-byte character kept whole
       {"", "../evil:x", "_evil_x-d0-000000.md"},  // a run id cannot steer the fallback name either
+      // Format characters draw nothing or reorder: "invoice\u202Efdp.exe" would show as "invoiceexe.pdf".
+      {"invoice\u202Efdp.exe", "r1", "invoicefdp.exe"},
+      {"\u200E周报\u200F.md", "r1", "周报.md"},
+      {"\u2066a\u2067b\u2068c\u2069.md", "r1", "abc.md"},
+      {"\uFEFF.bashrc", "r1", "bashrc"},  // a leading dot behind a format character is still leading
+      {"\u200B\u202E", "r1", "r1-d0-000000.md"},
+      {"x\xF3\xA0\x80\x81.md", "r1", "x.md"},  // U+E0001, a format character beyond the first plane
+      {"", "r\u202E1", "r1-d0-000000.md"},
   };
   for (const auto &c : cases) EXPECT_EQ(artifact_file_name(c.name, c.run, "d0-000000", "md"), c.saved) << c.name;
 }
@@ -249,6 +259,24 @@ TEST(ArtifactLimit, TheSizeBoundOrTheFreeSpace) {
   EXPECT_EQ(full.bytes, 4096u);
   EXPECT_EQ(full.exceeded, "目标文件夹空间不足（剩余 4096 B），产物未保存");
   EXPECT_EQ(artifact_limit(1000, std::nullopt).exceeded, "产物超过 1000 B 上限，未保存");
+}
+
+TEST(FileErrorText, CommonReasonsInWordsOthersAsTheSystemSaysThem) {
+  struct Case {
+    int error;
+    const char *text;
+  } cases[] = {
+      {ENOSPC, "磁盘空间不足"},         {EDQUOT, "磁盘配额已用完"},       {EACCES, "没有权限"},
+      {EPERM, "没有权限"},              {EROFS, "文件系统只读"},          {ENAMETOOLONG, "文件名过长"},
+      {ENOENT, "找不到文件或文件夹"},   {ENOTDIR, "找不到文件或文件夹"},  {EFBIG, "文件超过系统允许的大小"},
+      {ENOEXEC, "不是可以运行的程序"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(platform::file_error_text(std::error_code(c.error, std::generic_category())), c.text) << c.error;
+    EXPECT_EQ(platform::file_error_text(std::error_code(c.error, std::system_category())), c.text) << c.error;
+  }
+  const std::error_code other(ELOOP, std::generic_category());
+  EXPECT_EQ(platform::file_error_text(other), other.message());
 }
 
 TEST(ResultLines, MapsAndTextsBothRead) {

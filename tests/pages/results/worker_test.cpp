@@ -3,14 +3,21 @@
 
 #include <QVariantMap>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/pages/results/actions.h"
 #include "ent-app/main/pages/results/export.h"
@@ -457,6 +464,80 @@ TEST_F(ResultWorkers, BoundsAndLongNames) {
   const fs::path path = saved.mid(saved.indexOf("→ ") + 2).toStdString();
   EXPECT_EQ(path.filename().string(), stem.substr(0, 237) + ".md");
   EXPECT_EQ(bytes_of(path), *sample::sample_artifact_bytes("report.md"));
+}
+
+TEST_F(ResultWorkers, AnnouncedLengthsOverTheBoundOrTheFreeSpaceAreRefusedAtOnce) {
+  // The job as the program builds it for a press: its own bound, not one a test sets. The body announces
+  // 600,000,000 bytes, sends 64 KiB and drops the connection, so only an answer refused at once says why.
+  artifacts({{"md", "huge.md", file_url("announced.bin?length=600000000")}});
+  EXPECT_EQ(export_as("md"), "产物下载失败：产物超过 512 MiB 上限，未保存（可用「更多」里的本地导出兜底）");
+  EXPECT_TRUE(downloads().empty());
+
+  // More than the target folder holds, with no bound of the job's own in the way.
+  ArtifactDownloadJob job{file_url("announced.bin?length=" + std::to_string(1ull << 62)), downloads_ / "x.bin", "md",
+                          std::numeric_limits<std::uint64_t>::max()};
+  const auto full = fetch_artifact(job);
+  ASSERT_TRUE(std::holds_alternative<ArtifactRefused>(full));
+  EXPECT_TRUE(std::get<ArtifactRefused>(full).text.starts_with("目标文件夹空间不足（剩余 ")) << std::get<ArtifactRefused>(full).text;
+  EXPECT_TRUE(downloads().empty());
+
+  // A body without a length is still counted as it streams.
+  job = {file_url("unannounced.bin"), downloads_ / "x.bin", "md", 1024 * 1024};
+  const auto streamed = fetch_artifact(job);
+  ASSERT_TRUE(std::holds_alternative<ArtifactRefused>(streamed));
+  EXPECT_EQ(std::get<ArtifactRefused>(streamed).text, "产物超过 1 MiB 上限，未保存");
+  EXPECT_TRUE(downloads().empty());
+  job.max_bytes = sample::kLargeArtifactBytes;
+  EXPECT_EQ(std::get<std::uint64_t>(fetch_artifact(job)), sample::kLargeArtifactBytes);
+  EXPECT_EQ(bytes_of(downloads_ / "x.bin"), *sample::sample_artifact_bytes("large.bin"));
+}
+
+TEST_F(ResultWorkers, FormatCharactersAreLeftOutOfTheSavedNameAndTheStatusShowsItAsSaved) {
+  artifacts({{"md", "invoice\u202Efdp\u2066\u200E.exe", file_url("report.md")}});
+  const QString saved = export_as("md");
+  EXPECT_EQ(saved.toStdString(), "已下载 md 产物：" + std::to_string(sample::sample_artifact_bytes("report.md")->size()) +
+                                     " B → " + (downloads_ / "invoicefdp.exe").string());
+  EXPECT_EQ(downloads(), std::vector<fs::path>{"invoicefdp.exe"});
+}
+
+TEST_F(ResultWorkers, FileErrorsAreSaidInWords) {
+  auto no_latin = [](const std::string &text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  };
+  // A Downloads folder no one may write in, root included (a folder of the kernel's).
+  fs::remove_all(downloads_);
+  fs::create_directory_symlink("/sys/kernel", downloads_);
+  app_->set_result_lines({QVariantMap{{"text", "x"}}});
+  const QString refused = export_as("txt");
+  fs::remove(downloads_);
+  fs::create_directories(downloads_);
+  ASSERT_TRUE(refused.startsWith("导出失败：")) << refused.toStdString();
+  EXPECT_TRUE(no_latin(refused.toStdString())) << refused.toStdString();
+
+  // No such folder.
+  ArtifactDownloadJob job{file_url("report.md"), downloads_ / "gone" / "周报.md", "md"};
+  const auto missing = fetch_artifact(job);
+  ASSERT_TRUE(std::holds_alternative<ArtifactRefused>(missing));
+  EXPECT_EQ(std::get<ArtifactRefused>(missing).text, "无法写文件：找不到文件或文件夹");
+  download_artifact(job, WeakWindow(*app_));
+  ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("产物下载失败"); }));
+  EXPECT_EQ(app_->result_status(), "产物下载失败：无法写文件：找不到文件或文件夹（可用「更多」里的本地导出兜底）")
+      << "a file that cannot be written is no network fault";
+
+  // A write that fails half-way: files of this process may not grow past 1 MiB.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 1024 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  job = {file_url("large.bin"), downloads_ / "大文件.bin", "csv"};
+  const auto cut = fetch_artifact(job);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_TRUE(std::holds_alternative<ArtifactRefused>(cut));
+  EXPECT_EQ(std::get<ArtifactRefused>(cut).text, "下载中断：文件超过系统允许的大小");
+  EXPECT_TRUE(downloads().empty());
 }
 
 TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {

@@ -2,6 +2,9 @@
 // run status, and the run artifacts' files.
 #include "tests/sample_platform/routes/results.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "tests/sample_platform/sample_platform.h"
 
 namespace vestria::sample {
@@ -27,6 +30,30 @@ void serve_artifact(const httplib::Request &req, httplib::Response &res, const s
                                sink.write(half.data(), half.size());
                                return true;
                              });
+    return;
+  }
+  if (name == "announced.bin") {
+    const std::size_t length = req.has_param("length") ? std::stoull(req.get_param_value("length")) : 0;
+    res.set_content_provider(length, "application/octet-stream",
+                             [length](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                               if (offset > 0) return false;
+                               const std::string piece(std::min<std::size_t>(length, 64 * 1024), 'x');
+                               sink.write(piece.data(), piece.size());
+                               return true;
+                             });
+    return;
+  }
+  if (name == "unannounced.bin") {
+    auto bytes = std::make_shared<std::string>(large_bytes());
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [bytes](std::size_t offset, httplib::DataSink &sink) {
+                                       if (offset >= bytes->size()) {
+                                         sink.done();
+                                         return true;
+                                       }
+                                       const std::size_t n = std::min<std::size_t>(bytes->size() - offset, 256 * 1024);
+                                       return sink.write(bytes->data() + offset, n);
+                                     });
     return;
   }
   const auto bytes = sample_artifact_bytes(name);

@@ -54,9 +54,12 @@ Item {
         border.color: input.activeFocus ? Theme.accent_dim : Theme.line
         radius: Theme.radius_control
 
-        TextInput {
+        LimitedInput {
             id: input
             objectName: "formFieldInput"
+            // Far above what a form row is given, and sent whole; a single line of much more takes seconds
+            // to lay out on every edit.
+            limit: 100000
             x: 12
             y: 0
             width: Math.max(0, box.width - 24)

@@ -49,9 +49,10 @@ Item {
                 border.color: queryField.activeFocus ? Theme.accent_dim : Theme.line
                 radius: Theme.radius_control
 
-                TextInput {
+                LimitedInput {
                     id: queryField
                     objectName: "kbQueryField"
+                    limit: 1000
                     x: 12
                     y: 0
                     width: Math.max(0, queryBox.width - 24)

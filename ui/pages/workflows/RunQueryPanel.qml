@@ -64,9 +64,10 @@ Rectangle {
         border.color: input.activeFocus ? Theme.accent_dim : Theme.line
         radius: Theme.radius_control
 
-        TextInput {
+        LimitedInput {
             id: input
             objectName: "runIdInput"
+            limit: 128
             property bool edited: false
             x: 10
             y: 0

@@ -45,31 +45,24 @@ void release_download(const std::string &url) {
   in_flight().urls.erase(url);
 }
 
-bool is_control(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-// The part after the last separator, without control characters and leading dots.
+// The part after the last separator, without control and format characters and leading dots. A format
+// character (U+202E, an isolate) would show "invoice\u202Efdp.exe" as "invoiceexe.pdf".
 QString plain_name(const QString &name) {
   QString tail = name;
   const qsizetype cut = std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
   if (cut >= 0) tail = name.mid(cut + 1);
-  QString out;
-  out.reserve(tail.size());
-  for (const QChar ch : tail) {
-    if (!is_control(ch.unicode())) out.append(ch);
-  }
+  const QString out = without_invisible(tail);
   qsizetype dots = 0;
   while (dots < out.size() && out.at(dots) == u'.') ++dots;
   return out.mid(dots);
 }
 
-// The same name with every separator and control character made harmless, for names built from ids.
+// The same name with every separator made harmless and every control and format character removed, for names
+// built from ids.
 QString flattened_name(const QString &name) {
-  QString out;
-  out.reserve(name.size());
-  for (const QChar ch : name) {
-    const char16_t c = ch.unicode();
-    if (is_control(c)) continue;
-    out.append(c == u'/' || c == u'\\' || c == u':' ? QChar(u'_') : ch);
+  QString out = without_invisible(name);
+  for (QChar &ch : out) {
+    if (ch == u'/' || ch == u'\\' || ch == u':') ch = u'_';
   }
   qsizetype dots = 0;
   while (dots < out.size() && out.at(dots) == u'.') ++dots;
@@ -205,8 +198,18 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
     std::uint64_t written = 0;
     auto open_file = [&]() -> bool {
       file.emplace(job.target);
-      if (!file->is_open()) open_error = file->error().message();
+      if (!file->is_open()) open_error = platform::file_error_text(file->error());
       return file->is_open();
+    };
+    // A body that announces more than may be saved is refused before anything is written; the sink keeps
+    // counting for bodies that announce no length.
+    ex.accept_head = [&](std::uint16_t status, std::optional<std::uint64_t> announced) {
+      if (!success_status(status)) return false;
+      if (announced && *announced > limit.bytes) {
+        too_large = true;
+        return false;
+      }
+      return true;
     };
     ex.sink = [&](std::string_view piece) {
       if (piece.size() > limit.bytes - written) {
@@ -215,7 +218,7 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
       }
       if (!file && !open_file()) return false;
       if (!file->write(piece)) {
-        write_error = file->error().message();
+        write_error = platform::file_error_text(file->error());
         return false;
       }
       written += piece.size();
@@ -225,12 +228,13 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
     if (too_large) return ArtifactRefused{limit.exceeded};  // the writer removes what was written
     if (out.failure) return parse_api_error(*out.failure);
     // Redirects are not followed (the token must not travel with them): only a 2xx answer is the file.
-    if (out.status < 200 || out.status > 299) return parse_api_error(HttpFailure{out.status, {}, out.body});
-    if (open_error) return ApiError{"无法写文件：" + *open_error, 0};
-    if (write_error) return ApiError{"下载中断：" + *write_error, 0};
+    if (!success_status(out.status)) return parse_api_error(HttpFailure{out.status, {}, out.body});
+    // A file that cannot be written is no network fault: its text goes to the user as it is.
+    if (open_error) return ArtifactRefused{"无法写文件：" + *open_error};
+    if (write_error) return ArtifactRefused{"下载中断：" + *write_error};
     if (out.read_error) return ApiError{"下载中断：" + *out.read_error, 0};
-    if (!file && !open_file()) return ApiError{"无法写文件：" + *open_error, 0};
-    if (!file->commit()) return ApiError{"无法写文件：" + file->error().message(), 0};
+    if (!file && !open_file()) return ArtifactRefused{"无法写文件：" + *open_error};
+    if (!file->commit()) return ArtifactRefused{"无法写文件：" + platform::file_error_text(file->error())};
     return written;
   } catch (const std::exception &e) {
     return ApiError{e.what(), 0};
@@ -303,7 +307,7 @@ void export_result(App &app, const QString &format_text) {
   if (platform::write_file_atomic(path, content, false, &error)) {
     app.set_result_status(to_qstring("已导出：" + path.string()));
   } else {
-    app.set_result_status(to_qstring(one_line("导出失败：" + error.message())));
+    app.set_result_status(to_qstring(one_line("导出失败：" + platform::file_error_text(error))));
   }
 }
 

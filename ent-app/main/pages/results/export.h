@@ -33,8 +33,8 @@ std::string export_content(std::string_view format, const std::string &title, co
 std::string export_file_name(std::string_view format, const std::string &stamp);
 
 // The file name an artifact is saved under: the platform's name reduced to a plain name (the part after the last
-// "/", "\" or ":", without control characters or leading dots); "{run}-{stamp}.{format}" (reduced the same way)
-// when nothing usable is left or the name is blank.
+// "/", "\" or ":", without control or format characters or leading dots); "{run}-{stamp}.{format}" (reduced
+// the same way) when nothing usable is left or the name is blank.
 std::string artifact_file_name(const std::string &name, const std::string &run_id, const std::string &stamp,
                                const std::string &format);
 
@@ -60,8 +60,9 @@ struct ArtifactLimit {
 ArtifactLimit artifact_limit(std::uint64_t max_bytes, std::optional<std::uint64_t> free_bytes);
 
 // Worker body: streams the artifact into a temporary file next to the target and renames it over the target
-// only when the whole body arrived and stayed within artifact_limit. The Bearer token goes only to the
-// platform's own origin. Bytes written, the exchange's error, or the text of a refused file. Never throws.
+// only when the whole body arrived and stayed within artifact_limit; a body that announces more is refused
+// before anything is written. The Bearer token goes only to the platform's own origin. Bytes written, the
+// exchange's error, or the text of a file refused or not written. Never throws.
 struct ArtifactRefused {
   std::string text;
 };
