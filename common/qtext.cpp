@@ -8,9 +8,8 @@ namespace {
 // byte of U+0080..U+009F (0xC2) and of U+2028/U+2029 (0xE2).
 bool may_start_break(unsigned char b) { return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2; }
 
-} // namespace
-
-std::string one_line(std::string_view text) {
+// Both display cleanings: `keep_feeds` keeps line breaks as "\n" (wrapped texts), otherwise they become blanks.
+std::string cleaned(std::string_view text, bool keep_feeds) {
   // Rows are built by the thousand: most texts hold nothing to replace and are copied as they are.
   bool plain = true;
   for (char ch : text) {
@@ -29,8 +28,17 @@ std::string one_line(std::string_view text) {
       case u'\r':
         if (i + 1 < in.size() && in.at(i + 1) == u'\n') ++i;
         [[fallthrough]];
-      case u'\n': case u'\t': case u'\v': case u'\f': case 0x0085: case 0x2028: case 0x2029:
+      case u'\n':
+        out.append(keep_feeds ? u'\n' : u' ');
+        break;
+      case u'\t': case u'\v': case u'\f': case 0x0085: case 0x2028: case 0x2029:
         out.append(u' ');
+        break;
+      case 0xFE0F:
+        // Emoji presentation inside a joined sequence (🏳️‍🌈): the emoji face has no glyph for the selector,
+        // so the window's per-character fallback would split the sequence there; the face joins it without.
+        if (i + 1 < in.size() && in.at(i + 1) == u'\u200D') break;
+        out.append(in.at(i));
         break;
       default:
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) break;  // other control characters show as boxes
@@ -39,6 +47,12 @@ std::string one_line(std::string_view text) {
   }
   return out.toStdString();
 }
+
+} // namespace
+
+std::string one_line(std::string_view text) { return cleaned(text, false); }
+
+std::string wrapped_text(std::string_view text) { return cleaned(text, true); }
 
 QString without_invisible(const QString &text) {
   QString out;

@@ -19,12 +19,18 @@ inline QString to_qstring(std::string_view s) { return QString::fromUtf8(s.data(
 
 // A text for a place that shows one line: every line or paragraph break and every tab becomes one blank ("\r\n"
 // counts as one break), and the other control characters are dropped. Qt's text layout starts a new line at a
-// break even without wrapping, and draws a box for BEL and the like.
+// break even without wrapping, and draws a box for BEL and the like. An emoji presentation selector right
+// before a joiner is dropped too, so the emoji face draws the joined sequence as one.
 std::string one_line(std::string_view text);
 
 // `text` without its control characters (category Cc) and format characters (Cf: U+202E and the other direction
 // marks and isolates, U+200B, U+FEFF ...): these draw nothing, or reorder what follows them.
 QString without_invisible(const QString &text);
+
+// A text for a place that wraps it: line feeds stay ("\r\n" and a lone "\r" become one), the other line and
+// paragraph breaks and every tab become one blank, and the other control characters (and a selector before a
+// joiner) are dropped.
+std::string wrapped_text(std::string_view text);
 
 // One row record of the window, filled field by field. Lists of thousands of rows are built on every load, so
 // the map is filled in place (one node per field, no copies of an initializer list); keys given in ascending

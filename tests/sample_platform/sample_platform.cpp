@@ -71,13 +71,31 @@ std::string long_text(const std::string &text) {
                 "行分隔\u2028之后仍是同一条记录 wfr-0123456789abcdef0123456789abcdef0123456789abcdef";
 }
 
+const std::vector<std::string> &odd_texts() {
+  static const std::vector<std::string> texts = [] {
+    std::string unbroken;
+    while (unbroken.size() < 300 * 3) unbroken += "华东区域供应商年度框架合同续签与付款周期调整";
+    return std::vector<std::string>{unbroken, std::string(5000, 'A'), "张\t三\u2028华东区域（销售运营）"};
+  }();
+  return texts;
+}
+
 namespace {
 
-void lengthen_texts(Json &v) {
+bool has_non_ascii(const std::string &text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// `turn` counts the texts replaced so far in this answer.
+void replace_texts(Json &v, bool odd, std::size_t &turn) {
   if (v.is_string()) {
-    v = long_text(v.get<std::string>());
+    if (!odd) {
+      v = long_text(v.get<std::string>());
+    } else if (has_non_ascii(v.get<std::string>())) {
+      v = odd_texts()[turn++ % odd_texts().size()];
+    }
   } else if (v.is_structured()) {
-    for (auto &item : v) lengthen_texts(item);
+    for (auto &item : v) replace_texts(item, odd, turn);
   }
 }
 
@@ -101,6 +119,7 @@ std::optional<Fault> fault_from_json(const nlohmann::json &j) {
     if (j.contains("size") && !j["size"].is_null()) f.size = j["size"].get<std::size_t>();
     if (j.contains("drop_after") && !j["drop_after"].is_null()) f.drop_after = j["drop_after"].get<std::size_t>();
     if (j.contains("long_texts") && !j["long_texts"].is_null()) f.long_texts = j["long_texts"].get<bool>();
+    if (j.contains("odd_texts") && !j["odd_texts"].is_null()) f.odd_texts = j["odd_texts"].get<bool>();
     if (j.contains("times") && !j["times"].is_null()) f.times = j["times"].get<int>();
   } catch (const nlohmann::json::exception &) {
     return std::nullopt;
@@ -319,10 +338,11 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     rows = list_rows_;
   }
   if (rows > 0 && handler != nullptr && res.status == 200) res.body = with_list_rows(res.body, rows);
-  if (fault && fault->long_texts) {
+  if (fault && (fault->long_texts || fault->odd_texts)) {
     Json body = Json::parse(res.body, nullptr, false);
     if (!body.is_discarded()) {
-      lengthen_texts(body);
+      std::size_t turn = 0;
+      replace_texts(body, fault->odd_texts, turn);
       res.set_content(body.dump(), res.get_header_value("Content-Type").c_str());
     }
   }

@@ -21,7 +21,9 @@
 //   string of exactly that many bytes (with "gzip": a small answer that inflates to that size, a gzip bomb);
 //   "drop_after" announces the whole body but closes the connection after that many bytes of it;
 //   "long_texts" true keeps the route's own answer but makes every text that holds a non-ASCII character
-//   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks;
+//   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks; "odd_texts" true
+//   replaces those texts in turn by one of odd_texts() (an unbroken text wider than any window, 5,000 "A", a
+//   name with a tab and U+2028);
 //   "times" 0 = until reset. POST /__control/reset clears faults, big lists and the request
 //   log; GET /__control/requests lists what was received.
 // Big lists (C++: set_list_rows; HTTP: POST /__control/rows {"rows": 10000}): until reset, every list of objects
@@ -60,6 +62,7 @@ struct Fault {
   std::optional<std::size_t> size;
   std::optional<std::size_t> drop_after;
   bool long_texts = false;
+  bool odd_texts = false;
   int times = 0;  // 0: until reset
 };
 // Reads a fault from its control-API form; nullopt when "path" is missing or a member has the wrong type.
@@ -161,6 +164,8 @@ void register_all_routes(SamplePlatform &platform);
 
 // `text` as the long-text fault shows it: unchanged when it is plain ASCII (ids, status words, numbers).
 std::string long_text(const std::string &text);
+// The texts the "odd_texts" fault puts in place of the answer's non-ASCII texts, in turn.
+const std::vector<std::string> &odd_texts();
 
 // gzip of `data` (for the gzip fault and route files that want it).
 std::string gzip_bytes(std::string_view data);

@@ -753,6 +753,21 @@ TEST_F(LoginFlow, LogoutTellsARunningPortal) {
   EXPECT_TRUE(wait_until([&ended] { return ended; }, 10000));
 }
 
+// The header shows the tenant name on one line, from a login and from a stored session alike.
+TEST_F(LoginFlow, TenantNameIsOneLine) {
+  platform_->set_fault(fault("", "/api/ent/auth/login", 200,
+                             R"({"token":")" + platform_->issue_token("member", "") +
+                                 R"(","role":"Admin","tenant_name":"岚序\n示范\t科技\u2028有限\u0007公司"})"));
+  start_login(*app_, q("QARTEMO-BZK-7315"), QString(), QString());
+  wait_login();
+  EXPECT_EQ(app_->tenant_label(), q("岚序 示范 科技 有限公司"));
+
+  ASSERT_TRUE(write_session_file(dir(), Session{platform_->issue_token("member", ""), "t", "已存\r\n企业\t甲", "p",
+                                                "member", {}, 1}));
+  restore_session(*app_);
+  EXPECT_TRUE(wait_until([this] { return app_->tenant_label() == q("已存 企业 甲"); }));
+}
+
 TEST_F(LoginFlow, LoginAfterWindowIsGoneUpdatesNothing) {
   start_login(*app_, q("QARTEMO-BZK-7315"), QString(), QString());
   delete app_;

@@ -212,6 +212,16 @@ TEST_F(NavColumnUi, EscapeClearsTheSearchInTheFieldThenFoldsAtTheRoot) {
   EXPECT_EQ(captioned, (std::vector<int>{0, 5, 14, 23, 32}));
   EXPECT_EQ(captions, (QStringList{QStringLiteral("常用"), QStringLiteral("经营管理"), QStringLiteral("岗位与派活"),
                                    QStringLiteral("知识与审批"), QStringLiteral("系统与方案")}));
+  // All 35 rows overflow the panel: its bar shows at rest, and no row (the highlighted one included) runs
+  // under it.
+  QQuickItem *bar = item("hubAllScrollBar");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  const qreal bar_left = bar->mapToScene(QPointF(0, 0)).x();
+  for (int i = 0; i < 35; ++i) {
+    QQuickItem *e = find_item(column, QStringLiteral("hubGroupEntry_%1").arg(i));
+    EXPECT_LE(e->mapToScene(QPointF(e->width(), 0)).x(), bar_left + 0.5) << i;
+  }
   shot("expanded");
 
   click("navSearchInput");

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QQuickItem>
 
+#include <functional>
 #include <string>
 
 #include "common/qtext.h"
@@ -27,12 +28,34 @@ TEST(OneLine, BreaksAndTabsBecomeBlanksOtherControlsGo) {
       {"a\vb\fc\u0085d", "a b c d"},  // vertical tab, form feed, next line
       {"响铃\a结束\x1b[0m", "响铃结束[0m"},
       {"\x7f\u0080\u009f删", "删"},    // DEL and the C1 controls
+      // C1 controls alone: nothing else in the text leaves the fast path
+      {"名\u0080称\u009f", "名称"},
+      {"甲\u0085乙", "甲 乙"},  // next line
+      {"\u0090\u009b31m红\u009c", "31m红"},
       {"<b>续签</b> · 1…", "<b>续签</b> · 1…"},  // markup and punctuation stay as they are
       {"📄 \U00020000 合同", "📄 \U00020000 合同"},
+      {"\U0001F3F3\uFE0F\u200D\U0001F308 \u2764\uFE0F", "\U0001F3F3\u200D\U0001F308 \u2764\uFE0F"},  // the selector goes in a sequence only
       {"\n", " "},
   };
   for (const auto &c : cases) EXPECT_EQ(one_line(c.in), c.out) << c.in;
   EXPECT_EQ(one_line(std::string("a\0b", 3)), "ab");
+}
+
+TEST(WrappedText, LineFeedsStayTabsBecomeBlanksOtherControlsGo) {
+  const struct {
+    const char *in, *out;
+  } cases[] = {
+      {"", ""},
+      {"合规声明 · 数据位置：华东", "合规声明 · 数据位置：华东"},
+      {"第一行\n第二行", "第一行\n第二行"},
+      {"a\r\nb\rc", "a\nb\nc"},
+      {"列1\t列2", "列1 列2"},
+      {"a\u2028b\u2029c\u0085d", "a b c d"},
+      {"响铃\a结束\x1b[0m\x7f", "响铃结束[0m"},
+      {"名\u0080称\u009f", "名称"},
+      {"📄 \U00020000 合同", "📄 \U00020000 合同"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(wrapped_text(c.in), c.out) << c.in;
 }
 
 // The part of a window frame that `item` covers.
@@ -76,6 +99,39 @@ TEST(Fonts, EmojiAndExtensionBIdeographsDraw) {
   const QImage both = title_image(QString::fromUcs4(U"\U0001F4C4\U00020000 合同"));
   EXPECT_TRUE(has_colour(both));
   test::save_shot(both, "emoji-ext-b-title");
+}
+
+// Joined emoji sequences, flags and the rainbow flag (made one line as the rows are) draw in colour as one
+// emoji each, as wide as a single emoji: not as boxed regional letters or a monochrome flag beside a rainbow.
+TEST(Fonts, EmojiSequencesDrawAsOneEmoji) {
+  const auto title = [](const QString &text, const std::function<void(test::QmlItem &, QQuickItem *)> &check) {
+    test::QmlItem row("DecisionRow.qml", true, QSize(600, 46),
+                      {{"index", 0},
+                       {"modelData", QVariantMap{{"title", to_qstring(one_line(text.toStdString()))}, {"status", "已复盘"}}}});
+    ASSERT_NE(row.item(), nullptr) << row.errors().toStdString();
+    check(row, row.find("decisionTitle"));
+  };
+  qreal single = 0;
+  title(QString::fromUcs4(U"\U0001F4C4"), [&](test::QmlItem &, QQuickItem *t) { single = t->implicitWidth(); });
+  ASSERT_GT(single, 8);
+  const struct {
+    const char32_t *sequence;
+    bool coloured;  // the emoji face draws its family sequences in greys
+  } sequences[] = {
+      {U"\U0001F468\u200D\U0001F469\u200D\U0001F467", false},  // family
+      {U"\U0001F1E8\U0001F1F3", true},                         // flag
+      {U"\U0001F1EF\U0001F1F5", true},                         // flag
+      {U"\U0001F3F3\uFE0F\u200D\U0001F308", true},             // rainbow flag
+      {U"\U0001F469\u200D\U0001F4BB", true},                   // woman technologist
+  };
+  for (const auto &s : sequences) {
+    const QString text = QString::fromUcs4(s.sequence);
+    SCOPED_TRACE(text.toStdString());
+    title(text, [&](test::QmlItem &row, QQuickItem *t) {
+      EXPECT_NEAR(t->implicitWidth(), single, 1.0);
+      if (s.coloured) EXPECT_TRUE(has_colour(drawn(row, t)));
+    });
+  }
 }
 
 } // namespace

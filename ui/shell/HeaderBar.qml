@@ -94,23 +94,27 @@ Rectangle {
             }
         }
 
+        // A long tenant name takes only the width the buttons leave and ends in "…", the whole name in a tooltip.
         Rectangle {
             objectName: "tenantChip"
             Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            Layout.minimumWidth: Math.min(Layout.preferredWidth, 24)
             Layout.preferredWidth: Ui.cell_width(tenantLabel.implicitWidth)
+            Layout.maximumWidth: Layout.preferredWidth
             Layout.preferredHeight: 24
             radius: Theme.radius_pill
             border.width: 1
             color: "#1A1712"
             border.color: Theme.accent_dim
 
-            Text {
+            StatusLine {
                 id: tenantLabel
                 objectName: "tenantLabel"
                 x: (parent.width - width) / 2
                 y: (24 - height) / 2
+                width: Math.min(implicitWidth, parent.width)
                 text: bar.tenant_label
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_small
                 color: Theme.accent
                 verticalAlignment: Text.AlignVCenter

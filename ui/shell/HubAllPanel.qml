@@ -41,6 +41,8 @@ Flickable {
         return tops
     }
     readonly property real content_min_height: slot_tops[slot_tops.length - 1]
+    // Rows end where the bar begins while it shows, so a highlighted row is never under it.
+    readonly property real row_width: scrollBar.policy === ScrollBar.AlwaysOn ? width - scrollBar.width : width
 
     width: 212
     clip: true
@@ -79,7 +81,7 @@ Flickable {
             readonly property bool entry_visible: panel.entry_visible(index)
             x: 0
             y: panel.slot_tops[index]
-            width: panel.contentWidth
+            width: panel.row_width
             height: panel.slot_height(index)
 
             ItemSlot {

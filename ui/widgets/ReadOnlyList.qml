@@ -6,7 +6,9 @@ import QtQuick.Layouts
 // content overflows. Use: ReadOnlyList { rows: page.some_list; row_height: 40; delegate: SomeRow { } }.
 // A new `rows` list keeps the scroll offset as far as the new content allows. A row that may be wider than
 // the list calls ListView.view.note_row_width(its minimum width), and the list then scrolls sideways for as
-// long as such a row exists. Rows are row_width wide: the vertical bar, while shown, covers none of them.
+// long as such a row exists. Rows are row_width wide: the vertical bar, while shown, covers none of them. A row
+// whose background should reach as far as the widest row (a card) is wide_row_width wide: scrolled to the end,
+// it ends where the bar begins.
 ListView {
     id: list
 
@@ -15,6 +17,7 @@ ListView {
     // The largest minimum width among the rows that exist now.
     property real widest_row: 0
     readonly property real row_width: Math.max(0, width - vbar.room)
+    readonly property real wide_row_width: Math.max(row_width, widest_row)
 
     function note_row_width(w) {
         if (w > widest_row) widest_row = w

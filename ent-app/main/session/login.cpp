@@ -67,7 +67,7 @@ std::function<void(App &)> login_and_store_session(const LoginRequest &request) 
     auto state = app_state_lock();
     if (!state.abandoned()) state->start_session(session);
   }
-  const QString tenant = to_qstring(session.tenant_name);
+  const QString tenant = to_qstring(one_line(session.tenant_name));
   const QString role = to_qstring(role_label_for(session.role));
   return [tenant, role, stored](App &app) {
     apply_login_success(app, tenant, role);

@@ -73,7 +73,7 @@ void apply_stored_session(App &app, const StoredSession &stored, std::chrono::mi
     auto state = app_state_lock();
     if (!state.abandoned()) state->start_session(*stored.session);
   }
-  app.set_tenant_label(to_qstring(stored.session->tenant_name));
+  app.set_tenant_label(to_qstring(one_line(stored.session->tenant_name)));
   app.set_role_label(to_qstring(role_label_for(stored.session->role)));
   const WeakWindow weak(app);
   start_worker([weak, check_timeout] { check_session(weak, check_timeout); });

@@ -64,8 +64,15 @@ void start_up_message_handler(QtMsgType type, const QMessageLogContext &ctx, con
 } // namespace
 
 void apply_window_font() {
+  // Text falls back per character, in this order before the system's own list: the colour emoji face comes
+  // right after the CJK faces, or the rarer faces behind them (with monochrome pictographs and boxed regional
+  // letters) draw parts of a flag or of a joined emoji sequence. A text that names only "Microsoft YaHei"
+  // (absent here) falls back the same way.
+  const QStringList fallbacks{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+                              QStringLiteral("Noto Color Emoji")};
+  QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), fallbacks);
   QFont font(QStringLiteral("Microsoft YaHei"));
-  font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
+  font.setFamilies(QStringList{QStringLiteral("Microsoft YaHei")} + fallbacks);
   font.setPixelSize(13);
   QGuiApplication::setFont(font);
 }

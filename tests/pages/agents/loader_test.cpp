@@ -173,7 +173,7 @@ TEST_F(AgentsLoader, ChoosingATemplatePreparesTheForm) {
     t.id = "t";
     t.name = "报价单草拟";
     t.tagline = "快";
-    t.desc = "细";
+    t.desc = "细\t节\a\u2028说明\n第二行";  // shown wrapped: a tab, a bell and a separator are not
     t.format = "Excel";
     for (int i = 0; i < 7; ++i) t.inputs.push_back({"k" + std::to_string(i), "字段" + std::to_string(i), "", i == 0});
     state->cached_templates = {TaskTemplate{}, t};
@@ -186,7 +186,7 @@ TEST_F(AgentsLoader, ChoosingATemplatePreparesTheForm) {
   EXPECT_EQ(app.form_fields().front().toMap().value("label").toString(), "字段0  *");
   EXPECT_EQ(app.form_fields().at(1).toMap().value("label").toString(), "字段1（可选）");
   EXPECT_EQ(app.template_title(), "报价单草拟");
-  EXPECT_EQ(app.template_heading(), "快 · 细");
+  EXPECT_EQ(app.template_heading(), "快 · 细 节 说明\n第二行");
   EXPECT_EQ(app.template_detail(), "Excel");
   EXPECT_EQ(app.template_hint(), "输入后点「开始执行」，产出写入任务结果与知识库");
   EXPECT_TRUE(app.form_value_2().isEmpty());

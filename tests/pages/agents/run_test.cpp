@@ -217,6 +217,31 @@ TEST_F(Retry, RowsWithoutIdsAndDemoRowsSendNothing) {
   EXPECT_TRUE(requests("POST").empty());
 }
 
+// A title with breaks, a tab, a bell and a separator (the long-text fault) shows as one line, from a run and
+// from the latest run alike.
+TEST_F(TaskRun, ResultTitleIsOneLine) {
+  App &app = open_form(0, 1);
+  sample::Fault long_texts;
+  long_texts.path = "*";
+  long_texts.long_texts = true;
+  platform_->set_fault(long_texts);
+  app.set_form_value_0("岚序示范零售");
+  app.set_form_value_1("智能终端");
+  app.set_form_value_4("张三");
+  const auto expect_one_line = [](const QString &title) {
+    EXPECT_GT(title.size(), 40);
+    for (const char16_t c : {u'\n', u'\t', u'\a', u'\u2028'}) EXPECT_FALSE(title.contains(QChar(c))) << title.toStdString();
+  };
+  press_run(app);
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }));
+  expect_one_line(app.result_title());
+  app.set_agents_subpage(0);
+  app.set_result_title(QString());
+  start_load_latest_run(app);
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }));
+  expect_one_line(app.result_title());
+}
+
 class LatestRun : public AgentsPlatform {};
 
 TEST_F(LatestRun, NewestRunFillsTheResult) {

@@ -91,13 +91,14 @@ TEST(DecisionsPageTest, CountersRowsAndStatusColours) {
   test::save_shot(page.window(), "decisions", 50);
 }
 
-// Each cell of a row gets its preferred width plus half the spare width; short of room the status stays whole
-// and the texts give way to "…", never under the status.
+// Each cell of a row gets its preferred width plus half the spare width; short of room the status stays whole up
+// to half the row, a longer one ends in "…", and the texts give way to "…", never under the status.
 TEST(DecisionsPageTest, RowsShareSpareWidthInHalvesAndKeepTheStatusClear) {
   const QString long_title = QString("华东区域供应商年度框架合同续签与付款周期调整").repeated(8);
   const QString long_status = QString("待法务、财务与区域负责人三方会签后复核");
   const QVariantList entries{entry("续签", "待决策"), entry("终止华东区域物流外包合同", "已复盘", "成本超标"),
-                             entry(long_title, "待决策"), entry("调价", long_status, long_title)};
+                             entry(long_title, "待决策"), entry("调价", long_status, long_title),
+                             entry(long_title, long_title, long_title)};
   // The page in the narrowest window and in a 2560 x 1440 one.
   for (const QSize size : {QSize(750, 640), QSize(2286, 1362)}) {
     SCOPED_TRACE(size.width());
@@ -106,7 +107,7 @@ TEST(DecisionsPageTest, RowsShareSpareWidthInHalvesAndKeepTheStatusClear) {
     page.set("decision_entries", entries);
     page.grab();
     const auto statuses = all_named(page.item(), "decisionStatus");
-    ASSERT_EQ(statuses.size(), 4);
+    ASSERT_EQ(statuses.size(), 5);
     for (QQuickItem *status : statuses) {
       const QString status_text = status->property("text").toString();
       SCOPED_TRACE(status_text.toStdString());
@@ -114,9 +115,18 @@ TEST(DecisionsPageTest, RowsShareSpareWidthInHalvesAndKeepTheStatusClear) {
       QQuickItem *title = test::find_item(texts, "decisionTitle");
       QQuickItem *meta = test::find_item(texts, "decisionMeta");
       const qreal row_width = status->parentItem()->parentItem()->width();
-      // The status is whole and right of the texts, inside the row.
-      EXPECT_NEAR(status->property("paintedWidth").toReal(), status->implicitWidth(), 0.01);
-      EXPECT_GE(status->width(), status->implicitWidth());
+      const qreal half = (row_width - 24) / 2;
+      const bool status_fits = status->implicitWidth() <= half;
+      // The status is whole up to half the row, else it ends in "…" there; right of the texts, inside the row.
+      EXPECT_EQ(status->property("truncated").toBool(), !status_fits);
+      EXPECT_LE(status->property("contentWidth").toReal(), status->width() + 0.5);
+      if (status_fits) {
+        EXPECT_NEAR(status->property("paintedWidth").toReal(), status->implicitWidth(), 0.01);
+        EXPECT_GE(status->width(), status->implicitWidth());
+      } else {
+        EXPECT_NEAR(status->width(), std::ceil(half), 1.0);
+        EXPECT_GT(texts->width(), half - 12);  // the texts keep their half: no bare "…"
+      }
       EXPECT_NEAR(status->x(), texts->x() + texts->width() + 10, 0.5);
       EXPECT_LE(status->x() + status->width(), row_width - 14 + 0.5);
       EXPECT_GE(texts->width(), 1.0);
@@ -132,7 +142,7 @@ TEST(DecisionsPageTest, RowsShareSpareWidthInHalvesAndKeepTheStatusClear) {
       if (spare >= 0) {
         EXPECT_NEAR(texts->width() - texts_pref, spare / 2, 1.0);
         EXPECT_NEAR(status->width() - status_pref, spare / 2, 1.0);
-      } else {
+      } else if (status_fits) {
         EXPECT_NEAR(status->width(), status_pref, 0.5);
       }
     }

@@ -48,7 +48,10 @@ TEST(MembersPage, MemberColumnsAndOrganisationRows) {
   EXPECT_EQ(row->height(), 44);
   auto cell = [&](const char *name) { return test::find_item(row, name); };
   EXPECT_EQ(cell("memberName")->width(), 90);
-  EXPECT_TRUE(cell("memberName")->clip());  // a long name is cut at 90 px, no ellipsis
+  // A long name is cut at 90 px and ends in "…"; a name that fits is whole.
+  EXPECT_TRUE(cell("memberName")->property("truncated").toBool());
+  EXPECT_LE(cell("memberName")->property("contentWidth").toReal(), 90.5);
+  EXPECT_FALSE(test::find_item(rows[1], "memberName")->property("truncated").toBool());
   EXPECT_EQ(cell("memberEmail")->x(), 107);
   EXPECT_EQ(cell("memberEmail")->width(), w - 374);
   EXPECT_EQ(cell("memberPlaceholder")->x(), w - 257);

@@ -29,12 +29,13 @@ Item {
     property bool more: false
     property bool ready: false
     property string meta: "实时 · deepseek-chat · 1.2 s · ¥0.0123 · run-1"
+    property string title: "销售周报"
     property var calls: []
     function note(c) { calls = calls.concat([c]) }
     TaskResultView {
         objectName: "view"
         anchors.fill: parent
-        result_title: "销售周报"
+        result_title: root.title
         result_meta: root.meta
         result_badge: root.badge
         result_badge_colour: root.badge_colour
@@ -229,6 +230,20 @@ TEST_F(ResultView, LongTextsGiveWayButtonsDoNot) {
   EXPECT_TRUE(find("resultMeta")->property("truncated").toBool());
   EXPECT_EQ(find("resultTitle")->width(), std::ceil(find("resultTitle")->implicitWidth()));
   shot("result_long_texts");
+
+  // A title wider than the row ends in "…" after the meta line has given way; the card keeps the view's width.
+  qml_->set("title", QString("华东区域供应商年度框架合同续签").repeated(12));
+  settle();
+  QQuickItem *title = find("resultTitle");
+  EXPECT_TRUE(title->property("truncated").toBool());
+  EXPECT_EQ(title->property("lineCount").toInt(), 1);
+  EXPECT_LE(title->property("contentWidth").toReal(), title->width() + 0.5);
+  QQuickItem *meta = find("resultMeta");
+  EXPECT_LE(meta->width(), 20);  // down to its "…"
+  EXPECT_NEAR(meta->x() + meta->width(), 1100, 1);
+  EXPECT_EQ(find("resultCard")->width(), 1100);
+  EXPECT_EQ(find("resultBottomBar")->width(), 1100);
+  shot("result_long_title");
 }
 
 // The result view bound to the window, as the agents page binds it.

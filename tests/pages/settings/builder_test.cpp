@@ -57,6 +57,18 @@ TEST(SettingsBuilder, FullAnswerGivesTheThreeLines) {
   EXPECT_EQ(info.service_text, "企业端服务 vestria-ent-platform v2.6.3 · 10 个智能体 · 128 篇知识库文档");
 }
 
+// The wrapped bodies keep their line feeds but show no tab, separator or bell; the service line is one line.
+TEST(SettingsBuilder, PlatformTextsWithControlsAreCleaned) {
+  json answer = kFull;
+  answer["compliance"]["data_location"] = "中国大陆\t华东\u2028二区\a\n备份：华北";
+  answer["llm"]["model"] = "qwen\tmax\u0085ent";
+  answer["service"] = "vestria\nplatform";
+  const SettingsInfo info = build(answer);
+  EXPECT_TRUE(info.compliance_text.ends_with(" · 数据位置：中国大陆 华东 二区\n备份：华北")) << info.compliance_text;
+  EXPECT_TRUE(info.llm_usage_text.starts_with("模型 qwen max ent · ")) << info.llm_usage_text;
+  EXPECT_EQ(info.service_text, "企业端服务 vestria platform v2.6.3 · 10 个智能体 · 128 篇知识库文档");
+}
+
 TEST(SettingsBuilder, RowsWithAndWithoutASession) {
   const std::vector<SettingsItem> out = build(kFull).items;
   const std::vector<SettingsItem> base = {

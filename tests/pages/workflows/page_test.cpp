@@ -239,7 +239,7 @@ TEST_F(WorkflowsPageTest, HiddenRowsShowABarAndLongStatusLinesElide) {
       QQuickItem *list = one(name);
       ASSERT_NE(list, nullptr) << name;
       ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << name;
-      QQuickItem *bar = test::find_item(list, name == std::string("flowList") ? "flowListScroll" : "runResultScroll");
+      QQuickItem *bar = test::find_item(list, name == std::string("flowList") ? "listScrollV" : "runResultScroll");
       ASSERT_NE(bar, nullptr) << name;
       EXPECT_TRUE(bar->isVisible()) << name;
       EXPECT_EQ(bar->width(), 14) << name;

@@ -82,12 +82,14 @@ Rectangle {
 
         ColumnLayout {
             id: textColumn
-            Layout.fillWidth: false
+            // Shrinks from its natural width down to its minimum when the card is narrower, never grows past it.
+            Layout.fillWidth: true
             spacing: 2
             Layout.fillHeight: true
             Layout.minimumWidth: Ui.cell_width(Math.max(nameLine.implicitWidth,
                                                        Math.min(detailLine.implicitWidth, ellipsis.advanceWidth)))
             Layout.preferredWidth: Ui.cell_width(Math.max(nameLine.implicitWidth, detailLine.implicitWidth))
+            Layout.maximumWidth: Layout.preferredWidth
 
             Text {
                 id: nameLine

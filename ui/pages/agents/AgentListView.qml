@@ -37,16 +37,19 @@ ColumnLayout {
         Layout.fillHeight: true
         Layout.minimumWidth: 50
         Layout.minimumHeight: 50
-        model: view.agent_rows
-        delegate: AgentCard {
-            required property var modelData
-            required property int index
-            row_index: index
-            agent_row: modelData
-            width: list.width
-            onMinimum_widthChanged: list.note_card_width(minimum_width)
-            Component.onCompleted: list.note_card_width(minimum_width)
-            onSelect_agent: function (i) { view.select_agent(i) }
+        rows: view.agent_rows
+        row_height: 58
+        delegate: AgentsCardRow {
+            id: cardRow
+            min_width: card.minimum_width
+            height: 58
+            AgentCard {
+                id: card
+                anchors.fill: parent
+                row_index: cardRow.index
+                agent_row: cardRow.modelData
+                onSelect_agent: function (i) { view.select_agent(i) }
+            }
         }
     }
 

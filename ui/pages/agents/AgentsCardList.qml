@@ -1,31 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Vestria
 
-// The single-column card list of the agents sub-pages: cards are created for the visible rows only, stacked
-// without gaps and as wide as the list; the content widens to the widest minimum of the cards created, and
-// each 14-px scroll bar shows only while the content overflows in its direction. Delegates report their
-// minimum width with note_card_width().
-ListView {
-    id: list
-
-    property real widest_card: 0
-
-    function note_card_width(w) {
-        if (w > list.widest_card) list.widest_card = w
-    }
-
-    clip: true
+// The single-column card list of the agents sub-pages: a ReadOnlyList of cards stacked without gaps, each in an
+// AgentsCardRow. The bars and the sideways scrolling follow the shared list: cards are as wide as the widest card
+// that exists (never narrower than the rows' width), and scrolled to the end they end where the vertical bar
+// begins.
+ReadOnlyList {
     spacing: 0
-    boundsBehavior: Flickable.StopAtBounds
-    flickableDirection: Flickable.AutoFlickIfNeeded
-    contentWidth: Math.max(list.width, list.widest_card)
-    Accessible.role: Accessible.List
-
-    ScrollBar.vertical: ListScrollBar {
-        objectName: "cardListVerticalBar"
-    }
-    ScrollBar.horizontal: ListScrollBar {
-        objectName: "cardListHorizontalBar"
-    }
 }

@@ -24,22 +24,17 @@ Item {
     readonly property real natural_height: label.implicitHeight + 42
 
     implicitHeight: natural_height
-    Layout.minimumWidth: Ui.cell_width(label.implicitWidth)
 
-    Text {
+    // A label wider than the page ends in "…" (whole in a tooltip): the box keeps the page's width.
+    StatusLine {
         id: label
         objectName: "formFieldLabel"
         x: 0
         y: 0
         width: field.width
         text: field.row_text("label")
-        textFormat: Text.PlainText
         font.pixelSize: Theme.font_body
         color: Theme.text_muted
-        wrapMode: Text.NoWrap
-        clip: true
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     Rectangle {

@@ -30,28 +30,36 @@ ColumnLayout {
             text: "‹ 返回岗位"
             onClicked: view.back_clicked()
         }
-        Text {
+        // Title and subtitle wider than the row end in "…" (whole in a tooltip); the cards keep the page's width.
+        StatusLine {
             objectName: "taskListTitle"
             Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: 0
             text: view.agent_name
-            textFormat: Text.PlainText
             font.pixelSize: Theme.font_large
             font.weight: 700
             color: Theme.text
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        StatusLine {
             objectName: "taskListSubtitle"
             Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
+            Layout.maximumWidth: Ui.cell_width(implicitWidth)
+            Layout.minimumWidth: 0
             text: view.agent_subtitle
-            textFormat: Text.PlainText
             font.pixelSize: Theme.font_body
             color: Theme.text_muted
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: 0
         }
     }
 
@@ -67,16 +75,19 @@ ColumnLayout {
         Layout.fillHeight: true
         Layout.minimumWidth: 50
         Layout.minimumHeight: 50
-        model: view.template_rows
-        delegate: TaskTemplateCard {
-            required property var modelData
-            required property int index
-            row_index: index
-            template_row: modelData
-            width: list.width
-            onMinimum_widthChanged: list.note_card_width(minimum_width)
-            Component.onCompleted: list.note_card_width(minimum_width)
-            onSelect_task_template: function (i) { view.select_task_template(i) }
+        rows: view.template_rows
+        row_height: 108
+        delegate: AgentsCardRow {
+            id: cardRow
+            min_width: card.minimum_width
+            height: 108
+            TaskTemplateCard {
+                id: card
+                anchors.fill: parent
+                row_index: cardRow.index
+                template_row: cardRow.modelData
+                onSelect_task_template: function (i) { view.select_task_template(i) }
+            }
         }
     }
 }

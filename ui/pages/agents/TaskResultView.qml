@@ -36,7 +36,15 @@ ColumnLayout {
         Layout.minimumHeight: 34
         Layout.maximumHeight: 34
 
+        // What the title may take before it ends in "…": the row less the button, the chip, the spacings and
+        // the meta line shortened to its own "…", so the meta line gives way first. Taken from the view, which
+        // its parent sizes: the row itself is as wide as its cells need.
+        readonly property real title_room: view.width - backButton.width - 8
+                                           - (badgeSlot.item ? badgeSlot.item.width + 8 : 0)
+                                           - 16 - resultMeta.Layout.minimumWidth
+
         ResultButton {
+            id: backButton
             objectName: "backButton"
             label: "‹ 返回任务列表"
             Layout.alignment: Qt.AlignTop
@@ -45,23 +53,31 @@ ColumnLayout {
             onClicked: view.agents_page_back()
         }
 
-        Text {
+        // A title wider than the row the buttons leave ends in "…" (whole in a tooltip) rather than widening the page.
+        StatusLine {
             objectName: "resultTitle"
             text: view.result_title
-            textFormat: Text.PlainText
             font.pixelSize: 17
             font.weight: 700
             color: Theme.text
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.NoWrap
             Layout.fillHeight: true
-            Layout.minimumWidth: Ui.cell_width(implicitWidth)
+            Layout.fillWidth: true
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
             Layout.maximumWidth: Ui.cell_width(implicitWidth)
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth,
+                                                         Math.max(titleEllipsis.advanceWidth, Math.floor(header.title_room))))
+
+            TextMetrics {
+                id: titleEllipsis
+                font.pixelSize: 17
+                font.weight: 700
+                text: "…"
+            }
         }
 
         ItemSlot {
+            id: badgeSlot
             objectName: "badgeSlot"
             active: view.result_badge !== ""
             delegate: RunBadgeChip {
@@ -82,6 +98,7 @@ ColumnLayout {
         }
 
         Text {
+            id: resultMeta
             objectName: "resultMeta"
             text: view.result_meta
             textFormat: Text.PlainText

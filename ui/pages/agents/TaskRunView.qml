@@ -64,8 +64,14 @@ Item {
             Layout.preferredHeight: Math.max(34, titleText.implicitHeight, subtitleText.implicitHeight)
             Layout.minimumHeight: Layout.preferredHeight
 
-            readonly property real leftover: Math.max(0, headerRow.width - backButton.width - 16
-                                                         - titleText.implicitWidth - subtitleText.implicitWidth)
+            readonly property real room: Math.max(0, headerRow.width - backButton.width - 16)
+            readonly property real leftover: Math.max(0, room - titleText.implicitWidth - subtitleText.implicitWidth)
+            // Without room for both, the title keeps up to half the row (more when the subtitle is short) and
+            // both end in "…".
+            readonly property real title_width: leftover > 0 ? titleText.implicitWidth + leftover / 2
+                : Math.min(titleText.implicitWidth, Math.max(room / 2, room - subtitleText.implicitWidth))
+            readonly property real subtitle_width: leftover > 0 ? subtitleText.implicitWidth + leftover / 2
+                : Math.max(0, room - title_width)
 
             AgentsBackButton {
                 id: backButton
@@ -75,34 +81,28 @@ Item {
                 text: "‹ 返回任务"
                 onClicked: view.back()
             }
-            Text {
+            StatusLine {
                 id: titleText
                 objectName: "runTitle"
                 x: backButton.width + 8
-                width: implicitWidth + headerRow.leftover / 2
+                width: headerRow.title_width
                 height: headerRow.height
                 text: view.template_title
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_large
                 font.weight: 700
                 color: Theme.text
                 verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
-            Text {
+            StatusLine {
                 id: subtitleText
                 objectName: "runSubtitle"
                 x: titleText.x + titleText.width + 8
-                width: implicitWidth + headerRow.leftover / 2
+                width: headerRow.subtitle_width
                 height: headerRow.height
                 text: view.template_detail + " · " + view.template_hint
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_body
                 color: Theme.accent_dim
                 verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
 
@@ -115,6 +115,9 @@ Item {
             font.pixelSize: Theme.font_body
             color: Theme.text_muted
             wrapMode: Text.Wrap
+            // A summary longer than three lines ends in "…", so the run button stays in the window.
+            maximumLineCount: 3
+            elide: Text.ElideRight
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

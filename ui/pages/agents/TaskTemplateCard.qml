@@ -84,7 +84,8 @@ Rectangle {
 
         ColumnLayout {
             id: textColumn
-            Layout.fillWidth: false
+            // Shrinks from its natural width down to its minimum when the card is narrower, never grows past it.
+            Layout.fillWidth: true
             spacing: 3
             Layout.fillHeight: true
             Layout.minimumWidth: Ui.cell_width(Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
@@ -92,6 +93,7 @@ Rectangle {
                                                        Math.min(descLine.implicitWidth, descEllipsis.advanceWidth)))
             Layout.preferredWidth: Ui.cell_width(Math.max(nameLine.implicitWidth, outputLine.implicitWidth,
                                                          taglineLine.implicitWidth, descLine.implicitWidth))
+            Layout.maximumWidth: Layout.preferredWidth
 
             Text {
                 id: nameLine

@@ -19,11 +19,12 @@ Rectangle {
     radius: Theme.radius_chip
 
     // Each cell gets its preferred width plus half the spare width; short of room, the status keeps its full
-    // width and the texts give way, down to one "…". (The layout alone would share in proportion to the texts.)
+    // width up to half the row (a longer one ends in "…") and the texts give way, down to one "…". (The layout
+    // alone would share in proportion to the texts.)
     readonly property real texts_width: Ui.cell_width(Math.max(titleText.implicitWidth, metaText.implicitWidth))
     readonly property real texts_min_width: Ui.cell_width(Math.max(Math.min(titleText.implicitWidth, titleEllipsis.advanceWidth),
                                                                     Math.min(metaText.implicitWidth, metaEllipsis.advanceWidth)))
-    readonly property real status_width: Ui.cell_width(statusText.implicitWidth)
+    readonly property real status_width: Ui.cell_width(Math.min(statusText.implicitWidth, Math.max(0, width - 24) / 2))
     readonly property real spare_width: width - 14 - 10 - texts_width - status_width
 
     RowLayout {
@@ -77,6 +78,7 @@ Rectangle {
             text: row.field("status")
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
+            elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: Theme.font_small
             color: row.field("status") === "待决策" ? Theme.accent : Theme.text_muted

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Vestria
 
-// One health scan: its title, then 得分 score · summary · time. Display only.
+// One health scan: its title, then 得分 score · summary · time, each ending in "…" where longer than the row.
+// Display only.
 Rectangle {
     id: row
 
@@ -34,6 +35,7 @@ Rectangle {
             font.pixelSize: Theme.font_body
             font.weight: 600
             color: Theme.text
+            elide: Text.ElideRight
         }
 
         Text {
@@ -44,6 +46,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: Theme.font_caption
             color: Theme.text_muted
+            elide: Text.ElideRight
         }
     }
 }

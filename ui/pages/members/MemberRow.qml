@@ -2,8 +2,8 @@ import QtQuick
 import Vestria
 
 // One member, 44 high: name (90), e-mail (the spare width, never less than its own), the "—" column (100),
-// role (70) and status (60). Fixed columns cut their text at the edge; a long e-mail pushes the right-hand
-// columns past the row's background.
+// role (70) and status (60). A text longer than its fixed column ends in "…"; a long e-mail pushes the
+// right-hand columns past the row's background.
 ListRow {
     id: row
 
@@ -18,7 +18,8 @@ ListRow {
         height: 30
         textFormat: Text.PlainText
         font.pixelSize: Theme.font_small
-        clip: true
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
     }
 
     Cell {

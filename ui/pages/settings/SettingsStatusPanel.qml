@@ -163,15 +163,15 @@ Item {
             label: "退出登录"
             onClicked: panel.logout_clicked()
         }
-        // The spacer takes the slack, so the service line sits at the right end of the row.
-        Text {
+        // The spacer takes the slack, so the service line sits at the right end of the row; a longer one ends
+        // in "…" before the buttons.
+        StatusLine {
             id: serviceText
             objectName: "serviceTextLabel"
             x: Math.max(panel.buttons_width + 10, panel.width - width)
-            width: implicitWidth
+            width: Math.min(implicitWidth, Math.max(0, panel.width - panel.buttons_width - 10))
             height: panel.row_height
             text: panel.service_text
-            textFormat: Text.PlainText
             font.pixelSize: Theme.font_caption
             color: Theme.text_faint
             verticalAlignment: Text.AlignVCenter

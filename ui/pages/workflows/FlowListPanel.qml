@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vestria
 
 // The "流程列表" card: its title over the scrolling list of flows (one FlowRow each, 58 high).
@@ -30,19 +29,15 @@ Rectangle {
         color: Theme.text
     }
 
-    ListView {
+    ReadOnlyList {
         id: list
         objectName: "flowList"
         x: 12
         y: title.y + title.height + 6
         width: Math.max(panel.width - 24, 50)
         height: Math.max(50, panel.height - title.height - 30)
-        clip: true
-        model: panel.rows
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ListScrollBar { id: flowBar; objectName: "flowListScroll" }
-        delegate: FlowRow {
-            width: list.width - flowBar.room
-        }
+        rows: panel.rows
+        row_height: 58
+        delegate: FlowRow { }
     }
 }

@@ -1,12 +1,14 @@
 import QtQuick
+import Vestria
 
 // One flow of the flow list: name, origin chip and meta text on the first line, the description below.
-// Display only. The width the texts leave is split equally after the name and before the meta text.
-Rectangle {
+// Display only. The width the texts leave is split equally after the name and before the meta text. A first
+// line wider than the list makes the list scroll sideways; the row then reaches as far as the widest row.
+ListRow {
     id: row
 
-    required property var modelData
-    required property int index
+    min_width: natural_line + 20
+    width: list ? list.wide_row_width : 0
 
     readonly property string name: modelData ? String(modelData.name || "") : ""
     readonly property string tag: modelData ? String(modelData.tag || "") : ""

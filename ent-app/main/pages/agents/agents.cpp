@@ -281,7 +281,7 @@ void select_task_template(App &app, int index) {
   }
   app.set_form_fields(form_rows_for(tpl));
   app.set_template_title(to_qstring(one_line(tpl.name)));
-  app.set_template_heading(to_qstring(dotted_pair(tpl.tagline, tpl.desc)));
+  app.set_template_heading(to_qstring(wrapped_text(dotted_pair(tpl.tagline, tpl.desc))));
   app.set_template_detail(to_qstring(one_line(tpl.format)));
   app.set_template_hint(QStringLiteral("输入后点「开始执行」，产出写入任务结果与知识库"));
   app.set_form_value_0(QString());

@@ -84,9 +84,9 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
     return info;
   }
   const json &answer = inputs.health.value();
-  info.llm_usage_text = llm_usage_line(answer);
-  info.compliance_text = compliance_line(answer);
-  info.service_text = service_line(answer);
+  info.llm_usage_text = wrapped_text(llm_usage_line(answer));
+  info.compliance_text = wrapped_text(compliance_line(answer));
+  info.service_text = one_line(service_line(answer));
   return info;
 }
 

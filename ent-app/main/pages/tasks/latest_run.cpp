@@ -74,7 +74,7 @@ void apply_latest_run(App &app, const LatestRunResult &r) {
       state->current_artifacts = r.artifacts;
     }
   }
-  app.set_result_title(to_qstring(r.task_name));
+  app.set_result_title(to_qstring(one_line(r.task_name)));
   app.set_result_meta(to_qstring(r.meta));
   app.set_result_badge(to_qstring(r.badge.text));
   app.set_result_badge_colour(r.badge.colour);

@@ -182,7 +182,7 @@ RunOutcome run_task(const RunJob &job) {
 void apply_run_result(App &app, const TaskRunResult &result) {
   app.set_task_running(false);
   app.set_run_status(QStringLiteral("执行完成"));
-  app.set_result_title(to_qstring(result.title));
+  app.set_result_title(to_qstring(one_line(result.title)));
   app.set_result_meta(to_qstring(result.meta));
   app.set_result_badge(to_qstring(result.badge.text));
   app.set_result_badge_colour(result.badge.colour);
