@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -125,6 +126,11 @@ std::size_t on_write(char *data, std::size_t size, std::size_t count, void *user
     curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
     t->error_status = code >= 400;
     t->mode_known = true;
+    // The whole body in one allocation where its length is announced (a compressed answer grows past it).
+    curl_off_t announced = -1;
+    if (!t->error_status && !t->exchange->sink &&
+        curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+      t->body.reserve(std::min<std::size_t>(static_cast<std::size_t>(announced), t->exchange->max_body));
   }
   // The body of an error answer is only read for its message: the same bound, and whatever was read counts.
   if (t->error_status || !t->exchange->sink) {
