@@ -235,7 +235,7 @@ struct Probe : QObject {
       ++frames_before_picture;
     }
     if (press_at != 0 && rows_applied) {
-      const double ms = (t - press_at.exchange(0)) / 1000000.0;
+      const double ms = (t - press_at) / 1000000.0;
       rows_applied = false;
       QMetaObject::invokeMethod(qApp, [this, ms] { if (on_rows_drawn) on_rows_drawn(ms); }, Qt::QueuedConnection);
     }
@@ -363,6 +363,7 @@ struct Probe : QObject {
              20000, [this] {
                after(3000, [this] {
                  measuring = false;
+                 press_at = 0;
                  say("BENCH-LOGIN-ROWS ms=" + std::to_string(rows_ms) +
                      " gap=" + std::to_string(max_gap.exchange(0) / 1000000.0));
                  say("BENCH-LOGGED-IN");
@@ -398,25 +399,27 @@ struct Probe : QObject {
     quit();
   }
 
-  // The frame after a page's answer is applied is the one that draws its rows (they are applied together with
-  // page_loading going false).
+  // Rows drawn: the frame after a row list of the window was last replaced since the press (a page's answer
+  // replaces its lists together when it is applied).
   void watch_loading() {
     const QMetaObject *mo = app->metaObject();
-    const QMetaProperty loading = mo->property(mo->indexOfProperty("page_loading"));
     auto *relay = new QTimer(app);
     relay->setSingleShot(true);
     relay->setInterval(0);
-    QObject::connect(app, loading.notifySignal(), relay,
-                     relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()")));
+    const QMetaMethod start = relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()"));
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+      const QMetaProperty p = mo->property(i);
+      if (p.hasNotifySignal() && QByteArray(p.typeName()).contains("List")) QObject::connect(app, p.notifySignal(), relay, start);
+    }
     QObject::connect(relay, &QTimer::timeout, app, [this] {
-      if (press_at != 0 && !app->property("page_loading").toBool()) {
+      if (press_at != 0) {
         rows_applied = true;
         QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
       }
     });
   }
 
-  // Notes a press; `next` gets the time to the frame that draws its rows.
+  // Notes a press; `next` gets the time to the frame that draws its rows, again for each later replacement.
   void press(std::function<void(double)> next) {
     rows_applied = false;
     on_rows_drawn = std::move(next);
@@ -473,6 +476,7 @@ struct Probe : QObject {
       when([this] { return !app->property("page_loading").toBool(); }, 20000, [this, index] {
         after(3000, [this, index] {
           const long long open = max_gap.exchange(0);
+          press_at = 0;
           scroll(lists(), 0, [this, index, open] {
             measuring = false;
             say("BENCH-BIG page=" + std::to_string(index) + " open=" + std::to_string(open / 1000000.0) +
