@@ -107,6 +107,8 @@ void draw_screen_changes_first(App &app, QQuickWindow &window) {
 }
 
 void show_with_splash_picture(QQuickWindow &window) {
+  // The content takes the window's size now, not at the first expose: the picture is decoded at the size shown.
+  window.contentItem()->setSize(window.size());
   QQuickItem *art = window.contentItem()->findChild<QQuickItem *>(QStringLiteral("splashArt"));
   const auto loading = [art = QPointer<QQuickItem>(art)] {
     return !art.isNull() && art->property("status").toInt() == 2;  // Image.Loading
