@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <vestria/settings.h>
@@ -109,7 +110,14 @@ void draw_screen_changes_first(App &app, QQuickWindow &window) {
 void show_with_splash_picture(QQuickWindow &window) {
   // The content takes the window's size now, not at the first expose: the picture is decoded at the size shown.
   window.contentItem()->setSize(window.size());
-  QQuickItem *art = window.contentItem()->findChild<QQuickItem *>(QStringLiteral("splashArt"));
+  // Items made by a Repeater are the visual children of its parent, not its QObject children.
+  const std::function<QQuickItem *(QQuickItem *)> find_art = [&find_art](QQuickItem *item) -> QQuickItem * {
+    if (item->objectName() == QLatin1String("splashArt")) return item;
+    for (QQuickItem *child : item->childItems())
+      if (QQuickItem *found = find_art(child)) return found;
+    return nullptr;
+  };
+  QQuickItem *art = find_art(window.contentItem());
   const auto loading = [art = QPointer<QQuickItem>(art)] {
     return !art.isNull() && art->property("status").toInt() == 2;  // Image.Loading
   };
