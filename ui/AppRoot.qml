@@ -17,6 +17,14 @@ Window {
     // Beneath the opaque splash, the screen it most likely gives way to is drawn (but takes no input) once it is
     // built, after the first frame: its glyphs, textures and shaders are then ready when the splash goes.
     readonly property bool next_screen_built: (root.stored_login ? workspaceSlot : loginSlot).status === Loader.Ready
+    // The first frame is the splash alone (the start-up shows the window once its picture is decoded): nothing
+    // beneath it is built or decoded before that frame is out, so none of it takes the CPUs that frame needs.
+    property bool first_frame_drawn: false
+    Connections {
+        target: root
+        enabled: !root.first_frame_drawn
+        function onFrameSwapped() { root.first_frame_drawn = true }
+    }
 
     function screenIs(v) { return App.screen === v }
 
@@ -69,7 +77,7 @@ Window {
             id: loginSlot
             objectName: "loginLoader"
             anchors.fill: parent
-            active: root.screenIs(0) || root.screenIs(2)
+            active: root.screenIs(0) || (root.screenIs(2) && root.first_frame_drawn)
             asynchronous: root.screenIs(2)
             visible: root.screenIs(0) || (root.screenIs(2) && !root.stored_login)
             enabled: root.screenIs(0)
@@ -84,7 +92,7 @@ Window {
             id: workspaceSlot
             objectName: "workspaceLoader"
             anchors.fill: parent
-            active: root.screenIs(2) ? root.stored_login : !root.screenIs(0)
+            active: root.screenIs(2) ? root.stored_login && root.first_frame_drawn : !root.screenIs(0)
             asynchronous: root.screenIs(2)
             enabled: !root.screenIs(2)
             source: "qrc:/Vestria/AppWorkspaceShell.qml"

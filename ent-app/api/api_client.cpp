@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -140,6 +141,11 @@ std::size_t on_write(char *data, std::size_t size, std::size_t count, void *user
         return 0;
       }
     }
+    // The whole body in one allocation where its length is announced (a compressed answer grows past it).
+    curl_off_t announced = -1;
+    if (!t->error_status && !t->exchange->sink &&
+        curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+      t->body.reserve(std::min<std::size_t>(static_cast<std::size_t>(announced), t->exchange->max_body));
   }
   // The body of an error answer is only read for its message: the same bound, and whatever was read counts.
   if (t->error_status || !t->exchange->sink) {

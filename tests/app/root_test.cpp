@@ -115,6 +115,33 @@ TEST(Root, SplashLooksTheSameWhateverIsBeneathIt) {
   EXPECT_EQ(shots[0].convertToFormat(QImage::Format_RGB32), shots[1].convertToFormat(QImage::Format_RGB32));
 }
 
+// The start-up shows the window once the splash picture is decoded at the size it is shown: the first frame holds
+// the picture, not the bar over an empty field. The backdrop beneath decodes nothing before that frame.
+TEST(Root, FirstFrameHoldsTheSplashPicture) {
+  // A size of its own, as above.
+  test::RootWindow root(QSize(1428, 892), false);
+  ASSERT_NE(root.window(), nullptr);
+  QQuickItem *art = root.find("splashArt");
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(root.find("BackdropCentreArt"), nullptr);
+  int status = -1;
+  QSize decoded;
+  bool backdrop_art = true;
+  // Emitted on the UI thread before each frame takes the window's state.
+  QObject::connect(root.window(), &QQuickWindow::afterAnimating, art, [&] {
+    if (status >= 0) return;
+    status = art->property("status").toInt();
+    decoded = art->property("sourceSize").toSize();
+    backdrop_art = root.find("BackdropCentreArt") != nullptr;
+  });
+  show_with_splash_picture(*root.window());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root.window()));
+  ASSERT_TRUE(test::wait_until([&] { return status >= 0; }, 5000));
+  EXPECT_EQ(status, 1);  // Ready
+  EXPECT_EQ(decoded, QSize(qRound(art->width()), qRound(art->height())));
+  EXPECT_FALSE(backdrop_art);
+}
+
 // The window's first load builds the splash alone; the workspace follows after the first frame, and the splash
 // going before it is done finishes it at once (a stored session answered early) or drops it (no session).
 TEST(Root, WorkspaceBuiltAfterTheSplashAndWholeWhenItGoes) {

@@ -1,5 +1,5 @@
 // scripts/bench: runs the program and the toolkit's floor side by side, each figure as the median of several
-// runs and as a ratio to the floor measured in the same run.
+// runs with its spread (min-max of the runs) and as a ratio to the floor measured in the same runs.
 //   vestria-bench [runs]     (default 5; needs a display: scripts/bench starts Xvfb)
 //   vestria-bench shots DIR  screenshots of the login screen, the cockpit and two pages into DIR
 #include <poll.h>
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,14 +102,81 @@ double number_after(const std::string &line, const std::string &key) {
   return at == std::string::npos ? -1 : std::atof(line.c_str() + at + key.size());
 }
 
-// One figure against its floor: the medians, their ratio and whether the ratio is within `limit` (0: none).
-void print(const char *what, const std::vector<double> &app, const std::vector<double> &floor, const char *unit,
-           double limit) {
+// A run that could not measure a figure reports a negative value; it is left out (and counted).
+std::vector<double> measured(const std::vector<double> &v) {
+  std::vector<double> out;
+  for (double x : v)
+    if (x >= 0) out.push_back(x);
+  return out;
+}
+
+std::string spread(const std::vector<double> &v) {
+  if (v.empty()) return "(no run)";
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.1f-%.1f)", *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()));
+  return text;
+}
+
+// One figure against its floor: the medians with their spreads, the ratio of the medians and whether it is within
+// `limit` (0: none). `every_run`: the target holds only if the worst run is within it too.
+void print(const char *what, const std::vector<double> &app_runs, const std::vector<double> &floor_runs,
+           const char *unit, double limit, bool every_run = false) {
+  const std::vector<double> app = measured(app_runs), floor = measured(floor_runs);
   const double a = median(app), f = median(floor), r = f > 0 ? a / f : 0.0;
-  std::printf("%-44s %9.1f %s  floor %9.1f %s  ratio %5.2fx", what, a, unit, f, unit, r);
-  if (limit > 0) std::printf("  target <= %.1fx %s", limit, r <= limit ? "met" : "NOT met");
+  const double worst = app.empty() ? 0 : *std::max_element(app.begin(), app.end());
+  const double rw = f > 0 ? worst / f : 0.0;
+  std::printf("%-44s %8.1f %s %-15s floor %8.1f %s %-15s ratio %5.2fx", what, a, unit, spread(app).c_str(), f, unit,
+              spread(floor).c_str(), r);
+  if (every_run) std::printf(" (worst run %5.2fx)", rw);
+  if (limit > 0) std::printf("  target <= %.1fx %s", limit, (every_run ? rw : r) <= limit ? "met" : "NOT met");
+  if (app.size() < app_runs.size()) std::printf("  [%zu runs measured nothing]", app_runs.size() - app.size());
   std::printf("\n");
 }
+
+// A figure without a floor: median and spread.
+void print_plain(const char *what, const std::vector<double> &runs, const char *unit) {
+  const std::vector<double> v = measured(runs);
+  std::printf("%-44s %8.1f %s %s\n", what, median(v), unit, spread(v).c_str());
+}
+
+// An X server with a screen of `width` x `height` for the memory runs: its display name, or "" if it did not start.
+struct Xvfb {
+  pid_t pid = -1;
+  std::string display;
+  Xvfb(int width, int height) {
+    int fd[2];
+    if (pipe(fd) != 0) return;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fd[1], 3);
+    const int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fd[1]);
+    if (rc != 0) {
+      pid = -1;
+      close(fd[0]);
+      return;
+    }
+    std::string number;
+    pollfd p{fd[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fd[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+};
 
 } // namespace
 
@@ -123,7 +191,16 @@ int main(int argc, char **argv) {
   const std::string preload = BENCH_PROBE;
   std::vector<double> start_app, start_floor, start_stored, rss_login, rss_floor, rss_cockpit, rss_stored, gaps;
   std::vector<double> splash_end, splash_idle, stored_end, big_idle;
-  std::map<int, std::vector<double>> page_gaps, big_open, big_scroll;
+  std::map<int, std::vector<double>> page_gaps, big_open, big_scroll, big_rows;
+  std::vector<double> login_rows, login_gap, rss_after, rss_after_big, still_frames, still_changed;
+  // Memory on larger screens than the main display's (the window stays 1440 x 900).
+  struct Screen {
+    int width, height;
+    std::vector<double> floor, login, cockpit;
+  };
+  std::vector<Screen> screens = {{2560, 1600, {}, {}, {}}, {3840, 2160, {}, {}, {}}};
+  std::vector<std::unique_ptr<Xvfb>> servers;
+  for (const Screen &sc : screens) servers.push_back(std::make_unique<Xvfb>(sc.width, sc.height));
   for (int i = 0; i < runs; ++i) {
     // A fresh home per run and per login: no stored session, no guide marker, except where one is meant.
     const std::filesystem::path home = std::filesystem::temp_directory_path() /
@@ -174,12 +251,35 @@ int main(int argc, char **argv) {
     run(BENCH_APP, with_mode("memory", stored), 60, [&](const std::string &l) {
       if (l.rfind("BENCH-RSS login", 0) == 0) rss_login.push_back(number_after(l, "kb=") / 1024);
       if (l.rfind("BENCH-RSS cockpit", 0) == 0) rss_cockpit.push_back(number_after(l, "kb=") / 1024);
+      if (l.rfind("BENCH-RSS after-session", 0) == 0) rss_after.push_back(number_after(l, "kb=") / 1024);
     });
+    for (std::size_t k = 0; k < screens.size(); ++k) {
+      if (servers[k]->display.empty()) continue;
+      const std::filesystem::path h = home / ("screen-" + std::to_string(k));
+      std::filesystem::create_directories(h);
+      auto env = with_mode("memory", h);
+      env["DISPLAY"] = servers[k]->display;
+      run(BENCH_FLOOR, env, 30, [&](const std::string &l) {
+        if (l.rfind("BENCH-RSS login", 0) == 0) screens[k].floor.push_back(number_after(l, "kb=") / 1024);
+      });
+      run(BENCH_APP, env, 60, [&](const std::string &l) {
+        if (l.rfind("BENCH-RSS login", 0) == 0) screens[k].login.push_back(number_after(l, "kb=") / 1024);
+        if (l.rfind("BENCH-RSS cockpit", 0) == 0) screens[k].cockpit.push_back(number_after(l, "kb=") / 1024);
+      });
+      platform.reset();
+    }
     platform.reset();
     run(BENCH_APP, with_mode("startup", stored), 30, collect(start_stored, "BENCH-FIRST-FRAME", "ms="));
     run(BENCH_APP, with_mode("stored", stored), 60, [&](const std::string &l) {
       if (l.rfind("BENCH-SPLASH-END", 0) == 0) stored_end.push_back(number_after(l, "ms="));
       if (l.rfind("BENCH-RSS stored", 0) == 0) rss_stored.push_back(number_after(l, "kb=") / 1024);
+    });
+    platform.reset();
+    run(BENCH_APP, with_mode("still", home / "still"), 60, [&](const std::string &l) {
+      if (l.rfind("BENCH-STILL ", 0) == 0) {
+        still_frames.push_back(number_after(l, "frames="));
+        still_changed.push_back(number_after(l, "changed="));
+      }
     });
     platform.reset();
     double worst = 0;
@@ -198,13 +298,19 @@ int main(int argc, char **argv) {
       }
     });
     platform.reset();
+    platform.set_list_rows(10000);  // from the login on: the cockpit's first open is part of it
     run(BENCH_APP, with_mode("big", home / "big"), 600, [&](const std::string &l) {
-      if (l == "BENCH-LOGGED-IN") platform.set_list_rows(10000);
+      if (l.rfind("BENCH-LOGIN-ROWS", 0) == 0) {
+        login_rows.push_back(number_after(l, "ms="));
+        login_gap.push_back(number_after(l, "gap="));
+      }
       if (l.rfind("BENCH-IDLE", 0) == 0) big_idle.push_back(number_after(l, "ms="));
+      if (l.rfind("BENCH-RSS after-big-session", 0) == 0) rss_after_big.push_back(number_after(l, "kb=") / 1024);
       if (l.rfind("BENCH-BIG", 0) == 0) {
         const int page = static_cast<int>(number_after(l, "page="));
         big_open[page].push_back(number_after(l, "open="));
         big_scroll[page].push_back(number_after(l, "scroll="));
+        big_rows[page].push_back(number_after(l, "rows="));
       }
     });
     platform.reset();
@@ -212,26 +318,51 @@ int main(int argc, char **argv) {
     std::filesystem::remove_all(home);
     std::fprintf(stderr, "run %d of %d done\n", i + 1, runs);
   }
-  std::printf("median of %d runs; a frame figure's floor is twice the median idle frame of the same runs\n", runs);
-  print("1. start-up, exec to first frame", start_app, start_floor, "ms", 1.3);
-  print("1. start-up with a stored session", start_stored, start_floor, "ms", 1.3);
+  std::printf("median of %d runs, (min-max) the spread of the runs; the ratio is of the medians. A frame figure's\n"
+              "floor is twice the median idle frame of the same runs, and it is met only if every run is within it.\n",
+              runs);
+  std::printf("first frame: exec to the swap of the first frame in which the splash picture is drawn (the middle row\n"
+              "of the frame read back before the swap: a tenth of it differs from the window colour); the floor is a\n"
+              "bare window showing the same picture, decoded at its shown size before it is shown, with a regular and\n"
+              "a bold line of CJK text, measured the same way. Memory: VmRSS 3 s after the screen is shown; its floor\n"
+              "is the bare window with the two lines alone (no picture).\n");
+  print("1. start-up, exec to first frame (picture)", start_app, start_floor, "ms", 1.2);
+  print("1. start-up with a stored session", start_stored, start_floor, "ms", 1.2);
   std::vector<double> two_idle, two_big_idle;
   for (double v : splash_idle) two_idle.push_back(2 * v);
   for (double v : big_idle) two_big_idle.push_back(2 * v);
-  print("1. splash gone to login screen drawn", splash_end, two_idle, "ms", 1.0);
-  print("1. splash gone to workspace drawn (stored)", stored_end, two_idle, "ms", 1.0);
-  print("2. resident memory, login screen", rss_login, rss_floor, "MB", 1.5);
-  print("2. resident memory, cockpit loaded", rss_cockpit, rss_floor, "MB", 1.8);
-  print("2. resident memory, cockpit (stored session)", rss_stored, rss_floor, "MB", 1.8);
-  std::printf("3. 10,000-row lists: longest frame gap of a page's first open, then of scrolling it through\n");
+  print("1. splash gone to login screen drawn", splash_end, two_idle, "ms", 1.0, true);
+  print("1. splash gone to workspace drawn (stored)", stored_end, two_idle, "ms", 1.0, true);
+  print("2. resident memory, login screen", rss_login, rss_floor, "MB", 1.4);
+  print("2. resident memory, cockpit loaded", rss_cockpit, rss_floor, "MB", 1.6);
+  print("2. resident memory, cockpit (stored session)", rss_stored, rss_floor, "MB", 1.6);
+  print("2. login screen after a session (cockpit)", rss_after, rss_floor, "MB", 1.4);
+  print("2. login screen after 10,000-row pages", rss_after_big, rss_floor, "MB", 1.4);
+  for (const Screen &sc : screens) {
+    const std::string size = std::to_string(sc.width) + "x" + std::to_string(sc.height);
+    if (sc.floor.empty()) {
+      std::printf("2. no X server with a %s screen started\n", size.c_str());
+      continue;
+    }
+    print(("2. login screen, " + size + " screen").c_str(), sc.login, sc.floor, "MB", 1.4);
+    print(("2. cockpit loaded, " + size + " screen").c_str(), sc.cockpit, sc.floor, "MB", 1.6);
+  }
+  std::printf("3. 10,000-row lists: longest frame gap from the login press to the cockpit's rows drawn, then of\n"
+              "   each page's first open (press to rows drawn) and of scrolling it through\n");
+  print("   login press to cockpit rows drawn, gap", login_gap, two_big_idle, "ms", 1.0, true);
   for (const auto &[page, v] : big_open) {
     const std::string open = "   page " + std::to_string(page) + " first open";
     const std::string scroll = "   page " + std::to_string(page) + " scrolling";
-    print(open.c_str(), v, two_big_idle, "ms", 1.0);
-    print(scroll.c_str(), big_scroll[page], two_big_idle, "ms", 1.0);
+    print(open.c_str(), v, two_big_idle, "ms", 1.0, true);
+    print(scroll.c_str(), big_scroll[page], two_big_idle, "ms", 1.0, true);
   }
+  std::printf("   press to rows drawn (no target; the worker's fetch and build are most of it):\n");
+  print_plain("   login press to cockpit rows drawn", login_rows, "ms");
+  for (const auto &[page, v] : big_rows) print_plain(("   page " + std::to_string(page)).c_str(), v, "ms");
   std::printf("4. longest frame gap while a page loads (answers delayed 5 s):\n");
-  for (const auto &[page, v] : page_gaps) std::printf("   page %d  %8.1f ms\n", page, median(v));
-  std::printf("   worst page  %8.1f ms\n", median(gaps));
+  for (const auto &[page, v] : page_gaps) print_plain(("   page " + std::to_string(page)).c_str(), v, "ms");
+  print_plain("   worst page", gaps, "ms");
+  print_plain("5. frames drawn, login press to cockpit loaded", still_frames, "");
+  print_plain("5. ... of which changed a pixel", still_changed, "");
   return 0;
 }

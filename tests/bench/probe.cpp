@@ -3,27 +3,41 @@
 // window through its QML singleton "App" (login_demo, page_index, reload_page) where there is one.
 //   BENCH_T0_NS   CLOCK_REALTIME of the exec, set by the driver
 //   BENCH_MODE    startup | memory | frames | big | splash | stored | shots
-//                 big: after the login, the first open of every page (the driver makes every list 10,000 rows)
-//                 and scrolling through its lists; splash: how soon the login screen is drawn once the splash
-//                 goes; stored: the same for a start with a stored session, then the memory with the cockpit
+//                 memory: the login screen, the cockpit, then the login screen again after that session ended
+//                 still: frames drawn from the login press until the cockpit has loaded, and how many of them
+//                 changed a pixel (BENCH_STILL_ITEMS=1: which items changed for each frame that changed none)
+//                 startup: the first frame in which the splash picture is drawn (read back from the frame)
+//                 big: the login press to the cockpit's rows drawn, then the first open of every page (the driver
+//                 makes every list 10,000 rows) and scrolling through its lists, then the memory once that session
+//                 ended; splash: how soon the login
+//                 screen is drawn once the splash goes; stored: the same for a start with a stored session, then
+//                 the memory with the cockpit
 //   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png and page-N.png into (motion off, so the
 //                 backdrop holds still)
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaProperty>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,6 +56,32 @@ long rss_kb() {
   while (std::getline(in, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
+}
+
+void say(const std::string &line);
+
+// BENCH_SMAPS=1: where the resident memory is, summed by mapping (a file's name, [heap], or anonymous).
+void say_smaps(const std::string &what) {
+  if (std::getenv("BENCH_SMAPS") == nullptr) return;
+  std::ifstream in("/proc/self/smaps");
+  std::map<std::string, long> by_name;
+  std::string line, name;
+  while (std::getline(in, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+      const auto slash = line.find_first_of("/[");
+      name = slash == std::string::npos ? "(anonymous)" : line.substr(slash);
+    } else if (line.rfind("Rss:", 0) == 0) {
+      by_name[name] += std::atol(line.c_str() + 4);
+    }
+  }
+  std::vector<std::pair<long, std::string>> sorted;
+  for (const auto &[n, kb] : by_name) sorted.emplace_back(kb, n);
+  std::sort(sorted.rbegin(), sorted.rend());
+  const struct mallinfo2 mi = mallinfo2();
+  say("BENCH-SMAPS " + what + " malloc in use kb=" + std::to_string((mi.uordblks + mi.hblkhd) / 1024) +
+      " free kb=" + std::to_string(mi.fordblks / 1024));
+  for (std::size_t i = 0; i < sorted.size() && i < 12; ++i)
+    say("BENCH-SMAPS " + what + " kb=" + std::to_string(sorted[i].first) + " " + sorted[i].second);
 }
 
 void say(const std::string &line) {
@@ -73,6 +113,26 @@ struct Probe : QObject {
   std::vector<long long> swaps;
   std::atomic<bool> counting{false};
   std::atomic<long long> change_at{0};
+  // The picture check: the middle row of the frame, read back before it is shown, counts as the picture once a
+  // tenth of its pixels differ from the window's colour (the splash, like the floor, shows a picture across the
+  // window's middle and its texts in a bar at the bottom).
+  std::atomic<bool> picture_seen{false};
+  std::atomic<bool> picture_pending{false};
+  std::atomic<int> frames_before_picture{0};
+  std::atomic<long long> first_swap{0};
+  QColor background;
+  // The press whose first frame with its rows drawn is awaited, and whether its rows have been applied.
+  std::atomic<long long> press_at{0};
+  std::atomic<bool> rows_applied{false};
+  std::function<void(double)> on_rows_drawn;
+  double rows_ms = -1;
+  // Still frames: from the login press until the cockpit has loaded, each frame read back whole; a frame equal to
+  // the one before changed no pixel. BENCH_STILL_ITEMS=1 also names the items whose state changed for it.
+  std::atomic<bool> still{false};
+  std::size_t last_hash = 0;
+  int still_frames = 0, changed_frames = 0;
+  std::map<const QQuickItem *, std::string> item_state;
+  std::string item_changes;
 
   bool eventFilter(QObject *obj, QEvent *ev) override {
     if (window == nullptr && ev->type() == QEvent::Expose) {
@@ -83,12 +143,102 @@ struct Probe : QObject {
 
   void attach(QQuickWindow *w) {
     window = w;
+    background = w->color();
     QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] { swapped(); }, Qt::DirectConnection);
+    QObject::connect(w, &QQuickWindow::afterRendering, w, [this] { look_for_picture(); }, Qt::DirectConnection);
+    QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [this] { note_items(); }, Qt::DirectConnection);
+  }
+
+  // Render thread, the UI thread waiting: what each item looks like, as far as its common properties say.
+  void note_items() {
+    if (!still || std::getenv("BENCH_STILL_ITEMS") == nullptr) return;
+    std::string changes;
+    std::map<const QQuickItem *, std::string> now;
+    std::function<void(QQuickItem *, const std::string &)> walk = [&](QQuickItem *item, const std::string &path) {
+      std::string name = item->objectName().toStdString();
+      if (name.empty()) name = item->metaObject()->className();
+      const std::string here = path + "/" + name;
+      std::string state = std::to_string(item->x()) + "," + std::to_string(item->y()) + "," +
+                          std::to_string(item->width()) + "," + std::to_string(item->height()) + " o" +
+                          std::to_string(item->opacity()) + " v" + std::to_string(item->isVisible());
+      for (const char *p : {"text", "color", "count", "contentX", "contentY", "status", "source", "progress"}) {
+        const QVariant v = item->property(p);
+        if (v.isValid()) state += std::string(" ") + p + "=" + v.toString().left(40).toStdString();
+      }
+      now[item] = state;
+      auto before = item_state.find(item);
+      if (before == item_state.end()) changes += "  new " + here + "\n";
+      else if (before->second != state) changes += "  " + here + ": " + before->second + " -> " + state + "\n";
+      for (QQuickItem *child : item->childItems()) walk(child, here);
+    };
+    walk(window->contentItem(), "");
+    item_state.swap(now);
+    item_changes = changes;
+  }
+
+  void hash_frame() {
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (context == nullptr) return;
+    const QSize size = window->size() * window->devicePixelRatio();
+    std::string pixels(static_cast<std::size_t>(size.width()) * size.height() * 4, '\0');
+    window->beginExternalCommands();
+    context->functions()->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    window->endExternalCommands();
+    const std::size_t h = std::hash<std::string>{}(pixels);
+    ++still_frames;
+    if (h != last_hash) {
+      ++changed_frames;
+    } else if (std::getenv("BENCH_STILL_ITEMS") != nullptr) {
+      say("BENCH-STILL-FRAME no pixel changed; items:\n" + item_changes);
+    }
+    last_hash = h;
+  }
+
+  // Render thread, after the scene is recorded and before the swap.
+  void look_for_picture() {
+    if (still) hash_frame();
+    if (picture_seen) return;
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) return;
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (context == nullptr) return;
+    const QSize size = window->size() * window->devicePixelRatio();
+    if (size.width() <= 0 || size.height() <= 0) return;
+    std::vector<unsigned char> row(static_cast<std::size_t>(size.width()) * 4);
+    window->beginExternalCommands();  // runs what the frame has recorded so far
+    context->functions()->glReadPixels(0, size.height() / 2, size.width(), 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+    window->endExternalCommands();
+    const int bg[3] = {background.red(), background.green(), background.blue()};
+    int differ = 0;
+    for (int x = 0; x < size.width(); ++x) {
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(row[static_cast<std::size_t>(x) * 4 + c] - bg[c]));
+      if (d > 24) ++differ;
+    }
+    if (differ * 10 > size.width()) {
+      picture_seen = true;
+      picture_pending = true;
+    }
   }
 
   void swapped() {
     const long long t = now_ns();
     const long long prev = last_swap.exchange(t);
+    if (first_swap == 0) first_swap = t;
+    if (picture_pending.exchange(false)) {
+      const char *t0 = std::getenv("BENCH_T0_NS");
+      const long long start = t0 != nullptr ? std::atoll(t0) : t;
+      say("BENCH-FIRST-FRAME ms=" + std::to_string((t - start) / 1000000.0) +
+          " first_swap_ms=" + std::to_string((first_swap - start) / 1000000.0) +
+          " frames_before=" + std::to_string(frames_before_picture.load()));
+      if (mode == "startup") quit();
+    } else if (!picture_seen) {
+      ++frames_before_picture;
+    }
+    if (press_at != 0 && rows_applied) {
+      const double ms = (t - press_at) / 1000000.0;
+      rows_applied = false;
+      QMetaObject::invokeMethod(qApp, [this, ms] { if (on_rows_drawn) on_rows_drawn(ms); }, Qt::QueuedConnection);
+    }
     if (const long long changed = change_at.exchange(0); changed != 0)
       say("BENCH-SPLASH-END ms=" + std::to_string((t - changed) / 1000000.0));
     if (counting) {
@@ -147,17 +297,29 @@ struct Probe : QObject {
   }
 
   void first_frame() {
-    const char *t0 = std::getenv("BENCH_T0_NS");
-    if (t0 != nullptr) say("BENCH-FIRST-FRAME ms=" + std::to_string((now_ns() - std::atoll(t0)) / 1000000.0));
     app = find_app();
-    if (mode == "startup") return quit();
+    if (app != nullptr) watch_loading();
+    if (mode == "startup") {
+      if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+        say("BENCH-NOTE the picture check reads frames back through OpenGL; this renderer is another one");
+      after(15000, [this] {
+        if (!picture_seen) say("BENCH-FIRST-FRAME ms=-1 (no frame showed the picture)");
+        quit();
+      });
+      return;
+    }
     if (mode == "memory") {
       after(3000, [this] {
         say("BENCH-RSS login kb=" + std::to_string(rss_kb()));
+        say_smaps("login");
         if (app == nullptr) return quit();
         login([this] { after(3000, [this] {
           say("BENCH-RSS cockpit kb=" + std::to_string(rss_kb()));
-          quit();
+          say_smaps("cockpit");
+          logout_then([this] {
+            say("BENCH-RSS after-session kb=" + std::to_string(rss_kb()));
+            quit();
+          });
         }); });
       });
       return;
@@ -189,9 +351,41 @@ struct Probe : QObject {
       return;
     }
     if (mode == "big" && app != nullptr) {
-      login([this] {
-        say("BENCH-LOGGED-IN");
-        after(1000, [this] { idle_frame([this] { big_page(0); }); });
+      // The driver has made every list 10,000 rows: the press builds the workspace and opens the cockpit.
+      after(2500, [this] {  // the stored-session restore runs at 2.2 s
+        max_gap = 0;
+        last_swap = 0;
+        measuring = true;
+        press([this](double ms) { rows_ms = ms; });
+        QMetaObject::invokeMethod(app, "login_demo");
+        QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
+        when([this] { return app->property("screen").toInt() == 1 && !app->property("page_loading").toBool(); },
+             20000, [this] {
+               after(3000, [this] {
+                 measuring = false;
+                 press_at = 0;
+                 say("BENCH-LOGIN-ROWS ms=" + std::to_string(rows_ms) +
+                     " gap=" + std::to_string(max_gap.exchange(0) / 1000000.0));
+                 say("BENCH-LOGGED-IN");
+                 idle_frame([this] { big_page(0); });
+               });
+             });
+      });
+      return;
+    }
+    if (mode == "still" && app != nullptr) {
+      after(2500, [this] {  // the stored-session restore runs at 2.2 s
+        still = true;
+        QMetaObject::invokeMethod(app, "login_demo");
+        when([this] { return app->property("screen").toInt() == 1 && !app->property("page_loading").toBool(); },
+             20000, [this] {
+               after(3000, [this] {
+                 still = false;
+                 say("BENCH-STILL frames=" + std::to_string(still_frames) +
+                     " changed=" + std::to_string(changed_frames));
+                 quit();
+               });
+             });
       });
       return;
     }
@@ -203,6 +397,33 @@ struct Probe : QObject {
       return;
     }
     quit();
+  }
+
+  // Rows drawn: the frame after a row list of the window was last replaced since the press (a page's answer
+  // replaces its lists together when it is applied).
+  void watch_loading() {
+    const QMetaObject *mo = app->metaObject();
+    auto *relay = new QTimer(app);
+    relay->setSingleShot(true);
+    relay->setInterval(0);
+    const QMetaMethod start = relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()"));
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+      const QMetaProperty p = mo->property(i);
+      if (p.hasNotifySignal() && QByteArray(p.typeName()).contains("List")) QObject::connect(app, p.notifySignal(), relay, start);
+    }
+    QObject::connect(relay, &QTimer::timeout, app, [this] {
+      if (press_at != 0) {
+        rows_applied = true;
+        QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
+      }
+    });
+  }
+
+  // Notes a press; `next` gets the time to the frame that draws its rows, again for each later replacement.
+  void press(std::function<void(double)> next) {
+    rows_applied = false;
+    on_rows_drawn = std::move(next);
+    press_at = now_ns();
   }
 
   // The demo tenant's login, then the cockpit's first load.
@@ -235,17 +456,31 @@ struct Probe : QObject {
   }
 
   // The first open of page `index` with the big lists, then scrolling each of its lists to the end.
+  // Ends the session; `next` runs when the login screen has shown for 3 s.
+  void logout_then(std::function<void()> next) {
+    QMetaObject::invokeMethod(app, "logout");
+    when([this] { return app->property("screen").toInt() == 0; }, 10000, [next] { after(3000, next); });
+  }
+
   void big_page(int index) {
-    if (index > 9) return quit();
+    if (index > 9) {
+      return logout_then([this] {
+        say("BENCH-RSS after-big-session kb=" + std::to_string(rss_kb()));
+        quit();
+      });
+    }
+    rows_ms = -1;
+    press([this](double ms) { rows_ms = ms; });
     open_page(index);
     after(300, [this, index] {
       when([this] { return !app->property("page_loading").toBool(); }, 20000, [this, index] {
         after(3000, [this, index] {
           const long long open = max_gap.exchange(0);
+          press_at = 0;
           scroll(lists(), 0, [this, index, open] {
             measuring = false;
             say("BENCH-BIG page=" + std::to_string(index) + " open=" + std::to_string(open / 1000000.0) +
-                " scroll=" + std::to_string(max_gap.load() / 1000000.0));
+                " scroll=" + std::to_string(max_gap.load() / 1000000.0) + " rows=" + std::to_string(rows_ms));
             big_page(index + 1);
           });
         });

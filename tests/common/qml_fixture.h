@@ -161,6 +161,7 @@ class RootWindow {
       window_->show();
       if (!QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
       // Under the splash the workspace is built after the first frame: wait until it is there.
+      if (window_ != nullptr) wait_until([this] { return window_->property("first_frame_drawn").toBool(); }, 10000);
       QQuickItem *workspace = find("workspaceLoader");
       if (workspace != nullptr && workspace->property("active").toBool())
         wait_until([workspace] { return workspace->property("status").toInt() != 2; }, 10000);  // 2: Loading

@@ -125,11 +125,9 @@ TEST(Backdrop, GeometryAt1440x900And2560x1440) {
   EXPECT_NEAR(art->height(), 936, 1e-9);
   EXPECT_NEAR(art->opacity(), 0.6, 1e-6);
   EXPECT_EQ(art->property("fillMode").toInt(), 2);  // Image.PreserveAspectCrop
-  // The 3840 x 2160 artwork is decoded off the UI thread at no more than a screen shows, not at full size.
+  // The 3840 x 2160 artwork is decoded off the UI thread at the size it is drawn, whatever the screen's size.
   EXPECT_TRUE(art->property("asynchronous").toBool());
-  const QSize decoded = art->property("sourceSize").toSize();
-  EXPECT_GT(decoded.width(), 0);
-  EXPECT_LT(decoded.width(), 3840);
+  EXPECT_EQ(art->property("sourceSize").toSize(), QSize(1440, 936));
   EXPECT_TRUE(b.item()->clip());
   EXPECT_EQ(b.get("color").value<QColor>(), QColor("#08080A"));
   EXPECT_EQ(slot_item(b, "backdropLeftPanelSlot"), nullptr);
@@ -146,6 +144,10 @@ TEST(Backdrop, GeometryAt1440x900And2560x1440) {
   EXPECT_NEAR(left->width(), 320, 1e-9);
   EXPECT_NEAR(right->x(), 2240, 1e-9);
   EXPECT_NEAR(left->height(), 1440, 1e-9);
+  // Once the new size has held, the artwork is decoded again at it.
+  ASSERT_TRUE(test::wait_until([&] { return art->property("sourceSize").toSize() == QSize(2560, 1498); }, 3000))
+      << art->property("sourceSize").toSize().width();
+  EXPECT_NEAR(art->width(), 2560, 1e-9);
 }
 
 TEST(Backdrop, PanelFadesFaceTheMiddleAndGlowsPulse) {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Window
 import Vestria
 
 // Window backdrop, bound by AppRoot: base colour, centre artwork, animated side panels, shade and glow.
@@ -35,6 +34,25 @@ Rectangle {
     readonly property real glow_x: width * 0.3 + glow * 180
     readonly property real glow_radius: glow_width * 0.5
 
+    // The size the centre artwork is decoded at: the size it is drawn. A resize decodes it again once the new
+    // size has held for a moment, not at every step of a drag; until then the picture is scaled.
+    property size art_decode_size: Qt.size(0, 0)
+    function drawn_art_size() { return Qt.size(Math.round(width), Math.round(height * 1.04)) }
+    function follow_size() {
+        if (width <= 0 || height <= 0) return
+        if (art_decode_size.width <= 0) art_decode_size = drawn_art_size()
+        else art_resize.restart()
+    }
+    onWidthChanged: follow_size()
+    onHeightChanged: follow_size()
+    Component.onCompleted: follow_size()
+
+    Timer {
+        id: art_resize
+        interval: 300
+        onTriggered: backdrop.art_decode_size = backdrop.drawn_art_size()
+    }
+
     function side_frame_url(side, frame) {
         var n = frame === 0 ? 0 : frame === 1 ? 1 : frame === 2 ? 2 : 3
         return "qrc:/Vestria/assets/side-" + side + "-" + n + ".jpg"
@@ -56,21 +74,19 @@ Rectangle {
 
     ItemSlot {
         objectName: "backdropCentreArtSlot"
-        active: backdrop.art > 0
+        // Only once the backdrop shows: under the splash of the first frame it would take the CPUs the splash
+        // needs.
+        active: backdrop.art > 0 && backdrop.visible
         delegate: Image {
             objectName: "BackdropCentreArt"
             x: 0
             y: 0
             width: backdrop.width
             height: backdrop.height * 1.04
-            source: backdrop.centre_image
             fillMode: Image.PreserveAspectCrop
-            // Decoded at the screen's size (at most what a window there shows), off the UI thread: the first
-            // frame is the splash, which covers it. The screen's size, not the window's, so resizing never
-            // decodes it again.
-            // Whole pixels, rounded as a size value converts to them.
-            sourceSize.width: Math.round(Math.max(backdrop.width, Screen.width))
-            sourceSize.height: Math.round(Math.max(backdrop.height, Screen.height) * 1.04)
+            // Decoded at the size it is drawn (whole pixels), off the UI thread.
+            source: backdrop.art_decode_size.width > 0 ? backdrop.centre_image : ""
+            sourceSize: backdrop.art_decode_size
             asynchronous: true
             opacity: 0.6
         }

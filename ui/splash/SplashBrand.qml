@@ -19,9 +19,11 @@ Rectangle {
         y: (splash.height - height) / 2
         width: splash.width
         height: Math.max(0, splash.height - 64)
-        source: "qrc:/Vestria/assets/splash.jpg"
+        // Not before the splash has its size: a picture without a size would be decoded whole.
+        source: width > 0 && height > 0 ? "qrc:/Vestria/assets/splash.jpg" : ""
         fillMode: Image.PreserveAspectCrop
-        // Decoded at the size shown, off the UI thread: the first frame does not wait for the picture.
+        // Decoded at the size shown, off the UI thread while the rest of the window loads; the start-up shows the
+        // window once it is ready, so the first frame holds the picture.
         sourceSize.width: Math.round(width)
         sourceSize.height: Math.round(height)
         asynchronous: true

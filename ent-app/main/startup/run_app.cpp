@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStringList>
 #include <QTimer>
 
@@ -18,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <vestria/settings.h>
@@ -110,6 +114,43 @@ void draw_screen_changes_first(App &app, QQuickWindow &window) {
   });
 }
 
+void show_with_splash_picture(QQuickWindow &window) {
+  // The content takes the window's size now, not at the first expose: the picture is decoded at the size shown.
+  window.contentItem()->setSize(window.size());
+  // Items made by a Repeater are the visual children of its parent, not its QObject children.
+  const std::function<QQuickItem *(QQuickItem *)> find_art = [&find_art](QQuickItem *item) -> QQuickItem * {
+    if (item->objectName() == QLatin1String("splashArt")) return item;
+    for (QQuickItem *child : item->childItems())
+      if (QQuickItem *found = find_art(child)) return found;
+    return nullptr;
+  };
+  QQuickItem *art = find_art(window.contentItem());
+  const auto loading = [art = QPointer<QQuickItem>(art)] {
+    return !art.isNull() && art->property("status").toInt() == 2;  // Image.Loading
+  };
+  if (!loading()) {
+    window.show();
+    return;
+  }
+  // The picture's status signal reaches a zero-time timer (its signal has no typed connection here).
+  auto *relay = new QTimer(&window);
+  relay->setSingleShot(true);
+  relay->setInterval(0);
+  const QMetaObject *mo = art->metaObject();
+  QObject::connect(art, mo->property(mo->indexOfProperty("status")).notifySignal(), relay,
+                   relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()")));
+  QObject::connect(art, &QObject::destroyed, relay, qOverload<>(&QTimer::start));
+  QObject::connect(relay, &QTimer::timeout, &window, [relay, loading, target = QPointer<QQuickWindow>(&window)] {
+    if (loading() || target.isNull()) return;
+    relay->deleteLater();
+    target->show();
+  });
+  // A decode that never ends (an image thread starved for seconds) does not keep the window hidden.
+  QTimer::singleShot(3000, &window, [target = QPointer<QQuickWindow>(&window)] {
+    if (!target.isNull() && !target->isVisible()) target->show();
+  });
+}
+
 int run_app(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--version") {
@@ -148,7 +189,13 @@ int run_app(int argc, char **argv) {
   // Only whether the file is there: reading it may ask the keyring, which the restore does on a worker.
   std::error_code ec;
   const bool stored_login = std::filesystem::exists(app_config_dir() / kSessionFileName, ec);
-  engine.setInitialProperties({{QStringLiteral("stored_login"), stored_login}});
+  // 1440 x 900 physical pixels, from the load on: the splash picture is decoded once, at the size it shows.
+  const qreal dpr = QGuiApplication::primaryScreen() != nullptr && QGuiApplication::primaryScreen()->devicePixelRatio() > 0
+                        ? QGuiApplication::primaryScreen()->devicePixelRatio()
+                        : 1.0;
+  engine.setInitialProperties({{QStringLiteral("stored_login"), stored_login},
+                               {QStringLiteral("width"), qRound(1440 / dpr)},
+                               {QStringLiteral("height"), qRound(900 / dpr)}});
   engine.load(QUrl(QStringLiteral("qrc:/Vestria/AppRoot.qml")));
   QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr
                                                         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -157,9 +204,6 @@ int run_app(int argc, char **argv) {
                  load_errors.isEmpty() ? "no window" : load_errors.trimmed().toUtf8().constData());
     return 101;
   }
-  // 1440 x 900 physical pixels.
-  const qreal dpr = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
-  window->resize(qRound(1440 / dpr), qRound(900 / dpr));
 
   draw_screen_changes_first(app, *window);
 
@@ -189,10 +233,16 @@ int run_app(int argc, char **argv) {
   QObject::connect(&app, &App::screen_changed, &trim_timer, qOverload<>(&QTimer::start));
   // Most of what a screen change frees (the splash and its picture's decoding, a screen destroyed) is gone once
   // the new screen is drawn: it goes back at that frame already, not a second later.
-  QObject::connect(&app, &App::screen_changed, window, [window] {
+  // Back at the login screen, what the ended session's screen held in the engine goes too: its script objects
+  // and the compiled components no object uses any more.
+  QObject::connect(&app, &App::screen_changed, window, [window, &app, &engine] {
     auto trimmed = std::make_shared<QMetaObject::Connection>();
-    *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window, [trimmed] {
+    *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window, [trimmed, &app, &engine] {
       if (!QObject::disconnect(*trimmed)) return;  // a later swap already queued
+      if (app.screen() == 0) {
+        engine.collectGarbage();
+        engine.trimComponentCache();
+      }
       malloc_trim(0);
     }, Qt::QueuedConnection);
   });
@@ -202,7 +252,7 @@ int run_app(int argc, char **argv) {
 
   int status = 0;
   try {
-    window->show();
+    show_with_splash_picture(*window);
     status = QGuiApplication::exec();
     window->hide();
   } catch (const std::exception &e) {

@@ -18,4 +18,8 @@ void apply_start_values(class App &app);
 // otherwise be built into that same frame and hold it back.
 void draw_screen_changes_first(class App &app, QQuickWindow &window);
 
+// Shows the window once the splash picture ("splashArt") is decoded, at once where there is none or it failed:
+// the first frame is the whole splash, not its bar over an empty field.
+void show_with_splash_picture(QQuickWindow &window);
+
 } // namespace vestria
