@@ -20,9 +20,10 @@ namespace vestria {
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body = std::nullopt);
 
-// Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: the one way a
-// page load or an action starts its worker. When no thread can be started, or `work` throws, `fail(app, text)`
-// reports it with the user's wording (a status-0 failure) instead.
+// Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: every page load
+// (through start_page_load) and the task and agent actions start their worker so; the other actions, the login
+// and the update check still call start_worker themselves. When no thread can be started, or `work` throws,
+// `fail(app, text)` reports it with the user's wording (a status-0 failure) instead.
 template <typename Work, typename Apply, typename Fail>
 void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
   const WeakWindow weak(app);
