@@ -153,7 +153,10 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   EXPECT_NE(portal.find("\"email\": \"\",\n"), std::string::npos);
   EXPECT_EQ(portal.find(token), std::string::npos);
   EXPECT_NE(portal.find("\"token\": \"vpd1:"), std::string::npos);
-  EXPECT_EQ(portal::prepare_portal_launch({}, dir(), [](const std::string &) {}).session.value().token, token);
+  // The portal opens it as it starts on a platform page.
+  const portal::PortalLaunch launch =
+      portal::prepare_portal_launch({"--url", platform_->base_url() + "/enterprise/"}, dir(), [](const std::string &) {});
+  EXPECT_EQ(launch.session.value().token, token);
   EXPECT_NE(portal.find("\"role\": \"member\",\n"), std::string::npos);
 }
 
