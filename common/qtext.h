@@ -1,5 +1,5 @@
-// UTF-8 text of the logic as Qt's text type, the one Unicode-aware trim, one-line display texts, and row records
-// as the window's list type.
+// UTF-8 text of the logic as Qt's text type, the one Unicode-aware trim, one-line display texts, code-point
+// prefixes, and the window's row records (one map per row; line_items for the lists of plain lines).
 #pragma once
 
 #include <QString>
@@ -32,9 +32,9 @@ QString without_invisible(const QString &text);
 // joiner) are dropped.
 std::string wrapped_text(std::string_view text);
 
-// One row record of the window, filled field by field. Lists of thousands of rows are built on every load, so
-// the map is filled in place (one node per field, no copies of an initializer list); keys given in ascending
-// order go in at the end without a search. Keys are best QStringLiteral, which costs no allocation.
+// One row record of the window, filled field by field. A row list's model builds one each time a view asks for
+// a row, so the map is filled in place (one node per field, no copies of an initializer list); keys given in
+// ascending order go in at the end without a search. Keys are best QStringLiteral, which costs no allocation.
 class RowMap {
  public:
   RowMap &&add(QString key, std::string_view text) && { return std::move(*this).add(std::move(key), QVariant(to_qstring(text))); }
@@ -52,15 +52,6 @@ class RowMap {
  private:
   std::map<QString, QVariant> fields_;
 };
-
-// Rows with a to_variant() (a map whose keys are the row's field names), in order.
-template <typename Row>
-QVariantList to_row_list(const std::vector<Row> &rows) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(rows.size()));
-  for (const Row &r : rows) list.append(r.to_variant());
-  return list;
-}
 
 // Rows of result_lines and run_query_lines: one {"text": line} each, every line made one line (see one_line).
 inline QVariantList line_items(const std::vector<std::string> &lines) {

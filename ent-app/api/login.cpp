@@ -42,11 +42,13 @@ nlohmann::ordered_json login_request_body(const LoginFields &fields) {
 }
 
 ApiResult access_code_login(ApiClient &client, const std::string &code) {
-  return login_request(client, nlohmann::ordered_json{{"access_code", code}}, "企业访问码不正确");
+  const LoginFields fields{.access_code = code, .email = {}, .password = {}, .email_mode = false};
+  return login_request(client, login_request_body(fields), "企业访问码不正确");
 }
 
 ApiResult email_login(ApiClient &client, const std::string &email, const std::string &password) {
-  return login_request(client, nlohmann::ordered_json{{"email", email}, {"password", password}}, "邮箱或密码不正确");
+  const LoginFields fields{.access_code = {}, .email = email, .password = password, .email_mode = true};
+  return login_request(client, login_request_body(fields), "邮箱或密码不正确");
 }
 
 Session session_from_login_answer(const nlohmann::json &answer, std::uint64_t saved_at) {

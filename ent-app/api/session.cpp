@@ -173,8 +173,6 @@ StoredSession read_stored_session(const fs::path &dir) {
   return out;
 }
 
-std::optional<Session> read_session_file(const fs::path &dir) { return read_stored_session(dir).session; }
-
 bool delete_session_file(const fs::path &dir) { return remove_file(dir / kSessionFileName); }
 
 bool delete_portal_session_file(const fs::path &dir) { return remove_file(dir / kPortalSessionFileName); }

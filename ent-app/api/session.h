@@ -63,7 +63,6 @@ struct StoredSession {
 // valid_token (an empty token included). A token sealed under an older key is sealed again under the current
 // one, in both files. A token that will never open removes both files.
 StoredSession read_stored_session(const std::filesystem::path &dir);
-std::optional<Session> read_session_file(const std::filesystem::path &dir);
 // True when the file is gone afterwards (a missing file included).
 bool delete_session_file(const std::filesystem::path &dir);
 bool delete_portal_session_file(const std::filesystem::path &dir);

@@ -88,18 +88,32 @@ PortalArgs parse_portal_args(const std::vector<std::string> &args) {
   return out;
 }
 
-std::optional<std::string> theme_from_file_text(std::string_view text) {
-  const auto member = json_text_string_member(text, "theme");
-  if (!member) return std::nullopt;
-  const std::string id = trim_text(*member);
+std::optional<std::string> stored_theme_member(std::string_view text) { return json_text_string_member(text, "theme"); }
+
+std::optional<std::string> read_stored_theme(const fs::path &config_dir) {
+  const auto text = platform::read_file(config_dir / kThemeFileName);
+  if (!text) return std::nullopt;
+  return stored_theme_member(*text);
+}
+
+namespace {
+
+std::optional<std::string> known_trimmed_theme(const std::optional<std::string> &stored) {
+  if (!stored) return std::nullopt;
+  std::string id = trim_text(*stored);
   if (!is_portal_theme(id)) return std::nullopt;
   return id;
 }
 
+} // namespace
+
+std::optional<std::string> theme_from_file_text(std::string_view text) {
+  return known_trimmed_theme(stored_theme_member(text));
+}
+
 std::string resolve_theme(const std::optional<std::string> &arg_theme, const fs::path &config_dir) {
   if (arg_theme && is_portal_theme(*arg_theme)) return *arg_theme;
-  if (auto text = platform::read_file(config_dir / "portal-theme.json"))
-    if (auto id = theme_from_file_text(*text)) return *id;
+  if (auto id = known_trimmed_theme(read_stored_theme(config_dir))) return *id;
   return std::string(kDefaultTheme);
 }
 
@@ -139,14 +153,6 @@ std::optional<std::string> open_session_token(PortalSession &session) {
 }
 
 } // namespace
-
-std::optional<PortalSession> read_portal_session(bool no_session, const fs::path &config_dir) {
-  auto session = read_portal_session_record(no_session, config_dir);
-  if (!session) return std::nullopt;
-  (void)open_session_token(*session);
-  if (session->token.empty()) return std::nullopt;
-  return session;
-}
 
 std::string default_web_origin() { return vestria::settings::kDefaultEndpoint; }
 

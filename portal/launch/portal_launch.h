@@ -41,8 +41,15 @@ using LogSink = std::function<void(const std::string &)>;
 
 PortalArgs parse_portal_args(const std::vector<std::string> &args);
 
-// The theme id inside a "portal-theme.json" text (strict JSON: no key twice), when it names one of the portal's
-// themes (trimmed).
+// The hand-over file of the embedded-web theme, written by the main program only.
+inline constexpr const char *kThemeFileName = "portal-theme.json";
+// Its "theme" member as stored (not trimmed); none unless the text is a JSON object (strict: no key twice) whose
+// "theme" is a string. Each program applies its own rule to it: the main program takes it as stored, the portal
+// trims it.
+std::optional<std::string> stored_theme_member(std::string_view text);
+// The same of the file in `config_dir`; none when it cannot be read.
+std::optional<std::string> read_stored_theme(const std::filesystem::path &config_dir);
+// The theme id inside a "portal-theme.json" text, trimmed, when it names one of the portal's themes.
 std::optional<std::string> theme_from_file_text(std::string_view text);
 std::string resolve_theme(const std::optional<std::string> &arg_theme, const std::filesystem::path &config_dir);
 
@@ -52,9 +59,6 @@ std::optional<PortalSession> parse_portal_session(std::string_view text);
 // The file's record with its token member as stored: sealed by the main program, or as issued (files of an
 // older version).
 std::optional<PortalSession> read_portal_session_record(bool no_session, const std::filesystem::path &config_dir);
-// The file's record with its token opened (the main program seals it as in "session.json"); a token that does
-// not open is no session.
-std::optional<PortalSession> read_portal_session(bool no_session, const std::filesystem::path &config_dir);
 
 // The platform's built-in web origin (https, no trailing slash).
 std::string default_web_origin();

@@ -62,12 +62,10 @@ TEST(Catalog, QmlListsMatchTheTables) {
 }
 
 TEST(Catalog, SkinArtAndThemes) {
-  EXPECT_EQ(skin_art(0), 1);
-  EXPECT_EQ(skin_art(1), 2);
-  EXPECT_EQ(skin_art(3), 3);
-  EXPECT_EQ(skin_art(4), 0);
-  EXPECT_EQ(skin_art(12), 0);
-  EXPECT_EQ(skin_art(-1), 0);
+  EXPECT_EQ(kSkins[0].art, 1);
+  EXPECT_EQ(kSkins[1].art, 2);
+  EXPECT_EQ(kSkins[3].art, 3);
+  EXPECT_EQ(kSkins[4].art, 0);
   EXPECT_EQ(kPortalThemes[0].id, "flight-white");
   EXPECT_EQ(kPortalThemes[9].id, "lava-orange");
   for (const auto &t : kPortalThemes) EXPECT_NE(t.id, "obsidian-gold");

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/qtext.h"
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/decisions/decisions.h"
@@ -112,18 +113,18 @@ std::vector<Case> cases() {
   std::vector<Case> all;
   all.push_back({"cockpit", gets_all(kCockpitPaths), [](const auto &a) {
                    const CockpitSnapshot s = build_cockpit_snapshot(a);
-                   (void)to_variant_list(s.recent_runs);
-                   (void)to_variant_list(s.duty_agents);
+                   (void)rows_of(s.recent_runs)->to_list();
+                   (void)rows_of(s.duty_agents)->to_list();
                  }});
   all.push_back({"agents", gets("/api/ent/agents"), [](const auto &a) {
                    std::vector<AgentRow> rows;
                    for (const AgentSummary &s : agents_from_answer(a[0].value())) rows.push_back(agent_row_from(s));
-                   (void)to_variant_list(rows);
+                   (void)rows_of(rows)->to_list();
                  }});
   all.push_back({"templates", gets("/api/ent/agents/agt-sales/tasks"), [](const auto &a) {
                    std::vector<TaskTemplateRow> rows;
                    for (const TaskTemplate &t : templates_from_answer(a[0].value())) rows.push_back(template_row_from(t));
-                   (void)to_variant_list(rows);
+                   (void)rows_of(rows)->to_list();
                  }});
   // The newest run's detail and its artifacts, as the result page shows them.
   all.push_back({"latest run", gets("/api/ent/task-runs/run-20260307-0941", "/api/ent/task-runs/run-20260307-0941/artifacts"),
@@ -142,8 +143,8 @@ std::vector<Case> cases() {
   auto workflows = [](const auto &a) {
     const WorkflowsOutcome o = build_workflows(a);
     if (const auto *s = std::get_if<WorkflowsSnapshot>(&o)) {
-      (void)to_variant_list(s->flows);
-      (void)to_variant_list(s->approvals);
+      (void)rows_of(s->flows)->to_list();
+      (void)rows_of(s->approvals)->to_list();
     }
   };
   std::vector<Request> flows = gets_all(kWorkflowsPaths);
@@ -159,37 +160,37 @@ std::vector<Case> cases() {
                  [](const auto &a) {
                    const KbOutcome o = build_kb_outcome(a[0], std::optional<ApiResult>(a[1]));
                    if (const auto *s = std::get_if<KbSnapshot>(&o)) {
-                     (void)to_variant_list(s->docs);
-                     (void)to_variant_list(s->hits);
+                     (void)rows_of(s->docs)->to_list();
+                     (void)rows_of(s->hits)->to_list();
                    }
                  }});
   all.push_back({"health", gets("/api/ent/kb/health/scans"), [](const auto &a) {
                    const KbHealthOutcome o = kb_health_outcome(a[0]);
-                   if (const auto *s = std::get_if<KbHealthSnapshot>(&o)) (void)to_row_list(s->rows);
+                   if (const auto *s = std::get_if<KbHealthSnapshot>(&o)) (void)rows_of(s->rows)->to_list();
                  }});
   all.push_back({"decisions", gets("/api/ent/decisions", "/api/ent/decisions/pending-approvals"), [](const auto &a) {
                    const DecisionsOutcome o = decisions_outcome(a[0], a[1]);
                    if (const auto *s = std::get_if<DecisionsSnapshot>(&o)) {
-                     (void)to_row_list(s->entries);
-                     (void)to_row_list(s->approvals);
+                     (void)rows_of(s->entries)->to_list();
+                     (void)rows_of(s->approvals)->to_list();
                    }
                  }});
   all.push_back({"performance", gets(kPerformancePath, kRankingPath), [](const auto &a) {
                    const PerformanceOutcome o = performance_outcome(a);
-                   if (const auto *s = std::get_if<PerformanceSnapshot>(&o)) (void)to_row_list(s->ranking);
+                   if (const auto *s = std::get_if<PerformanceSnapshot>(&o)) (void)rows_of(s->ranking)->to_list();
                  }});
   all.push_back({"members", gets(kMembersPath, kOrgOverviewPath), [](const auto &a) {
                    const MembersOutcome o = members_outcome(a);
                    if (const auto *s = std::get_if<MembersSnapshot>(&o)) {
-                     (void)to_row_list(s->member_entries);
-                     (void)to_row_list(s->org_stats);
+                     (void)rows_of(s->member_entries)->to_list();
+                     (void)rows_of(s->org_stats)->to_list();
                    }
                  }});
   all.push_back({"solutions", gets(kSolutionsPath, kSolutionCategoriesPath), [](const auto &a) {
                    const SolutionsOutcome o = solutions_outcome(a, "");
                    if (const auto *s = std::get_if<SolutionsSnapshot>(&o)) {
-                     (void)to_row_list(s->entries);
-                     (void)to_row_list(s->categories);
+                     (void)rows_of(s->entries)->to_list();
+                     (void)rows_of(s->categories)->to_list();
                    }
                  }});
   // One object without lists: the figure is that of a small answer.
@@ -197,7 +198,7 @@ std::vector<Case> cases() {
                    SettingsInputs in;
                    in.health = a[0];
                    in.base_url = "http://127.0.0.1:1";
-                   (void)to_variant_list(build_settings_info(in, "/tmp").items);
+                   (void)rows_of(build_settings_info(in, "/tmp").items)->to_list();
                  }});
   return all;
 }

@@ -69,6 +69,31 @@ inline int ink_pixels(QQuickItem *item, const QColor &colour, int tolerance = 40
   return count;
 }
 
+// The text `item` shows, or "<missing>" when there is no item.
+inline QString text_of(QQuickItem *item) {
+  return item == nullptr ? QStringLiteral("<missing>") : item->property("text").toString();
+}
+
+// A left click at the centre of `item`, in the window it is shown in.
+inline void click(QQuickItem *item) {
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->window(), nullptr) << item->objectName().toStdString();
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// The visible items named `name` under `root` once pending events are through, in tree order.
+inline QList<QQuickItem *> visible_items(QQuickItem *root, const QString &name) {
+  QCoreApplication::processEvents();
+  QList<QQuickItem *> items, hits;
+  if (root == nullptr) return hits;
+  collect_items(root, items);
+  for (QQuickItem *i : items) {
+    if (i->objectName() == name && i->isVisible()) hits.append(i);
+  }
+  return hits;
+}
+
 class QmlItem {
  public:
   // `source`: a module file such as "SkinBackdrop.qml", or QML text (contains a '{'). An invalid `size` leaves

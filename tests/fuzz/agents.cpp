@@ -1,3 +1,4 @@
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/agents/agents.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -14,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     agents.push_back(agent_row_from(a));
     (void)agent_tasks_path(a.id);
   }
-  (void)to_variant_list(agents);
+  (void)rows_of(agents)->to_list();
   std::vector<TaskTemplateRow> templates;
   for (const TaskTemplate &t : templates_from_answer(answer.value())) {
     templates.push_back(template_row_from(t));
-    (void)to_variant_list(form_rows_for(t));
+    (void)rows_of(form_rows_for(t))->to_list();
   }
-  (void)to_variant_list(templates);
+  (void)rows_of(templates)->to_list();
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -6,8 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const auto outcome = cockpit_outcome(fuzz::answers(fuzz::text_of(data, size), kCockpitPaths.size()));
   if (const auto *s = std::get_if<CockpitSnapshot>(&outcome)) {
     (void)cockpit_texts(*s);
-    (void)to_variant_list(s->recent_runs);
-    (void)to_variant_list(s->duty_agents);
+    (void)rows_of(s->recent_runs)->to_list();
+    (void)rows_of(s->duty_agents)->to_list();
   } else if (const auto *f = std::get_if<CockpitFailure>(&outcome)) {
     (void)cockpit_error_source(f->text);
   }

@@ -1,3 +1,4 @@
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/knowledge/knowledge.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -10,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (fuzz::split_first(input).second.size() > 0) search = answers[1];
   const KbOutcome outcome = build_kb_outcome(answers[0], search);
   if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
-    (void)to_variant_list(s->docs);
-    (void)to_variant_list(s->hits);
+    (void)rows_of(s->docs)->to_list();
+    (void)rows_of(s->hits)->to_list();
   } else if (const auto *f = std::get_if<KbSearchFailure>(&outcome)) {
-    (void)to_variant_list(f->docs);
+    (void)rows_of(f->docs)->to_list();
   }
   return 0;
 }

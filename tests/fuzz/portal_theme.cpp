@@ -6,9 +6,9 @@
 // Both readers of "portal-theme.json": the workspace's and the portal's.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view text = vestria::fuzz::text_of(data, size);
-  if (const auto id = vestria::parse_portal_theme(text)) {
+  if (const auto id = vestria::portal::stored_theme_member(text)) {
     // What is written back reads as the same text.
-    if (vestria::parse_portal_theme(vestria::portal_theme_file_text(*id)) != id) __builtin_trap();
+    if (vestria::portal::stored_theme_member(vestria::portal_theme_file_text(*id)) != id) __builtin_trap();
     (void)vestria::portal_theme_position(*id);
   }
   if (const auto id = vestria::portal::theme_from_file_text(text)) {

@@ -1,3 +1,4 @@
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/settings/settings.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -8,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   inputs.health = fuzz::answers(fuzz::text_of(data, size), 1).front();
   inputs.base_url = "https://ent.vestria.example";
   const std::filesystem::path dir = "/nonexistent/vestria-fuzz";
-  (void)to_variant_list(build_settings_info(inputs, dir).items);
+  (void)rows_of(build_settings_info(inputs, dir).items)->to_list();
   inputs.session = Session{"tok", "t-1", "示例企业", "enterprise", "admin", {"agents.read"}, 1};
-  (void)to_variant_list(build_settings_info(inputs, dir).items);
+  (void)rows_of(build_settings_info(inputs, dir).items)->to_list();
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 #include "ent-app/main/pages/workflows/workflows.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -8,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::vector<ApiResult> answers = fuzz::answers(fuzz::text_of(data, size), kWorkflowsPaths.size());
   const auto outcome = build_workflows(answers);
   if (const auto *s = std::get_if<WorkflowsSnapshot>(&outcome)) {
-    (void)to_variant_list(s->flows);
-    (void)to_variant_list(s->approvals);
+    (void)rows_of(s->flows)->to_list();
+    (void)rows_of(s->approvals)->to_list();
   }
   if (answers[0].ok()) {
     const auto lines = run_query_lines(answers[0].value(), "run_seed_wait01");

@@ -96,8 +96,7 @@ class LoginRoot {
   QPointF pos_in(QQuickItem *i, QQuickItem *ancestor) { return ancestor->mapFromItem(i, QPointF(0, 0)); }
 
   void click(QQuickItem *i) {
-    const QPoint p = i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint();
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, p);
+    test::click(i);
     settle();
   }
   void click(const char *name) { click(item(name)); }

@@ -28,7 +28,6 @@ namespace {
 
 using vestria::Session;
 using vestria::StoredSession;
-using vestria::read_session_file;
 using vestria::read_stored_session;
 using vestria::store_login_files;
 
@@ -124,7 +123,7 @@ TEST(KeyringLocked, UnlockedAgainOpensItAndMovesItUnderTheStoresKey) {
   EXPECT_NE(load(config_dir() / "session.json"), load(work("locked-session.json")));
 
   // The portal's file: its token sealed again, every other member as it was.
-  const auto portal = vestria::portal::read_portal_session(false, config_dir());
+  const auto portal = vestria::portal::prepare_portal_launch({}, config_dir(), [](const std::string &) {}).session;
   ASSERT_TRUE(portal);
   EXPECT_EQ(portal->token, "ent_made-while-locked");
   EXPECT_EQ(portal->email, "demo@vestria.example");
@@ -139,7 +138,7 @@ TEST(KeyringLocked, UnlockedAgainOpensItAndMovesItUnderTheStoresKey) {
   EXPECT_EQ(portal_text.find("ent_made-while-locked"), std::string::npos);
 
   // What is on disk now opens with the store's key alone.
-  EXPECT_EQ(read_session_file(config_dir()).value().token, "ent_made-while-locked");
+  EXPECT_EQ(read_stored_session(config_dir()).session.value().token, "ent_made-while-locked");
 }
 
 // The portal program as the main program starts it for the platform at VESTRIA_ENT_BASE (nothing listens

@@ -80,7 +80,7 @@ class HandoverFiles : public ::testing::Test {
 } // namespace
 
 TEST(PortalHandover, ThemeTableMatchesBothPrograms) {
-  const auto &mine = portal_theme_table();
+  const auto &mine = kPortalThemes;
   const auto &portal = portal::portal_theme_table();
   ASSERT_EQ(mine.size(), 10u);
   for (std::size_t i = 0; i < mine.size(); ++i) {
@@ -109,11 +109,11 @@ TEST(PortalHandover, ThemeFileFormatAndReading) {
       {"\xff\xfe", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto &[text, expected] : cases) EXPECT_EQ(parse_portal_theme(text), expected) << text;
+  for (const auto &[text, expected] : cases) EXPECT_EQ(portal::stored_theme_member(text), expected) << text;
 
   QTemporaryDir d;
   const fs::path dir = d.path().toStdString();
-  EXPECT_FALSE(read_portal_theme(dir));
+  EXPECT_FALSE(portal::read_stored_theme(dir));
   EXPECT_EQ(current_portal_theme(dir), "flight-white");
   for (const auto &[text, current] : std::vector<std::pair<std::string, std::string>>{
            {R"({"theme": "lava-orange"})", "lava-orange"},

@@ -238,27 +238,32 @@ TEST(PortalSession, ParseTable) {
   EXPECT_EQ(s->tenant_name, "名");
 }
 
+// The session a portal started with `args` over `dir` opens with.
+std::optional<PortalSession> launched_session(const fs::path &dir, const std::vector<std::string> &args = {}) {
+  return prepare_portal_launch(args, dir, [](const std::string &) {}).session;
+}
+
 TEST(PortalSession, NoSessionOptionReadsNothing) {
   TempDir d;
   d.write("portal-session.json", R"({"token":"tok"})");
-  EXPECT_TRUE(read_portal_session(false, d.path()));
-  EXPECT_FALSE(read_portal_session(true, d.path()));
+  EXPECT_TRUE(launched_session(d.path()));
+  EXPECT_FALSE(launched_session(d.path(), {"--no-session"}));
   TempDir empty;
-  EXPECT_FALSE(read_portal_session(false, empty.path()));
+  EXPECT_FALSE(launched_session(empty.path()));
 }
 
 TEST(PortalSession, SealedTokenOpensAndOneThatDoesNotIsNoSession) {
   TempDir d;
   const std::string member = vestria::platform::protect_token("ent_sealed-7").value();
   d.write("portal-session.json", R"({"token":")" + member + R"(","email":"a@b"})");
-  const auto s = read_portal_session(false, d.path());
+  const auto s = launched_session(d.path());
   ASSERT_TRUE(s);
   EXPECT_EQ(s->token, "ent_sealed-7");
   EXPECT_EQ(s->email, "a@b");
   std::string altered = member;
   altered[30] = altered[30] == 'A' ? 'B' : 'A';
   d.write("portal-session.json", R"({"token":")" + altered + R"("})");
-  EXPECT_FALSE(read_portal_session(false, d.path()));
+  EXPECT_FALSE(launched_session(d.path()));
 }
 
 // ---- start address, origin, title ----
@@ -268,7 +273,7 @@ TEST(PortalFiles, BadFilesGiveNoSessionAndTheDefaultTheme) {
   const std::string session = R"({"token":"t","email":"a@b","tenant_name":"T"})";
   for (const auto &bad : vestria::test::bad_files(session, R"({"token":"t","email":"a@b","token":"u"})")) {
     vestria::test::write_bad_file(d.path() / "portal-session.json", bad);
-    EXPECT_FALSE(read_portal_session(false, d.path())) << bad.what;
+    EXPECT_FALSE(launched_session(d.path())) << bad.what;
   }
   for (const auto &bad : vestria::test::bad_files(R"({"theme": "graphite"})", R"({"theme": "graphite", "theme": "graphite"})")) {
     vestria::test::write_bad_file(d.path() / "portal-theme.json", bad);

@@ -420,7 +420,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     if (c.status == 401 && target.ends_session) {
       EXPECT_EQ(app.screen(), 0);
       EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
-      EXPECT_FALSE(read_session_file(app_config_dir()).has_value()) << "the expired session is still stored";
+      EXPECT_FALSE(read_stored_session(app_config_dir()).session.has_value()) << "the expired session is still stored";
     } else if (!expected.empty()) {
       EXPECT_TRUE(text.contains(QString::fromStdString(expected)))
           << "shown: " << text.toStdString() << "\nexpected: " << expected;

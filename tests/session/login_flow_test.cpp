@@ -17,6 +17,7 @@
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/settings/settings.h"
 #include "ent-app/main/pages/tasks/tasks.h"
 #include "ent-app/main/session/login.h"
@@ -147,12 +148,15 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   EXPECT_EQ(mode_of(dir() / "portal-session.json"), 0600u);
   const std::string stored = platform::read_file(dir() / "session.json").value();
   EXPECT_EQ(stored.find(token), std::string::npos);
-  EXPECT_EQ(read_session_file(dir())->token, token);
+  EXPECT_EQ(read_stored_session(dir()).session->token, token);
   const std::string portal = platform::read_file(dir() / "portal-session.json").value();
   EXPECT_NE(portal.find("\"email\": \"\",\n"), std::string::npos);
   EXPECT_EQ(portal.find(token), std::string::npos);
   EXPECT_NE(portal.find("\"token\": \"vpd1:"), std::string::npos);
-  EXPECT_EQ(portal::read_portal_session(false, dir()).value().token, token);
+  // The portal opens it as it starts on a platform page.
+  const portal::PortalLaunch launch =
+      portal::prepare_portal_launch({"--url", platform_->base_url() + "/enterprise/"}, dir(), [](const std::string &) {});
+  EXPECT_EQ(launch.session.value().token, token);
   EXPECT_NE(portal.find("\"role\": \"member\",\n"), std::string::npos);
 }
 
@@ -464,7 +468,7 @@ TEST_F(LoginFlow, LoginThatCannotBeStoredLeavesNoEarlierLoginAndSaysSo) {
   app_->login_demo();
   wait_login();
   EXPECT_EQ(app_->cockpit_notice(), QString());
-  EXPECT_TRUE(read_session_file(dir()));
+  EXPECT_TRUE(read_stored_session(dir()).session);
 }
 
 TEST_F(LoginFlow, UnauthorizedFromALoaderEndsTheSession) {
@@ -481,7 +485,7 @@ TEST_F(LoginFlow, UnauthorizedFromALoaderEndsTheSession) {
 
   // A loader posts it from its worker.
   const WeakWindow weak(*app_);
-  std::thread([weak] { post_unauthorized(weak, ApiError{"UNAUTHORIZED", 401}); }).join();
+  std::thread([weak] { post_to_ui(weak, [](App &app) { handle_unauthorized(app, 401); }); }).join();
   ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }));
   EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
   EXPECT_FALSE(app_->logged_in()) << "ended as by logout";
@@ -628,7 +632,7 @@ TEST_F(TenantViews, NoTextOfAnEndedSessionIsLeftOnAnyPage) {
     auto state = app_state_lock();
     own = settings_rows(state->session, base_url(*state->client), app_config_dir());
   }
-  collect_texts(to_variant_list(own), before);
+  collect_texts(rows_of(own)->to_list(), before);
   std::erase_if(first, [&](const QString &t) { return before.count(t) > 0; });
   for (const auto &[name, value] : page_views(*app_)) {
     std::set<QString> texts;

@@ -187,7 +187,7 @@ TEST(SessionFile, WrittenAtomicallyOwnerOnlyAndReadBack) {
   const std::string member = portal.substr(at, portal.find('"', at) - at);
   EXPECT_EQ(token_from_member(member), "tok-123");
   EXPECT_EQ(portal, portal_session_file_text(sample_session(), "a@b.cn", member));
-  const auto back = read_session_file(dir);
+  const auto back = read_stored_session(dir).session;
   ASSERT_TRUE(back);
   EXPECT_EQ(back->token, "tok-123");
   EXPECT_EQ(back->role, "admin");
@@ -196,7 +196,7 @@ TEST(SessionFile, WrittenAtomicallyOwnerOnlyAndReadBack) {
   Session other = sample_session();
   other.token = "tok-456";
   ASSERT_TRUE(write_session_file(dir, other));
-  EXPECT_EQ(read_session_file(dir)->token, "tok-456");
+  EXPECT_EQ(read_stored_session(dir).session->token, "tok-456");
   int files = 0;
   for (const auto &e : fs::directory_iterator(dir)) {
     (void)e;
@@ -206,7 +206,7 @@ TEST(SessionFile, WrittenAtomicallyOwnerOnlyAndReadBack) {
 
   // A plain token written by an earlier version is read as it stands.
   std::ofstream(dir / "session.json", std::ios::trunc) << R"({"token":"ent_plain","role":"member"})";
-  EXPECT_EQ(read_session_file(dir)->token, "ent_plain");
+  EXPECT_EQ(read_stored_session(dir).session->token, "ent_plain");
 
   delete_session_file(dir);
   delete_portal_session_file(dir);
@@ -214,7 +214,7 @@ TEST(SessionFile, WrittenAtomicallyOwnerOnlyAndReadBack) {
   EXPECT_FALSE(fs::exists(dir / "portal-session.json"));
   delete_session_file(dir);  // missing: ignored
   delete_session_file(fresh_dir("never-made"));
-  EXPECT_FALSE(read_session_file(dir));
+  EXPECT_FALSE(read_stored_session(dir).session);
 }
 
 TEST(ConfigFiles, ReaderRefusesWhatIsNotASmallRegularFile) {
@@ -227,20 +227,20 @@ TEST(ConfigFiles, ReaderRefusesWhatIsNotASmallRegularFile) {
   // A FIFO would block the open and the read forever; a device never ends.
   ASSERT_EQ(::mkfifo((dir / "session.json").c_str(), 0600), 0);
   EXPECT_FALSE(platform::read_file(dir / "session.json"));
-  EXPECT_FALSE(read_session_file(dir));
+  EXPECT_FALSE(read_stored_session(dir).session);
   fs::remove(dir / "session.json");
   fs::create_symlink("/dev/zero", dir / "session.json");
-  EXPECT_FALSE(read_session_file(dir));
+  EXPECT_FALSE(read_stored_session(dir).session);
   fs::remove(dir / "session.json");
 
   // At most 1 MiB: one byte more is malformed even when the text would parse.
   const std::string head = R"({"token":"ent_plain","role":"member"})";
   std::ofstream(dir / "session.json", std::ios::binary)
       << head << std::string(platform::kMaxReadBytes - head.size(), ' ');
-  EXPECT_EQ(read_session_file(dir).value_or(Session{}).token, "ent_plain");
+  EXPECT_EQ(read_stored_session(dir).session.value_or(Session{}).token, "ent_plain");
   std::ofstream(dir / "session.json", std::ios::binary | std::ios::app) << ' ';
   EXPECT_FALSE(platform::read_file(dir / "session.json"));
-  EXPECT_FALSE(read_session_file(dir));
+  EXPECT_FALSE(read_stored_session(dir).session);
 }
 
 TEST(ConfigFiles, BadFilesAreNoSession) {
@@ -250,7 +250,7 @@ TEST(ConfigFiles, BadFilesAreNoSession) {
   twice.insert(twice.rfind('}'), ",\"role\":\"member\"");
   for (const test::BadFile &bad : test::bad_files(test::file_bytes(dir / "session.json"), twice)) {
     test::write_bad_file(dir / "session.json", bad);
-    EXPECT_FALSE(read_session_file(dir)) << bad.what;
+    EXPECT_FALSE(read_stored_session(dir).session) << bad.what;
   }
 }
 
@@ -261,7 +261,7 @@ TEST(ConfigFiles, WritesNeverFollowALinkOutOfTheFolder) {
     EXPECT_TRUE(write_portal_session_file(dir, sample_session(), "a@b.example"));
   });
   EXPECT_FALSE(fs::is_symlink(dir / "session.json"));
-  EXPECT_EQ(read_session_file(dir).value_or(Session{}).token, "tok-123");
+  EXPECT_EQ(read_stored_session(dir).session.value_or(Session{}).token, "tok-123");
   EXPECT_NE(test::file_bytes(dir / "portal-session.json").find("a@b.example"), std::string::npos);
 
   // A new key file goes through a temporary name another program could have planted as a link.
@@ -303,9 +303,9 @@ TEST(SessionFile, TokenWithControlCharactersIsNoSession) {
     Session s = sample_session();
     s.token = token;
     ASSERT_TRUE(write_session_file(dir, s));
-    EXPECT_FALSE(read_session_file(dir)) << token;
+    EXPECT_FALSE(read_stored_session(dir).session) << token;
     std::ofstream(dir / "session.json", std::ios::trunc) << session_file_text(s, token);
-    EXPECT_FALSE(read_session_file(dir)) << "plain " << token;
+    EXPECT_FALSE(read_stored_session(dir).session) << "plain " << token;
   }
   EXPECT_TRUE(valid_token("ent_abc.DEF-123~+/="));
   EXPECT_FALSE(valid_token(""));

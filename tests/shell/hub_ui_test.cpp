@@ -72,17 +72,11 @@ class NavColumnUi : public ::testing::Test {
     std::sort(rows.begin(), rows.end());
     return rows;
   }
-  QString text_of(const char *name) const {
-    QQuickItem *i = item(name);
-    return i == nullptr ? QStringLiteral("<missing %1>").arg(QLatin1String(name)) : i->property("text").toString();
+  QString text_of(const char *name) const { return test::text_of(item(name)); }
+  void click(const char *name) {
+    SCOPED_TRACE(name);
+    test::click(item(name));
   }
-
-  void click(QQuickItem *target) {
-    ASSERT_NE(target, nullptr);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  }
-  void click(const char *name) { click(item(name)); }
   void type(const QString &text) {
     for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
   }

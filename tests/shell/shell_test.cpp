@@ -86,10 +86,8 @@ class Workspace : public WithRecorder, public test::RootWindow {
     return QRectF(i->mapToScene(QPointF(0, 0)), QSizeF(i->width(), i->height()));
   }
   void click(const QString &name) {
-    QQuickItem *i = item(name);
-    ASSERT_NE(i, nullptr) << name.toStdString();
-    const QPointF c = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    SCOPED_TRACE(name.toStdString());
+    test::click(item(name));
   }
   // Raises a page's signal the way its own elements would.
   void raise(QObject *page, const QString &js) {

@@ -12,7 +12,7 @@ namespace {
 using test::QmlItem;
 using test::RootWindow;
 
-QString text_of(QQuickItem *item) { return item == nullptr ? QString("<missing>") : item->property("text").toString(); }
+using test::text_of;
 
 TEST(Splash, TextsFollowTheVersionInput) {
   QmlItem splash("SplashBrand.qml", false, QSize(1440, 900), {{"version", "1.2.3"}});

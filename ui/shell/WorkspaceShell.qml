@@ -3,7 +3,8 @@ import QtQuick
 import Vestria
 
 // The logged-in frame: header row, banners, navigation column, the one page of page_index, side
-// panels and footer. It writes no App property: inputs come from the root, actions go to App.
+// panels and footer. It writes no App property: its own lines come from the root's inputs, the pages in its slots
+// read App themselves, actions go to App.
 Item {
     id: shell
     objectName: "workspaceShell"

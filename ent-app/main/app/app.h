@@ -14,6 +14,7 @@
 
 #include <vestria/settings.h>
 
+#include "ent-app/main/app/catalog.h"
 #include "ent-app/main/app/row_list.h"
 
 class QQmlEngine;
@@ -135,7 +136,7 @@ class App : public QObject {
   // Navigation column and feature hub.
   VESTRIA_PROPERTY(QString, nav_query, {})
   VESTRIA_PROPERTY(QVariantList, nav_visible, {})
-  VESTRIA_PROPERTY(int, nav_match_count, 35)
+  VESTRIA_PROPERTY(int, nav_match_count, kNavEntryCount)
   VESTRIA_PROPERTY(bool, hub_expanded, false)
   VESTRIA_PROPERTY(int, hub_highlight, -1)
 

@@ -71,9 +71,4 @@ const std::array<SkinInfo, kSkinCount> kSkins = {{
     {"雾面紫", "solid-mistpurple", "雾紫 · 纯色", "#B79BD6", "#0B0810", 0},
 }};
 
-int skin_art(int index) {
-  if (index < 0 || index >= kSkinCount) return 0;
-  return kSkins[static_cast<size_t>(index)].art;
-}
-
 } // namespace vestria

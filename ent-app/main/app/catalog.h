@@ -44,7 +44,4 @@ extern const std::array<NavEntry, kNavEntryCount> kNavEntries;
 extern const std::array<PortalThemeInfo, kPortalThemeCount> kPortalThemes;
 extern const std::array<SkinInfo, kSkinCount> kSkins;
 
-// Artwork number of skin `index`; 0 for an index outside the catalogue.
-int skin_art(int index);
-
 } // namespace vestria

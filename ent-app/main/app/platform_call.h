@@ -28,10 +28,11 @@ void set_session_expired_handler(void (*handler)(App &));
 // UI thread: ends the session through that handler, unless `session` has ended or been replaced meanwhile.
 void end_expired_session(App &app, std::uint64_t session);
 
-// Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: the one way a
-// page load or an action starts its worker. When no thread can be started, or `work` throws, `fail(app, text)`
-// reports it with the user's wording (a status-0 failure) instead. Any request of `work` answered 401 ends the
-// session afterwards (whatever page or action sent it), unless that session is over already.
+// Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: every page load
+// (through start_page_load) and the task and agent actions start their worker so; the other actions, the login
+// and the update check still call start_worker themselves. When no thread can be started, or `work` throws,
+// `fail(app, text)` reports it with the user's wording (a status-0 failure) instead. Any request of `work`
+// answered 401 ends the session afterwards (whatever page or action sent it), unless that session is over already.
 template <typename Work, typename Apply, typename Fail>
 void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
   const WeakWindow weak(app);

@@ -1,4 +1,5 @@
-// The one entry that (re)loads a workspace page.
+// The one entry that (re)loads a workspace page, the page loaders behind it (one per slot), and the cockpit's task
+// shortcut.
 #pragma once
 
 #include <functional>

@@ -144,11 +144,6 @@ bool handle_unauthorized(App &app, int status) {
   return true;
 }
 
-void post_unauthorized(const WeakWindow &window, const ApiError &error) {
-  const int status = error.status;
-  post_to_ui(window, [status](App &app) { handle_unauthorized(app, status); });
-}
-
 void logout(App &app) {
   const bool removed = end_session_everywhere(app);
   app.set_access_code(QString());

@@ -1,4 +1,4 @@
-// The stored session after start-up, the end of a session (logout, HTTP 401) and the session files' folder.
+// The stored session after start-up, the end of a session (logout, HTTP 401) and the removal of "session.json".
 #pragma once
 
 #include <QString>
@@ -37,8 +37,6 @@ void apply_session_failed(App &app, const ApiError &error, const QString &user_t
 
 // True when `status` is 401: the session ends and the login screen says so.
 bool handle_unauthorized(App &app, int status);
-// For loaders whose request failed with 401: posts handle_unauthorized to the UI thread.
-void post_unauthorized(const WeakWindow &window, const ApiError &error);
 
 // Handler of the window callback "logout".
 void logout(App &app);

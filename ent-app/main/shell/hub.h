@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "ent-app/main/app/catalog.h"
+
 namespace vestria {
 
 class App;
@@ -16,8 +18,8 @@ enum NavKey : int { kNavUp = 0, kNavDown = 1, kNavEnter = 4, kNavEscape = 5 };
 // The hub's five window properties, as plain values.
 struct HubState {
   QString nav_query;               // exactly as typed
-  std::vector<bool> nav_visible;   // one flag per catalogue row; normally 35
-  int nav_match_count = 35;
+  std::vector<bool> nav_visible;   // one flag per catalogue row
+  int nav_match_count = kNavEntryCount;
   bool hub_expanded = false;
   int hub_highlight = -1;          // catalogue row, -1 = none
 

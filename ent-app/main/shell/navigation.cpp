@@ -9,24 +9,9 @@
 #include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/shell/hub.h"
 
 namespace vestria {
-namespace {
-
-// Back to the state of an empty search: every entry visible, nothing highlighted, hub folded.
-void reset_hub(App &app) {
-  const int count = static_cast<int>(kNavEntries.size());
-  app.set_nav_query(QString());
-  QVariantList visible;
-  visible.reserve(count);
-  for (int i = 0; i < count; ++i) visible.append(true);
-  app.set_nav_visible(visible);
-  app.set_nav_match_count(count);
-  app.set_hub_expanded(false);
-  app.set_hub_highlight(-1);
-}
-
-} // namespace
 
 int page_index_for_entry(const QString &entry_id) {
   const QByteArray utf8 = entry_id.toUtf8();
@@ -36,7 +21,7 @@ int page_index_for_entry(const QString &entry_id) {
 
 void navigate_to_page(App &app, QString entry_id) {
   const int page = page_index_for_entry(entry_id);
-  reset_hub(app);
+  apply_hub_state(app, hub_initial_state());
   if (page < 0) return;
   app.set_page_index(page);
   refresh_page(app, page);

@@ -19,29 +19,14 @@
 #include "platform/file_io.h"
 #include "platform/url_opener.h"
 #include "portal/launch/portal_launch.h"
+#include "portal/launch/portal_theme.h"
 
 namespace fs = std::filesystem;
 
 namespace vestria {
-namespace {
-
-constexpr const char *kThemeFile = "portal-theme.json";
-
-std::array<PortalThemeEntry, kPortalThemeCount> build_table() {
-  std::array<PortalThemeEntry, kPortalThemeCount> t{};
-  for (int i = 0; i < kPortalThemeCount; ++i) t[i] = {kPortalThemes[i].id, kPortalThemes[i].name};
-  return t;
-}
-
-} // namespace
-
-const std::array<PortalThemeEntry, kPortalThemeCount> &portal_theme_table() {
-  static const auto table = build_table();
-  return table;
-}
 
 std::optional<int> portal_theme_position(std::string_view id) {
-  const auto &t = portal_theme_table();
+  const auto &t = portal::portal_theme_table();
   for (int i = 0; i < kPortalThemeCount; ++i)
     if (t[i].id == id) return i;
   return std::nullopt;
@@ -53,18 +38,10 @@ std::string portal_theme_file_text(std::string_view id) {
   return j.dump(2);
 }
 
-std::optional<std::string> parse_portal_theme(std::string_view text) { return json_text_string_member(text, "theme"); }
-
-std::optional<std::string> read_portal_theme(const fs::path &config_dir) {
-  const auto text = platform::read_file(config_dir / kThemeFile);
-  if (!text) return std::nullopt;
-  return parse_portal_theme(*text);
-}
-
-std::optional<std::string> read_portal_theme() { return read_portal_theme(app_config_dir()); }
+std::optional<std::string> read_portal_theme() { return portal::read_stored_theme(app_config_dir()); }
 
 std::string current_portal_theme(const fs::path &config_dir) {
-  const auto stored = read_portal_theme(config_dir);
+  const auto stored = portal::read_stored_theme(config_dir);
   if (stored && portal_theme_position(*stored)) return *stored;
   return std::string(kDefaultPortalTheme);
 }
@@ -73,7 +50,7 @@ std::string current_portal_theme() { return current_portal_theme(app_config_dir(
 
 bool save_portal_theme(const fs::path &config_dir, std::string_view id) {
   if (!platform::ensure_dir(config_dir)) return false;
-  return platform::write_file_atomic(config_dir / kThemeFile, portal_theme_file_text(id));
+  return platform::write_file_atomic(config_dir / portal::kThemeFileName, portal_theme_file_text(id));
 }
 
 bool save_portal_theme(std::string_view id) { return save_portal_theme(app_config_dir(), id); }
@@ -187,7 +164,7 @@ void open_portal_path(App &, const QString &page_path) {
 
 void choose_portal_theme(App &app, int index) {
   index = std::clamp(index, 0, kPortalThemeCount - 1);
-  const std::string_view id = portal_theme_table()[index].id;
+  const std::string_view id = portal::portal_theme_table()[static_cast<std::size_t>(index)].id;
   app.set_portal_theme_index(index);
   report_prefs_saved(app, save_portal_theme(id));
   open_portal(QStringLiteral("/enterprise/"), to_qstring(id));

@@ -19,22 +19,15 @@ namespace vestria {
 
 class App;
 
-struct PortalThemeEntry {
-  std::string_view id;
-  std::string_view name;
-};
-
-// The ten embedded-web themes in the order of the settings page's cards; index 0 is the default.
-const std::array<PortalThemeEntry, kPortalThemeCount> &portal_theme_table();
+// The ten embedded-web themes are the first ten of portal::portal_theme_table(), in the order of the settings
+// page's cards; index 0 is the default.
 inline constexpr std::string_view kDefaultPortalTheme = "flight-white";
-// Position of `id` in the table (exact match: case counts, no trimming).
+// Position of `id` among the ten (exact match: case counts, no trimming).
 std::optional<int> portal_theme_position(std::string_view id);
 
 // "portal-theme.json": {"theme": id}, two-space indent, no final line break.
 std::string portal_theme_file_text(std::string_view id);
-// The stored string, verbatim; none for a missing, unreadable or malformed file or a non-string theme.
-std::optional<std::string> parse_portal_theme(std::string_view text);
-std::optional<std::string> read_portal_theme(const std::filesystem::path &config_dir);
+// The stored string, verbatim (portal::read_stored_theme of app_config_dir).
 std::optional<std::string> read_portal_theme();
 // The stored theme when it is one of the ten ids, else the default. Reads the file on every call.
 std::string current_portal_theme(const std::filesystem::path &config_dir);

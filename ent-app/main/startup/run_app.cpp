@@ -31,6 +31,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/catalog.h"
+#include "ent-app/main/shell/hub.h"
 #include "ent-app/main/shell/portal_handover.h"
 #include "ent-app/main/shell/update.h"
 #include "ent-app/main/app/prefs.h"
@@ -90,10 +91,7 @@ void apply_start_values(App &app) {
   app.set_skin_index(prefs.skin_index);
   app.set_motion_enabled(prefs.motion);
   apply_stored_portal_theme(app);
-  QVariantList visible;
-  for (int i = 0; i < kNavEntryCount; ++i) visible.append(true);
-  app.set_nav_visible(visible);
-  app.set_nav_match_count(kNavEntryCount);
+  apply_hub_state(app, hub_initial_state());
   std::error_code ec;
   app.set_guide_visible(!std::filesystem::exists(app_config_dir() / "guide-190.seen", ec));
 }

@@ -1,3 +1,4 @@
+// Start-up of vestria-ent: the window, its start values and handlers, and the event loop.
 #pragma once
 
 class QQuickWindow;
@@ -10,7 +11,8 @@ int run_app(int argc, char **argv);
 // The window's default text style: "Microsoft YaHei" first, Noto Sans CJK as the fallback, 13 px.
 void apply_window_font();
 
-// Writes the start values into the window (before the root component loads, so no login screen flashes up).
+// Before the root component loads (so no login screen flashes up): the window's start values (splash screen,
+// demo access code, preferences, portal theme, navigation, guide) and a handler on each of its callbacks.
 void apply_start_values(class App &app);
 
 // A screen change is drawn before anything that follows it on the UI thread: the splash giving way to the

@@ -24,7 +24,8 @@
 namespace vestria {
 namespace {
 
-QString text_of(QQuickItem *item) { return item == nullptr ? QStringLiteral("<none>") : item->property("text").toString(); }
+using test::click;
+using test::text_of;
 
 void type_text(QWindow *window, const char *ascii) {
   for (const char *c = ascii; *c != '\0'; ++c) QTest::keyClick(window, *c);
@@ -305,10 +306,6 @@ class AgentsWindow : public test::AgentsPlatform {
       if (QQuickItem *hit = find_text_in(child, name, text)) return hit;
     }
     return nullptr;
-  }
-  void click(QQuickItem *item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window_, Qt::LeftButton, {}, centre_of(item));
   }
   void shot(const char *name) { test::save_shot(window_, name); }
 

@@ -145,8 +145,8 @@ TEST(DemoView, SampleRowsCountersAndNotice) {
 TEST(DemoView, FirstRowTakesTheFirstDutyAgent) {
   test::LoaderSpy spy;
   App &app = test::fresh_app();
-  app.set_duty_agents(to_variant_list(std::vector<DutyAgent>{{"ENT-07", "数据中心", "数", "数据分析师", "已上线"},
-                                                            {"ENT-01", "销售部", "销", "销售助理", "已上线"}}));
+  app.set_duty_agents(std::vector<DutyAgent>{{"ENT-07", "数据中心", "数", "数据分析师", "已上线"},
+                                             {"ENT-01", "销售部", "销", "销售助理", "已上线"}});
   fill_demo_view(app);
   const QVariantMap first = app.recent_runs().front().toMap();
   EXPECT_EQ(first.value("agent").toString(), "数据分析师 · 示例");

@@ -70,9 +70,7 @@ class CockpitPageTest : public ::testing::Test {
     return hits.size() == 1 ? hits.front() : nullptr;
   }
   void click(QQuickItem *item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    test::click(item);
     QCoreApplication::processEvents();
   }
   QQuickItem *button(const QString &label) {

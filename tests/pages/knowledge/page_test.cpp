@@ -10,6 +10,8 @@
 namespace vestria {
 namespace {
 
+using test::click;
+
 QVariantMap doc(const QString &title, const QString &filename = "a.pdf", const QString &created = "03-14T09:30") {
   return {{"chunks", "12 段"}, {"created", created}, {"filename", filename}, {"size", "1024 B"}, {"title", title}};
 }
@@ -34,11 +36,6 @@ class KbPageTest : public ::testing::Test {
   bool shown(const char *name) {
     QQuickItem *i = find(name);
     return i != nullptr && i->isVisible();
-  }
-  void click(QQuickItem *item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(page_->window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
   }
   std::unique_ptr<test::QmlItem> page_;
 };

@@ -37,10 +37,7 @@ class RecordPagesWindow : public test::PlatformTest {
     QCoreApplication::processEvents();
     return test::find_item(window_->contentItem(), QString::fromUtf8(name));
   }
-  QString text_of(const char *name) {
-    QQuickItem *i = find(name);
-    return i == nullptr ? QStringLiteral("<missing>") : i->property("text").toString();
-  }
+  QString text_of(const char *name) { return test::text_of(find(name)); }
 
   // Shows page `index` the way navigation does and waits for `done`.
   bool show_page(App &app, int index, const std::function<bool()> &done) {

@@ -17,10 +17,7 @@ QVariantMap agent(const QString &rank, const QString &name) {
   return {{"rank", rank}, {"name", name}, {"tasks", "12"}, {"useful_rate", "0.875"}, {"latency", "640 ms"}};
 }
 
-QString text_of(const test::QmlItem &page, const char *name) {
-  QQuickItem *item = page.find(name);
-  return item != nullptr ? item->property("text").toString() : QStringLiteral("<missing>");
-}
+QString text_of(const test::QmlItem &page, const char *name) { return test::text_of(page.find(name)); }
 
 TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
   test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));

@@ -71,8 +71,7 @@ class ResultView : public ::testing::Test {
     QQuickItem *item = find(name);
     EXPECT_NE(item, nullptr) << name;
     if (item == nullptr) return {};
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(qml_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    test::click(item);
     settle();
     return qml_->get("calls").toStringList();
   }
@@ -274,10 +273,8 @@ Rectangle {
 struct ResultOnWindow {
   test::QmlItem qml{QString::fromUtf8(kResultOnWindow), true, QSize(1100, 420)};
   void click(const char *name) {
-    QQuickItem *item = qml.find(name);
-    ASSERT_NE(item, nullptr) << name;
-    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(qml.window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    SCOPED_TRACE(name);
+    test::click(qml.find(name));
   }
   QString status() { return qml.find("resultStatus")->property("text").toString(); }
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/pages/settings/settings.h"
 
 namespace vestria {
@@ -168,7 +169,7 @@ TEST(SettingsBuilder, CountAndFlagReadingRules) {
 }
 
 TEST(SettingsBuilder, RowMapsCarryTheFieldNames) {
-  const QVariantList list = to_variant_list({{"产品", "hint", "值"}});
+  const QVariantList list = rows_of(std::vector<SettingsItem>{{"产品", "hint", "值"}})->to_list();
   ASSERT_EQ(list.size(), 1);
   const QVariantMap m = list[0].toMap();
   EXPECT_EQ(m.value("label").toString(), QStringLiteral("产品"));

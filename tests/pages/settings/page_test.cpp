@@ -80,8 +80,7 @@ class SettingsWindow : public ::testing::Test {
   void click(QQuickItem *item) {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(in_view(item)) << item->objectName().toStdString();
-    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    test::click(item);
     settle();
   }
   void wheel(QQuickItem *over, QPoint delta) {

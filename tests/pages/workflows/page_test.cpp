@@ -22,23 +22,12 @@
 namespace vestria {
 namespace {
 
-QList<QQuickItem *> visible_items(QQuickItem *root, const QString &name) {
-  QCoreApplication::processEvents();
-  QList<QQuickItem *> items, hits;
-  if (root == nullptr) return hits;
-  test::collect_items(root, items);
-  for (QQuickItem *i : items) {
-    if (i->objectName() == name && i->isVisible()) hits.append(i);
-  }
-  return hits;
-}
+using test::text_of;
+using test::visible_items;
 
-QString text_of(QQuickItem *item) { return item == nullptr ? QString("<none>") : item->property("text").toString(); }
-
-void click(QQuickWindow *window, QQuickItem *item) {
-  ASSERT_NE(item, nullptr);
-  const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, c.toPoint());
+// A click and the events it posts.
+void click(QQuickItem *item) {
+  test::click(item);
   QCoreApplication::processEvents();
 }
 
@@ -107,9 +96,9 @@ TEST_F(WorkflowsPageTest, FlowsAndApprovals) {
   EXPECT_EQ(buttons[0]->height(), 28);
   EXPECT_EQ(buttons[0]->y(), 8);
   EXPECT_EQ(buttons[0]->x() + buttons[0]->width(), buttons[0]->parentItem()->width() - 8);
-  click(page_->window(), buttons[0]);
-  click(page_->window(), buttons[0]);
-  click(page_->window(), buttons[1]);
+  click(buttons[0]);
+  click(buttons[0]);
+  click(buttons[1]);
   ASSERT_EQ(actions.count(), 3);
   EXPECT_EQ(actions[0][0].toString(), "approve:t1|r1|w1");
   EXPECT_EQ(actions[1][0].toString(), "approve:t1|r1|w1");
@@ -122,7 +111,7 @@ TEST_F(WorkflowsPageTest, FlowsAndApprovals) {
   QQuickItem *refresh = one("approvalsRefreshButton");
   ASSERT_NE(refresh, nullptr);
   EXPECT_EQ(refresh->height(), 24);
-  click(page_->window(), refresh);
+  click(refresh);
   ASSERT_EQ(reloads.count(), 1);
   EXPECT_EQ(reloads[0][0].toInt(), 2);
 }
@@ -165,7 +154,7 @@ TEST_F(WorkflowsPageTest, RunIdInputAndResult) {
 
   QSignalSpy queries(page_->item(), SIGNAL(query_run(QString)));
   QSignalSpy edits(page_->item(), SIGNAL(ignore_text(QString)));
-  click(page_->window(), one("runQueryButton"));
+  click(one("runQueryButton"));
   ASSERT_EQ(queries.count(), 1);
   EXPECT_EQ(queries[0][0].toString(), "run_seed_wait01");
 
@@ -173,7 +162,7 @@ TEST_F(WorkflowsPageTest, RunIdInputAndResult) {
   QQuickItem *box = one("runIdBox");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(QQmlProperty::read(box, "border.color").value<QColor>(), QColor("#292621"));
-  click(page_->window(), input);
+  click(input);
   EXPECT_EQ(QQmlProperty::read(box, "border.color").value<QColor>(), QColor("#8A6F3D"));
   QTest::keyClick(page_->window(), Qt::Key_End);
   type(page_->window(), "x");
@@ -214,7 +203,7 @@ TEST_F(WorkflowsPageTest, RunIdInputAndResult) {
   EXPECT_EQ(one("runResultView"), nullptr);
 
   // A click on the page's background takes the focus away.
-  click(page_->window(), one("workflowStatusLine"));
+  click(one("workflowStatusLine"));
   EXPECT_EQ(QQmlProperty::read(box, "border.color").value<QColor>(), QColor("#292621"));
 }
 
@@ -385,13 +374,13 @@ TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
 
   QQuickItem *page = root.find("workflowsPage");
   ASSERT_NE(page, nullptr);
-  click(root.window(), visible_items(page, "approveButton").front());
+  click(visible_items(page, "approveButton").front());
   ASSERT_EQ(actions.size(), 1);
   EXPECT_EQ(actions[0], "approve:wft-301|run-20260307-0902|wfr-88");
 
   QQuickItem *input = visible_items(page, "runIdInput").value(0);
   ASSERT_NE(input, nullptr);
-  click(root.window(), input);
+  click(input);
   type(root.window(), "wfr-86");
   QTest::keyClick(root.window(), Qt::Key_Return);
   ASSERT_TRUE(test::wait_until([&] { return app.run_query_status().startsWith("GET"); }));
@@ -431,7 +420,7 @@ TEST(WorkflowsWindow, RowRefusalsAndAFailedPendingListAreSaidOnThePage) {
 
   // A real approval first: its notice is green.
   app.set_workflow_status(QString());
-  click(root.window(), visible_items(page, "approveButton").front());
+  click(visible_items(page, "approveButton").front());
   ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("工作流引擎"); }));
   QQuickItem *notice = visible_items(page, "approvalNotice").value(0);
   ASSERT_NE(notice, nullptr);
@@ -454,7 +443,7 @@ TEST(WorkflowsWindow, RowRefusalsAndAFailedPendingListAreSaidOnThePage) {
     platform.clear_requests();
     const auto buttons = visible_items(page, "approveButton");
     ASSERT_EQ(buttons.size(), 1);
-    click(root.window(), buttons.front());
+    click(buttons.front());
     notice = visible_items(page, "approvalNotice").value(0);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(text_of(notice), c.shown);

@@ -75,10 +75,6 @@ QVariantMap FormFieldRow::to_variant() const {
       .add(QStringLiteral("required"), required);
 }
 
-QVariantList to_variant_list(const std::vector<AgentRow> &rows) { return to_row_list(rows); }
-QVariantList to_variant_list(const std::vector<TaskTemplateRow> &rows) { return to_row_list(rows); }
-QVariantList to_variant_list(const std::vector<FormFieldRow> &rows) { return to_row_list(rows); }
-
 AgentSummary agent_summary_from(const json &element) {
   AgentSummary a;
   a.id = json_string(element, "id");

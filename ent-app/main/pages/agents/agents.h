@@ -63,10 +63,6 @@ std::string completed_label(const TemplateInput &input);
 // The form rows of a template: its first five inputs, in order.
 std::vector<FormFieldRow> form_rows_for(const TaskTemplate &tpl);
 
-QVariantList to_variant_list(const std::vector<AgentRow> &rows);
-QVariantList to_variant_list(const std::vector<TaskTemplateRow> &rows);
-QVariantList to_variant_list(const std::vector<FormFieldRow> &rows);
-
 // Request paths; every id is one encoded path segment.
 std::string agent_tasks_path(std::string_view agent_id);
 

@@ -69,10 +69,6 @@ QVariantMap DutyAgent::to_variant() const {
       .line(QStringLiteral("status_label"), status_label);
 }
 
-QVariantList to_variant_list(const std::vector<TaskRunRow> &rows) { return to_row_list(rows); }
-
-QVariantList to_variant_list(const std::vector<DutyAgent> &rows) { return to_row_list(rows); }
-
 TaskRunRow run_row_from(const json &run) {
   TaskRunRow row;
   row.agent = text_of(run, "agent_name");

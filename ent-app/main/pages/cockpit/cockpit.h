@@ -103,9 +103,6 @@ CockpitTexts cockpit_texts(const CockpitSnapshot &snapshot);
 QString cockpit_display_host();
 QString cockpit_error_source(const std::string &failure_text);
 
-QVariantList to_variant_list(const std::vector<TaskRunRow> &rows);
-QVariantList to_variant_list(const std::vector<DutyAgent> &rows);
-
 // UI thread: the window updates of one load.
 void apply_cockpit_snapshot(App &app, const CockpitSnapshot &snapshot);
 void apply_cockpit_error(App &app, const std::string &failure_text);

@@ -42,9 +42,6 @@ QVariantMap KbHitRow::to_variant() const {
       .line(QStringLiteral("title"), title);
 }
 
-QVariantList to_variant_list(const std::vector<KbDocRow> &rows) { return to_row_list(rows); }
-QVariantList to_variant_list(const std::vector<KbHitRow> &rows) { return to_row_list(rows); }
-
 bool kb_query_searches(const std::string &query) { return !to_qstring(query).trimmed().isEmpty(); }
 
 nlohmann::ordered_json kb_search_body(const std::string &query) {

@@ -30,9 +30,6 @@ struct KbHitRow {
   QVariantMap to_variant() const;
 };
 
-QVariantList to_variant_list(const std::vector<KbDocRow> &rows);
-QVariantList to_variant_list(const std::vector<KbHitRow> &rows);
-
 inline constexpr int kKbTopK = 8;
 
 // A query searches when something other than white space (Unicode, U+3000 included) remains after trimming.

@@ -58,8 +58,6 @@ QVariantMap SettingsItem::to_variant() const {
       .line(QStringLiteral("value"), value);
 }
 
-QVariantList to_variant_list(const std::vector<SettingsItem> &rows) { return to_row_list(rows); }
-
 std::vector<SettingsItem> settings_rows(const std::optional<Session> &session, const std::string &base_url,
                                         const std::filesystem::path &config_dir) {
   std::vector<SettingsItem> rows = {

@@ -48,8 +48,6 @@ std::vector<SettingsItem> settings_rows(const std::optional<Session> &session, c
 // Rows and the three lines of one health answer (or its failure).
 SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesystem::path &config_dir);
 
-QVariantList to_variant_list(const std::vector<SettingsItem> &rows);
-
 // Worker: the health request, then copies of the session and the base URL. Never throws.
 SettingsInputs fetch_settings_inputs();
 SettingsInfo load_settings_info();

@@ -1,7 +1,7 @@
 // The task road behind the run form: the run request and its result, the meta line and mode badge of a run,
 // the run's artifacts, the retry of a failed cockpit row and the load of the tenant's latest run.
 // The retry acts on the cockpit's rows (TaskRunRow, the demo view's sample rows) and answers in the cockpit's
-// notice: that button belongs to both, so this folder includes the cockpit's headers and no other page's.
+// notice: that button belongs to both, so this folder includes pages/cockpit/ and no other page.
 #pragma once
 
 #include <QColor>

@@ -16,6 +16,4 @@ QVariantMap PendingApproval::to_variant() const {
       .add(QStringLiteral("workflow_run_id"), workflow_run_id);
 }
 
-QVariantList to_variant_list(const std::vector<PendingApproval> &rows) { return to_row_list(rows); }
-
 } // namespace vestria

@@ -19,6 +19,4 @@ struct PendingApproval {
   QVariantMap to_variant() const;
 };
 
-QVariantList to_variant_list(const std::vector<PendingApproval> &rows);
-
 } // namespace vestria

@@ -16,7 +16,8 @@
 namespace vestria {
 namespace {
 
-// An empty id, "." or ".." names no run (the transport would squash the dots into another endpoint).
+// An empty id, "." or ".." names no run, so none is asked for: path_segment sends the dots as "%2E", which a
+// server that decodes before it routes would still take for a dot segment, i.e. another endpoint.
 bool run_id_usable(std::string_view id) { return !id.empty() && id != "." && id != ".."; }
 
 

@@ -72,8 +72,6 @@ QVariantMap WorkflowRow::to_variant() const {
       .line(QStringLiteral("tag"), tag);
 }
 
-QVariantList to_variant_list(const std::vector<WorkflowRow> &rows) { return to_row_list(rows); }
-
 std::string workflow_steps_text(const json &flow) {
   std::string list;
   std::int64_t count = 0;

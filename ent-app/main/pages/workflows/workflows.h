@@ -25,7 +25,6 @@ struct WorkflowRow {
   bool operator==(const WorkflowRow &) const = default;
   QVariantMap to_variant() const;
 };
-QVariantList to_variant_list(const std::vector<WorkflowRow> &rows);
 
 struct WorkflowsSnapshot {
   std::vector<WorkflowRow> flows;
