@@ -115,6 +115,7 @@ Item {
                 }
 
                 Loader {
+                    id: decisionsEmptySlot
                     objectName: "decisionsEmptySlot"
                     active: page.ledger_empty
                     visible: active
@@ -124,7 +125,13 @@ Item {
                     Layout.maximumHeight: 54
                     sourceComponent: EmptyState {
                         objectName: "decisionsEmpty"
-                        text: page.decisions_failure !== "" ? page.decisions_failure : "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
+                    }
+                    // Set from here: the component cannot reach the page.
+                    Binding {
+                        target: decisionsEmptySlot.item
+                        when: decisionsEmptySlot.item !== null
+                        property: "text"
+                        value: page.decisions_failure !== "" ? page.decisions_failure : "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
                     }
                 }
 
