@@ -103,4 +103,9 @@ double json_number(const json &obj, std::string_view key, double fallback) {
   return m != nullptr && m->is_number() ? m->get<double>() : fallback;
 }
 
+bool json_not_number(const json &obj, std::string_view key) {
+  const json *m = json_member(obj, key);
+  return m != nullptr && !m->is_number();
+}
+
 } // namespace vestria

@@ -37,5 +37,8 @@ bool json_bool(const nlohmann::json &obj, std::string_view key, bool fallback = 
 std::int64_t json_i64(const nlohmann::json &obj, std::string_view key, std::int64_t fallback = 0);
 // Any JSON number as double (integers included); otherwise the fallback.
 double json_number(const nlohmann::json &obj, std::string_view key, double fallback = 0.0);
+// The member `key` is there with a value that is no number ("164", null, an object): its figure is unknown,
+// where a missing member reads as the fallback.
+bool json_not_number(const nlohmann::json &obj, std::string_view key);
 
 } // namespace vestria

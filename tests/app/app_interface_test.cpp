@@ -50,6 +50,7 @@ const std::vector<PropertyRow> &property_table() {
       {"email_login_visible", "bool", QVariant(false)},
       {"page_loading", "bool", QVariant(false)},
       {"cockpit_source", "QString", QVariant(QStringLiteral("正在读取企业端接口…"))},
+      {"cockpit_failure", "QString", QVariant(QString())},
       {"kpi_agents", "QString", QVariant(QStringLiteral("—"))},
       {"kpi_agents_note", "QString", QVariant(QString())},
       {"kpi_cost", "QString", QVariant(QStringLiteral("—"))},
@@ -85,6 +86,7 @@ const std::vector<PropertyRow> &property_table() {
       {"form_value_4", "QString", QVariant(QString())},
       {"run_status", "QString", QVariant(QString())},
       {"agents_list_error", "QString", QVariant(QString())},
+      {"agents_status", "QString", QVariant(QStringLiteral("正在读取 /api/ent/agents …"))},
       {"task_running", "bool", QVariant(false)},
       {"result_title", "QString", QVariant(QString())},
       {"result_meta", "QString", QVariant(QString())},
@@ -95,6 +97,9 @@ const std::vector<PropertyRow> &property_table() {
       {"result_more_expanded", "bool", QVariant(false)},
       {"result_awaiting_approval", "bool", QVariant(false)},
       {"approval_status", "QString", QVariant(QString())},
+      {"approval_passed", "bool", QVariant(false)},
+      {"approval_failed", "bool", QVariant(false)},
+      {"approvals_failure", "QString", QVariant(QString())},
       {"workflow_rows", "vestria::RowList*", QVariant(QVariantList())},
       {"workflow_status", "QString", QVariant(QString())},
       {"pending_approvals", "vestria::RowList*", QVariant(QVariantList())},
@@ -107,6 +112,7 @@ const std::vector<PropertyRow> &property_table() {
       {"kb_query", "QString", QVariant(QString())},
       {"kb_health_scans", "vestria::RowList*", QVariant(QVariantList())},
       {"kb_health_status", "QString", QVariant(QString())},
+      {"kb_health_failure", "QString", QVariant(QString())},
       {"decision_entries", "vestria::RowList*", QVariant(QVariantList())},
       {"decision_pending_approvals", "vestria::RowList*", QVariant(QVariantList())},
       {"decisions_status", "QString", QVariant(QString())},
@@ -114,6 +120,7 @@ const std::vector<PropertyRow> &property_table() {
       {"decisions_pending", "QString", QVariant(QStringLiteral("0"))},
       {"decisions_reviewed", "QString", QVariant(QStringLiteral("0"))},
       {"decisions_overdue", "QString", QVariant(QStringLiteral("0"))},
+      {"decisions_failure", "QString", QVariant(QString())},
       {"perf_tasks", "QString", QVariant(QStringLiteral("—"))},
       {"perf_task_runs", "QString", QVariant(QStringLiteral("—"))},
       {"perf_saved_hours", "QString", QVariant(QStringLiteral("—"))},
@@ -123,6 +130,7 @@ const std::vector<PropertyRow> &property_table() {
       {"perf_status", "QString", QVariant(QString())},
       {"perf_ranking", "vestria::RowList*", QVariant(QVariantList())},
       {"perf_ranking_error", "QString", QVariant(QString())},
+      {"perf_failure", "QString", QVariant(QString())},
       {"member_entries", "vestria::RowList*", QVariant(QVariantList())},
       {"org_stats", "vestria::RowList*", QVariant(QVariantList())},
       {"members_status", "QString", QVariant(QString())},
@@ -254,9 +262,10 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
     }
     ++checked;
   }
-  // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure and the three
-  // root-only texts.
-  EXPECT_EQ(checked, 117);
+  // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure, the three
+  // root-only texts, the pages' failure texts in place of their empty states, the agents list's loading text and
+  // the approval notice's two states.
+  EXPECT_EQ(checked, 125);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

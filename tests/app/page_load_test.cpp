@@ -104,6 +104,7 @@ TEST(PageLoad, TheStatusLineSaysThePageIsLoading) {
   };
   const Case cases[] = {
       {0, &App::cockpit_source, "正在读取企业端接口…"},
+      {1, &App::agents_status, "正在读取 /api/ent/agents …"},
       {2, &App::workflow_status, "正在读取 /api/ent/workflows …"},
       {3, &App::kb_status, "正在读取 /api/ent/kb/list …"},
       {4, &App::kb_health_status, "正在读取 /api/ent/kb/health/scans …"},

@@ -33,7 +33,7 @@ using nlohmann::json;
 
 // ---- the faults ----
 
-enum class Kind { Down, Slow, Answer, WrongTyped, Drop };
+enum class Kind { Down, Slow, Answer, WrongTyped, WrongTypedInRows, Drop };
 
 struct FaultCase {
   const char *name;
@@ -66,6 +66,7 @@ const std::vector<FaultCase> &fault_cases() {
       {"non_json_2xx", Kind::Answer, 200, "<html>ok</html>", "text/html", {}, false, "网络不可用：响应不是 JSON"},
       {"top_level_array", Kind::Answer, 200, R"([{"id":"x","name":"虚构","run_id":"run-x"}])", {}, {}, false, {}},
       {"wrong_typed_members", Kind::WrongTyped, 200, {}, {}, {}, false, {}},
+      {"wrong_typed_in_rows", Kind::WrongTypedInRows, 200, {}, {}, {}, false, {}},
       {"body_10mib_plus_1", Kind::Answer, 200, {}, {}, kBound + 1, false, kTooLong},
       {"dropped_mid_body", Kind::Drop, 200, "{\"pad\":\"" + std::string(64 * 1024, 'x') + "\"}", {}, {}, false,
        "网络不可用：读取响应失败："},
@@ -87,6 +88,37 @@ json wrong_typed(const json &answer) {
     else out[key] = "x";
   }
   return out;
+}
+
+// Every element of every array keeps its place and, when an object, its members with values of another type:
+// a text where a number is, an object where a text is, a text where a truth value is. Objects outside arrays
+// get the same. Other answers unchanged.
+json wrong_typed_in_rows(const json &answer) {
+  if (answer.is_array()) {
+    json out = json::array();
+    for (const json &e : answer) out.push_back(e.is_object() || e.is_array() ? wrong_typed_in_rows(e) : e);
+    return out;
+  }
+  if (!answer.is_object()) return answer;
+  json out = json::object();
+  for (const auto &[key, value] : answer.items()) {
+    if (value.is_string()) out[key] = json{{"text", value}};
+    else if (value.is_number()) out[key] = value.dump();
+    else if (value.is_boolean()) out[key] = "x";
+    else if (value.is_array() || value.is_object()) out[key] = wrong_typed_in_rows(value);
+    else out[key] = value;
+  }
+  return out;
+}
+
+// The texts of a row map that a page shows; an object shown as its JSON text is invented.
+bool shows_json_text(const QVariantList &rows) {
+  for (const QVariant &row : rows) {
+    for (const QVariant &v : row.toMap()) {
+      if (v.typeId() == QMetaType::QString && v.toString().contains('{')) return true;
+    }
+  }
+  return false;
 }
 
 // The text a page shows while its load waits or runs.
@@ -118,6 +150,10 @@ struct Target {
   std::function<bool(const App &)> busy = [](const App &a) { return a.page_loading(); };
   // Figures the page shows beside its rows; for an answer that holds no data each must read "—".
   std::function<QStringList(const App &)> figures = nullptr;
+  // Rows beside the page's own list (the cockpit's duty roster): none may come of an answer without data.
+  std::function<QVariantList(const App &)> side_rows = nullptr;
+  // For wrong-typed members inside rows: the figures of the rows (costs, counts) that must read "—".
+  std::function<QStringList(const App &)> row_figures = nullptr;
   bool ends_session = false;  // 401 returns to the login screen
   int screen = 1;             // where the user is when it starts
   // Set up what the start needs (a chosen agent, a current run); may name routes known only then.
@@ -170,10 +206,24 @@ std::vector<Target> targets() {
   t.back().figures = [](const App &a) {
     return QStringList{a.kpi_hours(), a.kpi_cost(), a.kpi_output(), a.kpi_pending()};
   };
-  t.push_back({"agents", {{"GET", "/api/ent/agents"}}, page(1), [](const App &a) { return a.run_status(); },
-               "接口不可用：", ROWS(agents)});
+  t.back().side_rows = [](const App &a) { return a.duty_agents(); };
+  t.back().row_figures = [](const App &a) {
+    QStringList costs;
+    for (const QVariant &row : a.recent_runs()) {
+      const QString cost = row.toMap().value("cost").toString();
+      if (cost != "待拍板") costs.append(cost);
+    }
+    return costs;
+  };
+  // The list's own text: its failure, or its loading text until the load has ended.
+  const auto agents_list_text = [](const App &a) {
+    return a.agents_list_error().isEmpty() ? a.agents_status() : a.agents_list_error();
+  };
+  t.push_back({"agents", {{"GET", "/api/ent/agents"}}, page(1), agents_list_text, "接口不可用：", ROWS(agents)});
   t.back().ends_session = true;
-  t.push_back({"templates", {}, [](App &a) { a.select_agent(0); }, [](const App &a) { return a.run_status(); },
+  // An answer without the list is no empty catalogue.
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有岗位列表（agents）"}};
+  t.push_back({"templates", {}, [](App &a) { a.select_agent(0); }, [](const App &a) { return a.agents_list_error(); },
                "接口不可用：", ROWS(task_templates)});
   t.back().prepare = [](App &app, Target &self) {
     app.refresh_current_page(1);
@@ -212,8 +262,20 @@ std::vector<Target> targets() {
                [](const App &a) { return a.kb_health_status(); }, "接口不可用：", ROWS(kb_health_scans)});
   t.push_back({"performance", {{"GET", "/api/ent/agents/performance"}, {"GET", "/api/ent/agents/ranking"}}, page(5),
                [](const App &a) { return a.perf_status(); }, "接口不可用：", ROWS(perf_ranking)});
+  t.back().row_figures = [](const App &a) {
+    QStringList out{a.perf_tasks(), a.perf_task_runs(), a.perf_saved_hours(), a.perf_llm_cost(),
+                    a.perf_avg_latency(), a.perf_useful_rate()};
+    for (const QVariant &row : a.perf_ranking()) {
+      const QVariantMap m = row.toMap();
+      out << m.value("tasks").toString() << m.value("latency").toString() << m.value("useful_rate").toString();
+    }
+    return out;
+  };
   t.push_back({"decisions", {{"GET", "/api/ent/decisions"}, {"GET", "/api/ent/decisions/pending-approvals"}},
                page(6), [](const App &a) { return a.decisions_status(); }, "接口不可用：", ROWS(decision_entries)});
+  t.back().row_figures = [](const App &a) {
+    return QStringList{a.decisions_total(), a.decisions_pending(), a.decisions_reviewed(), a.decisions_overdue()};
+  };
   t.push_back({"solutions", {{"GET", "/api/ent/solutions/"}, {"GET", "/api/ent/solutions/categories"}}, page(7),
                [](const App &a) { return a.solutions_status(); }, "接口不可用：", ROWS(solution_entries)});
   t.push_back({"members", {{"GET", "/api/ent/members"}, {"GET", "/api/ent/org/overview"}}, page(8),
@@ -364,6 +426,8 @@ class FaultMatrix : public test::PlatformTest, public ::testing::WithParamInterf
       if (c.kind == Kind::Drop) f.drop_after = 1000;
       if (c.kind == Kind::WrongTyped)
         f.body = route.method == "GET" ? wrong_typed(real_answer(route)).dump() : target.wrong_typed_post;
+      if (c.kind == Kind::WrongTypedInRows)
+        f.body = route.method == "GET" ? wrong_typed_in_rows(real_answer(route)).dump() : target.wrong_typed_post;
       platform_->set_fault(f);
       if (!data) break;
     }
@@ -409,7 +473,10 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     }
 
     const QString text = target.text(app);
-    const auto special = target.wording.find(c.name);
+    const bool in_rows = c.kind == Kind::WrongTypedInRows;
+    // Wrong types inside rows read as wrong types do, unless the page words them its own way.
+    auto special = target.wording.find(c.name);
+    if (in_rows && special == target.wording.end()) special = target.wording.find("wrong_typed_members");
     const std::string expected =
         special != target.wording.end() ? special->second : (c.wording.empty() ? "" : target.prefix + c.wording);
     // A page that ends its load says so: neither its loading text nor the cockpit's flag stays.
@@ -431,7 +498,10 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
 
     if (target.rows) {
       const QVariantList rows = target.rows(app);
-      if (data && !target.synchronous) {
+      if (in_rows) {
+        // Rows may come of the objects; none shows an object as text.
+        EXPECT_FALSE(shows_json_text(rows)) << "an object shown as text";
+      } else if (data && !target.synchronous) {
         // The load succeeded: the earlier rows went, and nothing of the answer made a row.
         const auto own = target.data_rows.find(c.name);
         EXPECT_EQ(rows.size(), own != target.data_rows.end() ? own->second : target.no_data_rows);
@@ -441,7 +511,21 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     }
     if (data && target.figures) {
       for (const QString &figure : target.figures(app)) EXPECT_EQ(figure, "—") << "invented figure";
-      EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
+      if (!in_rows) {
+        EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
+      }
+    }
+    if (data && target.side_rows) {
+      const QVariantList side = target.side_rows(app);
+      if (in_rows) {
+        EXPECT_FALSE(side.isEmpty()) << "the roster's objects made no rows";
+        EXPECT_FALSE(shows_json_text(side)) << "an object shown as text";
+      } else {
+        EXPECT_TRUE(side.isEmpty()) << side.size() << " roster rows of an answer without data";
+      }
+    }
+    if (in_rows && target.row_figures) {
+      for (const QString &figure : target.row_figures(app)) EXPECT_EQ(figure, "—") << "invented figure";
     }
     if (target.synchronous) {
       EXPECT_FALSE(app.update_banner_visible());
@@ -455,7 +539,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
         EXPECT_EQ(files[0], "周报.md");
         std::ifstream in(downloads_dir() / files[0], std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        const std::size_t expected_size = c.size ? *c.size : c.kind == Kind::WrongTyped ? bytes.size() : c.body.size();
+        const std::size_t expected_size = c.size ? *c.size : c.kind == Kind::WrongTyped || in_rows ? bytes.size() : c.body.size();
         EXPECT_EQ(bytes.size(), expected_size);
       } else {
         ASSERT_EQ(files, std::vector<std::string>{"周报.md"}) << "a partial or temporary file was left behind";

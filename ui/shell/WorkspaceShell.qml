@@ -178,6 +178,7 @@ Item {
                     cockpit_notice: App.cockpit_notice
                     recent_runs: App.recent_runs
                     cockpit_source: App.cockpit_source
+                    cockpit_failure: App.cockpit_failure
                     onGuide_try_task: App.guide_try_task()
                     onDismiss_guide: App.dismiss_guide()
                     onClose_guide: App.close_guide()
@@ -199,6 +200,7 @@ Item {
                     agents: App.agents
                     run_status: App.run_status
                     agents_list_error: App.agents_list_error
+                    agents_status: App.agents_status
                     agent_tasks_title: App.agent_tasks_title
                     agent_tasks_note: App.agent_tasks_note
                     task_templates: App.task_templates
@@ -243,6 +245,9 @@ Item {
                     workflow_status: App.workflow_status
                     pending_approvals: App.pending_approvals
                     approval_status: App.approval_status
+                    approval_passed: App.approval_passed
+                    approval_failed: App.approval_failed
+                    approvals_failure: App.approvals_failure
                     run_query_id: App.run_query_id
                     run_query_lines: App.run_query_lines
                     run_query_status: App.run_query_status
@@ -276,6 +281,7 @@ Item {
                     anchors.fill: pagePlace
                     kb_health_scans: App.kb_health_scans
                     kb_health_status: App.kb_health_status
+                    kb_health_failure: App.kb_health_failure
                     onRefresh_current_page: App.refresh_current_page(4)
                 }
             }
@@ -295,6 +301,7 @@ Item {
                     perf_status: App.perf_status
                     perf_ranking: App.perf_ranking
                     perf_ranking_error: App.perf_ranking_error
+                    perf_failure: App.perf_failure
                     onReload_page: App.reload_page(5)
                 }
             }
@@ -312,6 +319,7 @@ Item {
                     decisions_pending: App.decisions_pending
                     decisions_reviewed: App.decisions_reviewed
                     decisions_overdue: App.decisions_overdue
+                    decisions_failure: App.decisions_failure
                 }
             }
 

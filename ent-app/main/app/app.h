@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -100,6 +101,14 @@ class App : public QObject {
   // Width of the wide-window side art: width x 0.122 clamped to 320..420 from 2000 px on, else 0.
   Q_INVOKABLE static double side_art_width_for(double window_width);
 
+  // Loader slots with a load that showed the platform's answer in this session (page_load.h); not a window
+  // property: the pages read their *_failure texts.
+  bool page_answer_shown(int slot) const { return slot >= 0 && slot < 32 && (shown_pages_ >> slot & 1u) != 0; }
+  void set_page_answer_shown(int slot, bool shown) {
+    if (slot < 0 || slot >= 32) return;
+    shown_pages_ = shown ? shown_pages_ | (1u << slot) : shown_pages_ & ~(1u << slot);
+  }
+
   // The window: screen, page shown, sign-in state, header, banners and footer.
   VESTRIA_PROPERTY(int, screen, 0)
   VESTRIA_PROPERTY(int, page_index, 0)
@@ -143,6 +152,9 @@ class App : public QObject {
   // Page 0, cockpit: key figures, run counts, duty roster, recent runs, first-run guide.
   VESTRIA_PROPERTY(bool, page_loading, false)
   VESTRIA_PROPERTY(QString, cockpit_source, QStringLiteral("正在读取企业端接口…"))
+  // Each page's *_failure: the failed load's text while no load of the page has shown an answer in this
+  // session; the page shows it in place of its empty state, and "—" for its counters. Empty otherwise.
+  VESTRIA_PROPERTY(QString, cockpit_failure, {})
   VESTRIA_PROPERTY(QString, kpi_agents, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, kpi_agents_note, {})
   VESTRIA_PROPERTY(QString, kpi_cost, QStringLiteral("—"))
@@ -182,6 +194,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, run_status, {})
   // The last failed agent or template list load, shown on the two list views until a list load succeeds.
   VESTRIA_PROPERTY(QString, agents_list_error, {})
+  // The list's loading text while a catalogue load runs; empty once one has ended.
+  VESTRIA_PROPERTY(QString, agents_status, QStringLiteral("正在读取 /api/ent/agents …"))
   VESTRIA_PROPERTY(bool, task_running, false)
   VESTRIA_PROPERTY(QString, result_title, {})
   VESTRIA_PROPERTY(QString, result_meta, {})
@@ -197,6 +211,12 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, workflow_status, {})
   VESTRIA_ROWS(pending_approvals)
   VESTRIA_PROPERTY(QString, approval_status, {})
+  // How approval_status reads: the platform said yes, or the approve failed or was refused; neither while
+  // it is under way.
+  VESTRIA_PROPERTY(bool, approval_passed, false)
+  VESTRIA_PROPERTY(bool, approval_failed, false)
+  // Why the pending list could not be read (its own request failed, or the page's failure as above).
+  VESTRIA_PROPERTY(QString, approvals_failure, {})
   VESTRIA_PROPERTY(QString, run_query_id, {})
   VESTRIA_ROWS(run_query_lines)
   VESTRIA_PROPERTY(QString, run_query_status, {})
@@ -210,6 +230,7 @@ class App : public QObject {
   // Page 4, knowledge health.
   VESTRIA_ROWS(kb_health_scans)
   VESTRIA_PROPERTY(QString, kb_health_status, {})
+  VESTRIA_PROPERTY(QString, kb_health_failure, {})
 
   // Page 5, performance.
   VESTRIA_PROPERTY(QString, perf_tasks, QStringLiteral("—"))
@@ -221,6 +242,7 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, perf_status, {})
   VESTRIA_ROWS(perf_ranking)
   VESTRIA_PROPERTY(QString, perf_ranking_error, {})
+  VESTRIA_PROPERTY(QString, perf_failure, {})
 
   // Page 6, decisions ledger.
   VESTRIA_ROWS(decision_entries)
@@ -230,6 +252,7 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, decisions_pending, QStringLiteral("0"))
   VESTRIA_PROPERTY(QString, decisions_reviewed, QStringLiteral("0"))
   VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("0"))
+  VESTRIA_PROPERTY(QString, decisions_failure, {})
 
   // Page 7, industry solutions.
   VESTRIA_ROWS(solution_entries)
@@ -305,6 +328,7 @@ class App : public QObject {
   VESTRIA_CALLBACK(reset_portal_theme, (), (), void())
  private:
   App() = default;
+  std::uint32_t shown_pages_ = 0;
   // The window owns its models; QML only reads them.
   RowList *adopt_rows(std::unique_ptr<RowList> rows);
   // A new model owned by the window, for a list that starts empty.

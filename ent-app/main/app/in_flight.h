@@ -1,8 +1,9 @@
-// Actions in flight by key (a run, a task): a second press for a key that is still in flight sends nothing,
-// presses for other keys go out at once. Pressed on the UI thread, released by the worker when its exchange
-// is over (so a window that closes meanwhile leaves no key behind).
+// Presses in flight by key (a run, a task, a file): a second press for a key that is still held sends nothing,
+// presses for other keys go out at once. A key is held from the press until the page has shown the answer's
+// outcome, so the second click of a double click is not taken for a new press once a quick answer is in.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -10,34 +11,50 @@
 
 namespace vestria {
 
+class App;
+
+// One press's claim on its key; the key is free again once the last copy is gone, on whatever thread (a
+// closure dropped with its window lets it go too).
+using InFlightHold = std::shared_ptr<const void>;
+
 class InFlight {
  public:
-  // False when `key` is already in flight; otherwise marks it.
-  bool begin(const std::string &key) {
-    std::lock_guard lock(mutex_);
-    return keys_.insert(key).second;
-  }
-  void end(const std::string &key) {
-    std::lock_guard lock(mutex_);
-    keys_.erase(key);
+  // The hold of `key`, or null when `key` is already held.
+  InFlightHold claim(const std::string &key) {
+    std::shared_ptr<Keys> keys = keys_;
+    {
+      std::lock_guard lock(keys->mutex);
+      if (!keys->held.insert(key).second) return nullptr;
+    }
+    return std::make_shared<const Release>(std::move(keys), key);
   }
 
  private:
-  std::mutex mutex_;
-  std::set<std::string> keys_;
+  struct Keys {
+    std::mutex mutex;
+    std::set<std::string> held;
+  };
+  struct Release {
+    Release(std::shared_ptr<Keys> k, std::string name) : keys(std::move(k)), key(std::move(name)) {}
+    ~Release() {
+      std::lock_guard lock(keys->mutex);
+      keys->held.erase(key);
+    }
+    Release(const Release &) = delete;
+    Release &operator=(const Release &) = delete;
+    std::shared_ptr<Keys> keys;
+    std::string key;
+  };
+  std::shared_ptr<Keys> keys_ = std::make_shared<Keys>();
 };
 
-// Ends `key` of `keys` when it goes out of scope, however the worker body leaves.
-class InFlightRelease {
- public:
-  InFlightRelease(InFlight &keys, std::string key) : keys_(keys), key_(std::move(key)) {}
-  ~InFlightRelease() { keys_.end(key_); }
-  InFlightRelease(const InFlightRelease &) = delete;
-  InFlightRelease &operator=(const InFlightRelease &) = delete;
+// How long a press stays held after an answer that no reload follows: the time to read the outcome.
+inline constexpr int kQuietAfterAnswerMs = 1000;
 
- private:
-  InFlight &keys_;
-  std::string key_;
-};
+// UI thread: lets `hold` go kQuietAfterAnswerMs from now (at once when the window goes).
+void release_after_quiet(App &app, InFlightHold hold);
+// UI thread: lets `hold` go once the next load of page slot `slot` has shown its outcome; a reload that never
+// reports keeps it no longer than a few client time-outs.
+void release_when_page_shown(App &app, int slot, InFlightHold hold);
 
 } // namespace vestria

@@ -2,10 +2,12 @@
 // and the guard that shows only the newest load of a page within the session it began in.
 #pragma once
 
+#include <QString>
 #include <QVariantList>
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +70,19 @@ PageLoadTicket begin_page_load(App &app, int slot);
 // UI thread: the load is still its page's newest and its session has neither ended nor been replaced.
 bool page_load_is_current(const PageLoadTicket &ticket);
 
+// UI thread: a load of `slot` has shown the platform's answer. From now on in this session the page's empty
+// state and counters stand for what the platform said, and its failure text (pages.h) is cleared.
+void show_page_answer(App &app, int slot);
+// UI thread: a load of `slot` failed and its page shows `text`. While no load of the page has shown an answer
+// in this session, the text also stands in place of the page's empty state and counters.
+void show_page_failure(App &app, int slot, const QString &text);
+
+// UI thread: `done` runs once the newest load of `slot` has shown its outcome (data or failure), or when the
+// page views are reset (the session ended). Start the load after this call.
+void when_page_shown(int slot, std::function<void()> done);
+// UI thread: runs what waits for `slot` (every slot when negative).
+void page_shown(int slot);
+
 // The one way a page load starts: `work` on a worker, then apply(app, result) or fail(app, text) on the UI
 // thread, each only while page_load_is_current holds. A stale answer is dropped whole: it neither shows data
 // nor ends the session on its 401.
@@ -77,10 +92,14 @@ void start_page_load(App &app, int slot, Work work, Apply apply, Fail fail) {
   start_platform_job(
       app, std::move(work),
       [ticket, apply](App &a, const auto &result) {
-        if (page_load_is_current(ticket)) apply(a, result);
+        if (!page_load_is_current(ticket)) return;
+        apply(a, result);
+        page_shown(ticket.slot);
       },
       [ticket, fail](App &a, const std::string &text) {
-        if (page_load_is_current(ticket)) fail(a, text);
+        if (!page_load_is_current(ticket)) return;
+        fail(a, text);
+        page_shown(ticket.slot);
       });
 }
 

@@ -4,6 +4,7 @@
 #include <QMetaProperty>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 
 namespace vestria {
 
@@ -12,31 +13,32 @@ std::array<Page, kPageCount> &page_table() {
       {0, "nav-dashboard", "经营驾驶舱", {},
        {"cockpit_source", "kpi_agents", "kpi_agents_note", "kpi_cost", "kpi_cost_note", "kpi_hours",
         "kpi_hours_note", "kpi_output", "kpi_output_note", "kpi_pending", "kpi_pending_note", "runs_running",
-        "runs_waiting", "runs_done", "runs_failed", "recent_runs", "duty_agents", "cockpit_notice"},
-       "cockpit_source", "正在读取企业端接口…"},
+        "runs_waiting", "runs_done", "runs_failed", "recent_runs", "duty_agents", "cockpit_notice", "cockpit_failure"},
+       "cockpit_source", "正在读取企业端接口…", "cockpit_failure"},
       // The task form and the result page are subpages of the agents page.
       {1, "nav-agents", "岗位智能体", {},
        {"agents_subpage", "agents", "agent_tasks_title", "agent_tasks_note", "task_templates", "template_title",
         "template_heading", "template_detail", "template_hint", "form_fields", "form_value_0", "form_value_1",
-        "form_value_2", "form_value_3", "form_value_4", "run_status", "agents_list_error", "result_title",
-        "result_meta", "result_badge", "result_badge_colour", "result_lines", "result_status",
-        "result_more_expanded", "result_awaiting_approval"}},
+        "form_value_2", "form_value_3", "form_value_4", "run_status", "agents_list_error", "agents_status",
+        "result_title", "result_meta", "result_badge", "result_badge_colour", "result_lines", "result_status",
+        "result_more_expanded", "result_awaiting_approval"},
+       "agents_status", "正在读取 /api/ent/agents …"},
       {2, "nav-workflows", "工作流", {},
-       {"workflow_rows", "workflow_status", "pending_approvals", "approval_status", "run_query_id",
-        "run_query_lines", "run_query_status"},
-       "workflow_status", "正在读取 /api/ent/workflows …"},
+       {"workflow_rows", "workflow_status", "pending_approvals", "approval_status", "approval_passed",
+        "approval_failed", "approvals_failure", "run_query_id", "run_query_lines", "run_query_status"},
+       "workflow_status", "正在读取 /api/ent/workflows …", "approvals_failure"},
       {3, "nav-kb", "知识库", {}, {"kb_docs", "kb_hits", "kb_status", "kb_query"}, "kb_status",
        "正在读取 /api/ent/kb/list …"},
-      {4, "nav-health", "知识体检", {}, {"kb_health_scans", "kb_health_status"}, "kb_health_status",
-       "正在读取 /api/ent/kb/health/scans …"},
+      {4, "nav-health", "知识体检", {}, {"kb_health_scans", "kb_health_status", "kb_health_failure"},
+       "kb_health_status", "正在读取 /api/ent/kb/health/scans …", "kb_health_failure"},
       {5, "nav-perf", "AI 员工绩效", {},
        {"perf_tasks", "perf_task_runs", "perf_saved_hours", "perf_llm_cost", "perf_avg_latency",
-        "perf_useful_rate", "perf_status", "perf_ranking", "perf_ranking_error"},
-       "perf_status", "正在读取 /api/ent/agents/performance …"},
+        "perf_useful_rate", "perf_status", "perf_ranking", "perf_ranking_error", "perf_failure"},
+       "perf_status", "正在读取 /api/ent/agents/performance …", "perf_failure"},
       {6, "nav-decisions", "决策账本", {},
        {"decision_entries", "decision_pending_approvals", "decisions_status", "decisions_total",
-        "decisions_pending", "decisions_reviewed", "decisions_overdue"},
-       "decisions_status", "正在读取 /api/ent/decisions …"},
+        "decisions_pending", "decisions_reviewed", "decisions_overdue", "decisions_failure"},
+       "decisions_status", "正在读取 /api/ent/decisions …", "decisions_failure"},
       {7, "", "行业方案", {},  // no entry: reached only by setting page_index directly
        {"solution_entries", "solution_categories", "solutions_status", "solutions_total_text"},
        "solutions_status", "正在读取 /api/ent/solutions/ …"},
@@ -55,6 +57,7 @@ int loader_slot_for(int page_index) {
 const Page &page_for(int page_index) { return page_table()[static_cast<size_t>(loader_slot_for(page_index))]; }
 
 void reset_page_views(App &app) {
+  for (int slot = 0; slot < kPageCount; ++slot) app.set_page_answer_shown(slot, false);
   const QMetaObject *meta = app.metaObject();
   for (const Page &p : page_table()) {
     for (const std::string_view name : p.tenant_properties) {
@@ -64,6 +67,8 @@ void reset_page_views(App &app) {
       if (property.isResettable()) property.reset(&app);
     }
   }
+  // What waited for a page of the ended session waits no longer.
+  page_shown(-1);
 }
 
 int page_index_of_entry(std::string_view entry_id) {

@@ -23,9 +23,13 @@ struct Page {
   // and the state of its subpages. They go back to their initial values when a session ends.
   std::vector<std::string_view> tenant_properties;
   // The status line (one of the tenant properties) that says a load is waiting or running, and what it says
-  // then; empty for a page that says it elsewhere (the agents list) or has no status line (settings).
+  // then; empty for a page without one (settings).
   std::string_view status_property = {};
   std::string_view loading_text = {};
+  // The text (one of the tenant properties) that stands in place of the page's empty state and counters after
+  // a failed load, while no load of the page has shown an answer (page_load.h); empty for a page whose lists
+  // have no empty-state sentence.
+  std::string_view failure_property = {};
 };
 
 inline constexpr int kPageCount = 10;

@@ -1,6 +1,11 @@
 // The run from the form, the cockpit's retry and the latest run, against the in-process sample platform.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <functional>
+
+#include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
@@ -124,6 +129,28 @@ TEST_F(TaskRun, ASecondPressWhileRunningStartsNothing) {
   EXPECT_EQ(requests("POST")[0].body, R"({"inputs":{}})");
 }
 
+// Three presses 80 ms apart, as a quick triple click gives them.
+void burst(const std::function<void()> &press) {
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) QTest::qWait(80);
+    press();
+  }
+}
+
+// With an instant answer the first press's outcome is on the page before the second click: that click is the
+// same double click, not a second paid run. A quiet time after the outcome, a press runs again.
+TEST_F(TaskRun, ABurstOfPressesWithAQuickAnswerRunsOnce) {
+  App &app = open_form(8, 0);
+  burst([&] { press_run(app); });
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }));
+  QTest::qWait(200);
+  EXPECT_EQ(requests("POST").size(), 1u);
+  QTest::qWait(kQuietAfterAnswerMs + 100);
+  press_run(app);
+  EXPECT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
+  test::wait_until([&] { return !app.task_running(); });
+}
+
 TEST_F(TaskRun, NoSelectionSendsNothing) {
   App &app = test::fresh_app();
   install_tasks_callbacks(app);
@@ -177,6 +204,37 @@ TEST_F(Retry, ASecondPressWhileTheRetryIsUnderWaySendsNothing) {
   test::wait_until([&] { return requests("POST").size() > 2u; }, 1500);
   EXPECT_EQ(requests("POST").size(), 2u);
   test::wait_until([&] { return !app.page_loading(); });
+}
+
+// The retried row stays until the cockpit's reload replaces it: a press before that is the same double
+// click. Once the reload has shown, the row may be retried again.
+TEST_F(Retry, ABurstOfPressesWithAQuickAnswerRetriesOnce) {
+  App &app = app_with_handlers();
+  sample::Fault slow_reload;
+  slow_reload.method = "GET";
+  slow_reload.path = "/api/ent/roi";
+  slow_reload.delay_ms = 500;
+  platform_->set_fault(slow_reload);
+  burst([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); });
+  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交"); }));
+  burst([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); });
+  EXPECT_EQ(requests("POST").size(), 1u);
+  ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
+  app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926");
+  EXPECT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
+  test::wait_until([&] { return !app.page_loading(); });
+
+  // A failed retry reloads nothing: a quiet time after its notice lets the row go.
+  platform_->reset();
+  platform_->clear_requests();
+  platform_->set_fault(fault("POST", "/api/ent/agents/agt-legal/tasks/contract_review/run", 500));
+  burst([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-x"); });
+  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("重试失败"); }));
+  QTest::qWait(200);
+  EXPECT_EQ(requests("POST").size(), 1u);
+  QTest::qWait(kQuietAfterAnswerMs + 100);
+  app.retry_task_run_clicked("agt-legal", "contract_review", "run-x");
+  EXPECT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
 }
 
 TEST_F(Retry, OutcomesOtherThanANewRun) {

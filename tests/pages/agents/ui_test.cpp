@@ -462,7 +462,12 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   EXPECT_EQ(find("agentsEmptyState"), nullptr);
   platform_->set_fault(fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})"));
   app.reload_page(1);
-  ASSERT_TRUE(test::wait_until([&] { return !find_all("agentsLoadError").isEmpty(); }));
+  // The refresh says it is loading beside the cards, in the neutral colour, until its failure replaces that.
+  ASSERT_FALSE(find_all("agentsLoadError").isEmpty());
+  EXPECT_EQ(text_of(find_all("agentsLoadError").front()), "正在读取 /api/ent/agents …");
+  ASSERT_TRUE(test::wait_until([&] {
+    return !find_all("agentsLoadError").isEmpty() && text_of(find_all("agentsLoadError").front()).startsWith("接口不可用");
+  }));
   EXPECT_EQ(text_of(find_all("agentsLoadError").front()), cases[0].shown);
   EXPECT_GT(find_all("agentsLoadError").front()->property("paintedWidth").toDouble(), 0);
   EXPECT_EQ(find_all("agentNameLine").size(), cards);

@@ -70,8 +70,8 @@ TEST(CockpitRunRow, FieldsCostAndTime) {
     std::string text;
   };
   const std::vector<CostCase> costs = {
-      {json(), "¥0.0000"},  // missing (null member)
-      {"0.5", "¥0.0000"},
+      {json(), "—"},  // null: unknown
+      {"0.5", "—"},   // a number sent as text: unknown, not ¥0.0000
       {3, "¥3.0000"},
       {-2, "¥-2.0000"},
       {0.00005, "¥0.0001"},

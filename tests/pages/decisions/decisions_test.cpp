@@ -24,8 +24,8 @@ TEST(DecisionsBuilder, CountersRoundToWholeNumbers) {
   const std::vector<Case> cases = {
       {R"({"total":12})", "12"},   {R"({"total":0})", "0"},      {R"({"total":7.6})", "8"},
       {R"({"total":12.5})", "12"}, {R"({"total":13.5})", "14"},  {R"({"total":-2})", "-2"},
-      {R"({"total":-0.4})", "-0"}, {R"({"total":"12"})", "0"},   {R"({"total":null})", "0"},
-      {R"({"total":[1]})", "0"},   {R"({})", "0"},               {"[]", "0"},
+      {R"({"total":-0.4})", "-0"}, {R"({"total":"12"})", "—"},   {R"({"total":null})", "—"},
+      {R"({"total":[1]})", "—"},   {R"({})", "0"},               {"[]", "0"},
       {R"({"total":1e21})", "1000000000000000000000"},
       {R"({"total":-9223372036854775808})", "-9223372036854775808"},
   };
@@ -49,7 +49,7 @@ TEST(DecisionsBuilder, EntriesApprovalsAndCounters) {
   EXPECT_EQ(s.approvals[1], PendingApproval{});  // no title fallback, a number is no run id
   EXPECT_EQ(s.total, "3");
   EXPECT_EQ(s.pending, "1");
-  EXPECT_EQ(s.reviewed, "0");
+  EXPECT_EQ(s.reviewed, "—");  // a number sent as text is unknown, not 0
   EXPECT_EQ(s.overdue, "4");
   EXPECT_FALSE(s.approvals_failure);
   EXPECT_EQ(decisions_status_text(s), kSource);

@@ -15,6 +15,7 @@ constexpr const char *kPage = R"(import Vestria
 DecisionsPage {
   decision_entries: []; decision_pending_approvals: []; decisions_status: ""
   decisions_total: "0"; decisions_pending: "0"; decisions_reviewed: "0"; decisions_overdue: "0"
+  decisions_failure: ""
 })";
 
 QVariantMap entry(const QString &title, const QString &status, const QString &reason = "R", const QString &time = "03-14T09:30") {

@@ -12,7 +12,7 @@ namespace vestria {
 namespace {
 
 constexpr const char *kPage = R"(import Vestria
-KbHealthPage { kb_health_scans: []; kb_health_status: "" })";
+KbHealthPage { kb_health_scans: []; kb_health_status: ""; kb_health_failure: "" })";
 
 TEST(KbHealthPageTest, EmptyStateRowsAndRefresh) {
   test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1200, 700));

@@ -30,8 +30,8 @@ TEST(PerformanceBuilder, FiguresFollowTheirRoundingRules) {
       {R"({"tasks":13.5,"useful_rate":0.29})", "14", "29%", "0 ms", "0.0 h", "0", "¥0.0000"},
       {R"({"useful_rate":0.875})", "0", "88%", "0 ms", "0.0 h", "0", "¥0.0000"},
       {R"({"useful_rate":0.125})", "0", "12%", "0 ms", "0.0 h", "0", "¥0.0000"},
-      // Missing, null and text figures fall back; a huge count is written out in full.
-      {R"({"useful_rate":null,"tasks":"12"})", "0", "—", "0 ms", "0.0 h", "0", "¥0.0000"},
+      // Missing figures fall back; null and text figures are unknown; a huge count is written out in full.
+      {R"({"useful_rate":null,"tasks":"12"})", "—", "—", "0 ms", "0.0 h", "0", "¥0.0000"},
       {R"({"useful_rate":"0.9","tasks":1e20,"task_runs":18446744073709551615})", "100000000000000000000", "—", "0 ms",
        "0.0 h", "18446744073709551616", "¥0.0000"},
       {R"({"tasks":-3,"llm_cost_cny":-0.5})", "-3", "—", "0 ms", "0.0 h", "0", "¥-0.5000"},
@@ -77,8 +77,8 @@ TEST(PerformanceBuilder, RankingRowsKeepOrderAndReadStrictly) {
   const std::vector<RankingEntry> expected = {
       {"640 ms", "销售助理", "1", "12", "0.875"},
       {"812 ms", "客服", "2", "-3", "1"},
-      {"0 ms", "", "3", "0", "0.0000001"},
-      {"0 ms", "", "4", "0", "1000000000000000000000"},
+      {"—", "", "3", "0", "0.0000001"},  // a text latency is unknown, not 0
+      {"0 ms", "", "4", "—", "1000000000000000000000"},
       {"0 ms", "", "5", "9223372036854775807", "-2.5"},
       {"0 ms", "", "6", "0", "0.1"},
       // null and 42 are no entries.

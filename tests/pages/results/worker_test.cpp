@@ -1,6 +1,7 @@
 // The result actions, the hand-on, the exports and the artifact downloads against the in-process sample platform.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QVariantMap>
 
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/pages/results/actions.h"
@@ -74,13 +77,28 @@ class ResultWorkers : public ::testing::Test {
   }
   static std::string stored_task() { return app_state_lock()->pending_task_id; }
 
-  // Raises the callback and waits until the in-flight text has been replaced.
+  // Raises the callback and waits until the in-flight text (and an approval's "passed, reloading") has been
+  // replaced by the outcome.
   QString act(const QString &action) {
     app_->set_result_status({});
     app_->result_action(action);
     const QString busy = app_->result_status();
-    test::wait_until([&] { return app_->result_status() != busy; });
+    test::wait_until([&] { return app_->result_status() != busy && app_->result_status() != "已通过，刷新中…"; });
     return app_->result_status();
+  }
+  // Waits out the quiet time after an answer, so the same press may go out again.
+  static void quiet() { QTest::qWait(kQuietAfterAnswerMs + 100); }
+  // Three presses 80 ms apart, as a quick triple click gives them.
+  static void burst(const std::function<void()> &press) {
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) QTest::qWait(80);
+      press();
+    }
+  }
+  int requests_to(const std::string &method, const std::string &target) const {
+    int n = 0;
+    for (const auto &r : platform_->requests()) n += r.method == method && r.target == target;
+    return n;
   }
   QString export_as(const QString &format) {
     app_->set_result_status({});
@@ -161,9 +179,14 @@ TEST_F(ResultWorkers, StartThenApproveTheWaitingTask) {
 
   platform_->clear_requests();
   app_->result_action("approve");
-  EXPECT_EQ(app_->result_status(), "已通过，刷新中…");
-  EXPECT_EQ(app_->approval_status(), "已通过，刷新中…");
-  ASSERT_TRUE(test::wait_until([&] { return app_->result_status() != "已通过，刷新中…"; }));
+  // Neutral until the platform has answered.
+  EXPECT_EQ(app_->result_status(), "正在审批…");
+  EXPECT_EQ(app_->approval_status(), "正在审批…");
+  EXPECT_FALSE(app_->approval_passed());
+  EXPECT_FALSE(app_->approval_failed());
+  ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("已通过："); }));
+  EXPECT_TRUE(app_->approval_passed());
+  EXPECT_FALSE(app_->approval_failed());
   EXPECT_EQ(app_->result_status(), "已通过：流程状态 completed");
   EXPECT_EQ(app_->approval_status(), "已通过：流程状态 completed");
   EXPECT_FALSE(app_->result_awaiting_approval());
@@ -286,12 +309,17 @@ TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
       "操作失败：这条审批找不到对应的任务运行号（可能是在企业端网页发起的）。请到企业端审批，或在桌面端重新发起该流程后再审批。";
   EXPECT_EQ(act("approve").toStdString(), missing);
   EXPECT_EQ(app_->approval_status().toStdString(), missing);
+  EXPECT_TRUE(app_->approval_failed());
+  EXPECT_FALSE(app_->approval_passed());
+  quiet();
   platform_->reset();
   fault(*platform_, "POST", "/api/ent/task-runs/run-1/workflow-approve", 200, R"({"ok":false,"hint":"已被他人处理"})");
   EXPECT_EQ(act("approve"), "操作未成功：已被他人处理");
   EXPECT_EQ(app_->approval_status(), "操作未成功：已被他人处理");
+  EXPECT_TRUE(app_->approval_failed());
   EXPECT_TRUE(app_->result_awaiting_approval());
   EXPECT_EQ(loads_->count(2), 0);
+  quiet();
 
   // A failed status query after an approval is silent.
   platform_->reset();
@@ -355,6 +383,7 @@ TEST_F(ResultWorkers, LocalExportLandsInDownloads) {
             "已导出：" + QString::fromStdString(downloads_.parent_path().string()) + "/");
   fs::remove(home.mid(4).toStdString());
   fs::create_directories(downloads_);
+  quiet();  // the same format again
 
   // A folder that cannot be written: the system's reason, nothing else.
   fs::permissions(downloads_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -548,7 +577,12 @@ TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   EXPECT_EQ(app_->result_status(), "正在下载 md 产物…");
   ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("已下载"); }, 20000));
   EXPECT_EQ(platform_->requests().size(), 1u);
-  // Once it is through, the next press downloads again.
+  // Right after the answer, a press is still the same double click: nothing goes out.
+  app_->export_result_clicked("md");
+  QTest::qWait(200);
+  EXPECT_EQ(platform_->requests().size(), 1u);
+  // Once the page has shown the outcome for a while, the next press downloads again.
+  quiet();
   EXPECT_TRUE(export_as("md").startsWith("已下载"));
   EXPECT_EQ(platform_->requests().size(), 2u);
 }
@@ -562,7 +596,7 @@ TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOn
   };
   app_->result_action("approve:t1|r1|w1");
   app_->result_action("approve:t1|r1|w1");
-  EXPECT_EQ(app_->approval_status(), "已通过，刷新中…");
+  EXPECT_EQ(app_->approval_status(), "正在审批…");
   // Another task goes out while the first still waits for its answer.
   app_->result_action("approve:t2|r2|w2");
   ASSERT_TRUE(test::wait_until([&] { return approvals_of("r2") == 1; }));
@@ -572,12 +606,71 @@ TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOn
   test::wait_until([&] { return approvals_of("r1") > 1; }, 1000);
   EXPECT_EQ(approvals_of("r1"), 1);
 
-  // Once its answer is in, the task can be approved again.
-  ASSERT_TRUE(test::wait_until([&] {
-    platform_->clear_requests();
-    app_->result_action("approve:t1|r1|w1");
-    return test::wait_until([&] { return approvals_of("r1") == 1; }, 300);
-  }, 10000));
+  // Its answer is in, but the reload that replaces its row has not shown: a press right after the answer
+  // is the rest of the same double click.
+  app_->result_action("approve:t1|r1|w1");
+  QTest::qWait(300);
+  EXPECT_EQ(approvals_of("r1"), 1);
+}
+
+// A quick triple click with instant answers: one request each, and the next press goes out once the page has
+// shown the outcome (the reload that replaces the row, or a quiet time where nothing reloads).
+TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
+  loads_.reset();  // the real workflows loader: its reload is what lets the task go
+  install_callbacks(*app_);
+  // The reload is slower than the approve; the row stays on the page until the reload replaces it.
+  fault(*platform_, "GET", "/api/ent/workflows", 0, "", 500);
+  const std::string approve = "/api/ent/task-runs/r1/workflow-approve";
+  burst([&] { app_->result_action("approve:t1|r1|w1"); });
+  ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }));
+  burst([&] { app_->result_action("approve:t1|r1|w1"); });
+  EXPECT_EQ(requests_to("POST", approve), 1);
+  ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 10000));
+  app_->result_action("approve:t1|r1|w1");
+  EXPECT_TRUE(test::wait_until([&] { return requests_to("POST", approve) == 2; }));
+
+  // A failed approve: nothing reloads, the quiet time lets it go.
+  platform_->reset();
+  platform_->clear_requests();
+  fault(*platform_, "POST", "/api/ent/task-runs/r2/workflow-approve", 500, R"({"error":"x"})");
+  burst([&] { app_->result_action("approve:t2|r2|w2"); });
+  ASSERT_TRUE(test::wait_until([&] { return app_->approval_failed(); }));
+  EXPECT_EQ(requests_to("POST", "/api/ent/task-runs/r2/workflow-approve"), 1);
+  quiet();
+  app_->result_action("approve:t2|r2|w2");
+  EXPECT_TRUE(test::wait_until([&] { return requests_to("POST", "/api/ent/task-runs/r2/workflow-approve") == 2; }));
+}
+
+TEST_F(ResultWorkers, ABurstOfPressesDownloadsAndExportsOnce) {
+  artifacts({{"md", "周报.md", file_url("report.md")}, {"csv", "明细.csv", file_url("report.json")}});
+  const std::string md = "/api/ent/task-runs/run-1/artifacts/report.md";
+  const std::string csv = "/api/ent/task-runs/run-1/artifacts/report.json";
+  burst([&] { app_->export_result_clicked("md"); });
+  // Another file is another press.
+  burst([&] { app_->export_result_clicked("csv"); });
+  ASSERT_TRUE(test::wait_until([&] { return requests_to("GET", md) == 1 && requests_to("GET", csv) == 1; }));
+  QTest::qWait(200);
+  EXPECT_EQ(requests_to("GET", md), 1);
+  EXPECT_EQ(requests_to("GET", csv), 1);
+  quiet();
+  app_->export_result_clicked("md");
+  EXPECT_TRUE(test::wait_until([&] { return requests_to("GET", md) == 2; }));
+
+  // A local export is written once: the file the first press wrote is not replaced by the next two.
+  artifacts({});
+  app_->set_result_lines({QVariantMap{{"text", "一行"}}});
+  quiet();
+  app_->export_result_clicked("txt");
+  const QString first = app_->result_status();
+  ASSERT_TRUE(first.startsWith("已导出：")) << first.toStdString();
+  const fs::path path = first.mid(4).toStdString();
+  QTest::qWait(80);
+  fs::remove(path);
+  app_->export_result_clicked("txt");
+  QTest::qWait(80);
+  app_->export_result_clicked("txt");
+  EXPECT_FALSE(fs::exists(path)) << "written again";
+  EXPECT_EQ(downloads().size(), 2u);  // the two downloads alone
 }
 
 } // namespace

@@ -132,12 +132,21 @@ TEST_F(WorkflowsPageTest, NoticeAndEmptyState) {
   EXPECT_LT(notice->mapToScene({0, 0}).y(), empty->mapToScene({0, 0}).y());
   EXPECT_EQ(list->y(), list_y_without + notice->height() + 6);
 
+  // The colour follows the state the text comes with, not its wording.
+  page_->set("approval_status", "正在审批…");
+  EXPECT_EQ(one("approvalNotice")->property("color").value<QColor>(), QColor("#948C7F"));
   page_->set("approval_status", "已通过，刷新中…");
+  page_->set("approval_passed", true);
   page_->set("pending_approvals", QVariantList{approval("a", "t", "r", "w")});
   EXPECT_EQ(one("approvalEmptyState"), nullptr);
   EXPECT_EQ(text_of(one("approvalNotice")), "已通过，刷新中…");
   EXPECT_EQ(one("approvalNotice")->property("color").value<QColor>(), QColor("#6F9E6A"));
   test::save_shot(page_->grab(), "workflows-notice");
+  page_->set("approval_passed", false);
+  page_->set("approval_failed", true);
+  page_->set("approval_status", "已通过？不，操作失败：x");
+  EXPECT_EQ(one("approvalNotice")->property("color").value<QColor>(), QColor("#C0573F"));
+  page_->set("approval_failed", false);
 
   page_->set("approval_status", "");
   page_->set("pending_approvals", QVariantList{});

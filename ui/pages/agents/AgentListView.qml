@@ -3,15 +3,17 @@ import QtQuick
 import QtQuick.Layouts
 import Vestria
 
-// Sub-page 0 of the agents page: the fixed header, the agent cards and, while there are no rows yet, the
-// loading empty state at the bottom. A failed load is said in place of the loading text when nothing has
-// loaded, and under the header beside the kept cards otherwise.
+// Sub-page 0 of the agents page: the fixed header, the agent cards and, while there are no rows, the empty
+// state at the bottom: the loading text while a load runs, a failed load's text, or the empty catalogue.
+// With cards shown, a running load or a failure is said under the header beside the kept cards.
 ColumnLayout {
     id: view
     objectName: "agentListView"
 
     required property var agent_rows
     required property string load_error
+    // The loading text while a catalogue load runs; empty once it has ended.
+    required property string load_status
     readonly property int row_count: agent_rows && agent_rows.length !== undefined ? agent_rows.length : 0
 
     signal select_agent(int index)
@@ -27,7 +29,8 @@ ColumnLayout {
 
     AgentsLoadError {
         objectName: "agentsLoadError"
-        text: view.row_count > 0 ? view.load_error : ""
+        failed: view.load_error !== ""
+        text: view.row_count > 0 ? (view.load_error !== "" ? view.load_error : view.load_status) : ""
     }
 
     AgentsCardList {
@@ -58,7 +61,9 @@ ColumnLayout {
         active: view.row_count === 0
         delegate: EmptyState {
             objectName: "agentsEmptyState"
-            text: view.load_error !== "" ? view.load_error : "正在读取 /api/ent/agents …"
+            text: view.load_error !== "" ? view.load_error
+                  : view.load_status !== "" ? view.load_status
+                  : "企业端暂无岗位智能体（/api/ent/agents 返回 0 个）"
             Layout.fillWidth: true
             Layout.preferredHeight: 54
             Layout.minimumHeight: 54

@@ -13,6 +13,7 @@ Item {
     property var agents: []
     property string run_status: ""
     property string agents_list_error: ""
+    property string agents_status: ""
     property string agent_tasks_title: ""
     property string agent_tasks_note: ""
     property var task_templates: []
@@ -67,6 +68,7 @@ Item {
                 Layout.maximumHeight: Infinity
                 agent_rows: page.agents
                 load_error: page.agents_list_error
+                load_status: page.agents_status
                 onSelect_agent: function (index) { page.select_agent(index) }
             }
         }

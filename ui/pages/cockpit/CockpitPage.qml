@@ -32,6 +32,9 @@ Item {
     required property bool quick_actions_expanded
     required property string cockpit_notice
     required property string cockpit_source
+    // A failed load's text while no load has shown an answer: said in place of the empty list, and "—" for the
+    // counts (the demo view's sample counts stay).
+    required property string cockpit_failure
 
     signal guide_try_task()
     signal dismiss_guide()
@@ -43,6 +46,8 @@ Item {
     signal toggle_quick_actions()
 
     readonly property string more_actions_label: quick_actions_expanded ? "收起其他操作" : "更多操作（3）"
+    readonly property bool counts_unknown: cockpit_failure !== "" && !demo_view
+    function count_text(n) { return page.counts_unknown ? "—" : String(n) }
     readonly property bool runs_empty: !recent_runs || recent_runs.length === undefined || recent_runs.length === 0
 
     // The five key figures share the row evenly; a tile's own height (104, 124 when large) is the row's.
@@ -220,13 +225,13 @@ Item {
                         CardTitle { text: "最近任务执行" }
                         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
                         CountChip { text: "在跑" }
-                        CountText { objectName: "countRunning"; text: String(page.runs_running) }
+                        CountText { objectName: "countRunning"; text: page.count_text(page.runs_running) }
                         CountChip { text: "等审" }
-                        CountText { objectName: "countWaiting"; text: String(page.runs_waiting) }
+                        CountText { objectName: "countWaiting"; text: page.count_text(page.runs_waiting) }
                         CountChip { text: "已完成" }
-                        CountText { objectName: "countDone"; text: String(page.runs_done) }
+                        CountText { objectName: "countDone"; text: page.count_text(page.runs_done) }
                         CountChip { text: "失败" }
-                        CountText { objectName: "countFailed"; text: String(page.runs_failed) }
+                        CountText { objectName: "countFailed"; text: page.count_text(page.runs_failed) }
                         Text {
                             objectName: "runsSourceNote"
                             text: page.demo_view ? "示例水印" : "来源 /api/ent/task-runs"
@@ -259,7 +264,9 @@ Item {
                         active: page.runs_empty
                         delegate: EmptyState {
                             objectName: "runsEmpty"
-                            text: page.page_loading ? "载入中…" : "暂无任务执行记录（可去「岗位智能体」跑一个任务）"
+                            text: page.page_loading ? "载入中…"
+                                  : page.counts_unknown ? page.cockpit_failure
+                                  : "暂无任务执行记录（可去「岗位智能体」跑一个任务）"
                             Layout.fillWidth: true
                             Layout.preferredHeight: 54
                             Layout.minimumHeight: 54

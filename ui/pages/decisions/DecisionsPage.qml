@@ -15,6 +15,10 @@ Item {
     required property string decisions_pending
     required property string decisions_reviewed
     required property string decisions_overdue
+    // A failed load's text while no load has shown an answer: said in place of the no-records sentence, and
+    // "—" for the counters.
+    required property string decisions_failure
+    function counter(value) { return page.decisions_failure !== "" ? "—" : value }
 
     function row_count(model) {
         return model && model.length >= 1 ? model.length : 0
@@ -52,7 +56,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "决策总数"
                 hint: "全部租户记录"
-                value: page.decisions_total
+                value: page.counter(page.decisions_total)
             }
             StatTile {
                 id: pendingTile
@@ -62,7 +66,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "待决策"
                 hint: "需拍板"
-                value: page.decisions_pending
+                value: page.counter(page.decisions_pending)
                 alert: true
             }
             StatTile {
@@ -73,7 +77,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "已复盘"
                 hint: "review 记录"
-                value: page.decisions_reviewed
+                value: page.counter(page.decisions_reviewed)
             }
             StatTile {
                 id: overdueTile
@@ -83,7 +87,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "逾期提醒"
                 hint: "超期未决"
-                value: page.decisions_overdue
+                value: page.counter(page.decisions_overdue)
             }
         }
 
@@ -111,6 +115,7 @@ Item {
                 }
 
                 Loader {
+                    id: decisionsEmptySlot
                     objectName: "decisionsEmptySlot"
                     active: page.ledger_empty
                     visible: active
@@ -120,7 +125,13 @@ Item {
                     Layout.maximumHeight: 54
                     sourceComponent: EmptyState {
                         objectName: "decisionsEmpty"
-                        text: "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
+                    }
+                    // Set from here: the component cannot reach the page.
+                    Binding {
+                        target: decisionsEmptySlot.item
+                        when: decisionsEmptySlot.item !== null
+                        property: "text"
+                        value: page.decisions_failure !== "" ? page.decisions_failure : "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
                     }
                 }
 

@@ -10,6 +10,8 @@ Item {
 
     required property var kb_health_scans
     required property string kb_health_status
+    // A failed load's text while no load has shown an answer: said in place of the no-records sentence.
+    required property string kb_health_failure
 
     signal refresh_current_page(int page)
 
@@ -96,6 +98,7 @@ Item {
                 }
 
                 Loader {
+                    id: healthEmptySlot
                     objectName: "kbHealthEmptySlot"
                     active: page.scans_empty
                     visible: active
@@ -105,7 +108,13 @@ Item {
                     Layout.maximumHeight: 54
                     sourceComponent: EmptyState {
                         objectName: "kbHealthEmpty"
-                        text: "还没有体检记录。桌面包面只读：在网页端 /enterprise/kb-health/ 发起一次体检后这里会显示结果。"
+                    }
+                    // Set from here: the component cannot reach the page.
+                    Binding {
+                        target: healthEmptySlot.item
+                        when: healthEmptySlot.item !== null
+                        property: "text"
+                        value: page.kb_health_failure !== "" ? page.kb_health_failure : "还没有体检记录。桌面包面只读：在网页端 /enterprise/kb-health/ 发起一次体检后这里会显示结果。"
                     }
                 }
 

@@ -20,6 +20,8 @@ Item {
     property var perf_ranking: []
     // Set when the ranking request failed: shown in place of the no-samples note.
     property string perf_ranking_error: ""
+    // A failed load's text while no load has shown an answer: no "no samples" note then.
+    property string perf_failure: ""
 
     signal reload_page(int page)
 
@@ -157,8 +159,8 @@ Item {
                     objectName: "rankingEmpty"
                     visible: page.ranking_empty
                     Layout.fillWidth: true
-                    text: page.perf_ranking_error !== ""
-                          ? page.perf_ranking_error
+                    text: page.perf_failure !== "" ? page.perf_failure
+                          : page.perf_ranking_error !== "" ? page.perf_ranking_error
                           : "暂无绩效样本：先跑几个岗位任务并给出人工反馈，排行会自动出现（不造假数据）。"
                 }
 

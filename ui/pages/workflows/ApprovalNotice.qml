@@ -1,11 +1,15 @@
 import QtQuick
 
-// How the last approve went (the window's approval_status): one line, never wrapped or shortened. Every
-// passed approval starts "已通过"; anything else is a failure or a refusal.
+// How the last approve went (the window's approval_status): one line, never wrapped or shortened. Passed
+// once the platform said yes, failed for a failure or a refusal, neutral while under way.
 Text {
     objectName: "approvalNotice"
+
+    property bool passed: false
+    property bool failed: false
+
     textFormat: Text.PlainText
     wrapMode: Text.NoWrap
     font.pixelSize: Theme.font_body
-    color: text.startsWith("已通过") ? Theme.ok : Theme.danger
+    color: passed ? Theme.ok : failed ? Theme.danger : Theme.text_muted
 }

@@ -10,6 +10,8 @@ Rectangle {
 
     property var approvals: []
     property string approval_status: ""
+    property bool approval_passed: false
+    property bool approval_failed: false
     // Why the pending list is empty when its request failed; empty when the platform answered.
     property string failure_text: ""
 
@@ -59,6 +61,8 @@ Rectangle {
         height: panel.notice_height
         visible: panel.notice_shown
         text: panel.approval_status
+        passed: panel.approval_passed
+        failed: panel.approval_failed
     }
 
     ItemSlot {

@@ -11,6 +11,10 @@ Item {
     property string workflow_status: ""
     property var pending_approvals: []
     property string approval_status: ""
+    property bool approval_passed: false
+    property bool approval_failed: false
+    // Why the pending list could not be read; empty when the platform answered it.
+    property string approvals_failure: ""
     property string run_query_id: ""
     property var run_query_lines: []
     property string run_query_status: ""
@@ -74,8 +78,9 @@ Item {
         height: min_height + page.share
         approvals: page.pending_approvals
         approval_status: page.approval_status
-        // A failed load (the flows, or the pending list alone) is not "no tasks".
-        failure_text: page.workflow_status.indexOf("接口不可用：") >= 0 ? page.workflow_status : ""
+        approval_passed: page.approval_passed
+        approval_failed: page.approval_failed
+        failure_text: page.approvals_failure
         onRefresh: page.refresh()
         onApprove: function (key) { page.approve(key) }
     }

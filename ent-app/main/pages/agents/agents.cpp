@@ -169,6 +169,8 @@ AgentsOutcome load_agents() {
     if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
     return AgentsFailed{api_error_message(answer.error())};
   }
+  // An answer without the list is no empty catalogue.
+  if (json_array(answer.value(), "agents") == nullptr) return AgentsFailed{std::string(kNoAgentList)};
   std::vector<AgentSummary> agents = agents_from_answer(answer.value());
   {
     auto state = app_state_lock();
@@ -184,6 +186,7 @@ AgentsOutcome load_agents() {
 void apply_agents(App &app, const std::vector<AgentRow> &rows) {
   app.set_agents(rows);
   app.set_agents_list_error(QString());
+  app.set_agents_status(QString());
   app.set_agents_subpage(0);
 }
 
@@ -192,6 +195,7 @@ void apply_agents_failed(App &app, const std::string &message) {
   app.set_run_status(text);
   // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
   app.set_agents_list_error(text);
+  app.set_agents_status(QString());
 }
 
 void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {

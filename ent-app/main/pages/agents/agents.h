@@ -66,6 +66,9 @@ std::vector<FormFieldRow> form_rows_for(const TaskTemplate &tpl);
 // Request paths; every id is one encoded path segment.
 std::string agent_tasks_path(std::string_view agent_id);
 
+// The failure of a catalogue answer that holds no "agents" list ({}, a top-level array).
+inline constexpr std::string_view kNoAgentList = "企业端应答里没有岗位列表（agents）";
+
 // What one catalogue load hands to the UI thread.
 struct AgentsLoaded {
   std::vector<AgentRow> rows;

@@ -38,8 +38,7 @@ std::string text_of(const json &obj, std::string_view key) { return json_string(
 
 // Records `key` of `obj` in `wrong` when it is present and no number.
 void note_wrong_type(const json &obj, std::string_view key, const std::string &name, std::set<std::string> &wrong) {
-  auto it = obj.find(key);
-  if (it != obj.end() && !it->is_number()) wrong.insert(name);
+  if (json_not_number(obj, key)) wrong.insert(name);
 }
 
 int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
@@ -73,7 +72,7 @@ TaskRunRow run_row_from(const json &run) {
   TaskRunRow row;
   row.agent = text_of(run, "agent_name");
   row.agent_id = text_of(run, "agent_id");
-  row.cost = "¥" + fmt_fixed(float_of(run, "cost_cny"), 4);
+  row.cost = json_not_number(run, "cost_cny") ? "—" : "¥" + fmt_fixed(float_of(run, "cost_cny"), 4);
   row.mode = text_of(run, "mode");
   row.run_id = text_of(run, "run_id");
   row.task = text_of(run, "task_name");
@@ -262,6 +261,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   app.set_kpi_agents_note(t.kpi_agents_note);
   app.set_duty_agents(s.duty_agents);
   app.set_page_loading(false);
+  show_page_answer(app, 0);
   // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
   // reloads.
   if (app.demo_view()) return;
@@ -276,6 +276,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
 void apply_cockpit_error(App &app, const std::string &failure_text) {
   app.set_page_loading(false);
   app.set_cockpit_source(cockpit_error_source(failure_text));
+  show_page_failure(app, 0, QStringLiteral("接口不可用：") + to_qstring(one_line(failure_text)));
   const QString dash = QStringLiteral("—");
   app.set_kpi_hours(dash);
   app.set_kpi_cost(dash);

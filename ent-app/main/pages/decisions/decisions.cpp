@@ -29,6 +29,7 @@ QVariantMap DecisionEntry::to_variant() const {
 }
 
 std::string decision_counter_text(const json &obj, std::string_view key) {
+  if (json_not_number(obj, key)) return "—";
   return fmt_fixed(json_number(obj, key), 0);
 }
 
@@ -102,10 +103,13 @@ void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
   app.set_decision_entries(s.entries);
   app.set_decision_pending_approvals(s.approvals);
   app.set_decisions_status(to_qstring(one_line(decisions_status_text(s))));
+  show_page_answer(app, 6);
 }
 
 void apply_decisions_error(App &app, const std::string &text) {
-  app.set_decisions_status(QStringLiteral("接口不可用：") + to_qstring(one_line(text)));
+  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(text));
+  app.set_decisions_status(shown);
+  show_page_failure(app, 6, shown);
 }
 
 void start_decisions_load(App &app) {

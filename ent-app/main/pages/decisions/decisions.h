@@ -31,7 +31,8 @@ struct DecisionsSnapshot {
   std::optional<std::string> approvals_failure;
 };
 
-// A counter: any JSON number rounded to a whole number (ties to even, "-0" kept); anything else is 0.
+// A counter: any JSON number rounded to a whole number (ties to even, "-0" kept); a member of another type is
+// "—", a missing one 0.
 std::string decision_counter_text(const nlohmann::json &obj, std::string_view key);
 DecisionEntry decision_entry(const nlohmann::json &decision);
 // A pending approval of the workflows page, filled by this page's own rules ("run_id" goes into both run ids).

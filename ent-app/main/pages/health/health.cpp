@@ -57,12 +57,15 @@ KbHealthOutcome load_kb_health() {
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
   app.set_kb_health_scans(snapshot.rows);
+  show_page_answer(app, 4);
   app.set_kb_health_status(to_qstring("已执行知识体检 " + std::to_string(snapshot.count) +
                                       " 次；体检项来自企业端 /api/ent/kb/health/scans"));
 }
 
 void apply_kb_health_error(App &app, const std::string &text) {
-  app.set_kb_health_status(QStringLiteral("接口不可用：") + to_qstring(one_line(text)));
+  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(text));
+  app.set_kb_health_status(shown);
+  show_page_failure(app, 4, shown);
 }
 
 void start_kb_health_load(App &app) {

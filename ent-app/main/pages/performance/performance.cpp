@@ -15,6 +15,13 @@ using nlohmann::json;
 
 std::string whole(double v) { return fmt_fixed(v, 0); }
 
+// `key` of `obj` as `format` makes it, or "—" when the member is there but no number.
+template <typename Format>
+std::string figure(const json &obj, std::string_view key, Format format) {
+  if (json_not_number(obj, key)) return "—";
+  return format(json_number(obj, key, 0.0));
+}
+
 } // namespace
 
 QVariantMap RankingEntry::to_variant() const {
@@ -30,23 +37,23 @@ RankingEntry ranking_entry_from(const json &e, std::size_t index) {
   RankingEntry row;
   row.rank = std::to_string(index + 1);
   row.name = json_string(e, "name");
-  row.tasks = std::to_string(json_i64(e, "tasks", 0));
-  row.useful_rate = fmt_shortest(json_number(e, "useful_rate", 0.0));
-  row.latency = whole(json_number(e, "avg_latency_ms", 0.0)) + " ms";
+  row.tasks = json_not_number(e, "tasks") ? "—" : std::to_string(json_i64(e, "tasks", 0));
+  row.useful_rate = figure(e, "useful_rate", [](double v) { return fmt_shortest(v); });
+  row.latency = figure(e, "avg_latency_ms", [](double v) { return whole(v) + " ms"; });
   return row;
 }
 
 PerformanceSnapshot build_performance_snapshot(const json &performance, const ApiResult &ranking) {
   PerformanceSnapshot s;
   const json &totals = json_member_or_null(performance, "totals");
-  s.tasks = whole(json_number(totals, "tasks", 0.0));
+  s.tasks = figure(totals, "tasks", whole);
   s.useful_rate = "—";
   if (const json *rate = json_member(totals, "useful_rate"); rate != nullptr && rate->is_number())
     s.useful_rate = whole(rate->get<double>() * 100.0) + "%";
-  s.avg_latency = whole(json_number(totals, "avg_latency_ms", 0.0)) + " ms";
-  s.saved_hours = fmt_fixed(json_number(totals, "saved_hours", 0.0), 1) + " h";
-  s.task_runs = whole(json_number(totals, "task_runs", 0.0));
-  s.llm_cost = "¥" + fmt_fixed(json_number(totals, "llm_cost_cny", 0.0), 4);
+  s.avg_latency = figure(totals, "avg_latency_ms", [](double v) { return whole(v) + " ms"; });
+  s.saved_hours = figure(totals, "saved_hours", [](double v) { return fmt_fixed(v, 1) + " h"; });
+  s.task_runs = figure(totals, "task_runs", whole);
+  s.llm_cost = figure(totals, "llm_cost_cny", [](double v) { return "¥" + fmt_fixed(v, 4); });
 
   if (!ranking.ok()) {
     s.ranking_error = "排行读取失败：" + api_error_message(ranking.error());
@@ -75,10 +82,13 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
   app.set_perf_ranking_error(to_qstring(one_line(s.ranking_error)));
   app.set_perf_ranking(s.ranking);
   app.set_perf_status(to_qstring(kPerformanceStatus));
+  show_page_answer(app, 5);
 }
 
 void apply_performance_error(App &app, const std::string &message) {
-  app.set_perf_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
+  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(message));
+  app.set_perf_status(shown);
+  show_page_failure(app, 5, shown);
 }
 
 void apply_performance_outcome(App &app, const PerformanceOutcome &outcome) {

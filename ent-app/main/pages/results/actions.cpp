@@ -124,7 +124,8 @@ ActionPlan plan_result_action(std::string_view action, const std::string &curren
   return plan;
 }
 
-std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure) {
+std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure,
+                                                        const std::function<void()> &approved) {
   const ApiResult result = exchange("POST", job.path, job.body);
   if (!result.ok()) {
     *failure = job.is_approve && result.error().status == 404 ? std::string(kApprove404)
@@ -162,6 +163,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
                                         : "操作成功（企业端已受理）";
     return out;
   }
+  if (approved) approved();
   std::string flow = answer.workflow_run_id;
   if (flow.empty()) {
     auto state = app_state_lock();
@@ -176,39 +178,55 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   return out;
 }
 
-void post_result_action(ResultActionJob job, const WeakWindow &weak, const std::function<void()> &exchanged) {
+void post_result_action(ResultActionJob job, const WeakWindow &weak, InFlightHold hold) {
   std::string failure;
   std::optional<ResultActionOutcome> outcome;
   try {
-    outcome = perform_result_action(job, &failure);
+    outcome = perform_result_action(job, &failure, [&weak] {
+      post_to_ui(weak, [](App &app) { show_approval(app, QStringLiteral("已通过，刷新中…"), ApprovalShown::Passed); });
+    });
   } catch (const std::exception &e) {
     failure = api_error_message(ApiError{e.what(), 0});
   }
-  if (exchanged) exchanged();
   if (outcome) {
-    post_to_ui(weak, [o = std::move(*outcome)](App &app) { apply_result_action_done(app, o); });
+    post_to_ui(weak, [o = std::move(*outcome), hold](App &app) { apply_result_action_done(app, o, hold); });
   } else {
-    post_to_ui(weak, [failure, approve = job.is_approve](App &app) { apply_result_action_failed(app, failure, approve); });
+    post_to_ui(weak, [failure, approve = job.is_approve, hold](App &app) {
+      apply_result_action_failed(app, failure, approve, hold);
+    });
   }
 }
 
-void apply_result_action_done(App &app, const ResultActionOutcome &outcome) {
+void show_approval(App &app, const QString &text, ApprovalShown shown) {
+  app.set_result_status(text);
+  app.set_approval_status(text);
+  app.set_approval_passed(shown == ApprovalShown::Passed);
+  app.set_approval_failed(shown == ApprovalShown::Failed);
+}
+
+void apply_result_action_done(App &app, const ResultActionOutcome &outcome, InFlightHold hold) {
   const QString text = to_qstring(one_line(outcome.message));
-  app.set_result_status(text);
-  if (outcome.is_approve) {
-    app.set_approval_status(text);
-    if (outcome.refused) return;
-    app.set_result_awaiting_approval(false);
-    refresh_page(app, kWorkflowsPage);
-  } else if (outcome.pending_count > 0) {
-    app.set_result_awaiting_approval(true);
+  if (!outcome.is_approve) {
+    app.set_result_status(text);
+    if (outcome.pending_count > 0) app.set_result_awaiting_approval(true);
+    return;
   }
+  show_approval(app, text, outcome.refused ? ApprovalShown::Failed : ApprovalShown::Passed);
+  if (outcome.refused) {
+    if (hold) release_after_quiet(app, std::move(hold));
+    return;
+  }
+  app.set_result_awaiting_approval(false);
+  // The task stays held until the reload has replaced its row.
+  if (hold) release_when_page_shown(app, kWorkflowsPage, std::move(hold));
+  refresh_page(app, kWorkflowsPage);
 }
 
-void apply_result_action_failed(App &app, const std::string &message, bool is_approve) {
+void apply_result_action_failed(App &app, const std::string &message, bool is_approve, InFlightHold hold) {
   const QString text = to_qstring(one_line("操作失败：" + message));
-  if (is_approve) app.set_approval_status(text);
-  app.set_result_status(text);
+  if (is_approve) show_approval(app, text, ApprovalShown::Failed);
+  else app.set_result_status(text);
+  if (hold) release_after_quiet(app, std::move(hold));
 }
 
 void run_result_action(App &app, const std::string &action) {
@@ -225,28 +243,19 @@ void run_result_action(App &app, const std::string &action) {
     return;
   }
   const bool approve = plan.job->is_approve;
-  // A second approval of a task still under way would post it twice; the status already says it is.
-  const std::string task_key = approve ? task_id : std::string();
-  if (approve && !approvals().begin(task_key)) return;
+  // A second approval of the task before the page shows how the first went would post it twice.
+  InFlightHold hold;
   if (approve) {
-    app.set_result_status(QStringLiteral("已通过，刷新中…"));
-    app.set_approval_status(QStringLiteral("已通过，刷新中…"));
+    hold = approvals().claim(task_id);
+    if (!hold) return;
+    show_approval(app, QStringLiteral("正在审批…"), ApprovalShown::Pending);
   } else {
     app.set_result_status(QStringLiteral("正在提交…"));
   }
   const WeakWindow weak(app);
   start_or_report(
-      app,
-      [job = std::move(*plan.job), weak, task_key, approve]() mutable {
-        std::optional<InFlightRelease> release;
-        if (approve) release.emplace(approvals(), task_key);
-        // The task is free again before its answer shows: a press right after the answer goes out.
-        post_result_action(std::move(job), weak, [&release] { release.reset(); });
-      },
-      [approve, task_key](App &a, const std::string &m) {
-        if (approve) approvals().end(task_key);  // no worker started
-        apply_result_action_failed(a, m, approve);
-      });
+      app, [job = std::move(*plan.job), weak, hold]() mutable { post_result_action(std::move(job), weak, hold); },
+      [approve, hold](App &a, const std::string &m) { apply_result_action_failed(a, m, approve, hold); });
 }
 
 void result_action_clicked(App &app, const QString &text) {
@@ -262,9 +271,7 @@ void result_action_clicked(App &app, const QString &text) {
   if (!key || key->task_id.empty()) refusal = "审批标识不完整，请刷新「待我审批」后再试";
   else if (key->run_id.empty()) refusal = std::string(kApprove404);
   if (!refusal.empty()) {
-    const QString text = to_qstring("操作失败：" + refusal);
-    app.set_result_status(text);
-    app.set_approval_status(text);
+    show_approval(app, to_qstring("操作失败：" + refusal), ApprovalShown::Failed);
     return;
   }
   {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/in_flight.h"
 
 namespace vestria {
 
@@ -64,15 +65,20 @@ struct ActionPlan {
 ActionPlan plan_result_action(std::string_view action, const std::string &current_run_id,
                               const std::string &approval_task_id, const std::string &approval_run_id);
 
-// Worker bodies: the exchange, the stored ids and the outcome; never throw.
-std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure);
-// `exchanged` runs on the worker once the exchange is over and before the answer is posted.
-void post_result_action(ResultActionJob job, const WeakWindow &weak, const std::function<void()> &exchanged = {});
+// Worker bodies: the exchange, the stored ids and the outcome; never throw. `approved` runs on the worker once
+// the platform has accepted an approval, before its flow's status is read.
+std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure,
+                                                        const std::function<void()> &approved = {});
+// `hold` is the press's claim on its task: let go on the UI thread once the page shows the outcome.
+void post_result_action(ResultActionJob job, const WeakWindow &weak, InFlightHold hold = {});
 void start_workflow_handoff(const WeakWindow &weak);
 
-// UI thread.
-void apply_result_action_done(App &app, const ResultActionOutcome &outcome);
-void apply_result_action_failed(App &app, const std::string &message, bool is_approve);
+// UI thread. How an approve reads: under way (neutral), passed (the platform said yes), failed or refused.
+enum class ApprovalShown { Pending, Passed, Failed };
+// The one place that writes an approve's text, to the result page and the workflows page, with its state.
+void show_approval(App &app, const QString &text, ApprovalShown shown);
+void apply_result_action_done(App &app, const ResultActionOutcome &outcome, InFlightHold hold = {});
+void apply_result_action_failed(App &app, const std::string &message, bool is_approve, InFlightHold hold = {});
 void apply_hand_on_done(App &app);
 void apply_hand_on_failed(App &app, const std::string &message);
 

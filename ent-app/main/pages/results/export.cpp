@@ -6,9 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +14,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
@@ -25,24 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Downloads in flight, by address: a second press for the same artifact starts nothing.
-struct InFlight {
-  std::mutex mutex;
-  std::set<std::string> urls;
-};
+// Downloads and exports in flight, by address or format: a second press for the same file before the page has
+// shown how the first went starts nothing.
 InFlight &in_flight() {
   static InFlight *f = new InFlight;  // never destroyed: detached workers may still finish during exit
   return *f;
-}
-
-bool claim_download(const std::string &url) {
-  std::lock_guard lock(in_flight().mutex);
-  return in_flight().urls.insert(url).second;
-}
-
-void release_download(const std::string &url) {
-  std::lock_guard lock(in_flight().mutex);
-  in_flight().urls.erase(url);
 }
 
 // The part after the last separator, without control and format characters and leading dots. A format
@@ -241,15 +227,20 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
   }
 }
 
-void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak) {
+void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak, InFlightHold hold) {
   const auto result = fetch_artifact(job);
-  release_download(job.url);
   if (const auto *bytes = std::get_if<std::uint64_t>(&result)) {
-    post_to_ui(weak, [job, n = *bytes](App &app) { apply_artifact_downloaded(app, job.format, n, job.target); });
+    post_to_ui(weak, [job, n = *bytes, hold](App &app) {
+      apply_artifact_downloaded(app, job.format, n, job.target);
+      if (hold) release_after_quiet(app, hold);
+    });
   } else {
     const auto *refused = std::get_if<ArtifactRefused>(&result);
     const std::string message = refused ? refused->text : api_error_message(std::get<ApiError>(result));
-    post_to_ui(weak, [message](App &app) { apply_artifact_download_failed(app, message); });
+    post_to_ui(weak, [message, hold](App &app) {
+      apply_artifact_download_failed(app, message);
+      if (hold) release_after_quiet(app, hold);
+    });
   }
 }
 
@@ -282,14 +273,15 @@ void export_result(App &app, const QString &format_text) {
     ArtifactDownloadJob job{artifact->download_url,
                             platform::downloads_or_fallback() / artifact_file_name(artifact->name, run_id, stamp, format),
                             format};
+    InFlightHold hold = in_flight().claim("download|" + format + "|" + job.url);
+    if (!hold) return;
     app.set_result_status(to_qstring("正在下载 " + format + " 产物…"));
-    if (!claim_download(job.url)) return;
     const WeakWindow weak(app);
     try {
-      start_worker([job, weak] { download_artifact(job, weak); });
+      start_worker([job, weak, hold] { download_artifact(job, weak, hold); });
     } catch (const std::system_error &e) {
-      release_download(job.url);
       apply_artifact_download_failed(app, api_error_message(ApiError{e.what(), 0}));
+      release_after_quiet(app, std::move(hold));
     }
     return;
   }
@@ -299,6 +291,10 @@ void export_result(App &app, const QString &format_text) {
     app.set_result_status(QStringLiteral("还没有结果可以导出（先跑一个岗位任务）"));
     return;
   }
+  // Written at once; the quiet time keeps the second click of a double click from writing it again.
+  InFlightHold hold = in_flight().claim("export|" + format);
+  if (!hold) return;
+  release_after_quiet(app, std::move(hold));
   const std::string stamp = export_stamp_now();
   const std::string content =
       export_content(format, app.result_title().toStdString(), app.result_meta().toStdString(), stamp, lines);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/in_flight.h"
 
 namespace vestria {
 
@@ -67,7 +68,8 @@ struct ArtifactRefused {
   std::string text;
 };
 std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const ArtifactDownloadJob &job);
-void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak);
+// `hold` is the press's claim on the file: let go a quiet time after the page shows the outcome.
+void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak, InFlightHold hold = {});
 
 // UI thread.
 void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_t bytes, const std::filesystem::path &path);

@@ -80,22 +80,25 @@ void retry_task_run_clicked(App &app, const QString &agent_id, const QString &ta
     app.set_cockpit_notice(QStringLiteral("这条记录没有可重试的任务标识（示例行请先退出演示视图）"));
     return;
   }
-  // A second press while the first is under way would be a second paid run; the notice already says so.
+  // A second press before the page shows how the first went would be a second paid run: the run stays held
+  // until the cockpit's reload has replaced its row, or for a quiet second after a failure.
   const std::string key = job.agent_id + "|" + job.task_id + "|" + job.run_id;
-  if (!retries().begin(key)) return;
+  InFlightHold hold = retries().claim(key);
+  if (!hold) return;
   app.set_cockpit_notice(QStringLiteral("正在重新提交…"));
   start_platform_job(
-      app,
-      [job, key] {
-        const InFlightRelease release(retries(), key);
-        return retry_task_run(job);
+      app, [job] { return retry_task_run(job); },
+      [hold](App &a, const RetryOutcome &outcome) {
+        if (const auto *s = std::get_if<RetrySubmitted>(&outcome)) {
+          release_when_page_shown(a, 0, hold);
+          apply_retry_submitted(a, s->new_run_id);
+        } else {
+          release_after_quiet(a, hold);
+          apply_retry_failed(a, std::get<RetryFailed>(outcome).text);
+        }
       },
-      [](App &a, const RetryOutcome &outcome) {
-        if (const auto *s = std::get_if<RetrySubmitted>(&outcome)) apply_retry_submitted(a, s->new_run_id);
-        else apply_retry_failed(a, std::get<RetryFailed>(outcome).text);
-      },
-      [key](App &a, const std::string &text) {
-        retries().end(key);  // no worker started
+      [hold](App &a, const std::string &text) {
+        release_after_quiet(a, hold);
         apply_retry_failed(a, text);
       });
 }

@@ -9,6 +9,7 @@
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 
@@ -18,6 +19,12 @@ namespace {
 using nlohmann::json;
 
 bool is_cached(const json &run) { return json_bool(run, "cached") || json_string(run, "mode") == "cached"; }
+
+// The templates whose run is under way or was just shown.
+InFlight &runs_in_flight() {
+  static InFlight keys;
+  return keys;
+}
 
 } // namespace
 
@@ -216,15 +223,23 @@ void run_task_clicked(App &app) {
     for (const TemplateInput &in : tpl.inputs) keys.push_back(in.key);
   }
   job.inputs = run_inputs(keys, values);
+  // A paid run: the same template with the same inputs stays held for a quiet time after the page has shown
+  // the answer, so the second click of a double click does not start another one.
+  InFlightHold hold = runs_in_flight().claim(job.agent_id + "|" + job.template_id + "|" + job.inputs.dump());
+  if (!hold) return;
   app.set_task_running(true);
   app.set_run_status(QStringLiteral("已提交执行请求，等待企业端返回…"));
   start_platform_job(
       app, [job] { return run_task(job); },
-      [](App &a, const RunOutcome &outcome) {
+      [hold](App &a, const RunOutcome &outcome) {
         if (const auto *r = std::get_if<TaskRunResult>(&outcome)) apply_run_result(a, *r);
         else apply_run_failed(a, std::get<RunFailed>(outcome).text);
+        release_after_quiet(a, hold);
       },
-      apply_run_failed);
+      [hold](App &a, const std::string &text) {
+        apply_run_failed(a, text);
+        release_after_quiet(a, hold);
+      });
 }
 
 void install_tasks_callbacks(App &app) {

@@ -126,6 +126,7 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
                " 项（/api/ent/workflow/tasks/pending）";
   } else {
     s.status = "待审批接口不可用：" + api_error_message(pending.error());
+    s.approvals_failure = true;
   }
   return s;
 }
@@ -134,10 +135,15 @@ void apply_workflows(App &app, const WorkflowsSnapshot &s) {
   app.set_workflow_rows(s.flows);
   app.set_pending_approvals(s.approvals);
   app.set_workflow_status(to_qstring(one_line(s.status)));
+  show_page_answer(app, 2);
+  // The pending list was just emptied by its own failure: that is no "nothing to approve".
+  if (s.approvals_failure) app.set_approvals_failure(to_qstring(one_line(s.status)));
 }
 
 void apply_workflows_error(App &app, const std::string &message) {
-  app.set_workflow_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
+  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(message));
+  app.set_workflow_status(shown);
+  show_page_failure(app, 2, shown);
 }
 
 void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {

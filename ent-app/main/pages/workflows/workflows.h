@@ -30,6 +30,7 @@ struct WorkflowsSnapshot {
   std::vector<WorkflowRow> flows;
   std::vector<PendingApproval> approvals;
   std::string status;
+  bool approvals_failure = false;  // the pending request failed: `status` says why
 };
 // A failed flows request: the mapped error text, shown in the status line; the lists stay.
 struct WorkflowsFailure {
