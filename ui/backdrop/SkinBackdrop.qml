@@ -86,7 +86,8 @@ Rectangle {
             fillMode: Image.PreserveAspectCrop
             // Decoded at the size it is drawn (whole pixels), off the UI thread.
             source: backdrop.art_decode_size.width > 0 ? backdrop.centre_image : ""
-            sourceSize: backdrop.art_decode_size
+            sourceSize.width: backdrop.art_decode_size.width
+            sourceSize.height: backdrop.art_decode_size.height
             asynchronous: true
             opacity: 0.6
         }

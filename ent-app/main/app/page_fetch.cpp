@@ -11,7 +11,7 @@
 namespace vestria {
 
 std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths) {
-  std::vector<std::optional<ApiResult>> slots(paths.size());
+  std::vector<std::optional<ApiResult>> held(paths.size());
   // The requests do not depend on each other: all but the first go out on threads of their own, on the client's
   // pooled connections, while this thread sends the first.
   std::vector<std::thread> others;
@@ -19,22 +19,22 @@ std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths) {
   try {
     others.reserve(paths.size());
     for (; started < paths.size(); ++started)
-      others.emplace_back([&slots, &paths, i = started] {
+      others.emplace_back([&held, &paths, i = started] {
         try {
-          slots[i].emplace(platform_call("GET", paths[i]));
+          held[i].emplace(platform_call("GET", paths[i]));
         } catch (...) {
-          slots[i].emplace(ApiError{"未知错误", 0});
+          held[i].emplace(ApiError{"未知错误", 0});
         }
       });
   } catch (...) {
     // No thread to be had: the rest go out from here, one after another.
   }
-  if (!paths.empty()) slots[0].emplace(platform_call("GET", paths[0]));
-  for (std::size_t i = started; i < paths.size(); ++i) slots[i].emplace(platform_call("GET", paths[i]));
+  if (!paths.empty()) held[0].emplace(platform_call("GET", paths[0]));
+  for (std::size_t i = started; i < paths.size(); ++i) held[i].emplace(platform_call("GET", paths[i]));
   for (std::thread &t : others) t.join();
   std::vector<ApiResult> answers;
   answers.reserve(paths.size());
-  for (auto &slot : slots) answers.push_back(std::move(*slot));
+  for (auto &answer : held) answers.push_back(std::move(*answer));
   return answers;
 }
 
