@@ -153,10 +153,12 @@ TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   EXPECT_NE(portal.find("\"email\": \"\",\n"), std::string::npos);
   EXPECT_EQ(portal.find(token), std::string::npos);
   EXPECT_NE(portal.find("\"token\": \"vpd1:"), std::string::npos);
-  // The portal opens it as it starts on a platform page.
+  // The portal opens it as it starts on a page of the platform that issued it.
+  qputenv("VESTRIA_ENT_BASE", QByteArray::fromStdString(platform_->base_url()));
   const portal::PortalLaunch launch =
       portal::prepare_portal_launch({"--url", platform_->base_url() + "/enterprise/"}, dir(), [](const std::string &) {});
-  EXPECT_EQ(launch.session.value().token, token);
+  qunsetenv("VESTRIA_ENT_BASE");
+  EXPECT_EQ(launch.session.value_or(portal::PortalSession{}).token, token);
   EXPECT_NE(portal.find("\"role\": \"member\",\n"), std::string::npos);
 }
 
