@@ -64,6 +64,12 @@ QStringList past_edge(QQuickItem *root, qreal edge, bool buttons_only) {
   for (QQuickItem *item : items) {
     if (!item->isVisible() || item->width() <= 0 || item->height() <= 0 || item->opacity() == 0) continue;
     if (buttons_only && !item->objectName().endsWith("Button")) continue;
+    // A view's content item is what scrolls, not something drawn.
+    QQuickItem *parent = item->parentItem();
+    if (parent != nullptr && parent->inherits("QQuickFlickable") &&
+        parent->property("contentItem").value<QQuickItem *>() == item) {
+      continue;
+    }
     qreal right = drawn_right(item);
     QQuickItem *clipper = nullptr;
     for (QQuickItem *p = item->parentItem(); p != nullptr && clipper == nullptr; p = p->parentItem()) {

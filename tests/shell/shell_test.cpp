@@ -377,7 +377,6 @@ TEST(Shell, NarrowHeaderKeepsChipAndButtonWidths) {
     const char *cell;
     const char *label;
   } cells[] = {{"statusChip", "statusLabel"},
-               {"tenantChip", "tenantLabel"},
                {"demoWatermark", "demoWatermarkText"},
                {"demoButton", "demoButtonLabel"}};
   for (const auto &c : cells) {
@@ -385,6 +384,11 @@ TEST(Shell, NarrowHeaderKeepsChipAndButtonWidths) {
     ASSERT_NE(ws.item(c.label), nullptr);
     EXPECT_NEAR(ws.scene_rect(c.cell).width(), ws.item(c.label)->implicitWidth(), 0.5);
   }
+  // The tenant name alone gives way: it ends in "…" inside its chip, left of the badge.
+  QQuickItem *tenant = ws.item("tenantLabel");
+  EXPECT_TRUE(tenant->property("truncated").toBool());
+  EXPECT_LE(tenant->property("contentWidth").toReal(), ws.scene_rect("tenantChip").width() + 0.5);
+  EXPECT_LE(ws.scene_rect("tenantChip").right(), ws.scene_rect("demoWatermarkSlot").left() + 0.5);
   EXPECT_EQ(ws.scene_rect("headerDivider").width(), 1);
 }
 
