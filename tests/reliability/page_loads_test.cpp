@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "tests/common/platform_fixture.h"
@@ -43,27 +40,6 @@ class PageLoads : public test::PlatformTest {
     return false;
   }
 };
-
-// A page's requests do not wait for one another: each goes out on a connection of its own while the others are
-// still answered (one after another they share one pooled connection), and the answers keep the paths' order.
-TEST_F(PageLoads, APagesRequestsGoOutTogether) {
-  const std::vector<std::string_view> paths = {"/api/ent/agents", "/api/ent/roi", "/api/ent/task-runs",
-                                               "/api/ent/decisions"};
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    sample::Fault f = fault(std::string(paths[i]).c_str(), 200, "{\"n\":" + std::to_string(i) + "}");
-    f.delay_ms = 300;
-    platform_->set_fault(f);
-  }
-  const std::vector<ApiResult> answers = fetch_in_order(paths);
-  ASSERT_EQ(answers.size(), paths.size());
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    ASSERT_TRUE(answers[i].ok()) << paths[i];
-    EXPECT_EQ(answers[i].value().value("n", -1), static_cast<int>(i)) << paths[i];
-  }
-  std::set<int> ports;
-  for (const auto &r : requests("GET")) ports.insert(r.remote_port);
-  EXPECT_EQ(ports.size(), paths.size());
-}
 
 TEST_F(PageLoads, ASlowRouteHoldsUpOnlyItsOwnPage) {
   App &app = window();

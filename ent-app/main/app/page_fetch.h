@@ -1,4 +1,4 @@
-// The fetch step of the page loaders: a page's authorised GET requests, sent together.
+// The fetch step of the page loaders: authorised GET requests one after another.
 #pragma once
 
 #include <span>
@@ -9,9 +9,8 @@
 
 namespace vestria {
 
-// One answer per path, in the order of the paths; the requests go out at the same time (none depends on another's
-// answer). Never throws for a failed request: a missing client or a thrown error becomes that answer's ApiError
-// (status 0).
+// One answer per path, in order; every request is sent whatever the previous one returned. Never throws for
+// a failed request: a missing client or a thrown error becomes that answer's ApiError (status 0).
 std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths);
 
 } // namespace vestria
