@@ -64,6 +64,8 @@ QStringList past_edge(QQuickItem *root, qreal edge, bool buttons_only) {
   for (QQuickItem *item : items) {
     if (!item->isVisible() || item->width() <= 0 || item->height() <= 0 || item->opacity() == 0) continue;
     if (buttons_only && !item->objectName().endsWith("Button")) continue;
+    // A bare item draws nothing of its own: what it holds is judged item by item.
+    if (std::string(item->metaObject()->className()) == "QQuickItem" && item->objectName().isEmpty()) continue;
     // A view's content item is what scrolls, not something drawn.
     QQuickItem *parent = item->parentItem();
     if (parent != nullptr && parent->inherits("QQuickFlickable") &&
@@ -82,10 +84,14 @@ QStringList past_edge(QQuickItem *root, qreal edge, bool buttons_only) {
         auto *content = clipper->property("contentItem").value<QQuickItem *>();
         const qreal in_content = content->mapFromScene(QPointF(right, 0)).x();
         const qreal content_right =
-            clipper->property("originX").toReal() + clipper->property("contentWidth").toReal();
+            clipper->property("originX").toReal() +
+            std::max(clipper->property("contentWidth").toReal(), clipper->width());
         if (in_content > content_right + 0.5) {
-          out.append(QString("%1 (%2) beyond what %3 scrolls to")
-                         .arg(item->objectName(), item->metaObject()->className(), clipper->objectName()));
+          out.append(QString("%1 (%2 in %3, %4 wide) beyond what %5 scrolls to")
+                         .arg(item->objectName(), item->metaObject()->className(),
+                              item->parentItem()->metaObject()->className())
+                         .arg(item->width())
+                         .arg(clipper->objectName()));
           continue;
         }
       }
