@@ -481,10 +481,15 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
         special != target.wording.end() ? special->second : (c.wording.empty() ? "" : target.prefix + c.wording);
     // A page that ends its load says so: neither its loading text nor the cockpit's flag stays.
     // (A 401 that ends the session puts the page back to its first state, which may read as loading.)
-    if (!(c.status == 401 && target.ends_session)) EXPECT_FALSE(loading_text(text)) << "still loading: " << text.toStdString();
+    // A 401 to a page load or an action of the shared job runner ends the session, whichever page sent it; the
+    // login's own 401 is a refused code, and the run lookup, approval and download run on workers of their own.
+    const std::string name = target.name;
+    const bool own_worker = name == "login" || name == "run_query" || name == "approve" || name == "artifact_download";
+    const bool expired = c.status == 401 && (target.ends_session || (!target.synchronous && !own_worker));
+    if (!expired) EXPECT_FALSE(loading_text(text)) << "still loading: " << text.toStdString();
     EXPECT_FALSE(app.page_loading());
     const bool data = expected.empty();  // JSON the page reads as (empty) data
-    if (c.status == 401 && target.ends_session) {
+    if (expired) {
       EXPECT_EQ(app.screen(), 0);
       EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
       EXPECT_FALSE(read_stored_session(app_config_dir()).session.has_value()) << "the expired session is still stored";
@@ -494,7 +499,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     } else if (target.synchronous) {
       EXPECT_EQ(text, "");
     }
-    if (c.status == 401 && !target.ends_session) EXPECT_EQ(app.screen(), target.screen);
+    if (c.status == 401 && !expired) EXPECT_EQ(app.screen(), target.screen);
 
     if (target.rows) {
       const QVariantList rows = target.rows(app);
