@@ -398,6 +398,8 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
 
 bool take_unauthorized_answer() { return std::exchange(t_unauthorized, false); }
 
+void note_unauthorized_answer() { t_unauthorized = true; }
+
 ApiResult api_result(const HttpOutcome &out) {
   if (out.failure) return parse_api_error(*out.failure);
   if (out.read_error) return ApiError{"读取响应失败：" + *out.read_error, 0};

@@ -69,6 +69,8 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
 // Whether an authorised request of the calling thread was answered 401 (its token no longer holds) since the
 // last call; clears the note.
 bool take_unauthorized_answer();
+// Notes such an answer for an authorised exchange that did not go through api_request (a download).
+void note_unauthorized_answer();
 
 // What an exchange that did not succeed left behind: status 0 for a transport failure (then `description`),
 // else the HTTP status and as much of the body as was read.

@@ -322,6 +322,10 @@ std::vector<Target> targets() {
   t.push_back({"approve", {{"POST", "/api/ent/task-runs/run-1/workflow-approve"}},
                [](App &a) { a.result_action("approve:task-1|run-1|wfr-1"); },
                [](const App &a) { return a.approval_status(); }, "操作失败：", nullptr, nullptr});
+  // Under way until its last text: the platform's yes is shown before the flow status is read.
+  t.back().busy = [](const App &a) {
+    return a.approval_status() == QStringLiteral("正在审批…") || a.approval_status() == QStringLiteral("已通过，刷新中…");
+  };
   t.back().wrong_typed_post = R"({"ok":"no","workflow_run_id":7,"workflow_run":"x"})";
   t.back().wording = {{"404", "这条审批找不到对应的任务运行号"},
                       {"top_level_array", "操作失败：网络不可用：响应不是 JSON 对象"}};
@@ -481,11 +485,9 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
         special != target.wording.end() ? special->second : (c.wording.empty() ? "" : target.prefix + c.wording);
     // A page that ends its load says so: neither its loading text nor the cockpit's flag stays.
     // (A 401 that ends the session puts the page back to its first state, which may read as loading.)
-    // A 401 to a page load or an action of the shared job runner ends the session, whichever page sent it; the
-    // login's own 401 is a refused code, and the run lookup, approval and download run on workers of their own.
-    const std::string name = target.name;
-    const bool own_worker = name == "login" || name == "run_query" || name == "approve" || name == "artifact_download";
-    const bool expired = c.status == 401 && (target.ends_session || (!target.synchronous && !own_worker));
+    // A 401 to a page load or an action ends the session, whichever page or action sent it; the login's own 401
+    // is a refused code.
+    const bool expired = c.status == 401 && (target.ends_session || (!target.synchronous && std::string_view(target.name) != "login"));
     if (!expired) EXPECT_FALSE(loading_text(text)) << "still loading: " << text.toStdString();
     EXPECT_FALSE(app.page_loading());
     const bool data = expected.empty();  // JSON the page reads as (empty) data

@@ -680,6 +680,31 @@ TEST_F(TenantViews, AnExpiredLoginOnAnyPageEndsTheSessionAndARefusalDoesNot) {
   }
 }
 
+// The actions that run on workers of their own end an expired login the same way: the run query, a result
+// action and an artifact download.
+TEST_F(TenantViews, AnExpiredLoginInAnActionEndsTheSession) {
+  for (const std::string action : {"query", "todo", "download"}) {
+    platform_->reset();
+    log_in();
+    if (action != "query") {
+      app_->refresh_current_page(1);
+      ASSERT_TRUE(wait_until([this] { return !app_->agents().isEmpty(); }));
+      app_->select_agent(0);
+      ASSERT_TRUE(wait_until([this] { return !app_->task_templates().isEmpty(); }));
+      app_->select_task_template(0);
+      start_load_latest_run(*app_);
+      ASSERT_TRUE(wait_until([this] { return !app_->result_lines().isEmpty(); }));
+    }
+    platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
+    if (action == "query") app_->query_run(q("wfr-85"));
+    else if (action == "todo") app_->result_action(q("todo"));
+    else app_->export_result_clicked(q("md"));
+    ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 10000)) << action;
+    EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录")) << action;
+    EXPECT_FALSE(has_session()) << action;
+  }
+}
+
 // After a logout and after a 401 no file of the configuration folder or of the portal's profile folder holds
 // the token (with no portal running, the stored login leaves the profile folder at once).
 TEST_F(TenantViews, AnEndedLoginLeavesItsTokenInNoFile) {

@@ -23,6 +23,19 @@ void end_expired_session(App &app, std::uint64_t session) {
   if (g_session_expired != nullptr && session == current_session()) g_session_expired(app);
 }
 
+void start_session_worker(App &app, std::function<void()> body) {
+  const WeakWindow weak(app);
+  const std::uint64_t session = current_session();
+  start_worker([weak, session, body = std::move(body)] {
+    (void)take_unauthorized_answer();  // the thread is new, but be sure no earlier answer counts
+    try {
+      body();
+    } catch (...) {
+    }
+    if (take_unauthorized_answer()) post_to_ui(weak, [session](App &a) { end_expired_session(a, session); });
+  });
+}
+
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body) {
   try {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,33 +29,32 @@ void set_session_expired_handler(void (*handler)(App &));
 // UI thread: ends the session through that handler, unless `session` has ended or been replaced meanwhile.
 void end_expired_session(App &app, std::uint64_t session);
 
+// Runs `body` on a new worker (as start_worker does, and throws std::system_error like it). Any request of
+// `body` answered 401 ends the session once what `body` posted has been shown, unless that session is over
+// already: whatever page or action sent it.
+void start_session_worker(App &app, std::function<void()> body);
+
 // Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: every page load
-// (through start_page_load) and the task and agent actions start their worker so; the other actions, the login
-// and the update check still call start_worker themselves. When no thread can be started, or `work` throws,
-// `fail(app, text)` reports it with the user's wording (a status-0 failure) instead. Any request of `work`
-// answered 401 ends the session afterwards (whatever page or action sent it), unless that session is over already.
+// (through start_page_load) and the task and agent actions start their worker so; the other actions start
+// theirs with start_session_worker, the login and the update check with start_worker. When no thread can be
+// started, or `work` throws, `fail(app, text)` reports it with the user's wording (a status-0 failure) instead.
 template <typename Work, typename Apply, typename Fail>
 void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
   const WeakWindow weak(app);
-  const std::uint64_t session = current_session();
   try {
-    start_worker([weak, work, apply, fail, session] {
+    start_session_worker(app, [weak, work, apply, fail] {
       std::shared_ptr<decltype(work())> result;
       std::string failure;
-      bool unauthorized = false;
       try {
-        (void)take_unauthorized_answer();
         result = std::make_shared<decltype(work())>(work());
       } catch (const std::exception &e) {
         failure = api_error_message(ApiError{e.what(), 0});
       } catch (...) {
         failure = api_error_message(ApiError{"未知错误", 0});
       }
-      unauthorized = take_unauthorized_answer();
-      post_to_ui(weak, [result, failure, apply, fail, unauthorized, session](App &a) {
+      post_to_ui(weak, [result, failure, apply, fail](App &a) {
         if (result) apply(a, *result);
         else fail(a, failure);
-        if (unauthorized) end_expired_session(a, session);
       });
     });
   } catch (const std::system_error &e) {

@@ -265,6 +265,7 @@ TEST_F(ResultWorkers, RefusalsWithoutRequests) {
   EXPECT_TRUE(platform_->requests().empty());
 }
 
+// (A 401 ends the session: tests/session covers it for the actions.)
 TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
   struct Case {
     const char *action, *path;
@@ -278,7 +279,6 @@ TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
       {"todo", "/api/ent/task-runs/run-1/todo", 200, R"({"ok":false,"hint":""})", "操作未成功："},
       {"save_kb", "/api/ent/task-runs/run-1/save-kb", 200, R"({"ok":false,"hint":"知识库已满"})", "操作未成功：知识库已满"},
       {"save_kb", "/api/ent/task-runs/run-1/save-kb", 200, "not json", ""},
-      {"save_kb", "/api/ent/task-runs/run-1/save-kb", 401, R"({"error":"x"})", "操作失败：登录已过期，请重新登录"},
   };
   for (const auto &c : cases) {
     platform_->reset();

@@ -328,7 +328,7 @@ TEST(WorkflowsApprovalRows, ButtonStaysInReachOfLongTexts) {
     // The short row's texts are whole; the button can be pressed in every row.
     EXPECT_GE(texts[0]->width(), test::find_item(texts[0], "approvalTitle")->implicitWidth());
     QSignalSpy actions(page.item(), SIGNAL(result_action(QString)));
-    for (QQuickItem *button : visible_items(page.item(), "approveButton")) click(page.window(), button);
+    for (QQuickItem *button : visible_items(page.item(), "approveButton")) click(button);
     ASSERT_EQ(actions.count(), 3);
     EXPECT_EQ(actions[1][0].toString(), "approve:t3|r3|w3");
     EXPECT_EQ(actions[2][0].toString(), "approve:t2|r2|w2");

@@ -11,6 +11,7 @@
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/in_flight.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/pages/results/export.h"
 
@@ -45,7 +46,7 @@ InFlight &approvals() {
 // A worker that cannot start reports at once instead of leaving the "正在…" text standing.
 void start_or_report(App &app, std::function<void()> body, const std::function<void(App &, const std::string &)> &failed) {
   try {
-    start_worker(std::move(body));
+    start_session_worker(app, std::move(body));
   } catch (const std::system_error &e) {
     failed(app, api_error_message(ApiError{e.what(), 0}));
   }

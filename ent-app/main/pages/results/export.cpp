@@ -15,6 +15,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
@@ -212,6 +213,8 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
     };
     const HttpOutcome out = http_exchange(*client, ex);
     if (too_large) return ArtifactRefused{limit.exceeded};  // the writer removes what was written
+    const bool authorised = !token.empty() && same_origin(job.url, base_url(*client));
+    if (authorised && (out.failure ? out.failure->status : out.status) == 401) note_unauthorized_answer();
     if (out.failure) return parse_api_error(*out.failure);
     // Redirects are not followed (the token must not travel with them): only a 2xx answer is the file.
     if (!success_status(out.status)) return parse_api_error(HttpFailure{out.status, {}, out.body});
@@ -278,7 +281,7 @@ void export_result(App &app, const QString &format_text) {
     app.set_result_status(to_qstring("正在下载 " + format + " 产物…"));
     const WeakWindow weak(app);
     try {
-      start_worker([job, weak, hold] { download_artifact(job, weak, hold); });
+      start_session_worker(app, [job, weak, hold] { download_artifact(job, weak, hold); });
     } catch (const std::system_error &e) {
       apply_artifact_download_failed(app, api_error_message(ApiError{e.what(), 0}));
       release_after_quiet(app, std::move(hold));

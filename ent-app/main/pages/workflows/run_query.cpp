@@ -11,6 +11,7 @@
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
@@ -112,7 +113,7 @@ std::uint64_t start_run_query(App &app, const QString &run_id) {
   const std::uint64_t sequence = ++latest_query;
   const WeakWindow weak(app);
   try {
-    start_worker([id, sequence, weak] { query_workflow_run(id, sequence, weak); });
+    start_session_worker(app, [id, sequence, weak] { query_workflow_run(id, sequence, weak); });
   } catch (const std::system_error &e) {
     apply_run_query_error(app, sequence, api_error_message(ApiError{e.what(), 0}));
   }
