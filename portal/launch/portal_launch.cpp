@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -59,7 +60,10 @@ std::vector<std::string> &log_secrets() {
 
 std::string mask_secrets(std::string_view message) {
   std::string out(message);
-  for (const std::string &secret : log_secrets())
+  // Longest first: a secret inside a longer one would otherwise leave the rest of the longer one in the clear.
+  std::vector<std::string> secrets = log_secrets();
+  std::sort(secrets.begin(), secrets.end(), [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+  for (const std::string &secret : secrets)
     for (std::size_t pos = out.find(secret); pos != std::string::npos; pos = out.find(secret, pos + 3))
       out.replace(pos, secret.size(), "***");
   return out;

@@ -539,6 +539,8 @@ TEST(PortalLog, TemporaryFolderAndTokenMasked) {
   const auto path = portal_log_path();
   ASSERT_TRUE(path);
   EXPECT_EQ(path->parent_path().parent_path(), d.path());
+  // A shorter secret inside the longer ones must not leave their rest in the clear.
+  add_portal_log_secret("tok");
   add_portal_log_secret("tok-SECRET-1");
   add_portal_log_secret("older-token");
   append_portal_log("page loaded: https://x.example/?t=tok-SECRET-1&u=tok-SECRET-1&o=older-token");
