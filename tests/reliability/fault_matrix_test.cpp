@@ -492,6 +492,8 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     EXPECT_FALSE(app.page_loading());
     const bool data = expected.empty();  // JSON the page reads as (empty) data
     if (expired) {
+      // The session ends right after the outcome is shown, from the worker's next hand-back.
+      EXPECT_TRUE(test::wait_until([&] { return app.screen() == 0; }, 5000));
       EXPECT_EQ(app.screen(), 0);
       EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
       EXPECT_FALSE(read_stored_session(app_config_dir()).session.has_value()) << "the expired session is still stored";

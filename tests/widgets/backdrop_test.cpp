@@ -383,12 +383,13 @@ TEST(BackdropRender, PanelsDrawOnlyInTheirStrips) {
 
   b.resize(QSize(1999, 1000));
   b.set("side_layers_enabled", true);
-  // The resize asks the centre artwork for a new decode (one per side): grab once two grabs agree.
+  // The resize asks the centre artwork for a new decode once it has held 300 ms: grab once two grabs further
+  // apart than that agree.
   QImage narrow_on;
   ASSERT_TRUE(test::wait_until([&] {
     if (!images_settled(b.item())) return false;
     const QImage first = b.grab();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTest::qWait(400);
     if (!images_settled(b.item()) || b.grab() != first) return false;
     narrow_on = first;
     return true;

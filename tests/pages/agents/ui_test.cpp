@@ -460,7 +460,10 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   const qsizetype cards = find_all("agentNameLine").size();
   EXPECT_TRUE(find_all("agentsLoadError").isEmpty());
   EXPECT_EQ(find("agentsEmptyState"), nullptr);
-  platform_->set_fault(fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})"));
+  // Held back a moment, so the refresh is seen while it runs.
+  sample::Fault down = fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})");
+  down.delay_ms = 1500;
+  platform_->set_fault(down);
   app.reload_page(1);
   // The refresh says it is loading beside the cards, in the neutral colour, until its failure replaces that.
   ASSERT_FALSE(find_all("agentsLoadError").isEmpty());
