@@ -172,6 +172,8 @@ TEST_F(ClientTest, AnswerRules) {
       {"500 empty", answer("/api/ent/x", 500, ""), false, {}, 500, "HTTP 500", false},
       {"exactly 10 MiB", sized(200, kMaxBodyBytes), true, std::string(kMaxBodyBytes - 2, 'x'), 0, "", false},
       {"one byte more", sized(200, kMaxBodyBytes + 1), false, {}, 0, "读取响应失败：", true},
+      {"exactly 10 MiB, gzip", sized(200, kMaxBodyBytes, true), true, std::string(kMaxBodyBytes - 2, 'x'), 0, "",
+       false},
       {"one byte more, gzip", sized(200, kMaxBodyBytes + 1, true), false, {}, 0, "读取响应失败：", true},
       // Read whole, this body would give its hint: only the bound makes it "HTTP 500".
       {"oversized error body",

@@ -46,6 +46,18 @@ inline void save_shot(QQuickWindow *window, const QString &name, int wait_ms = 1
   save_shot(window->grabWindow(), name);
 }
 
+// Waits until `window` has drawn a frame begun after this call: what the last changes laid out is on screen.
+inline bool wait_for_frame(QQuickWindow *window, int ms = 5000) {
+  if (window == nullptr) return false;
+  bool swapped = false;
+  const QMetaObject::Connection c =
+      QObject::connect(window, &QQuickWindow::frameSwapped, window, [&swapped] { swapped = true; });
+  window->update();
+  const bool done = wait_until([&swapped] { return swapped; }, ms);
+  QObject::disconnect(c);
+  return done;
+}
+
 // Pixels of `item`'s area, as its window draws it now, within `tolerance` of `colour` in each channel: the ink
 // a text of that colour left there. Zero when nothing was drawn, whatever the item's own properties say.
 inline int ink_pixels(QQuickItem *item, const QColor &colour, int tolerance = 40) {

@@ -7,9 +7,23 @@
 
 #include "ent-app/main/startup/run_app.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "tests/common/lone_thread.h"
 #include "tests/common/test_support.h"
 
 Q_IMPORT_QML_PLUGIN(VestriaPlugin)
+
+namespace {
+
+QtMessageHandler qt_handler = nullptr;
+
+// A binding loop leaves a property at whichever value the engine gave up on: that fails the test that caused it.
+void fail_on_binding_loop(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+  if (message.contains(QLatin1String("Binding loop detected")))
+    ADD_FAILURE() << "QML: " << message.toStdString();
+  if (qt_handler != nullptr) qt_handler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -20,8 +34,14 @@ int main(int argc, char **argv) {
   // The desktop's secret store is never touched by tests (the key file serves); tests/platform has its own.
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  vestria::apply_window_font();
-  vestria::init_ui_dispatch();
-  return RUN_ALL_TESTS();
+  int status = 0;
+  {
+    QGuiApplication app(argc, argv);
+    qt_handler = qInstallMessageHandler(fail_on_binding_loop);
+    vestria::apply_window_font();
+    vestria::init_ui_dispatch();
+    status = RUN_ALL_TESTS();
+  }
+  vestria::test::wait_for_lone_thread();
+  return status;
 }

@@ -20,6 +20,7 @@
 #include "platform/protect.h"
 #include "platform/secret_store.h"
 #include "portal/launch/portal_launch.h"
+#include "tests/common/lone_thread.h"
 
 namespace fs = std::filesystem;
 
@@ -278,6 +279,11 @@ TEST(LateAnswer, Delete) {
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  QCoreApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  int status = 0;
+  {
+    QCoreApplication app(argc, argv);
+    status = RUN_ALL_TESTS();
+  }
+  vestria::test::wait_for_lone_thread();
+  return status;
 }

@@ -8,6 +8,7 @@
 #include "portal/launch/portal_theme.h"
 #include "platform/file_io.h"
 #include "tests/common/bad_files.h"
+#include "tests/common/lone_thread.h"
 #include "tests/common/test_support.h"
 
 #include <QGuiApplication>
@@ -378,7 +379,12 @@ int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   test::isolate_home();
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  init_ui_dispatch();
-  return RUN_ALL_TESTS();
+  int status = 0;
+  {
+    QGuiApplication app(argc, argv);
+    init_ui_dispatch();
+    status = RUN_ALL_TESTS();
+  }
+  test::wait_for_lone_thread();
+  return status;
 }

@@ -13,6 +13,7 @@
 #include "portal/launch/portal_launch.h"
 #include "portal/launch/single_instance.h"
 #include "tests/sample_platform/sample_platform.h"
+#include "tests/common/lone_thread.h"
 
 #include <chrono>
 #include <functional>
@@ -635,6 +636,11 @@ TEST(PortalEndToEnd, AsRootWithoutTheSandboxSwitchTheLogSaysWhy) {
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  QCoreApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  int status = 0;
+  {
+    QCoreApplication app(argc, argv);
+    status = RUN_ALL_TESTS();
+  }
+  vestria::test::wait_for_lone_thread();
+  return status;
 }

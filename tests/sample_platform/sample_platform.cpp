@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <random>
 
 #include <vestria/settings.h>
@@ -17,6 +19,43 @@ std::string sized_json_string(std::size_t size) {
   s.front() = '"';
   s.back() = '"';
   return s;
+}
+
+// gzip of sized_json_string(size), made once per size and without the whole text in memory: a gzip bomb of
+// 12 MiB would otherwise be built and compressed again for every request.
+const std::string &gzipped_sized_json_string(std::size_t size) {
+  static std::mutex mutex;
+  static std::map<std::size_t, std::string> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = made.find(size);
+  if (it != made.end()) return it->second;
+  std::string out;
+  z_stream zs{};
+  if (size < 2 || deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return made[size] = gzip_bytes(sized_json_string(size));
+  std::string chunk(64 * 1024, 'x');
+  char buffer[16 * 1024];
+  std::size_t left = size;
+  while (true) {
+    const std::size_t n = std::min(left, chunk.size());
+    std::string part(chunk, 0, n);
+    if (left == size) part.front() = '"';
+    if (n == left) part.back() = '"';
+    left -= n;
+    zs.next_in = reinterpret_cast<Bytef *>(part.data());
+    zs.avail_in = static_cast<uInt>(part.size());
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc = Z_OK;
+    do {
+      zs.next_out = reinterpret_cast<Bytef *>(buffer);
+      zs.avail_out = sizeof buffer;
+      rc = deflate(&zs, flush);
+      out.append(buffer, sizeof buffer - zs.avail_out);
+    } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    if (left == 0) break;
+  }
+  deflateEnd(&zs);
+  return made[size] = std::move(out);
 }
 
 // Grows a list of objects to `rows` by repeating its rows; a repeat's "id" texts get "-<repeat>".
@@ -317,7 +356,12 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
   const std::optional<Fault> fault = take_fault(req.method, req.path);
   if (fault && fault->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delay_ms));
 
-  if (fault && (fault->status != 0 || fault->body || fault->size)) {
+  const bool pre_gzipped = fault && fault->size && fault->gzip && *fault->size >= 2;
+  if (pre_gzipped) {
+    res.status = fault->status != 0 ? fault->status : 200;
+    res.set_content(gzipped_sized_json_string(*fault->size), fault->content_type.c_str());
+    res.set_header("Content-Encoding", "gzip");
+  } else if (fault && (fault->status != 0 || fault->body || fault->size)) {
     res.status = fault->status != 0 ? fault->status : 200;
     const std::string body = fault->size ? sized_json_string(*fault->size) : fault->body.value_or(std::string());
     res.set_content(body, fault->content_type.c_str());
@@ -337,8 +381,8 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     std::lock_guard<std::mutex> lock(mutex_);
     rows = list_rows_;
   }
-  if (rows > 0 && handler != nullptr && res.status == 200) res.body = with_list_rows(res.body, rows);
-  if (fault && (fault->long_texts || fault->odd_texts)) {
+  if (rows > 0 && handler != nullptr && res.status == 200 && !pre_gzipped) res.body = with_list_rows(res.body, rows);
+  if (fault && (fault->long_texts || fault->odd_texts) && !pre_gzipped) {
     Json body = Json::parse(res.body, nullptr, false);
     if (!body.is_discarded()) {
       std::size_t turn = 0;
@@ -346,7 +390,7 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
       res.set_content(body.dump(), res.get_header_value("Content-Type").c_str());
     }
   }
-  if (fault && fault->gzip) {
+  if (fault && fault->gzip && !pre_gzipped) {
     res.body = gzip_bytes(res.body);
     res.set_header("Content-Encoding", "gzip");
   }

@@ -24,8 +24,9 @@
 namespace vestria {
 namespace {
 
-// Waits until the platform has seen no new request for a few polls: the page's loads are through.
-void settle(const sample::SamplePlatform &platform) {
+// Waits until the platform has seen no new request for a few polls, no page load is pending and a frame has been
+// drawn since: the page's loads are through and laid out.
+void settle(const sample::SamplePlatform &platform, test::RootWindow &root) {
   std::size_t seen = platform.requests().size();
   int quiet = 0;
   while (quiet < 3) {
@@ -34,7 +35,9 @@ void settle(const sample::SamplePlatform &platform) {
     quiet = now == seen ? quiet + 1 : 0;
     seen = now;
   }
+  test::wait_until([&root] { return !root.app().page_loading(); }, 10000);
   QCoreApplication::processEvents();
+  test::wait_for_frame(root.window());
 }
 
 bool inside_flickable(QQuickItem *item) {
@@ -250,7 +253,7 @@ TEST_F(WorkspaceLayout, NothingLeavesThePageAndEveryButtonStaysInReachAtEveryWin
           for (int i = 0; i < 5; ++i) app.setProperty(QString("form_value_%1").arg(i).toUtf8(), "华东区域");
           run_task_clicked(app);
         }
-        settle(*platform_);
+        settle(*platform_, root);
         if (shown.page == 1) {
           ASSERT_EQ(app.agents_subpage(), shown.subpage);
         }

@@ -1,6 +1,7 @@
 // The shared lists: the vertical bar shows whenever rows are hidden, rows keep clear of it, and sideways
 // scrolling lasts only while a row that needs it exists.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <QQuickItem>
 
@@ -97,6 +98,29 @@ TEST(Lists, SidewaysScrollFollowsTheWidestRowThatExists) {
   // Back at the top the wide row exists again.
   list->setProperty("contentY", 0);
   EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 914; }, 2000));
+}
+
+// The test programs' guard: a binding loop anywhere fails the test that caused it, as these lists once did.
+TEST(Lists, ABindingLoopFailsTheTest) {
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    QmlItem looping(
+        "import QtQuick\nItem { property int planted_a: planted_b + 1; property int planted_b: planted_a + 1 }");
+    ASSERT_NE(looping.item(), nullptr) << looping.errors().toStdString();
+    QmlItem list(list_qml("ReadOnlyList", 30, 900), true, QSize(400, 300));
+    ASSERT_NE(list.item(), nullptr) << list.errors().toStdString();
+    QTest::qWait(50);
+  }
+  std::vector<std::string> planted, ours;
+  for (int i = 0; i < results.size(); ++i) {
+    const std::string message = results.GetTestPartResult(i).message();
+    if (message.find("Binding loop detected") == std::string::npos) continue;
+    (message.find("\"planted_") != std::string::npos ? planted : ours).push_back(message);
+  }
+  EXPECT_FALSE(planted.empty()) << "the planted loop fails the test";
+  EXPECT_EQ(ours, std::vector<std::string>{}) << "the list with a bar and a wide row has none";
 }
 
 } // namespace

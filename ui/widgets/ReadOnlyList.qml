@@ -62,7 +62,12 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     flickableDirection: Flickable.AutoFlickIfNeeded
-    contentWidth: Math.max(width, widest_row + vbar.room)
+    // Written a turn later: setting contentWidth lays the list out, which can show the vertical bar whose
+    // room this width holds, and an immediate binding would then loop.
+    Binding on contentWidth {
+        value: Math.max(list.width, list.widest_row + vbar.room)
+        delayed: true
+    }
     Accessible.role: Accessible.List
     // No current row: a ListView keeps its current row's instance for good, and row 0 would then widen the
     // list long after it scrolled away.
