@@ -1,28 +1,56 @@
-// Waits for the threads Qt leaves detached (its image readers, the font database's loader, a finished
-// QThreadPool's workers) to end before a test program returns: the leak check at exit walks every thread's
-// stack and crashes on one that is being torn down under it.
+// The end of a test program: waits for the threads Qt and the graphics driver leave behind (image readers, the
+// font loader, rasteriser workers) to end, then, in the sanitized tree, runs the leak check there and then. Run
+// at exit instead, the check walks the threads that static destructors are still ending and its tracer crashes.
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace vestria::test {
 
-inline int thread_count() {
+// The names of this program's threads, the calling one included.
+inline std::vector<std::string> thread_names() {
+  std::vector<std::string> names;
   std::error_code ec;
-  int n = 0;
   for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    ++n;
-  return n;
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string name;
+    std::getline(std::ifstream(it->path() / "comm"), name);
+    names.push_back(name);
+  }
+  return names;
 }
 
-// Returns once this is the program's last thread, or after `limit`.
-inline void wait_for_lone_thread(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+// Returns once this is the program's last thread, or after `limit` (then it says which are left).
+inline void wait_for_lone_thread(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (thread_count() > 1 && std::chrono::steady_clock::now() < end)
+  while (thread_names().size() > 1) {
+    if (std::chrono::steady_clock::now() >= end) {
+      std::string left;
+      for (const std::string &name : thread_names()) left += " " + name;
+      std::fprintf(stderr, "threads still running at the end:%s\n", left.c_str());
+      return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The status a test program's main returns, once its application object is gone.
+inline int end_test_program(int status) {
+  wait_for_lone_thread();
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();  // a leak ends the program here with the sanitizer's status; at exit it does not run again
+#endif
+  return status;
 }
 
 } // namespace vestria::test

@@ -42,6 +42,5 @@ int main(int argc, char **argv) {
     vestria::init_ui_dispatch();
     status = RUN_ALL_TESTS();
   }
-  vestria::test::wait_for_lone_thread();
-  return status;
+  return vestria::test::end_test_program(status);
 }

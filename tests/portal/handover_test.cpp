@@ -385,6 +385,5 @@ int main(int argc, char **argv) {
     init_ui_dispatch();
     status = RUN_ALL_TESTS();
   }
-  test::wait_for_lone_thread();
-  return status;
+  return test::end_test_program(status);
 }

@@ -641,6 +641,5 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     status = RUN_ALL_TESTS();
   }
-  vestria::test::wait_for_lone_thread();
-  return status;
+  return vestria::test::end_test_program(status);
 }

@@ -60,7 +60,9 @@ TEST(Lists, BarShowsAtRestWhenRowsAreHiddenAndRowsKeepClearOfIt) {
       EXPECT_EQ(bar->width(), 14);
       auto *thumb = bar->property("contentItem").value<QQuickItem *>();
       ASSERT_NE(thumb, nullptr);
-      if (c.overflows) EXPECT_GT(thumb->opacity(), 0);
+      if (c.overflows) {
+        EXPECT_GT(thumb->opacity(), 0);
+      }
     }
     const qreal free_right = c.overflows ? bar->mapToItem(list, QPointF(0, 0)).x() : list->width();
     QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
