@@ -30,10 +30,21 @@ inline std::vector<std::string> thread_names() {
   return names;
 }
 
+// Threads that end only with the process: GLib's main-context, D-Bus and worker-pool threads (the keyring's
+// library starts them), idle in a wait of their own.
+inline bool lives_with_the_process(const std::string &name) {
+  return name == "gmain" || name == "gdbus" || name.rfind("pool", 0) == 0;
+}
+
 // Returns once this is the program's last thread, or after `limit` (then it says which are left).
 inline void wait_for_lone_thread(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (thread_names().size() > 1) {
+  auto others = [] {
+    int n = -1;  // the calling thread
+    for (const std::string &name : thread_names()) n += lives_with_the_process(name) ? 0 : 1;
+    return n;
+  };
+  while (others() > 0) {
     if (std::chrono::steady_clock::now() >= end) {
       std::string left;
       for (const std::string &name : thread_names()) left += " " + name;
