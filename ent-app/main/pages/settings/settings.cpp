@@ -78,7 +78,7 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
   if (!inputs.health.ok()) {
     info.llm_usage_text = "企业端未返回模型用量";
     info.compliance_text = "企业端未返回合规声明";
-    info.service_text = "接口不可用：" + api_error_message(inputs.health.error());
+    info.service_text = std::string(kUnavailablePrefix) + api_error_message(inputs.health.error());
     return info;
   }
   const json &answer = inputs.health.value();
