@@ -52,10 +52,8 @@ template <typename Outcome, typename Make>
 Outcome fetch_outcome(std::span<const std::string_view> paths, Make make) {
   try {
     return make(fetch_in_order(paths));
-  } catch (const std::exception &e) {
-    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
   } catch (...) {
-    return LoadFailure{api_error_message(ApiError{"未知错误", 0})};
+    return LoadFailure{api_error_message(current_exception_error())};
   }
 }
 template <typename Outcome, typename Make>
