@@ -14,6 +14,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/page_load.h"
+#include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/app/platform_call.h"
@@ -109,14 +110,8 @@ TaskRunRow pending_row_from(const json &task) {
 }
 
 DutyAgent duty_agent_from(const json &agent) {
-  DutyAgent d;
-  d.code = text_of(agent, "code");
-  d.dept = text_of(agent, "dept");
-  d.name = text_of(agent, "name");
-  d.initial = first_code_point(d.name);
-  d.status_label = text_of(agent, "status_label");
-  if (d.status_label.empty()) d.status_label = "已上线";
-  return d;
+  const AgentSummary a = agent_summary_from(agent);
+  return DutyAgent{a.code, a.dept, first_code_point(a.name), a.name, a.status_label};
 }
 
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
