@@ -1,6 +1,7 @@
 // Platform requests from workers: every request of a page or an action goes through platform_call (no
 // exceptions, the shared wording of a missing client or an unknown error), and every job through
 // start_platform_job or start_session_worker (the worker, the hand-back and the 401 that ends a session).
+// An artifact download alone talks to the HTTP layer itself, as it streams into a file.
 #pragma once
 
 #include <nlohmann/json.hpp>
