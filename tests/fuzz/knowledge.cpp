@@ -13,8 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
     (void)rows_of(s->docs)->to_list();
     (void)rows_of(s->hits)->to_list();
-  } else if (const auto *f = std::get_if<KbSearchFailure>(&outcome)) {
-    (void)rows_of(f->docs)->to_list();
   }
   return 0;
 }

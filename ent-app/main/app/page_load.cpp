@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/pages.h"
 
@@ -35,6 +36,10 @@ void show_loading(App &app, int slot) {
 }
 
 } // namespace
+
+QString unavailable_text(std::string_view failure) {
+  return to_qstring(std::string(kUnavailablePrefix) + one_line(failure));
+}
 
 void show_page_answer(App &app, int slot) {
   const int s = valid_slot(slot);

@@ -1,5 +1,6 @@
-// What the page loaders share: the start of a load on a worker whose outcome is posted back to the UI thread,
-// and the guard that shows only the newest load of a page within the session it began in.
+// What the page loaders share: the one failure type of a load and the way an outcome is fetched and shown,
+// the start of a load on a worker whose outcome is posted back to the UI thread, and the guard that shows only
+// the newest load of a page within the session it began in.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
+#include <span>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,10 +27,16 @@
 
 namespace vestria {
 
-// What a page load shows when its first request failed: the api_error_message wording.
+// What a page load or an action shows when it failed: the wording of its failure (api_error_message of the
+// deciding request, or the platform's own hint).
 struct LoadFailure {
   std::string text;
 };
+
+// How a page's status line begins when its load failed.
+inline constexpr std::string_view kUnavailablePrefix = "接口不可用：";
+// The status text of a failed load: the prefix and the failure's wording on one line.
+QString unavailable_text(std::string_view failure);
 
 // The outcome of a load whose first request alone decides failure: its error's wording, or
 // build(first answer's value, second answer).
@@ -40,18 +49,30 @@ std::variant<Snapshot, LoadFailure> first_answer_outcome(const std::vector<ApiRe
 
 // Fetches `paths` and turns the answers into an outcome with `make`; an exception becomes a failure.
 template <typename Outcome, typename Make>
-Outcome fetch_outcome(const std::vector<std::string_view> &paths, Make make) {
+Outcome fetch_outcome(std::span<const std::string_view> paths, Make make) {
   try {
     return make(fetch_in_order(paths));
-  } catch (const std::exception &e) {
-    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
+  } catch (...) {
+    return LoadFailure{api_error_message(current_exception_error())};
   }
+}
+template <typename Outcome, typename Make>
+Outcome fetch_outcome(std::initializer_list<std::string_view> paths, Make make) {
+  return fetch_outcome<Outcome>(std::span<const std::string_view>(paths.begin(), paths.size()), std::move(make));
 }
 
 // UI thread: shows a snapshot with `show`, a failure with `show_failure`.
 template <typename Snapshot, typename Show, typename ShowFailure>
 void apply_outcome(App &app, const std::variant<Snapshot, LoadFailure> &outcome, Show show, ShowFailure show_failure) {
   if (const auto *s = std::get_if<Snapshot>(&outcome)) show(app, *s);
+  else show_failure(app, std::get<LoadFailure>(outcome).text);
+}
+// The same for an outcome with one more alternative, shown with `show_other`.
+template <typename Snapshot, typename Other, typename Show, typename ShowFailure, typename ShowOther>
+void apply_outcome(App &app, const std::variant<Snapshot, LoadFailure, Other> &outcome, Show show,
+                   ShowFailure show_failure, ShowOther show_other) {
+  if (const auto *o = std::get_if<Other>(&outcome)) show_other(app, *o);
+  else if (const auto *s = std::get_if<Snapshot>(&outcome)) show(app, *s);
   else show_failure(app, std::get<LoadFailure>(outcome).text);
 }
 

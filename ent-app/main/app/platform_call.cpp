@@ -36,16 +36,24 @@ void start_session_worker(App &app, std::function<void()> body) {
   });
 }
 
-ApiResult platform_call(std::string_view method, std::string_view path,
-                        const std::optional<nlohmann::ordered_json> &body) {
+ApiError current_exception_error() {
   try {
-    const std::shared_ptr<ApiClient> client = state_client();
-    if (!client) return ApiError{"平台客户端不可用", 0};
-    return api_request(*client, method, path, body, true);
+    throw;
   } catch (const std::exception &e) {
     return ApiError{e.what(), 0};
   } catch (...) {
     return ApiError{"未知错误", 0};
+  }
+}
+
+ApiResult platform_call(std::string_view method, std::string_view path,
+                        const std::optional<nlohmann::ordered_json> &body) {
+  try {
+    const std::shared_ptr<ApiClient> client = state_client();
+    if (!client) return ApiError{kNoPlatformClient, 0};
+    return api_request(*client, method, path, body, true);
+  } catch (...) {
+    return current_exception_error();
   }
 }
 

@@ -1,4 +1,7 @@
-// Platform requests from workers: one call without exceptions, and the worker-and-hand-back of one job.
+// Platform requests from workers: every request of a page or an action goes through platform_call (no
+// exceptions, the shared wording of a missing client or an unknown error), and every job through
+// start_platform_job or start_session_worker (the worker, the hand-back and the 401 that ends a session).
+// An artifact download alone talks to the HTTP layer itself, as it streams into a file.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -16,6 +19,13 @@
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
+
+// The failure of a request made while the process has no platform client.
+inline constexpr const char *kNoPlatformClient = "平台客户端不可用";
+
+// Only inside a catch handler: the exception being handled as an ApiError with status 0 (its what(), or
+// "未知错误" for one that is no std::exception).
+ApiError current_exception_error();
 
 // api_request on the process's platform client. Actions hold exchange_lock() around their requests. Every
 // exception (no client, allocation, the HTTP layer) becomes an ApiError with status 0.
@@ -47,10 +57,8 @@ void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
       std::string failure;
       try {
         result = std::make_shared<decltype(work())>(work());
-      } catch (const std::exception &e) {
-        failure = api_error_message(ApiError{e.what(), 0});
       } catch (...) {
-        failure = api_error_message(ApiError{"未知错误", 0});
+        failure = api_error_message(current_exception_error());
       }
       post_to_ui(weak, [result, failure, apply, fail](App &a) {
         if (result) apply(a, *result);

@@ -11,7 +11,6 @@
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/prefs.h"
-#include "ent-app/main/app/refresh.h"
 #include "ent-app/main/session/session_flow.h"
 
 namespace vestria {
@@ -79,10 +78,7 @@ void apply_login_success(App &app, const QString &tenant_name, const QString &ro
   app.set_login_busy(false);
   app.set_tenant_label(tenant_name.isEmpty() ? QStringLiteral("企业租户") : tenant_name);
   app.set_role_label(role_label);
-  app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(0);
-  refresh_page(app, 0);
+  enter_workspace(app);
 }
 
 void apply_login_failure(App &app, const QString &raw_message, const QString &user_text, std::uint16_t status,

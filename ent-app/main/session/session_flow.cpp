@@ -95,7 +95,9 @@ void check_session(const WeakWindow &window, std::chrono::milliseconds timeout) 
   post_to_ui(window, [error, text](App &app) { apply_session_failed(app, error, text); });
 }
 
-void apply_session_ok(App &app) {
+void apply_session_ok(App &app) { enter_workspace(app); }
+
+void enter_workspace(App &app) {
   app.set_logged_in(true);
   app.set_screen(1);
   app.set_page_index(0);

@@ -1,4 +1,5 @@
-// The stored session after start-up, the end of a session (logout, HTTP 401) and the removal of "session.json".
+// The stored session after start-up, the entry into the workspace once a login or a restored session holds,
+// the end of a session (logout, HTTP 401) and the removal of "session.json".
 #pragma once
 
 #include <QString>
@@ -33,6 +34,10 @@ void apply_keyring_answer(App &app, std::uint64_t logins_then, std::chrono::mill
 // Worker: asks the platform whether the restored token still holds.
 void check_session(const WeakWindow &window, std::chrono::milliseconds timeout = kSessionCheckTimeout);
 void apply_session_ok(App &app);
+
+// UI thread: a session holds (a login, or a restored token the platform took): the workspace opens on the
+// cockpit, which loads.
+void enter_workspace(App &app);
 void apply_session_failed(App &app, const ApiError &error, const QString &user_text);
 
 // True when `status` is 401: the session ends and the login screen says so.

@@ -301,12 +301,12 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
   EXPECT_EQ(std::get<CockpitUnauthorized>(unauthorized).error.status, 401);
 
   const CockpitOutcome bad_gateway = with_roi(ApiError{"HTTP 502", 502});
-  ASSERT_TRUE(std::holds_alternative<CockpitFailure>(bad_gateway));
-  EXPECT_EQ(std::get<CockpitFailure>(bad_gateway).text, "平台服务暂不可用（HTTP 502）");
+  ASSERT_TRUE(std::holds_alternative<LoadFailure>(bad_gateway));
+  EXPECT_EQ(std::get<LoadFailure>(bad_gateway).text, "平台服务暂不可用（HTTP 502）");
 
   const CockpitOutcome offline = with_roi(ApiError{"Connection refused", 0});
-  ASSERT_TRUE(std::holds_alternative<CockpitFailure>(offline));
-  EXPECT_EQ(std::get<CockpitFailure>(offline).text, "网络不可用：Connection refused");
+  ASSERT_TRUE(std::holds_alternative<LoadFailure>(offline));
+  EXPECT_EQ(std::get<LoadFailure>(offline).text, "网络不可用：Connection refused");
 
   const CockpitOutcome ok = with_roi(json::object());
   ASSERT_TRUE(std::holds_alternative<CockpitSnapshot>(ok));

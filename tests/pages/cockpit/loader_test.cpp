@@ -122,8 +122,8 @@ TEST_F(CockpitLoader, UnreachablePlatformIsWordedAsNetworkFailure) {
     state->client = build_api_client(options);
   }
   const CockpitOutcome outcome = load_cockpit();
-  ASSERT_TRUE(std::holds_alternative<CockpitFailure>(outcome));
-  EXPECT_EQ(std::get<CockpitFailure>(outcome).text.rfind("网络不可用：", 0), 0u);
+  ASSERT_TRUE(std::holds_alternative<LoadFailure>(outcome));
+  EXPECT_EQ(std::get<LoadFailure>(outcome).text.rfind("网络不可用：", 0), 0u);
 }
 
 } // namespace

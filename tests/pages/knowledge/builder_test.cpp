@@ -99,13 +99,13 @@ TEST(KbOutcome, StatusTextsAndFailures) {
   }
   {  // a failed list wins even over a good search
     const auto out = build_kb_outcome(ApiError{"x", 401}, ApiResult(hits));
-    EXPECT_EQ(std::get<KbListFailure>(out).text, "登录已过期，请重新登录");
+    EXPECT_EQ(std::get<LoadFailure>(out).text, "登录已过期，请重新登录");
   }
   {  // a failed search keeps the fresh documents
     const auto out = build_kb_outcome(list, ApiResult(ApiError{"boom", 500}));
-    const auto &f = std::get<KbSearchFailure>(out);
+    const auto &f = std::get<KbSnapshot>(out);
     EXPECT_EQ(f.docs.size(), 3u);
-    EXPECT_EQ(f.text, "平台返回错误（HTTP 500）：boom");
+    EXPECT_EQ(f.search_error, "平台返回错误（HTTP 500）：boom");
   }
 }
 
@@ -124,14 +124,14 @@ TEST(KbApply, WritesTheWindow) {
   EXPECT_EQ(app.kb_hits()[0].toMap()["meta"].toString(), "第 1 段 · 相关度 0.90");
 
   // A list failure keeps the documents and, like a failed search, drops the hits of the earlier query.
-  apply_kb_outcome(app, KbListFailure{"网络不可用：x"});
+  apply_kb_outcome(app, LoadFailure{"网络不可用：x"});
   EXPECT_EQ(app.kb_status(), "接口不可用：网络不可用：x");
   EXPECT_EQ(app.kb_docs().size(), 2);
   EXPECT_TRUE(app.kb_hits().isEmpty());
   app.set_kb_hits({QVariantMap{{"title", "旧"}}});
 
   // A search failure shows the documents that did arrive and drops the hits of the earlier query.
-  apply_kb_outcome(app, KbSearchFailure{{KbDocRow{}}, "平台返回错误（HTTP 500）：boom"});
+  apply_kb_outcome(app, KbSnapshot{.docs = {KbDocRow{}}, .search_error = "平台返回错误（HTTP 500）：boom"});
   EXPECT_EQ(app.kb_status(), "检索失败：平台返回错误（HTTP 500）：boom");
   EXPECT_EQ(app.kb_docs().size(), 1);
   EXPECT_TRUE(app.kb_hits().isEmpty());

@@ -60,7 +60,7 @@ TEST_F(KbLoader, ListFailuresAreWordedAndTheSearchIsStillSent) {
     platform_->reset();
     fail_route("GET", "/api/ent/kb/list", c.status, c.body);
     const KbOutcome out = load_kb("报销");
-    const auto *f = std::get_if<KbListFailure>(&out);
+    const auto *f = std::get_if<LoadFailure>(&out);
     ASSERT_NE(f, nullptr) << c.status;
     if (!c.text.empty()) EXPECT_EQ(f->text, c.text);
     else EXPECT_EQ(f->text.rfind("网络不可用：响应不是 JSON", 0), 0u) << f->text;

@@ -166,11 +166,11 @@ TEST(WorkflowsBuilder, StatusAndFailures) {
   a = answers(flows, pending, runs);
   a[0] = ApiResult(ApiError{"connection refused", 0});
   WorkflowsOutcome outcome = build_workflows(a);
-  ASSERT_TRUE(std::holds_alternative<WorkflowsFailure>(outcome));
-  EXPECT_EQ(std::get<WorkflowsFailure>(outcome).text, "网络不可用：connection refused");
+  ASSERT_TRUE(std::holds_alternative<LoadFailure>(outcome));
+  EXPECT_EQ(std::get<LoadFailure>(outcome).text, "网络不可用：connection refused");
   a[0] = ApiResult(ApiError{"expired", 401});
-  EXPECT_EQ(std::get<WorkflowsFailure>(build_workflows(a)).text, "登录已过期，请重新登录");
-  EXPECT_TRUE(std::holds_alternative<WorkflowsFailure>(build_workflows({})));
+  EXPECT_EQ(std::get<LoadFailure>(build_workflows(a)).text, "登录已过期，请重新登录");
+  EXPECT_TRUE(std::holds_alternative<LoadFailure>(build_workflows({})));
 }
 
 TEST(RunQueryLines, LinesOfOneRun) {

@@ -167,10 +167,10 @@ AgentsOutcome load_agents() {
   const ApiResult answer = platform_call("GET", "/api/ent/agents");
   if (!answer.ok()) {
     if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
-    return AgentsFailed{api_error_message(answer.error())};
+    return LoadFailure{api_error_message(answer.error())};
   }
   // An answer without the list is no empty catalogue.
-  if (json_array(answer.value(), "agents") == nullptr) return AgentsFailed{std::string(kNoAgentList)};
+  if (json_array(answer.value(), "agents") == nullptr) return LoadFailure{std::string(kNoAgentList)};
   std::vector<AgentSummary> agents = agents_from_answer(answer.value());
   {
     auto state = app_state_lock();
@@ -191,7 +191,7 @@ void apply_agents(App &app, const std::vector<AgentRow> &rows) {
 }
 
 void apply_agents_failed(App &app, const std::string &message) {
-  const QString text = QStringLiteral("接口不可用：") + to_qstring(one_line(message));
+  const QString text = unavailable_text(message);
   app.set_run_status(text);
   // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
   app.set_agents_list_error(text);
@@ -199,9 +199,9 @@ void apply_agents_failed(App &app, const std::string &message) {
 }
 
 void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
-  if (const auto *loaded = std::get_if<AgentsLoaded>(&outcome)) apply_agents(app, loaded->rows);
-  else if (const auto *failed = std::get_if<AgentsFailed>(&outcome)) apply_agents_failed(app, failed->text);
-  else handle_unauthorized(app, std::get<AgentsUnauthorized>(outcome).error.status);
+  apply_outcome(
+      app, outcome, [](App &a, const AgentsLoaded &loaded) { apply_agents(a, loaded.rows); }, apply_agents_failed,
+      [](App &a, const AgentsUnauthorized &u) { handle_unauthorized(a, u.error.status); });
 }
 
 void start_load_agents(App &app) { start_page_load(app, 1, load_agents, apply_agents_outcome, apply_agents_failed); }
@@ -217,19 +217,13 @@ void select_agent(App &app, int index) {
     const AgentSummary &a = state->cached_agents[*pos];
     job = AgentTasksJob{a.id, a.name, dotted_pair(a.dept, a.responsibility)};
   }
-  start_platform_job(
-      app, [job] { return load_agent_tasks(job); },
-      [](App &a, const AgentTasksOutcome &outcome) {
-        if (const auto *loaded = std::get_if<AgentTasksLoaded>(&outcome)) apply_agent_tasks(a, *loaded);
-        else apply_agents_failed(a, std::get<AgentsFailed>(outcome).text);
-      },
-      apply_agents_failed);
+  start_platform_job(app, [job] { return load_agent_tasks(job); }, apply_agent_tasks_outcome, apply_agents_failed);
 }
 
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id));
   // 401 included: the page stays and says so; the session check, not this list, ends a session.
-  if (!answer.ok()) return AgentsFailed{api_error_message(answer.error())};
+  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
   AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
   {
@@ -266,6 +260,10 @@ void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
   app.set_task_templates(loaded.rows);
   app.set_agents_list_error(QString());
   app.set_agents_subpage(1);
+}
+
+void apply_agent_tasks_outcome(App &app, const AgentTasksOutcome &outcome) {
+  apply_outcome(app, outcome, apply_agent_tasks, apply_agents_failed);
 }
 
 // ---- the template choice and the way back ----

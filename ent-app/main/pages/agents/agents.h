@@ -16,6 +16,7 @@
 
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/page_load.h"
 
 namespace vestria {
 
@@ -73,13 +74,10 @@ inline constexpr std::string_view kNoAgentList = "企业端应答里没有岗位
 struct AgentsLoaded {
   std::vector<AgentRow> rows;
 };
-struct AgentsFailed {
-  std::string text;  // api_error_message of the request
-};
 struct AgentsUnauthorized {
   ApiError error;
 };
-using AgentsOutcome = std::variant<AgentsLoaded, AgentsFailed, AgentsUnauthorized>;
+using AgentsOutcome = std::variant<AgentsLoaded, LoadFailure, AgentsUnauthorized>;
 
 // Worker: the catalogue request, the store into AppState and the rows to show; never throws.
 AgentsOutcome load_agents();
@@ -98,13 +96,14 @@ struct AgentTasksLoaded {
   std::string agent_name, subtitle;
   std::vector<TaskTemplateRow> rows;
 };
-using AgentTasksOutcome = std::variant<AgentTasksLoaded, AgentsFailed>;
+using AgentTasksOutcome = std::variant<AgentTasksLoaded, LoadFailure>;
 
 // UI thread: handler of select_agent (row index of agent_rows). Starts the template load; never waits for it.
 void select_agent(App &app, int index);
 // Worker: the template request, the store into AppState and the rows to show; never throws.
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job);
 void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded);
+void apply_agent_tasks_outcome(App &app, const AgentTasksOutcome &outcome);
 
 // UI thread: handler of select_task_template (row index of task_templates); prepares the run form.
 void select_task_template(App &app, int index);

@@ -5,7 +5,6 @@
 #include <QUrl>
 
 #include <climits>
-#include <exception>
 #include <optional>
 
 #include <vestria/settings.h>
@@ -14,8 +13,8 @@
 #include "common/json_util.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/page_load.h"
+#include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/app/platform_call.h"
@@ -111,14 +110,8 @@ TaskRunRow pending_row_from(const json &task) {
 }
 
 DutyAgent duty_agent_from(const json &agent) {
-  DutyAgent d;
-  d.code = text_of(agent, "code");
-  d.dept = text_of(agent, "dept");
-  d.name = text_of(agent, "name");
-  d.initial = first_code_point(d.name);
-  d.status_label = text_of(agent, "status_label");
-  if (d.status_label.empty()) d.status_label = "已上线";
-  return d;
+  const AgentSummary a = agent_summary_from(agent);
+  return DutyAgent{a.code, a.dept, first_code_point(a.name), a.name, a.status_label};
 }
 
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
@@ -199,11 +192,11 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
 }
 
 CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers) {
-  if (answers.empty()) return CockpitFailure{api_error_message(ApiError{"没有收到任何应答", 0})};
+  if (answers.empty()) return LoadFailure{api_error_message(ApiError{"没有收到任何应答", 0})};
   const ApiResult &roi = answers.front();
   if (!roi.ok()) {
     if (roi.error().status == 401) return CockpitUnauthorized{roi.error()};
-    return CockpitFailure{api_error_message(roi.error())};
+    return LoadFailure{api_error_message(roi.error())};
   }
   return build_cockpit_snapshot(answers);
 }
@@ -244,7 +237,7 @@ CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
 }
 
 QString cockpit_error_source(const std::string &failure_text) {
-  return QStringLiteral("接口不可用：") + to_qstring(failure_text) + QStringLiteral("（未展示任何虚构数据）");
+  return to_qstring(kUnavailablePrefix) + to_qstring(failure_text) + QStringLiteral("（未展示任何虚构数据）");
 }
 
 void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
@@ -276,7 +269,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
 void apply_cockpit_error(App &app, const std::string &failure_text) {
   app.set_page_loading(false);
   app.set_cockpit_source(cockpit_error_source(failure_text));
-  show_page_failure(app, 0, QStringLiteral("接口不可用：") + to_qstring(one_line(failure_text)));
+  show_page_failure(app, 0, unavailable_text(failure_text));
   const QString dash = QStringLiteral("—");
   app.set_kpi_hours(dash);
   app.set_kpi_cost(dash);
@@ -292,23 +285,11 @@ void apply_cockpit_unauthorized(App &app, const ApiError &error) {
 }
 
 void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome) {
-  if (const auto *s = std::get_if<CockpitSnapshot>(&outcome)) apply_cockpit_snapshot(app, *s);
-  else if (const auto *f = std::get_if<CockpitFailure>(&outcome)) apply_cockpit_error(app, f->text);
-  else apply_cockpit_unauthorized(app, std::get<CockpitUnauthorized>(outcome).error);
+  apply_outcome(app, outcome, apply_cockpit_snapshot, apply_cockpit_error,
+                [](App &a, const CockpitUnauthorized &u) { apply_cockpit_unauthorized(a, u.error); });
 }
 
-std::vector<ApiResult> fetch_cockpit_answers() { return fetch_in_order(kCockpitPaths); }
-
-CockpitOutcome load_cockpit() {
-  try {
-    const std::vector<ApiResult> answers = fetch_cockpit_answers();
-    return cockpit_outcome(answers);
-  } catch (const std::exception &e) {
-    return CockpitFailure{api_error_message(ApiError{e.what(), 0})};
-  } catch (...) {
-    return CockpitFailure{api_error_message(ApiError{"未知错误", 0})};
-  }
-}
+CockpitOutcome load_cockpit() { return fetch_outcome<CockpitOutcome>(kCockpitPaths, cockpit_outcome); }
 
 void start_cockpit_load(App &app) { start_page_load(app, 0, load_cockpit, apply_cockpit_outcome, apply_cockpit_error); }
 

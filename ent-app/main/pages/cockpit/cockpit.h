@@ -1,6 +1,7 @@
 // The cockpit (workspace page 0): its row records, the loader of its six platform answers, the pure builder
 // that turns the answers into one snapshot, and the closures that show the snapshot or the failure.
-// A 401 of its loader ends the session through the session's own 401 path (session/session_flow.h).
+// A 401 of its loader ends the session through the session's own 401 path (session/session_flow.h). Its duty
+// roster reads each agent as the agents page does (pages/agents/agents.h), so both show the same defaults.
 #pragma once
 
 #include <QObject>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/page_load.h"
 
 namespace vestria {
 
@@ -82,14 +84,11 @@ DutyAgent duty_agent_from(const nlohmann::json &agent);
 // The snapshot of six successful or failed answers (request 1 must have succeeded).
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers);
 
-// What a load hands to the UI thread: the snapshot, the failure text of the figures request, or the 401 error.
-struct CockpitFailure {
-  std::string text;  // api_error_message of the figures request
-};
+// What a load hands to the UI thread: the snapshot, the failure of the figures request, or the 401 error.
 struct CockpitUnauthorized {
   ApiError error;
 };
-using CockpitOutcome = std::variant<CockpitSnapshot, CockpitFailure, CockpitUnauthorized>;
+using CockpitOutcome = std::variant<CockpitSnapshot, LoadFailure, CockpitUnauthorized>;
 CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers);
 
 // The texts the snapshot update writes, formatted without touching the window.
@@ -110,7 +109,6 @@ void apply_cockpit_unauthorized(App &app, const ApiError &error);
 void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome);
 
 // Worker: the six requests, one after the other; never throws.
-std::vector<ApiResult> fetch_cockpit_answers();
 CockpitOutcome load_cockpit();
 // The page-0 loader: starts the worker and returns at once.
 void start_cockpit_load(App &app);

@@ -77,16 +77,14 @@ DecisionsSnapshot build_decisions_snapshot(const json &ledger, const ApiResult &
 }
 
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals) {
-  if (!ledger.ok()) return DecisionsFailure{api_error_message(ledger.error())};
+  if (!ledger.ok()) return LoadFailure{api_error_message(ledger.error())};
   return build_decisions_snapshot(ledger.value(), approvals);
 }
 
 DecisionsOutcome load_decisions() {
-  std::optional<ApiResult> ledger;
-  std::optional<ApiResult> approvals;
-  ledger = platform_call("GET", "/api/ent/decisions");
-  approvals = platform_call("GET", "/api/ent/decisions/pending-approvals");
-  return decisions_outcome(*ledger, *approvals);
+  return fetch_outcome<DecisionsOutcome>({kDecisionsPath, kDecisionApprovalsPath}, [](const std::vector<ApiResult> &a) {
+    return decisions_outcome(a[0], a[1]);
+  });
 }
 
 std::string decisions_status_text(const DecisionsSnapshot &s) {
@@ -107,19 +105,17 @@ void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
 }
 
 void apply_decisions_error(App &app, const std::string &text) {
-  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(text));
+  const QString shown = unavailable_text(text);
   app.set_decisions_status(shown);
   show_page_failure(app, 6, shown);
 }
 
+void apply_decisions_outcome(App &app, const DecisionsOutcome &outcome) {
+  apply_outcome(app, outcome, apply_decisions_snapshot, apply_decisions_error);
+}
+
 void start_decisions_load(App &app) {
-  start_page_load(
-      app, 6, load_decisions,
-      [](App &a, const DecisionsOutcome &outcome) {
-        if (const auto *s = std::get_if<DecisionsSnapshot>(&outcome)) apply_decisions_snapshot(a, *s);
-        else apply_decisions_error(a, std::get<DecisionsFailure>(outcome).text);
-      },
-      apply_decisions_error);
+  start_page_load(app, 6, load_decisions, apply_decisions_outcome, apply_decisions_error);
 }
 
 void install_decisions_callbacks(App &) {

@@ -7,15 +7,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/pages/workflows/pending_approval.h"
 
 namespace vestria {
 
 class App;
+
+inline constexpr std::string_view kDecisionsPath = "/api/ent/decisions";
+inline constexpr std::string_view kDecisionApprovalsPath = "/api/ent/decisions/pending-approvals";
 
 struct DecisionEntry {
   std::string reason, status, time, title;
@@ -41,10 +46,7 @@ PendingApproval decision_pending_approval(const nlohmann::json &item);
 // `approvals` is the second answer, which may have failed.
 DecisionsSnapshot build_decisions_snapshot(const nlohmann::json &ledger, const ApiResult &approvals);
 
-struct DecisionsFailure {
-  std::string text;  // api_error_message of the ledger request
-};
-using DecisionsOutcome = std::variant<DecisionsSnapshot, DecisionsFailure>;
+using DecisionsOutcome = std::variant<DecisionsSnapshot, LoadFailure>;
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals);
 
 // Worker: both requests, one after the other, then the builder.
@@ -56,6 +58,7 @@ std::string decisions_status_text(const DecisionsSnapshot &snapshot);
 // UI thread.
 void apply_decisions_snapshot(App &app, const DecisionsSnapshot &snapshot);
 void apply_decisions_error(App &app, const std::string &text);
+void apply_decisions_outcome(App &app, const DecisionsOutcome &outcome);
 void start_decisions_load(App &app);
 
 // Registers the page-6 loader.

@@ -47,12 +47,13 @@ KbHealthSnapshot build_kb_health_snapshot(const json &answer) {
 }
 
 KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
-  if (!answer.ok()) return KbHealthFailure{api_error_message(answer.error())};
+  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
   return build_kb_health_snapshot(answer.value());
 }
 
 KbHealthOutcome load_kb_health() {
-  return kb_health_outcome(platform_call("GET", "/api/ent/kb/health/scans"));
+  return fetch_outcome<KbHealthOutcome>({kKbHealthScansPath},
+                                        [](const std::vector<ApiResult> &a) { return kb_health_outcome(a.front()); });
 }
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
@@ -63,19 +64,17 @@ void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
 }
 
 void apply_kb_health_error(App &app, const std::string &text) {
-  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(text));
+  const QString shown = unavailable_text(text);
   app.set_kb_health_status(shown);
   show_page_failure(app, 4, shown);
 }
 
+void apply_kb_health_outcome(App &app, const KbHealthOutcome &outcome) {
+  apply_outcome(app, outcome, apply_kb_health_snapshot, apply_kb_health_error);
+}
+
 void start_kb_health_load(App &app) {
-  start_page_load(
-      app, 4, load_kb_health,
-      [](App &a, const KbHealthOutcome &outcome) {
-        if (const auto *s = std::get_if<KbHealthSnapshot>(&outcome)) apply_kb_health_snapshot(a, *s);
-        else apply_kb_health_error(a, std::get<KbHealthFailure>(outcome).text);
-      },
-      apply_kb_health_error);
+  start_page_load(app, 4, load_kb_health, apply_kb_health_outcome, apply_kb_health_error);
 }
 
 void install_health_callbacks(App &) {

@@ -6,14 +6,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/page_load.h"
 
 namespace vestria {
 
 class App;
+
+inline constexpr std::string_view kKbHealthScansPath = "/api/ent/kb/health/scans";
 
 struct KbHealthScan {
   std::string summary, title, score, time;
@@ -32,10 +36,7 @@ KbHealthScan kb_health_scan(const nlohmann::json &scan);
 // Any answer shape gives a snapshot: what is not an object with a "scans" array has no rows.
 KbHealthSnapshot build_kb_health_snapshot(const nlohmann::json &answer);
 
-struct KbHealthFailure {
-  std::string text;  // api_error_message of the request
-};
-using KbHealthOutcome = std::variant<KbHealthSnapshot, KbHealthFailure>;
+using KbHealthOutcome = std::variant<KbHealthSnapshot, LoadFailure>;
 KbHealthOutcome kb_health_outcome(const ApiResult &answer);
 
 // Worker: the request, then the builder.
@@ -44,6 +45,7 @@ KbHealthOutcome load_kb_health();
 // UI thread.
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot);
 void apply_kb_health_error(App &app, const std::string &text);
+void apply_kb_health_outcome(App &app, const KbHealthOutcome &outcome);
 void start_kb_health_load(App &app);
 
 // Registers the page-4 loader.

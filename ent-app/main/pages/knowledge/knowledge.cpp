@@ -90,11 +90,13 @@ std::vector<KbHitRow> kb_hit_rows(const json &search_answer) {
 }
 
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
-  if (!list.ok()) return KbListFailure{api_error_message(list.error())};
-  std::vector<KbDocRow> docs = kb_doc_rows(list.value());
-  if (search && !search->ok()) return KbSearchFailure{std::move(docs), api_error_message(search->error())};
+  if (!list.ok()) return LoadFailure{api_error_message(list.error())};
   KbSnapshot snapshot;
-  snapshot.docs = std::move(docs);
+  snapshot.docs = kb_doc_rows(list.value());
+  if (search && !search->ok()) {
+    snapshot.search_error = api_error_message(search->error());
+    return snapshot;
+  }
   if (search) snapshot.hits = kb_hit_rows(search->value());
   snapshot.status = kb_status_text(list.value(), search ? std::optional(snapshot.hits.size()) : std::nullopt);
   return snapshot;
@@ -108,28 +110,27 @@ KbOutcome load_kb(const std::string &query) {
   return build_kb_outcome(*list, search);
 }
 
+void apply_kb_snapshot(App &app, const KbSnapshot &s) {
+  app.set_kb_docs(s.docs);
+  // After a failed search the fresh list stays visible; the old hits belong to an earlier query and go.
+  app.set_kb_hits(s.hits);
+  if (s.search_error.empty()) app.set_kb_status(to_qstring(one_line(s.status)));
+  else app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(s.search_error)));
+}
+
+void apply_kb_error(App &app, const std::string &text) {
+  // The same rule as a failed search: hits of an earlier query never stand under this load's query.
+  app.set_kb_hits(QVariantList());
+  app.set_kb_status(unavailable_text(text));
+}
+
 void apply_kb_outcome(App &app, const KbOutcome &outcome) {
-  if (const auto *s = std::get_if<KbSnapshot>(&outcome)) {
-    app.set_kb_docs(s->docs);
-    app.set_kb_hits(s->hits);
-    app.set_kb_status(to_qstring(one_line(s->status)));
-  } else if (const auto *f = std::get_if<KbSearchFailure>(&outcome)) {
-    // The fresh list stays visible; the old hits belong to an earlier query and go.
-    app.set_kb_docs(f->docs);
-    app.set_kb_hits(QVariantList());
-    app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(f->text)));
-  } else {
-    // The same rule as a failed search: hits of an earlier query never stand under this load's query.
-    app.set_kb_hits(QVariantList());
-    app.set_kb_status(QStringLiteral("接口不可用：") + to_qstring(one_line(std::get<KbListFailure>(outcome).text)));
-  }
+  apply_outcome(app, outcome, apply_kb_snapshot, apply_kb_error);
 }
 
 void start_kb_load(App &app, const QString &query) {
   const std::string text = query.toStdString();
-  start_page_load(
-      app, 3, [text] { return load_kb(text); }, apply_kb_outcome,
-      [](App &a, const std::string &failure) { apply_kb_outcome(a, KbListFailure{failure}); });
+  start_page_load(app, 3, [text] { return load_kb(text); }, apply_kb_outcome, apply_kb_error);
 }
 
 void on_search_kb(App &app, const QString &query) {

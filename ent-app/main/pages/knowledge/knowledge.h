@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/page_load.h"
 
 namespace vestria {
 
@@ -42,21 +43,15 @@ KbHitRow kb_hit_row(const nlohmann::json &hit);
 std::vector<KbDocRow> kb_doc_rows(const nlohmann::json &list_answer);
 std::vector<KbHitRow> kb_hit_rows(const nlohmann::json &search_answer);
 
-// What a load hands to the UI thread.
+// What a load hands to the UI thread: the snapshot, or the failure of the list request.
 struct KbSnapshot {
   std::vector<KbDocRow> docs;
   std::vector<KbHitRow> hits;
   std::string status;
+  // api_error_message of a failed search: the fresh documents are still shown, with no hits.
+  std::string search_error;
 };
-struct KbListFailure {
-  std::string text;  // api_error_message of the list request
-};
-// The list arrived but the search failed: the fresh documents are still shown.
-struct KbSearchFailure {
-  std::vector<KbDocRow> docs;
-  std::string text;  // api_error_message of the search request
-};
-using KbOutcome = std::variant<KbSnapshot, KbListFailure, KbSearchFailure>;
+using KbOutcome = std::variant<KbSnapshot, LoadFailure>;
 
 // `search` is nullopt when no search was sent.
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search);
@@ -65,6 +60,8 @@ KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult>
 KbOutcome load_kb(const std::string &query);
 
 // UI thread: shows `outcome`. Only the newest load or search gets here (start_page_load).
+void apply_kb_snapshot(App &app, const KbSnapshot &snapshot);
+void apply_kb_error(App &app, const std::string &text);
 void apply_kb_outcome(App &app, const KbOutcome &outcome);
 
 // UI thread: starts one load (a search when the query is not blank) and returns at once.

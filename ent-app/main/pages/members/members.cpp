@@ -98,7 +98,7 @@ void apply_members_snapshot(App &app, const MembersSnapshot &s) {
 }
 
 void apply_members_error(App &app, const std::string &message) {
-  app.set_members_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
+  app.set_members_status(unavailable_text(message));
 }
 
 void apply_members_outcome(App &app, const MembersOutcome &outcome) {

@@ -86,7 +86,7 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
 }
 
 void apply_performance_error(App &app, const std::string &message) {
-  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(message));
+  const QString shown = unavailable_text(message);
   app.set_perf_status(shown);
   show_page_failure(app, 5, shown);
 }

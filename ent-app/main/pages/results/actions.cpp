@@ -32,9 +32,7 @@ std::string run_path(const std::string &run_id, std::string_view action) {
 // One request under the exchange lock, so no two workers' requests overlap.
 ApiResult exchange(std::string_view method, const std::string &path, const std::optional<nlohmann::ordered_json> &body) {
   auto lock = exchange_lock();
-  const std::shared_ptr<ApiClient> client = state_client();
-  if (!client) return ApiError{"平台客户端不可用", 0};
-  return api_request(*client, method, path, body, true);
+  return platform_call(method, path, body);
 }
 
 // The tasks whose approval is under way.
@@ -295,10 +293,7 @@ void start_workflow_handoff(const WeakWindow &weak) {
       auto state = app_state_lock();
       run_id = state->current_run_id;
     }
-    const std::shared_ptr<ApiClient> client = state_client();
-    const ApiResult result = client ? api_request(*client, "POST", run_path(run_id, "start-workflow"),
-                                                  nlohmann::ordered_json::object(), true)
-                                    : ApiResult(ApiError{"平台客户端不可用", 0});
+    const ApiResult result = platform_call("POST", run_path(run_id, "start-workflow"), nlohmann::ordered_json::object());
     lock.unlock();
     if (!result.ok()) {
       failure = api_error_message(result.error());

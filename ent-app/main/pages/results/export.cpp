@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 
 // Downloads and exports in flight, by address or format: a second press for the same file before the page has
 // shown how the first went starts nothing.
-InFlight &in_flight() {
-  static InFlight *f = new InFlight;  // never destroyed: detached workers may still finish during exit
-  return *f;
+InFlight &transfers() {
+  static InFlight keys;
+  return keys;
 }
 
 // The part after the last separator, without control and format characters and leading dots. A format
@@ -172,7 +172,7 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
     // Held for the whole transfer: the download is one exchange with the platform.
     auto lock = exchange_lock();
     const std::shared_ptr<ApiClient> client = state_client();
-    if (!client) return ApiError{"平台客户端不可用", 0};
+    if (!client) return ApiError{kNoPlatformClient, 0};
 
     HttpExchange ex;
     ex.url = job.url;
@@ -276,7 +276,7 @@ void export_result(App &app, const QString &format_text) {
     ArtifactDownloadJob job{artifact->download_url,
                             platform::downloads_or_fallback() / artifact_file_name(artifact->name, run_id, stamp, format),
                             format};
-    InFlightHold hold = in_flight().claim("download|" + format + "|" + job.url);
+    InFlightHold hold = transfers().claim("download|" + format + "|" + job.url);
     if (!hold) return;
     app.set_result_status(to_qstring("正在下载 " + format + " 产物…"));
     const WeakWindow weak(app);
@@ -295,7 +295,7 @@ void export_result(App &app, const QString &format_text) {
     return;
   }
   // Written at once; the quiet time keeps the second click of a double click from writing it again.
-  InFlightHold hold = in_flight().claim("export|" + format);
+  InFlightHold hold = transfers().claim("export|" + format);
   if (!hold) return;
   release_after_quiet(app, std::move(hold));
   const std::string stamp = export_stamp_now();

@@ -10,6 +10,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -78,7 +79,7 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
   if (!inputs.health.ok()) {
     info.llm_usage_text = "企业端未返回模型用量";
     info.compliance_text = "企业端未返回合规声明";
-    info.service_text = "接口不可用：" + api_error_message(inputs.health.error());
+    info.service_text = std::string(kUnavailablePrefix) + api_error_message(inputs.health.error());
     return info;
   }
   const json &answer = inputs.health.value();
@@ -90,17 +91,8 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
 
 SettingsInputs fetch_settings_inputs() {
   SettingsInputs in;
-  const std::shared_ptr<ApiClient> client = state_client();
-  if (!client) {
-    in.health = ApiError{"平台客户端不可用", 0};
-  } else {
-    try {
-      in.health = api_request(*client, "GET", kSettingsHealthPath, std::nullopt, true);
-    } catch (const std::exception &e) {
-      in.health = ApiError{e.what(), 0};
-    }
-    in.base_url = base_url(*client);
-  }
+  in.health = platform_call("GET", kSettingsHealthPath);
+  if (const std::shared_ptr<ApiClient> client = state_client()) in.base_url = base_url(*client);
   auto state = app_state_lock();
   in.session = state->session;
   return in;
@@ -110,10 +102,8 @@ SettingsInfo load_settings_info() {
   SettingsInputs in;
   try {
     in = fetch_settings_inputs();
-  } catch (const std::exception &e) {
-    in.health = ApiError{e.what(), 0};
   } catch (...) {
-    in.health = ApiError{"未知错误", 0};
+    in.health = current_exception_error();
   }
   return build_settings_info(in, app_config_dir());
 }

@@ -93,7 +93,7 @@ void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
 }
 
 void apply_solutions_error(App &app, const std::string &message) {
-  app.set_solutions_status(QStringLiteral("接口不可用：") + to_qstring(one_line(message)));
+  app.set_solutions_status(unavailable_text(message));
 }
 
 void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome) {

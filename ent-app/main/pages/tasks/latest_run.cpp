@@ -31,11 +31,11 @@ LatestRunOutcome load_latest_run() {
     {
       auto exchange = exchange_lock();
       const ApiResult list = platform_call("GET", "/api/ent/task-runs?limit=1");
-      if (!list.ok()) return LatestRunFailed{api_error_message(list.error())};
+      if (!list.ok()) return LoadFailure{api_error_message(list.error())};
       run_id = newest_run_id(list.value());
-      if (run_id.empty()) return LatestRunFailed{kNoRunYet};
+      if (run_id.empty()) return LoadFailure{kNoRunYet};
       const ApiResult detail = platform_call("GET", task_run_detail_path(run_id));
-      if (!detail.ok()) return LatestRunFailed{api_error_message(detail.error())};
+      if (!detail.ok()) return LoadFailure{api_error_message(detail.error())};
       run = json_member_or_null(detail.value(), "run");
     }
     LatestRunResult r;
@@ -51,18 +51,16 @@ LatestRunOutcome load_latest_run() {
     r.lines = latest_output_lines(json_string(run, "output"));
     return r;
   } catch (const std::exception &e) {
-    return LatestRunFailed{api_error_message(ApiError{e.what(), 0})};
+    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
   }
 }
 
 void start_load_latest_run(App &app) {
-  start_platform_job(
-      app, load_latest_run,
-      [](App &a, const LatestRunOutcome &outcome) {
-        if (const auto *r = std::get_if<LatestRunResult>(&outcome)) apply_latest_run(a, *r);
-        else apply_latest_run_failed(a, std::get<LatestRunFailed>(outcome).text);
-      },
-      apply_latest_run_failed);
+  start_platform_job(app, load_latest_run, apply_latest_run_outcome, apply_latest_run_failed);
+}
+
+void apply_latest_run_outcome(App &app, const LatestRunOutcome &outcome) {
+  apply_outcome(app, outcome, apply_latest_run, apply_latest_run_failed);
 }
 
 void apply_latest_run(App &app, const LatestRunResult &r) {

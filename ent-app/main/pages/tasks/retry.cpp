@@ -35,14 +35,14 @@ InFlight &retries() {
 } // namespace
 
 RetryOutcome interpret_retry_answer(const ApiResult &answer) {
-  if (!answer.ok()) return RetryFailed{api_error_message(answer.error())};
+  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
   const json &v = answer.value();
   if (v.is_object()) {
     auto run = v.find("run");
     if (run == v.end()) {
       // No run but a hint: the platform declined, whatever the HTTP status said.
       auto hint = v.find("hint");
-      if (hint != v.end() && hint->is_string()) return RetryFailed{hint->get<std::string>()};
+      if (hint != v.end() && hint->is_string()) return LoadFailure{hint->get<std::string>()};
     } else {
       return RetrySubmitted{json_string(*run, "run_id")};
     }
@@ -56,7 +56,7 @@ RetryOutcome retry_task_run(const RetryJob &job) {
     return interpret_retry_answer(
         platform_call("POST", task_run_path(job.agent_id, job.task_id), run_body(nlohmann::ordered_json::object())));
   } catch (const std::exception &e) {
-    return RetryFailed{api_error_message(ApiError{e.what(), 0})};
+    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
   }
 }
 
@@ -94,7 +94,7 @@ void retry_task_run_clicked(App &app, const QString &agent_id, const QString &ta
           apply_retry_submitted(a, s->new_run_id);
         } else {
           release_after_quiet(a, hold);
-          apply_retry_failed(a, std::get<RetryFailed>(outcome).text);
+          apply_retry_failed(a, std::get<LoadFailure>(outcome).text);
         }
       },
       [hold](App &a, const std::string &text) {

@@ -139,15 +139,15 @@ std::vector<TaskArtifact> list_artifacts(const std::string &run_id) {
 }
 
 RunOutcome interpret_run_answer(const ApiResult &answer) {
-  if (!answer.ok()) return RunFailed{api_error_message(answer.error())};
+  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
   const json &v = answer.value();
-  if (!v.is_object() || v.empty()) return RunFailed{"企业端未返回任务结果"};
+  if (!v.is_object() || v.empty()) return LoadFailure{"企业端未返回任务结果"};
   auto run_it = v.find("run");
   // A "run" that is no object names no run: reporting it as done would replace the result with nothing.
   if (run_it == v.end() || !run_it->is_object()) {
     auto hint = v.find("hint");
-    if (hint != v.end() && hint->is_string()) return RunFailed{hint->get<std::string>()};
-    return RunFailed{"企业端未返回任务结果"};
+    if (hint != v.end() && hint->is_string()) return LoadFailure{hint->get<std::string>()};
+    return LoadFailure{"企业端未返回任务结果"};
   }
   const json &run = *run_it;
   TaskRunResult r;
@@ -182,7 +182,7 @@ RunOutcome run_task(const RunJob &job) {
     }
     return outcome;
   } catch (const std::exception &e) {
-    return RunFailed{api_error_message(ApiError{e.what(), 0})};
+    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
   }
 }
 
@@ -233,7 +233,7 @@ void run_task_clicked(App &app) {
       app, [job] { return run_task(job); },
       [hold](App &a, const RunOutcome &outcome) {
         if (const auto *r = std::get_if<TaskRunResult>(&outcome)) apply_run_result(a, *r);
-        else apply_run_failed(a, std::get<RunFailed>(outcome).text);
+        else apply_run_failed(a, std::get<LoadFailure>(outcome).text);
         release_after_quiet(a, hold);
       },
       [hold](App &a, const std::string &text) {

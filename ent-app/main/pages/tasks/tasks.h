@@ -19,6 +19,7 @@
 
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/page_load.h"
 
 namespace vestria {
 
@@ -71,10 +72,8 @@ struct TaskRunResult {
   RunBadge badge;
   std::vector<std::string> lines;
 };
-struct RunFailed {
-  std::string text;  // the detail after "执行失败："
-};
-using RunOutcome = std::variant<TaskRunResult, RunFailed>;
+// A failure's text is the detail after "执行失败：".
+using RunOutcome = std::variant<TaskRunResult, LoadFailure>;
 
 // The run answer: its "run" turned into the result, or the failure detail.
 RunOutcome interpret_run_answer(const ApiResult &answer);
@@ -100,10 +99,7 @@ struct RetryJob {
 struct RetrySubmitted {
   std::string new_run_id;  // empty when the platform named no new run
 };
-struct RetryFailed {
-  std::string text;
-};
-using RetryOutcome = std::variant<RetrySubmitted, RetryFailed>;
+using RetryOutcome = std::variant<RetrySubmitted, LoadFailure>;
 
 RetryOutcome interpret_retry_answer(const ApiResult &answer);
 // UI thread: handler of retry_task_run_clicked (agent id, task id, run id of the row).
@@ -121,16 +117,14 @@ struct LatestRunResult {
   RunBadge badge;
   std::vector<std::string> lines;
 };
-struct LatestRunFailed {
-  std::string text;
-};
-using LatestRunOutcome = std::variant<LatestRunResult, LatestRunFailed>;
+using LatestRunOutcome = std::variant<LatestRunResult, LoadFailure>;
 
 // Worker: the newest run, its detail and its artifacts; never throws.
 LatestRunOutcome load_latest_run();
 void start_load_latest_run(App &app);
 void apply_latest_run(App &app, const LatestRunResult &result);
 void apply_latest_run_failed(App &app, const std::string &text);
+void apply_latest_run_outcome(App &app, const LatestRunOutcome &outcome);
 
 // Installs the handlers of run_task_clicked and retry_task_run_clicked.
 void install_tasks_callbacks(App &app);

@@ -88,10 +88,8 @@ void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const
     }
     if (answer.ok()) result = RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
     else failure = run_query_failure_text(answer.error());
-  } catch (const std::exception &e) {
-    failure = api_error_message(ApiError{e.what(), 0});
   } catch (...) {
-    failure = api_error_message(ApiError{"未知错误", 0});
+    failure = api_error_message(current_exception_error());
   }
   if (result) {
     auto shared = std::make_shared<RunQueryResult>(std::move(*result));

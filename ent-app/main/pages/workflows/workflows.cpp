@@ -107,7 +107,7 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
   const ApiResult &pending = answer(1);
   const RunIndex runs = run_index(answer(2));
 
-  if (!flows.ok()) return WorkflowsFailure{api_error_message(flows.error())};
+  if (!flows.ok()) return LoadFailure{api_error_message(flows.error())};
 
   WorkflowsSnapshot s;
   if (const json *list = json_array(flows.value(), "workflows")) {
@@ -141,27 +141,16 @@ void apply_workflows(App &app, const WorkflowsSnapshot &s) {
 }
 
 void apply_workflows_error(App &app, const std::string &message) {
-  const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(message));
+  const QString shown = unavailable_text(message);
   app.set_workflow_status(shown);
   show_page_failure(app, 2, shown);
 }
 
 void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
-  if (const auto *s = std::get_if<WorkflowsSnapshot>(&outcome)) apply_workflows(app, *s);
-  else apply_workflows_error(app, std::get<WorkflowsFailure>(outcome).text);
+  apply_outcome(app, outcome, apply_workflows, apply_workflows_error);
 }
 
-std::vector<ApiResult> fetch_workflows_answers() { return fetch_in_order(kWorkflowsPaths); }
-
-WorkflowsOutcome load_workflows() {
-  try {
-    return build_workflows(fetch_workflows_answers());
-  } catch (const std::exception &e) {
-    return WorkflowsFailure{api_error_message(ApiError{e.what(), 0})};
-  } catch (...) {
-    return WorkflowsFailure{api_error_message(ApiError{"未知错误", 0})};
-  }
-}
+WorkflowsOutcome load_workflows() { return fetch_outcome<WorkflowsOutcome>(kWorkflowsPaths, build_workflows); }
 
 void start_workflows_load(App &app) {
   start_page_load(app, 2, load_workflows, apply_workflows_outcome, apply_workflows_error);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/pages/workflows/pending_approval.h"
 
 namespace vestria {
@@ -32,11 +33,8 @@ struct WorkflowsSnapshot {
   std::string status;
   bool approvals_failure = false;  // the pending request failed: `status` says why
 };
-// A failed flows request: the mapped error text, shown in the status line; the lists stay.
-struct WorkflowsFailure {
-  std::string text;
-};
-using WorkflowsOutcome = std::variant<WorkflowsSnapshot, WorkflowsFailure>;
+// A failed flows request gives a LoadFailure, shown in the status line; the lists stay.
+using WorkflowsOutcome = std::variant<WorkflowsSnapshot, LoadFailure>;
 
 // The three requests of one load, in the order they are sent.
 inline constexpr std::array<std::string_view, 3> kWorkflowsPaths = {
@@ -58,7 +56,6 @@ void apply_workflows_error(App &app, const std::string &message);
 void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome);
 
 // Worker: the three requests, one after the other; never throws.
-std::vector<ApiResult> fetch_workflows_answers();
 WorkflowsOutcome load_workflows();
 // The page-2 loader: starts the worker and returns at once.
 void start_workflows_load(App &app);
