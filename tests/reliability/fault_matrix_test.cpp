@@ -157,11 +157,11 @@ struct Target {
   bool ends_session = false;  // 401 returns to the login screen
   int screen = 1;             // where the user is when it starts
   // Set up what the start needs (a chosen agent, a current run); may name routes known only then.
-  std::function<void(App &, Target &)> prepare;
+  std::function<void(App &, Target &)> prepare = nullptr;
   // Answers of POST routes for the wrong-typed case (GET routes flip their own answer).
-  std::string wrong_typed_post;
+  std::string wrong_typed_post = {};
   // Case name -> expected text fragment where the page words a case its own way (empty: none required).
-  std::map<std::string, std::string> wording;
+  std::map<std::string, std::string> wording = {};
   // Rows the page shows for an answer that holds no data (headings of its own, not rows of the answer).
   qsizetype no_data_rows = 0;
   // Case name -> rows in place of no_data_rows, where a data case keeps rows that name parts of the answer.
@@ -488,7 +488,9 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     // A 401 to a page load or an action ends the session, whichever page or action sent it; the login's own 401
     // is a refused code.
     const bool expired = c.status == 401 && (target.ends_session || (!target.synchronous && std::string_view(target.name) != "login"));
-    if (!expired) EXPECT_FALSE(loading_text(text)) << "still loading: " << text.toStdString();
+    if (!expired) {
+      EXPECT_FALSE(loading_text(text)) << "still loading: " << text.toStdString();
+    }
     EXPECT_FALSE(app.page_loading());
     const bool data = expected.empty();  // JSON the page reads as (empty) data
     if (expired) {
@@ -503,7 +505,9 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     } else if (target.synchronous) {
       EXPECT_EQ(text, "");
     }
-    if (c.status == 401 && !expired) EXPECT_EQ(app.screen(), target.screen);
+    if (c.status == 401 && !expired) {
+      EXPECT_EQ(app.screen(), target.screen);
+    }
 
     if (target.rows) {
       const QVariantList rows = target.rows(app);

@@ -112,7 +112,9 @@ TEST(InputLimit, EveryFieldHoldsAndPassesOnItsWholeTextOrRefusesAnEditOverItsLim
     QTest::keyClick(view.window(), Qt::Key_X);
     EXPECT_EQ(input->property("text").toString(), whole);
     EXPECT_TRUE(notice->isVisible());
-    if (!f.on_return) EXPECT_TRUE(sent.isEmpty());
+    if (!f.on_return) {
+      EXPECT_TRUE(sent.isEmpty());
+    }
   }
 }
 

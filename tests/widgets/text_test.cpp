@@ -129,7 +129,9 @@ TEST(Fonts, EmojiSequencesDrawAsOneEmoji) {
     SCOPED_TRACE(text.toStdString());
     title(text, [&](test::QmlItem &row, QQuickItem *t) {
       EXPECT_NEAR(t->implicitWidth(), single, 1.0);
-      if (s.coloured) EXPECT_TRUE(has_colour(drawn(row, t)));
+      if (s.coloured) {
+        EXPECT_TRUE(has_colour(drawn(row, t)));
+      }
     });
   }
 }

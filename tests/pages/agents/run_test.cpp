@@ -163,6 +163,19 @@ TEST_F(TaskRun, NoSelectionSendsNothing) {
 
 class Retry : public AgentsPlatform {
  protected:
+  // Whether a page load started once the retry's outcome was shown: a quick reload can be over before a test
+  // looks at page_loading.
+  struct ReloadWatch {
+    explicit ReloadWatch(App &app) {
+      QObject::connect(&app, &App::page_loading_changed, &context, [this, &app] {
+        if (app.page_loading() && app.cockpit_notice() != "正在重新提交…") started = true;
+      });
+    }
+    bool started_after_outcome() const { return started; }
+    QObject context;  // the connection ends with the watch
+    bool started = false;
+  };
+
   App &app_with_handlers() {
     App &app = test::fresh_app();
     install_tasks_callbacks(app);
@@ -173,12 +186,13 @@ class Retry : public AgentsPlatform {
 
 TEST_F(Retry, FailedRowIsSubmittedAgainAndTheCockpitReloads) {
   App &app = app_with_handlers();
+  ReloadWatch reload(app);
   app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926");
   EXPECT_EQ(app.cockpit_notice(), "正在重新提交…");
   ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice() != "正在重新提交…"; }));
   EXPECT_TRUE(app.cockpit_notice().startsWith("已重新提交，新运行号 run-desk-")) << app.cockpit_notice().toStdString();
   EXPECT_FALSE(app.cockpit_notice().contains("run-20260307-0926"));
-  EXPECT_TRUE(app.page_loading());  // the cockpit reload has started
+  EXPECT_TRUE(reload.started_after_outcome());  // the cockpit reload followed the notice
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   const auto posts = requests("POST");
   ASSERT_EQ(posts.size(), 1u);
@@ -252,11 +266,12 @@ TEST_F(Retry, OutcomesOtherThanANewRun) {
   };
   for (const auto &c : cases) {
     App &app = app_with_handlers();
+    ReloadWatch reload(app);
     if (c.fault) platform_->set_fault(*c.fault);
     app.retry_task_run_clicked("agt-legal", "legacy_compare", "run-old");
     ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice() != "正在重新提交…"; }));
     EXPECT_EQ(app.cockpit_notice(), c.notice);
-    EXPECT_EQ(app.page_loading(), c.reloads) << c.notice.toStdString();
+    EXPECT_EQ(reload.started_after_outcome(), c.reloads) << c.notice.toStdString();
     test::wait_until([&] { return !app.page_loading(); });
     platform_->reset();
   }

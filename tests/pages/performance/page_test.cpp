@@ -121,7 +121,9 @@ TEST(PerformancePage, OnlyTheTileRowOverflowsAndScrollsSideways) {
     const qreal last_end = last->mapToItem(strip, QPointF(last->width(), 0)).x();
     EXPECT_EQ(last_end > c.width + 0.5, c.tiles_overflow) << last_end;
     EXPECT_EQ(page.find("perfTilesScroll")->isVisible(), c.tiles_overflow);
-    if (!c.tiles_overflow) EXPECT_NEAR(last_end, c.width, 1.0);
+    if (!c.tiles_overflow) {
+      EXPECT_NEAR(last_end, c.width, 1.0);
+    }
     test::save_shot(page.grab(), QString("performance_tiles_%1").arg(c.width));
     if (c.tiles_overflow) {
       strip->setProperty("contentX", strip->property("contentWidth").toReal() - c.width);

@@ -45,11 +45,11 @@ std::vector<KbHitRow> kb_hit_rows(const nlohmann::json &search_answer);
 
 // What a load hands to the UI thread: the snapshot, or the failure of the list request.
 struct KbSnapshot {
-  std::vector<KbDocRow> docs;
-  std::vector<KbHitRow> hits;
-  std::string status;
+  std::vector<KbDocRow> docs = {};
+  std::vector<KbHitRow> hits = {};
+  std::string status = {};
   // api_error_message of a failed search: the fresh documents are still shown, with no hits.
-  std::string search_error;
+  std::string search_error = {};
 };
 using KbOutcome = std::variant<KbSnapshot, LoadFailure>;
 
