@@ -27,14 +27,11 @@ Item {
             subtitle: "接口 /api/ent/kb/health/scans（桌面 0.6.0 只读；发起体检与 HTML 报告在网页端）"
         }
 
-        Rectangle {
+        Card {
             objectName: "kbHealthCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
+            title: "体检记录"
 
             ColumnLayout {
                 anchors.fill: parent
@@ -47,16 +44,6 @@ Item {
                     Layout.minimumHeight: 24
                     Layout.maximumHeight: 24
                     spacing: 0
-
-                    Text {
-                        Layout.fillHeight: true
-                        Layout.alignment: Qt.AlignTop
-                        text: "体检记录"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.font_control
-                        font.weight: 600
-                        color: Theme.text
-                    }
 
                     Item {
                         Layout.fillWidth: true

@@ -117,14 +117,12 @@ Item {
             }
         }
 
-        Rectangle {
+        Card {
             objectName: "rankingCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
+            title: "智能体排行"
+            heading.objectName: "rankingTitle"
 
             ColumnLayout {
                 anchors.fill: parent
@@ -136,14 +134,6 @@ Item {
                     Layout.preferredHeight: 24
                     Layout.minimumHeight: 24
 
-                    Text {
-                        objectName: "rankingTitle"
-                        text: "智能体排行"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.font_control
-                        font.weight: 600
-                        color: Theme.text
-                    }
                     CockpitButton {
                         objectName: "perfRefreshButton"
                         x: parent.width - width

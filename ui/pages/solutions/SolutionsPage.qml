@@ -77,15 +77,11 @@ Item {
             }
         }
 
-        Rectangle {
+        Card {
             objectName: "solutionsPanel"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 50
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
 
             ReadOnlyList {
                 objectName: "solutionList"
