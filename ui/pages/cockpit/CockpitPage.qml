@@ -279,7 +279,7 @@ Item {
             Layout.minimumHeight: 38
             Layout.maximumHeight: 38
 
-            CockpitButton {
+            ActionButton {
                 objectName: "startTaskButton"
                 label: "＋ 发起任务"
                 fill: Theme.accent
@@ -292,7 +292,7 @@ Item {
                 Layout.preferredHeight: 38
                 onClicked: page.start_task_shortcut()
             }
-            CockpitButton {
+            ActionButton {
                 objectName: "moreActionsButton"
                 label: page.more_actions_label
                 Layout.alignment: Qt.AlignTop

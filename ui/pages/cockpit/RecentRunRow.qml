@@ -63,7 +63,7 @@ Rectangle {
             ItemSlot {
                 objectName: "runRetrySlot"
                 active: row.failed
-                delegate: CockpitButton {
+                delegate: ActionButton {
                     objectName: "runRetryButton"
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: Ui.cell_width(implicitWidth)

@@ -42,7 +42,7 @@ Item {
                     Layout.preferredHeight: 24
                     Layout.minimumHeight: 24
 
-                    CockpitButton {
+                    ActionButton {
                         objectName: "membersRefreshButton"
                         x: Math.max(0, parent.width - width)
                         width: implicitWidth

@@ -134,7 +134,7 @@ Item {
                     Layout.preferredHeight: 24
                     Layout.minimumHeight: 24
 
-                    CockpitButton {
+                    ActionButton {
                         objectName: "perfRefreshButton"
                         x: parent.width - width
                         width: implicitWidth

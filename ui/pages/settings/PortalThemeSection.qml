@@ -44,7 +44,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
     }
 
-    CockpitButton {
+    ActionButton {
         id: resetButton
         objectName: "themeResetButton"
         x: hint.x + hint.width + 10

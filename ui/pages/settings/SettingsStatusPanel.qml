@@ -118,7 +118,7 @@ Item {
         width: panel.width
         height: panel.row_height
 
-        CockpitButton {
+        ActionButton {
             id: refreshButton
             objectName: "refreshStatusButton"
             x: 0
@@ -127,7 +127,7 @@ Item {
             label: "刷新状态"
             onClicked: panel.refresh_clicked()
         }
-        CockpitButton {
+        ActionButton {
             id: openButton
             objectName: "openPortalButton"
             x: refreshButton.width + 10
@@ -136,7 +136,7 @@ Item {
             label: "打开网页版企业端"
             onClicked: panel.open_portal_clicked()
         }
-        CockpitButton {
+        ActionButton {
             id: logoutButton
             objectName: "logoutButton"
             x: openButton.x + openButton.width + 10

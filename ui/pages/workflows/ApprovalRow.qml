@@ -56,7 +56,7 @@ Rectangle {
         }
     }
 
-    CockpitButton {
+    ActionButton {
         id: approveButton
         objectName: "approveButton"
         x: row.width - 8 - width

@@ -29,7 +29,7 @@ Card {
     heading.objectName: "approvalsTitle"
     heading.height: 24
 
-    CockpitButton {
+    ActionButton {
         objectName: "approvalsRefreshButton"
         x: Math.max(12, panel.width - 12 - width)
         y: 12

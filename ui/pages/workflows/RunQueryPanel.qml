@@ -90,7 +90,7 @@ Card {
         }
     }
 
-    CockpitButton {
+    ActionButton {
         id: queryButton
         objectName: "runQueryButton"
         x: panel.width - 12 - width
