@@ -13,9 +13,7 @@ Rectangle {
     signal select_agent(int index)
 
     function field(name) {
-        if (agent_row === undefined || agent_row === null) return ""
-        var v = agent_row[name]
-        return v === undefined || v === null ? "" : String(v)
+        return Ui.field_text(agent_row, name)
     }
 
     // 102 = padding 2 × 10 + spacing 4 × 12 + badge 34; the first line, status and "›" are never shortened.

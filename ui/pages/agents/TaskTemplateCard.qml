@@ -13,9 +13,7 @@ Rectangle {
     signal select_task_template(int index)
 
     function field(name) {
-        if (template_row === undefined || template_row === null) return ""
-        var v = template_row[name]
-        return v === undefined || v === null ? "" : String(v)
+        return Ui.field_text(template_row, name)
     }
 
     // 114 = padding 2 × 14 + spacing 3 × 14 + badge 44; the name and the output line are never shortened.
