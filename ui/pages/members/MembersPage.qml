@@ -8,9 +8,9 @@ Item {
     id: page
     objectName: "membersPage"
 
-    property var member_entries: []
-    property var org_stats: []
-    property string members_status: ""
+    required property var member_entries
+    required property var org_stats
+    required property string members_status
 
     signal refresh_current_page(int page)
 

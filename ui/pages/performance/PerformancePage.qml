@@ -10,18 +10,18 @@ Item {
     id: page
     objectName: "performancePage"
 
-    property string perf_tasks: "—"
-    property string perf_useful_rate: "—"
-    property string perf_avg_latency: "—"
-    property string perf_saved_hours: "—"
-    property string perf_task_runs: "—"
-    property string perf_llm_cost: "—"
-    property string perf_status: ""
-    property var perf_ranking: []
+    required property string perf_tasks
+    required property string perf_useful_rate
+    required property string perf_avg_latency
+    required property string perf_saved_hours
+    required property string perf_task_runs
+    required property string perf_llm_cost
+    required property string perf_status
+    required property var perf_ranking
     // Set when the ranking request failed: shown in place of the no-samples note.
-    property string perf_ranking_error: ""
+    required property string perf_ranking_error
     // A failed load's text while no load has shown an answer: no "no samples" note then.
-    property string perf_failure: ""
+    required property string perf_failure
 
     signal reload_page(int page)
 
