@@ -126,6 +126,18 @@ TEST(Shell, CreatesExactlyThePageOfPageIndex) {
   }
 }
 
+// Every page takes its window inputs as required properties: a binding the shell forgets makes the page fail
+// to load, naming the property, instead of showing a default.
+TEST(Shell, APageWithoutItsInputsDoesNotLoad) {
+  for (const char *file : {"CockpitPage.qml", "AgentsPage.qml", "WorkflowsPage.qml", "KnowledgePage.qml",
+                           "KbHealthPage.qml", "PerformancePage.qml", "DecisionsPage.qml", "SolutionsPage.qml",
+                           "MembersPage.qml", "SettingsPage.qml"}) {
+    test::QmlItem page(QString::fromUtf8(file), false, QSize());
+    EXPECT_EQ(page.item(), nullptr) << file;
+    EXPECT_TRUE(page.errors().contains("Required property")) << file << ": " << page.errors().toStdString();
+  }
+}
+
 TEST(Shell, SameIndexKeepsThePageAnotherDropsIt) {
   Workspace ws;
   ASSERT_NE(ws.window(), nullptr);

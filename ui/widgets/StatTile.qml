@@ -4,7 +4,7 @@ import Vestria
 
 // Card with one key figure. Use in a row: StatTile { label: "…"; value: page_text; hint: "…"; large: flag;
 // alert: flag; Layout.fillWidth: true } (the card's height is fixed: 104, or 124 when large).
-Rectangle {
+Card {
     id: tile
 
     property string label: ""
@@ -20,10 +20,6 @@ Rectangle {
     height: card_height
     Layout.minimumHeight: card_height
     Layout.maximumHeight: card_height
-    color: Theme.card
-    border.width: 1
-    border.color: Theme.line
-    radius: Theme.radius_card
 
     Rectangle {
         objectName: "statTileAccent"

@@ -13,12 +13,15 @@
 namespace vestria {
 namespace {
 
+constexpr const char *kPage = R"(import Vestria
+MembersPage { member_entries: []; org_stats: []; members_status: "" })";
+
 QVariantMap member(const QString &name, const QString &email) {
   return {{"placeholder", "—"}, {"email", email}, {"name", name}, {"role_label", "管理员"}, {"status", "正常"}};
 }
 
 TEST(MembersPage, MemberColumnsAndOrganisationRows) {
-  test::QmlItem page("MembersPage.qml", true, QSize(1404, 822));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1404, 822));
   ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
   ASSERT_NE(page.window(), nullptr);
   QQuickItem *list = page.find("memberList");
@@ -69,7 +72,7 @@ TEST(MembersPage, MemberColumnsAndOrganisationRows) {
 }
 
 TEST(MembersPage, LongAddressScrollsSideways) {
-  test::QmlItem page("MembersPage.qml", true, QSize(700, 600));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(700, 600));
   ASSERT_NE(page.window(), nullptr);
   const QString email = QString("very.long.address.").repeated(8) + "@x.cn";
   page.set("member_entries", QVariantList{member("王静", email)});
@@ -85,7 +88,7 @@ TEST(MembersPage, LongAddressScrollsSideways) {
 }
 
 TEST(MembersPage, RefreshRaisesPageEight) {
-  test::QmlItem page("MembersPage.qml", true, QSize(1404, 822));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1404, 822));
   ASSERT_NE(page.window(), nullptr);
   QSignalSpy spy(page.item(), SIGNAL(refresh_current_page(int)));
   QQuickItem *button = page.find("membersRefreshButton");

@@ -13,6 +13,13 @@
 namespace vestria {
 namespace {
 
+// The page as the window starts it: no figures yet, no rows.
+constexpr const char *kPage = R"(import Vestria
+PerformancePage {
+  perf_tasks: "—"; perf_useful_rate: "—"; perf_avg_latency: "—"; perf_saved_hours: "—"; perf_task_runs: "—"
+  perf_llm_cost: "—"; perf_status: ""; perf_ranking: []; perf_ranking_error: ""; perf_failure: ""
+})";
+
 QVariantMap agent(const QString &rank, const QString &name) {
   return {{"rank", rank}, {"name", name}, {"tasks", "12"}, {"useful_rate", "0.875"}, {"latency", "640 ms"}};
 }
@@ -20,7 +27,7 @@ QVariantMap agent(const QString &rank, const QString &name) {
 QString text_of(const test::QmlItem &page, const char *name) { return test::text_of(page.find(name)); }
 
 TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
-  test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1404, 822));
   ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
   ASSERT_NE(page.window(), nullptr);
   page.grab();  // lays the rows out at the window's size
@@ -72,7 +79,7 @@ TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
 }
 
 TEST(PerformancePage, LongRankingScrollsAndOnlyVisibleRowsExist) {
-  test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1404, 822));
   ASSERT_NE(page.window(), nullptr);
   QVariantList many;
   for (int i = 1; i <= 1000; ++i) many.append(agent(QString::number(i), "智能体 " + QString::number(i)));
@@ -103,7 +110,7 @@ TEST(PerformancePage, OnlyTheTileRowOverflowsAndScrollsSideways) {
   };
   for (const Case c : {Case{760, true}, Case{1168, false}, Case{1884, false}}) {
     SCOPED_TRACE(c.width);
-    test::QmlItem page("PerformancePage.qml", true, QSize(c.width, 786));
+    test::QmlItem page(QString::fromUtf8(kPage), true, QSize(c.width, 786));
     ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
     page.set("perf_llm_cost", "¥ 12,345,678.90");
     page.set("perf_ranking", QVariantList{agent("1", "一个名字非常长的销售助理智能体（华东大区）"), agent("2", "客服专员")});
@@ -135,7 +142,7 @@ TEST(PerformancePage, OnlyTheTileRowOverflowsAndScrollsSideways) {
 }
 
 TEST(PerformancePage, RefreshRaisesReloadOfPageFiveOncePerClick) {
-  test::QmlItem page("PerformancePage.qml", true, QSize(1404, 822));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1404, 822));
   ASSERT_NE(page.window(), nullptr);
   QSignalSpy spy(page.item(), SIGNAL(reload_page(int)));
   QQuickItem *button = page.find("perfRefreshButton");

@@ -13,6 +13,9 @@
 namespace vestria {
 namespace {
 
+constexpr const char *kPage = R"(import Vestria
+SolutionsPage { solution_categories: []; solution_entries: []; solutions_status: ""; solutions_total_text: "" })";
+
 QVariantMap chip(const QString &key, const QString &label, bool selected) {
   return {{"key", key}, {"label_text", label}, {"selected", selected}};
 }
@@ -32,7 +35,7 @@ QList<QQuickItem *> chips_of(const test::QmlItem &page) {
 }
 
 TEST(SolutionsPage, CountLineChipsAndCards) {
-  test::QmlItem page("SolutionsPage.qml", true, QSize(1404, 822));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1404, 822));
   ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
   ASSERT_NE(page.window(), nullptr);
   // No total before a load has given one.
@@ -92,7 +95,7 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
 TEST(SolutionsPage, ChipsWiderThanThePageScrollSideways) {
   for (const bool wide : {false, true}) {
     SCOPED_TRACE(wide);
-    test::QmlItem page("SolutionsPage.qml", true, QSize(760, 786));
+    test::QmlItem page(QString::fromUtf8(kPage), true, QSize(760, 786));
     ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
     QVariantList chips{chip("", "全部 · 12", true)};
     for (int i = 0; i < 5; ++i) {
@@ -132,7 +135,7 @@ TEST(SolutionsPage, ChipsWiderThanThePageScrollSideways) {
 // The spare width follows each new chip row: fewer chips, more chips, and a row wider than the page (no
 // spare width, 6 px gaps, chips past the right edge, and only a rowful of them made).
 TEST(SolutionsPage, ChipSpacingFollowsEachNewRow) {
-  test::QmlItem page("SolutionsPage.qml", true, QSize(1404, 822));
+  test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1404, 822));
   ASSERT_NE(page.window(), nullptr) << page.errors().toStdString();
   for (int n : {3, 1, 5, 2, 300}) {
     QVariantList categories;

@@ -53,10 +53,16 @@ QVariantList line_items(const QStringList &lines) {
   return out;
 }
 
+constexpr const char *kPage = R"(import Vestria
+WorkflowsPage {
+  workflow_rows: []; workflow_status: ""; pending_approvals: []; approval_status: ""; approval_passed: false
+  approval_failed: false; approvals_failure: ""; run_query_id: ""; run_query_lines: []; run_query_status: ""
+})";
+
 class WorkflowsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    page_ = std::make_unique<test::QmlItem>("WorkflowsPage.qml", true, QSize(1166, 822));
+    page_ = std::make_unique<test::QmlItem>(QString::fromUtf8(kPage), true, QSize(1166, 822));
     ASSERT_NE(page_->item(), nullptr) << page_->errors().toStdString();
     ASSERT_NE(page_->window(), nullptr);
   }
@@ -292,7 +298,7 @@ TEST(WorkflowsApprovalRows, ButtonStaysInReachOfLongTexts) {
   const QString long_title = QString("供应商年度框架合同续签及付款周期调整审批").repeated(6);
   const QString long_role = QString("华东区域采购与供应链管理中心部门经理").repeated(6);
   for (const QSize size : kPageSizes) {
-    test::QmlItem page("WorkflowsPage.qml", true, size);
+    test::QmlItem page(QString::fromUtf8(kPage), true, size);
     ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
     QVariantMap long_meta = approval("采购比价审批", "t2", "r2", "w2");
     long_meta["assignee_role"] = long_role;
@@ -345,7 +351,7 @@ TEST(WorkflowsRunLines, PlatformLineBreaksDrawOneLine) {
   const std::vector<std::string> lines = run_query_lines(answer, "wfr-88");
   for (const QSize size : kPageSizes) {
     SCOPED_TRACE(size.width());
-    test::QmlItem page("WorkflowsPage.qml", true, size);
+    test::QmlItem page(QString::fromUtf8(kPage), true, size);
     ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
     page.set("run_query_lines", vestria::line_items(lines));
     page.grab();

@@ -9,33 +9,33 @@ Item {
     id: page
     objectName: "agentsPage"
 
-    property int agents_subpage: 0
-    property var agents: []
-    property string run_status: ""
-    property string agents_list_error: ""
-    property string agents_status: ""
-    property string agent_tasks_title: ""
-    property string agent_tasks_note: ""
-    property var task_templates: []
-    property var form_fields: []
-    property string form_value_0: ""
-    property string form_value_1: ""
-    property string form_value_2: ""
-    property string form_value_3: ""
-    property string form_value_4: ""
-    property string template_title: ""
-    property string template_heading: ""
-    property string template_detail: ""
-    property string template_hint: ""
-    property bool task_running: false
-    property string result_title: ""
-    property string result_meta: ""
-    property string result_badge: ""
-    property color result_badge_colour: "#8A8A8A"
-    property var result_lines: []
-    property string result_status: ""
-    property bool result_more_expanded: false
-    property bool result_awaiting_approval: false
+    required property int agents_subpage
+    required property var agents
+    required property string run_status
+    required property string agents_list_error
+    required property string agents_status
+    required property string agent_tasks_title
+    required property string agent_tasks_note
+    required property var task_templates
+    required property var form_fields
+    required property string form_value_0
+    required property string form_value_1
+    required property string form_value_2
+    required property string form_value_3
+    required property string form_value_4
+    required property string template_title
+    required property string template_heading
+    required property string template_detail
+    required property string template_hint
+    required property bool task_running
+    required property string result_title
+    required property string result_meta
+    required property string result_badge
+    required property color result_badge_colour
+    required property var result_lines
+    required property string result_status
+    required property bool result_more_expanded
+    required property bool result_awaiting_approval
 
     signal agents_page_back()
     signal set_form_value(int index, string text)

@@ -1,7 +1,7 @@
 import QtQuick
 
 // A button of the result page: 34 high, exactly as wide as its label; the accent one is gold.
-CockpitButton {
+ActionButton {
     property bool accent: false
 
     button_height: 34

@@ -122,12 +122,9 @@ ColumnLayout {
         }
     }
 
-    Rectangle {
+    Card {
         objectName: "resultCard"
         color: Theme.field
-        border.width: 1
-        border.color: Theme.line
-        radius: Theme.radius_card
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 50

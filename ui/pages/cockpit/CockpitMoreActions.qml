@@ -17,7 +17,7 @@ Item {
         anchors.top: parent.top
         spacing: 8
 
-        CockpitButton {
+        ActionButton {
             id: refreshButton
             objectName: "moreRefreshButton"
             label: "刷新驾驶舱"
@@ -27,7 +27,7 @@ Item {
             Layout.preferredHeight: 38
             onClicked: group.refresh_clicked()
         }
-        CockpitButton {
+        ActionButton {
             id: demoButton
             objectName: "moreDemoButton"
             label: group.demo_view ? "退出演示视图" : "演示视图"
@@ -37,7 +37,7 @@ Item {
             Layout.preferredHeight: 38
             onClicked: group.demo_view_clicked()
         }
-        CockpitButton {
+        ActionButton {
             id: approvalsButton
             objectName: "moreApprovalsButton"
             label: "查审批"

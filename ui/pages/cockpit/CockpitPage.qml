@@ -73,18 +73,9 @@ Item {
         Layout.minimumWidth: Ui.cell_width(implicitWidth)
     }
 
-    // The duty roster and recent runs cards: frame, title and scrolling list.
-    component CardFrame: Rectangle {
-        height: parent ? parent.height : 0
-        color: Theme.card
-        border.width: 1
-        border.color: Theme.line
-        radius: Theme.radius_card
-    }
-    component CardTitle: Text {
+    // The duty roster and recent runs cards: a title cell in the head row and a scrolling list.
+    component HeadTitle: CardTitle {
         font.pixelSize: Theme.font_title
-        font.weight: 600
-        color: Theme.text
         Layout.fillHeight: true
         Layout.minimumWidth: Ui.cell_width(implicitWidth)
     }
@@ -160,12 +151,13 @@ Item {
                                                           : Math.max(0, duty_preferred + extra * 52 / 100)
             readonly property real runs_width: Math.max(0, width - gap - duty_width)
 
-            CardFrame {
+            Card {
                 id: dutyCard
                 objectName: "dutyCard"
                 readonly property real minimum_height: 24 + dutyHead.implicitHeight + 8 + 50
                 x: 0
                 width: cardRow.duty_width
+                height: cardRow.height
 
                 ColumnLayout {
                     anchors.fill: parent
@@ -178,7 +170,7 @@ Item {
                         Layout.fillHeight: false
                         spacing: 0
                         Layout.fillWidth: true
-                        CardTitle { text: "Agent 值班表" }
+                        HeadTitle { text: "Agent 值班表" }
                         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
                         Text {
                             text: "状态来源 /api/ent/agents"
@@ -204,12 +196,13 @@ Item {
                 }
             }
 
-            CardFrame {
+            Card {
                 id: runsCard
                 objectName: "runsCard"
                 readonly property real minimum_height: 24 + runsHead.implicitHeight + 8 + 50 + (page.runs_empty ? 62 : 0)
                 x: cardRow.duty_width + cardRow.gap
                 width: cardRow.runs_width
+                height: cardRow.height
 
                 ColumnLayout {
                     anchors.fill: parent
@@ -222,7 +215,7 @@ Item {
                         Layout.fillHeight: false
                         spacing: 6
                         Layout.fillWidth: true
-                        CardTitle { text: "最近任务执行" }
+                        HeadTitle { text: "最近任务执行" }
                         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
                         CountChip { text: "在跑" }
                         CountText { objectName: "countRunning"; text: page.count_text(page.runs_running) }
@@ -286,7 +279,7 @@ Item {
             Layout.minimumHeight: 38
             Layout.maximumHeight: 38
 
-            CockpitButton {
+            ActionButton {
                 objectName: "startTaskButton"
                 label: "＋ 发起任务"
                 fill: Theme.accent
@@ -299,7 +292,7 @@ Item {
                 Layout.preferredHeight: 38
                 onClicked: page.start_task_shortcut()
             }
-            CockpitButton {
+            ActionButton {
                 objectName: "moreActionsButton"
                 label: page.more_actions_label
                 Layout.alignment: Qt.AlignTop

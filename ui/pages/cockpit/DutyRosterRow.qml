@@ -9,9 +9,7 @@ Rectangle {
     required property int agent_index
 
     function field(name) {
-        if (agent === undefined || agent === null) return ""
-        var v = agent[name]
-        return v === undefined || v === null ? "" : String(v)
+        return Ui.field_text(agent, name)
     }
 
     height: 42

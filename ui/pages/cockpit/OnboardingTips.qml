@@ -46,7 +46,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
         }
-        CockpitButton {
+        ActionButton {
             objectName: "tipsTryButton"
             label: "去试一单"
             button_height: 26
@@ -60,7 +60,7 @@ Rectangle {
             Layout.preferredHeight: 26
             onClicked: card.try_task_clicked()
         }
-        CockpitButton {
+        ActionButton {
             objectName: "tipsRolesButton"
             label: "看 190 个岗位"
             button_height: 26
@@ -71,7 +71,7 @@ Rectangle {
             Layout.preferredHeight: 26
             onClicked: card.view_roles_clicked()
         }
-        CockpitButton {
+        ActionButton {
             objectName: "tipsDismissButton"
             label: "知道了"
             button_height: 26

@@ -12,9 +12,7 @@ Rectangle {
     signal retry_clicked(string agent_id, string task_id, string run_id)
 
     function field(name) {
-        if (run === undefined || run === null) return ""
-        var v = run[name]
-        return v === undefined || v === null ? "" : String(v)
+        return Ui.field_text(run, name)
     }
     readonly property bool failed: field("status") === "失败"
     readonly property bool reason_shown: failed && field("reason") !== ""
@@ -63,7 +61,7 @@ Rectangle {
             ItemSlot {
                 objectName: "runRetrySlot"
                 active: row.failed
-                delegate: CockpitButton {
+                delegate: ActionButton {
                     objectName: "runRetryButton"
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: Ui.cell_width(implicitWidth)

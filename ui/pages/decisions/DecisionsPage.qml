@@ -91,27 +91,19 @@ Item {
             }
         }
 
-        Rectangle {
+        Card {
             objectName: "decisionsCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
 
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 12
                 spacing: 6
 
-                Text {
+                CardTitle {
                     Layout.fillWidth: true
                     text: "决策记录"
-                    textFormat: Text.PlainText
-                    font.pixelSize: Theme.font_control
-                    font.weight: 600
-                    color: Theme.text
                 }
 
                 Loader {

@@ -27,14 +27,11 @@ Item {
             subtitle: "接口 /api/ent/kb/health/scans（桌面 0.6.0 只读；发起体检与 HTML 报告在网页端）"
         }
 
-        Rectangle {
+        Card {
             objectName: "kbHealthCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
+            title: "体检记录"
 
             ColumnLayout {
                 anchors.fill: parent
@@ -48,52 +45,21 @@ Item {
                     Layout.maximumHeight: 24
                     spacing: 0
 
-                    Text {
-                        Layout.fillHeight: true
-                        Layout.alignment: Qt.AlignTop
-                        text: "体检记录"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.font_control
-                        font.weight: 600
-                        color: Theme.text
-                    }
-
                     Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                     }
 
-                    Rectangle {
-                        id: refreshButton
+                    ActionButton {
                         objectName: "kbHealthRefresh"
-                        Layout.preferredWidth: Ui.cell_width(refreshLabel.implicitWidth)
-                        Layout.minimumWidth: Ui.cell_width(refreshLabel.implicitWidth)
-                        Layout.maximumWidth: Ui.cell_width(refreshLabel.implicitWidth)
+                        Layout.preferredWidth: Ui.cell_width(implicitWidth)
+                        Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                        Layout.maximumWidth: Ui.cell_width(implicitWidth)
                         Layout.preferredHeight: 24
                         Layout.alignment: Qt.AlignTop
-                        color: Theme.button
-                        border.width: 1
-                        border.color: Theme.line
-                        radius: Theme.radius_control
-
-                        Text {
-                            id: refreshLabel
-                            x: (refreshButton.width - width) / 2
-                            y: (24 - height) / 2
-                            text: "刷新"
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.font_control
-                            font.weight: 600
-                            color: Theme.text
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                        }
-
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: page.refresh_current_page(4)
-                        }
+                        button_height: 24
+                        label: "刷新"
+                        onClicked: page.refresh_current_page(4)
                     }
                 }
 

@@ -110,29 +110,22 @@ Item {
             }
         }
 
-        Rectangle {
+        Card {
             objectName: "kbDocSection"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: docHeading.implicitHeight + 74
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
 
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 10
                 spacing: 4
 
-                Text {
+                CardTitle {
                     id: docHeading
                     Layout.fillWidth: true
                     text: "全部文档"
-                    textFormat: Text.PlainText
                     font.pixelSize: Theme.font_body
-                    font.weight: 600
-                    color: Theme.text
                 }
 
                 RecordList {

@@ -8,9 +8,9 @@ Item {
     id: page
     objectName: "membersPage"
 
-    property var member_entries: []
-    property var org_stats: []
-    property string members_status: ""
+    required property var member_entries
+    required property var org_stats
+    required property string members_status
 
     signal refresh_current_page(int page)
 
@@ -24,14 +24,12 @@ Item {
             subtitle: "接口 /api/ent/members、/api/ent/org/overview（租户隔离 · 部门知识隔离 · 越权 403 + 审计）"
         }
 
-        Rectangle {
+        Card {
             objectName: "membersCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
+            title: "企业成员"
+            heading.objectName: "membersSectionTitle"
 
             ColumnLayout {
                 anchors.fill: parent
@@ -44,15 +42,7 @@ Item {
                     Layout.preferredHeight: 24
                     Layout.minimumHeight: 24
 
-                    Text {
-                        objectName: "membersSectionTitle"
-                        text: "企业成员"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.font_control
-                        font.weight: 600
-                        color: Theme.text
-                    }
-                    CockpitButton {
+                    ActionButton {
                         objectName: "membersRefreshButton"
                         x: Math.max(0, parent.width - width)
                         width: implicitWidth

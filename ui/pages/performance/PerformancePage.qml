@@ -10,18 +10,18 @@ Item {
     id: page
     objectName: "performancePage"
 
-    property string perf_tasks: "—"
-    property string perf_useful_rate: "—"
-    property string perf_avg_latency: "—"
-    property string perf_saved_hours: "—"
-    property string perf_task_runs: "—"
-    property string perf_llm_cost: "—"
-    property string perf_status: ""
-    property var perf_ranking: []
+    required property string perf_tasks
+    required property string perf_useful_rate
+    required property string perf_avg_latency
+    required property string perf_saved_hours
+    required property string perf_task_runs
+    required property string perf_llm_cost
+    required property string perf_status
+    required property var perf_ranking
     // Set when the ranking request failed: shown in place of the no-samples note.
-    property string perf_ranking_error: ""
+    required property string perf_ranking_error
     // A failed load's text while no load has shown an answer: no "no samples" note then.
-    property string perf_failure: ""
+    required property string perf_failure
 
     signal reload_page(int page)
 
@@ -117,14 +117,12 @@ Item {
             }
         }
 
-        Rectangle {
+        Card {
             objectName: "rankingCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
+            title: "智能体排行"
+            heading.objectName: "rankingTitle"
 
             ColumnLayout {
                 anchors.fill: parent
@@ -136,15 +134,7 @@ Item {
                     Layout.preferredHeight: 24
                     Layout.minimumHeight: 24
 
-                    Text {
-                        objectName: "rankingTitle"
-                        text: "智能体排行"
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.font_control
-                        font.weight: 600
-                        color: Theme.text
-                    }
-                    CockpitButton {
+                    ActionButton {
                         objectName: "perfRefreshButton"
                         x: parent.width - width
                         width: implicitWidth

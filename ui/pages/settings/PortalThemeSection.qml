@@ -44,7 +44,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
     }
 
-    CockpitButton {
+    ActionButton {
         id: resetButton
         objectName: "themeResetButton"
         x: hint.x + hint.width + 10
@@ -55,17 +55,13 @@ Item {
         onClicked: section.reset_portal_theme()
     }
 
-    Rectangle {
+    Card {
         id: cardArea
         objectName: "themeCardArea"
         x: 0
         y: section.header_height + 8
         width: section.width
         height: 132
-        radius: Theme.radius_card
-        color: Theme.card
-        border.width: 1
-        border.color: Theme.line
 
         Flickable {
             id: cardScroll

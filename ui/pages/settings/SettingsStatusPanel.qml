@@ -26,16 +26,12 @@ Item {
     // application's screens, known from the start, not this item's Screen, which follows its window).
     function px_font(px) { return Ui.points(px) }
 
-    Rectangle {
+    Card {
         objectName: "settingsInfoBox"
         x: 0
         y: 0
         width: panel.width
         height: 300
-        radius: Theme.radius_card
-        color: Theme.card
-        border.width: 1
-        border.color: Theme.line
 
         ListView {
             id: infoView
@@ -61,32 +57,20 @@ Item {
         }
     }
 
-    component TextCard: Rectangle {
+    component TextCard: Card {
         id: card
-        property string title: ""
         property string body: ""
-        property color title_colour: Theme.text
         property real body_point_size: 8
         property string body_name: ""
-        radius: Theme.radius_card
-        border.width: 1
-
-        Text {
-            id: titleText
-            x: 10
-            y: 10
-            width: Math.max(0, card.width - 20)
-            text: card.title
-            font.pixelSize: Theme.font_body
-            font.weight: 600
-            color: card.title_colour
-            elide: Text.ElideRight
-        }
+        padding: 10
+        heading.width: Math.max(0, card.width - 20)
+        heading.font.pixelSize: Theme.font_body
+        heading.elide: Text.ElideRight
         // Wrapped to the card's width and cut at its padding: the card never grows. The cut is an Item's: a
         // Text that clips itself and is empty when first drawn (the texts come with the load) stays blank.
         Item {
             x: 10
-            y: titleText.y + titleText.height + 2
+            y: card.heading.y + card.heading.height + 2
             width: Math.max(0, card.width - 20)
             height: Math.max(0, card.height - 10 - y)
             clip: true
@@ -108,8 +92,6 @@ Item {
         y: 312
         width: panel.width
         height: 96
-        color: Theme.card
-        border.color: Theme.line
         title: "LLM 用量（企业端健康检查）"
         body: panel.llm_usage_text
         body_point_size: panel.px_font(11)
@@ -124,7 +106,7 @@ Item {
         color: "#0F0C09"
         border.color: "#3A2C18"
         title: "合规与数据"
-        title_colour: Theme.accent
+        heading.color: Theme.accent
         body: panel.compliance_text
         body_point_size: panel.px_font(10.5)
         body_name: "complianceLabel"
@@ -136,7 +118,7 @@ Item {
         width: panel.width
         height: panel.row_height
 
-        CockpitButton {
+        ActionButton {
             id: refreshButton
             objectName: "refreshStatusButton"
             x: 0
@@ -145,7 +127,7 @@ Item {
             label: "刷新状态"
             onClicked: panel.refresh_clicked()
         }
-        CockpitButton {
+        ActionButton {
             id: openButton
             objectName: "openPortalButton"
             x: refreshButton.width + 10
@@ -154,7 +136,7 @@ Item {
             label: "打开网页版企业端"
             onClicked: panel.open_portal_clicked()
         }
-        CockpitButton {
+        ActionButton {
             id: logoutButton
             objectName: "logoutButton"
             x: openButton.x + openButton.width + 10

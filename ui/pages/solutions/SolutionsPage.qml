@@ -10,10 +10,10 @@ Item {
     id: page
     objectName: "solutionsPage"
 
-    property var solution_categories: []
-    property var solution_entries: []
-    property string solutions_status: ""
-    property string solutions_total_text: ""
+    required property var solution_categories
+    required property var solution_entries
+    required property string solutions_status
+    required property string solutions_total_text
 
     signal solution_category(string key)
 
@@ -77,15 +77,11 @@ Item {
             }
         }
 
-        Rectangle {
+        Card {
             objectName: "solutionsPanel"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 50
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-            radius: Theme.radius_card
 
             ReadOnlyList {
                 objectName: "solutionList"

@@ -12,8 +12,9 @@ Rectangle {
 
     signal approve(string key)
 
+    // Unlike Ui.field_text a null field reads "null" here, in the texts and in the key.
     function field(name) {
-        return row.modelData && row.modelData[name] !== undefined ? String(row.modelData[name]) : ""
+        return row.modelData && row.modelData[name] === null ? "null" : Ui.field_text(row.modelData, name)
     }
     readonly property string key: field("task_id") + "|" + field("run_id") + "|" + field("workflow_run_id")
     readonly property bool run_resolved: !row.modelData || row.modelData.run_resolved !== false
@@ -56,7 +57,7 @@ Rectangle {
         }
     }
 
-    CockpitButton {
+    ActionButton {
         id: approveButton
         objectName: "approveButton"
         x: row.width - 8 - width

@@ -5,7 +5,7 @@ import Vestria
 
 // The "待我审批" card: header with "刷新", the notice of the last approve, the empty state and the list of
 // pending approvals. Notice and empty state take no room while absent.
-Rectangle {
+Card {
     id: panel
 
     property var approvals: []
@@ -25,24 +25,11 @@ Rectangle {
     readonly property real min_height: 24 + 24 + (notice_shown ? 6 + notice_height : 0) + (empty_shown ? 6 + 54 : 0)
                                        + 6 + 50
 
-    color: Theme.card
-    border.width: 1
-    border.color: Theme.line
-    radius: Theme.radius_card
+    title: "待我审批"
+    heading.objectName: "approvalsTitle"
+    heading.height: 24
 
-    Text {
-        objectName: "approvalsTitle"
-        x: 12
-        y: 12
-        height: 24
-        text: "待我审批"
-        textFormat: Text.PlainText
-        font.pixelSize: Theme.font_control
-        font.weight: 600
-        color: Theme.text
-    }
-
-    CockpitButton {
+    ActionButton {
         objectName: "approvalsRefreshButton"
         x: Math.max(12, panel.width - 12 - width)
         y: 12

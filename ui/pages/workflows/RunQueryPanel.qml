@@ -4,7 +4,7 @@ import Vestria
 
 // The "工作流运行查询（调试）" card: run-id input with its placeholder, "查询运行", the lines of the last
 // answer and the query's status text. The input follows run_query_id until the user first edits it.
-Rectangle {
+Card {
     id: panel
 
     property string run_query_id: ""
@@ -15,34 +15,20 @@ Rectangle {
     signal run_id_edited(string text)
 
     readonly property bool result_shown: !!panel.run_query_lines && panel.run_query_lines.length > 0
-    readonly property real header_height: Math.max(title.implicitHeight, hint.implicitHeight)
+    readonly property real header_height: Math.max(heading.implicitHeight, hint.implicitHeight)
     // Paddings, header row, input row, the result view while shown and the status line.
     readonly property real min_height: 24 + header_height + 8 + 34 + (result_shown ? 8 + 132 : 0) + 8
                                        + statusText.implicitHeight
     onRun_query_idChanged: if (!input.edited) input.text = panel.run_query_id
 
-    color: Theme.card
-    border.width: 1
-    border.color: Theme.line
-    radius: Theme.radius_card
-
-    Text {
-        id: title
-        objectName: "runQueryTitle"
-        x: 12
-        y: 12
-        height: panel.header_height
-        text: "工作流运行查询（调试）"
-        textFormat: Text.PlainText
-        font.pixelSize: Theme.font_control
-        font.weight: 600
-        color: Theme.text
-    }
+    title: "工作流运行查询（调试）"
+    heading.objectName: "runQueryTitle"
+    heading.height: header_height
 
     Text {
         id: hint
         objectName: "runQueryHint"
-        x: Math.max(12 + title.implicitWidth, panel.width - 12 - implicitWidth)
+        x: Math.max(12 + panel.heading.implicitWidth, panel.width - 12 - implicitWidth)
         y: 12
         height: panel.header_height
         text: "接口 GET /api/ent/workflow/run/{id}"
@@ -104,7 +90,7 @@ Rectangle {
         }
     }
 
-    CockpitButton {
+    ActionButton {
         id: queryButton
         objectName: "runQueryButton"
         x: panel.width - 12 - width

@@ -7,17 +7,17 @@ Item {
     id: page
     objectName: "workflowsPage"
 
-    property var workflow_rows: []
-    property string workflow_status: ""
-    property var pending_approvals: []
-    property string approval_status: ""
-    property bool approval_passed: false
-    property bool approval_failed: false
+    required property var workflow_rows
+    required property string workflow_status
+    required property var pending_approvals
+    required property string approval_status
+    required property bool approval_passed
+    required property bool approval_failed
     // Why the pending list could not be read; empty when the platform answered it.
-    property string approvals_failure: ""
-    property string run_query_id: ""
-    property var run_query_lines: []
-    property string run_query_status: ""
+    required property string approvals_failure
+    required property string run_query_id
+    required property var run_query_lines
+    required property string run_query_status
 
     // Outgoing: the shell forwards these to the window.
     signal result_action(string action)

@@ -1,7 +1,8 @@
 import QtQuick
 import Vestria
 
-// A cockpit button: exactly as wide as its label, no hover or pressed look.
+// A plain button of the pages: exactly as wide as its label, no hover or pressed look; the default look is
+// the dark one, a caller sets fill, border and label colours for another.
 Rectangle {
     id: button
     property string label: ""
