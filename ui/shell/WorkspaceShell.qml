@@ -152,7 +152,7 @@ Item {
 
             ItemSlot {
                 objectName: "pageSlot0"
-                active: shell.page_is(0)
+                active: shell.page_is(PageId.Cockpit)
                 delegate: CockpitPage {
                     objectName: "cockpitPage"
                     anchors.fill: pagePlace
@@ -182,7 +182,7 @@ Item {
                     onGuide_try_task: App.guide_try_task()
                     onDismiss_guide: App.dismiss_guide()
                     onClose_guide: App.close_guide()
-                    onReload_page: App.reload_page(0)
+                    onReload_page: App.reload_page(PageId.Cockpit)
                     onRetry_task_run_clicked: function (a, b, c) { App.retry_task_run_clicked(a, b, c) }
                     onStart_task_shortcut: App.start_task_shortcut()
                     onToggle_demo_view: App.toggle_demo_view()
@@ -192,7 +192,7 @@ Item {
 
             ItemSlot {
                 objectName: "pageSlot1"
-                active: shell.page_is(1)
+                active: shell.page_is(PageId.Agents)
                 delegate: AgentsPage {
                     objectName: "agentsPage"
                     anchors.fill: pagePlace
@@ -237,7 +237,7 @@ Item {
 
             ItemSlot {
                 objectName: "pageSlot2"
-                active: shell.page_is(2)
+                active: shell.page_is(PageId.Workflows)
                 delegate: WorkflowsPage {
                     objectName: "workflowsPage"
                     anchors.fill: pagePlace
@@ -252,7 +252,7 @@ Item {
                     run_query_lines: App.run_query_lines
                     run_query_status: App.run_query_status
                     onResult_action: function (action) { App.result_action(action) }
-                    onReload_page: App.reload_page(2)
+                    onReload_page: App.reload_page(PageId.Workflows)
                     onQuery_run: function (run_id) { App.query_run(run_id) }
                     onIgnore_text: function (text) { App.ignore_text(text) }
                 }
@@ -260,7 +260,7 @@ Item {
 
             ItemSlot {
                 objectName: "pageSlot3"
-                active: shell.page_is(3)
+                active: shell.page_is(PageId.Knowledge)
                 delegate: KnowledgePage {
                     objectName: "knowledgePage"
                     anchors.fill: pagePlace
@@ -268,27 +268,27 @@ Item {
                     kb_hits: App.kb_hits
                     kb_status: App.kb_status
                     kb_query: App.kb_query
-                    onRefresh_current_page: App.refresh_current_page(3)
+                    onRefresh_current_page: App.refresh_current_page(PageId.Knowledge)
                     onSearch_kb: function (query) { App.search_kb(query) }
                 }
             }
 
             ItemSlot {
                 objectName: "pageSlot4"
-                active: shell.page_is(4)
+                active: shell.page_is(PageId.Health)
                 delegate: KbHealthPage {
                     objectName: "kbHealthPage"
                     anchors.fill: pagePlace
                     kb_health_scans: App.kb_health_scans
                     kb_health_status: App.kb_health_status
                     kb_health_failure: App.kb_health_failure
-                    onRefresh_current_page: App.refresh_current_page(4)
+                    onRefresh_current_page: App.refresh_current_page(PageId.Health)
                 }
             }
 
             ItemSlot {
                 objectName: "pageSlot5"
-                active: shell.page_is(5)
+                active: shell.page_is(PageId.Performance)
                 delegate: PerformancePage {
                     objectName: "performancePage"
                     anchors.fill: pagePlace
@@ -302,13 +302,13 @@ Item {
                     perf_ranking: App.perf_ranking
                     perf_ranking_error: App.perf_ranking_error
                     perf_failure: App.perf_failure
-                    onReload_page: App.reload_page(5)
+                    onReload_page: App.reload_page(PageId.Performance)
                 }
             }
 
             ItemSlot {
                 objectName: "pageSlot6"
-                active: shell.page_is(6)
+                active: shell.page_is(PageId.Decisions)
                 delegate: DecisionsPage {
                     objectName: "decisionsPage"
                     anchors.fill: pagePlace
@@ -325,7 +325,7 @@ Item {
 
             ItemSlot {
                 objectName: "pageSlot7"
-                active: shell.page_is(7)
+                active: shell.page_is(PageId.Solutions)
                 delegate: SolutionsPage {
                     objectName: "solutionsPage"
                     anchors.fill: pagePlace
@@ -339,20 +339,20 @@ Item {
 
             ItemSlot {
                 objectName: "pageSlot8"
-                active: shell.page_is(8)
+                active: shell.page_is(PageId.Members)
                 delegate: MembersPage {
                     objectName: "membersPage"
                     anchors.fill: pagePlace
                     member_entries: App.member_entries
                     org_stats: App.org_stats
                     members_status: App.members_status
-                    onRefresh_current_page: App.refresh_current_page(8)
+                    onRefresh_current_page: App.refresh_current_page(PageId.Members)
                 }
             }
 
             ItemSlot {
                 objectName: "pageSlot9"
-                active: shell.page_is(9)
+                active: shell.page_is(PageId.Settings)
                 delegate: SettingsPage {
                     objectName: "settingsPage"
                     anchors.fill: pagePlace
@@ -364,7 +364,7 @@ Item {
                     motion_enabled: App.motion_enabled
                     portal_theme_index: App.portal_theme_index
                     prefs_notice: App.prefs_notice
-                    onReload_page: App.reload_page(9)
+                    onReload_page: App.reload_page(PageId.Settings)
                     onLogout: App.logout()
                     onOpen_portal_home: App.open_portal_home()
                     onSelect_skin: function (index) { App.select_skin(index) }

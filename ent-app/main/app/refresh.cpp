@@ -24,9 +24,9 @@ void start_task_shortcut(App &app) {
     empty = state->cached_agents.empty();
   }
   app.set_quick_actions_expanded(false);
-  app.set_page_index(1);
+  app.set_page_index(PageId::Agents);
   app.set_agents_subpage(0);
-  if (empty) refresh_page(app, 1);
+  if (empty) refresh_page(app, PageId::Agents);
 }
 
 } // namespace vestria

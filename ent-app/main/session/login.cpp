@@ -80,9 +80,9 @@ void apply_login_success(App &app, const QString &tenant_name, const QString &ro
   app.set_tenant_label(tenant_name.isEmpty() ? QStringLiteral("企业租户") : tenant_name);
   app.set_role_label(role_label);
   app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(0);
-  refresh_page(app, 0);
+  app.set_screen(ScreenId::Workspace);
+  app.set_page_index(PageId::Cockpit);
+  refresh_page(app, PageId::Cockpit);
 }
 
 void apply_login_failure(App &app, const QString &raw_message, const QString &user_text, std::uint16_t status,

@@ -92,7 +92,7 @@ Item {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: page.refresh_current_page(4)
+                            onClicked: page.refresh_current_page(PageId.Health)
                         }
                     }
                 }

@@ -204,7 +204,9 @@ void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
   else handle_unauthorized(app, std::get<AgentsUnauthorized>(outcome).error.status);
 }
 
-void start_load_agents(App &app) { start_page_load(app, 1, load_agents, apply_agents_outcome, apply_agents_failed); }
+void start_load_agents(App &app) {
+  start_page_load(app, PageId::Agents, load_agents, apply_agents_outcome, apply_agents_failed);
+}
 
 // ---- the templates of one agent ----
 
@@ -299,7 +301,7 @@ void agents_page_back(App &app) {
 }
 
 void install_agents_callbacks(App &app) {
-  register_page_loader(1, [](App &a) { start_load_agents(a); });
+  register_page_loader(PageId::Agents, [](App &a) { start_load_agents(a); });
   const WeakWindow weak(app);
   app.on_select_agent([weak](int index) {
     if (App *a = weak.upgrade()) select_agent(*a, index);

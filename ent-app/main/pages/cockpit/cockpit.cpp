@@ -261,7 +261,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   app.set_kpi_agents_note(t.kpi_agents_note);
   app.set_duty_agents(s.duty_agents);
   app.set_page_loading(false);
-  show_page_answer(app, 0);
+  show_page_answer(app, PageId::Cockpit);
   // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
   // reloads.
   if (app.demo_view()) return;
@@ -276,7 +276,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
 void apply_cockpit_error(App &app, const std::string &failure_text) {
   app.set_page_loading(false);
   app.set_cockpit_source(cockpit_error_source(failure_text));
-  show_page_failure(app, 0, QStringLiteral("接口不可用：") + to_qstring(one_line(failure_text)));
+  show_page_failure(app, PageId::Cockpit, QStringLiteral("接口不可用：") + to_qstring(one_line(failure_text)));
   const QString dash = QStringLiteral("—");
   app.set_kpi_hours(dash);
   app.set_kpi_cost(dash);
@@ -310,10 +310,12 @@ CockpitOutcome load_cockpit() {
   }
 }
 
-void start_cockpit_load(App &app) { start_page_load(app, 0, load_cockpit, apply_cockpit_outcome, apply_cockpit_error); }
+void start_cockpit_load(App &app) {
+  start_page_load(app, PageId::Cockpit, load_cockpit, apply_cockpit_outcome, apply_cockpit_error);
+}
 
 void install_cockpit_callbacks(App &app) {
-  register_page_loader(0, [](App &a) { start_cockpit_load(a); });
+  register_page_loader(PageId::Cockpit, [](App &a) { start_cockpit_load(a); });
   install_guide_callbacks(app);
   install_demo_view_callbacks(app);
 }

@@ -57,7 +57,7 @@ KbHealthOutcome load_kb_health() {
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
   app.set_kb_health_scans(snapshot.rows);
-  show_page_answer(app, 4);
+  show_page_answer(app, PageId::Health);
   app.set_kb_health_status(to_qstring("已执行知识体检 " + std::to_string(snapshot.count) +
                                       " 次；体检项来自企业端 /api/ent/kb/health/scans"));
 }
@@ -65,12 +65,12 @@ void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
 void apply_kb_health_error(App &app, const std::string &text) {
   const QString shown = QStringLiteral("接口不可用：") + to_qstring(one_line(text));
   app.set_kb_health_status(shown);
-  show_page_failure(app, 4, shown);
+  show_page_failure(app, PageId::Health, shown);
 }
 
 void start_kb_health_load(App &app) {
   start_page_load(
-      app, 4, load_kb_health,
+      app, PageId::Health, load_kb_health,
       [](App &a, const KbHealthOutcome &outcome) {
         if (const auto *s = std::get_if<KbHealthSnapshot>(&outcome)) apply_kb_health_snapshot(a, *s);
         else apply_kb_health_error(a, std::get<KbHealthFailure>(outcome).text);
@@ -79,7 +79,7 @@ void start_kb_health_load(App &app) {
 }
 
 void install_health_callbacks(App &) {
-  register_page_loader(4, [](App &a) { start_kb_health_load(a); });
+  register_page_loader(PageId::Health, [](App &a) { start_kb_health_load(a); });
 }
 
 } // namespace vestria
