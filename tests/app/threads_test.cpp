@@ -13,6 +13,7 @@
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/session/session_flow.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "tests/common/test_support.h"

@@ -26,7 +26,7 @@ void show_loading(App &app, int slot) {
   const Page &page = page_table()[static_cast<std::size_t>(slot)];
   if (page.status_property.empty()) return;
   // The demo view's watermark line stays; its rows never come from the platform.
-  if (slot == 0 && app.demo_view()) return;
+  if (slot == PageId::Cockpit && app.demo_view()) return;
   const std::string name(page.status_property);
   app.setProperty(name.c_str(), QString::fromUtf8(page.loading_text.data(),
                                                   static_cast<qsizetype>(page.loading_text.size())));

@@ -300,6 +300,16 @@ void agents_page_back(App &app) {
   app.set_agents_subpage(sub == 3 || sub == 2 ? 1 : 0);
 }
 
+void set_form_value(App &app, int index, const QString &value) {
+  switch (index) {
+    case 0: app.set_form_value_0(value); break;
+    case 1: app.set_form_value_1(value); break;
+    case 2: app.set_form_value_2(value); break;
+    case 3: app.set_form_value_3(value); break;
+    default: app.set_form_value_4(value); break;
+  }
+}
+
 void install_agents_callbacks(App &app) {
   register_page_loader(PageId::Agents, [](App &a) { start_load_agents(a); });
   const WeakWindow weak(app);
@@ -312,6 +322,7 @@ void install_agents_callbacks(App &app) {
   app.on_agents_page_back([weak] {
     if (App *a = weak.upgrade()) agents_page_back(*a);
   });
+  app.on_set_form_value(guarded<int, QString>(weak, [](App &a, int i, const QString &v) { set_form_value(a, i, v); }));
 }
 
 } // namespace vestria

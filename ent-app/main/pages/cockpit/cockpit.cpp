@@ -314,8 +314,22 @@ void start_cockpit_load(App &app) {
   start_page_load(app, PageId::Cockpit, load_cockpit, apply_cockpit_outcome, apply_cockpit_error);
 }
 
+void start_task_shortcut(App &app) {
+  bool empty;
+  {
+    auto state = app_state_lock();
+    empty = state->cached_agents.empty();
+  }
+  app.set_quick_actions_expanded(false);
+  app.set_page_index(PageId::Agents);
+  app.set_agents_subpage(0);
+  if (empty) refresh_page(app, PageId::Agents);
+}
+
 void install_cockpit_callbacks(App &app) {
   register_page_loader(PageId::Cockpit, [](App &a) { start_cockpit_load(a); });
+  const WeakWindow weak(app);
+  app.on_start_task_shortcut(guarded<>(weak, [](App &a) { start_task_shortcut(a); }));
   install_guide_callbacks(app);
   install_demo_view_callbacks(app);
 }
