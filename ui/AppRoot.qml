@@ -29,11 +29,13 @@ Window {
     function screenIs(v) { return App.screen === v }
 
     // Nothing of the shown screen may end up out of reach.
-    readonly property var login_screen: root.screenIs(0) ? loginSlot.item : null
+    readonly property var login_screen: root.screenIs(ScreenId.Login) ? loginSlot.item : null
     minimumWidth: root.login_screen ? Math.ceil(root.login_screen.layout_min_width)
-                  : (workspaceSlot.item && root.screenIs(1) ? Math.ceil(workspaceSlot.item.min_width) : 0)
+                  : (workspaceSlot.item && root.screenIs(ScreenId.Workspace)
+                     ? Math.ceil(workspaceSlot.item.min_width) : 0)
     minimumHeight: root.login_screen ? Math.ceil(root.login_screen.layout_min_height)
-                   : (workspaceSlot.item && root.screenIs(1) ? Math.ceil(workspaceSlot.item.min_height) : 0)
+                   : (workspaceSlot.item && root.screenIs(ScreenId.Workspace)
+                      ? Math.ceil(workspaceSlot.item.min_height) : 0)
 
     // Ancestor of every screen, so every Up/Down/Return/Escape press no focused element accepted reaches it.
     // The keys select hub entries of the workspace only; elsewhere they do nothing.
@@ -50,7 +52,7 @@ Window {
             else if (event.key === Qt.Key_Down) code = 1
             else if (event.key === Qt.Key_Return) code = 4
             else if (event.key === Qt.Key_Escape) code = 5
-            if (code < 0 || !root.screenIs(1)) { event.accepted = false; return }
+            if (code < 0 || !root.screenIs(ScreenId.Workspace)) { event.accepted = false; return }
             event.accepted = true
             App.nav_select(code)
         }
@@ -61,7 +63,7 @@ Window {
             id: backdrop
             objectName: "skinBackdrop"
             anchors.fill: parent
-            visible: !root.screenIs(2) || root.next_screen_built
+            visible: !root.screenIs(ScreenId.Splash) || root.next_screen_built
             art: {
                 var s = UiCatalog.skins[App.skin_index]
                 return s === undefined ? 0 : s.art
@@ -77,10 +79,10 @@ Window {
             id: loginSlot
             objectName: "loginLoader"
             anchors.fill: parent
-            active: root.screenIs(0) || (root.screenIs(2) && root.first_frame_drawn)
-            asynchronous: root.screenIs(2)
-            visible: root.screenIs(0) || (root.screenIs(2) && !root.stored_login)
-            enabled: root.screenIs(0)
+            active: root.screenIs(ScreenId.Login) || (root.screenIs(ScreenId.Splash) && root.first_frame_drawn)
+            asynchronous: root.screenIs(ScreenId.Splash)
+            visible: root.screenIs(ScreenId.Login) || (root.screenIs(ScreenId.Splash) && !root.stored_login)
+            enabled: root.screenIs(ScreenId.Login)
             source: "qrc:/Vestria/AppLoginScreen.qml"
         }
 
@@ -92,16 +94,17 @@ Window {
             id: workspaceSlot
             objectName: "workspaceLoader"
             anchors.fill: parent
-            active: root.screenIs(2) ? root.stored_login && root.first_frame_drawn : !root.screenIs(0)
-            asynchronous: root.screenIs(2)
-            enabled: !root.screenIs(2)
+            active: root.screenIs(ScreenId.Splash) ? root.stored_login && root.first_frame_drawn
+                                                   : !root.screenIs(ScreenId.Login)
+            asynchronous: root.screenIs(ScreenId.Splash)
+            enabled: !root.screenIs(ScreenId.Splash)
             source: "qrc:/Vestria/AppWorkspaceShell.qml"
         }
 
         ItemSlot {
             id: splashSlot
             objectName: "splashLoader"
-            active: root.screenIs(2)
+            active: root.screenIs(ScreenId.Splash)
             delegate: SplashBrand {
                 anchors.fill: parent
                 version: App.version_text

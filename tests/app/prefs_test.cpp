@@ -4,6 +4,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/startup/callbacks.h"
+#include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/app/prefs.h"
 #include "platform/file_io.h"
 #include "tests/common/bad_files.h"

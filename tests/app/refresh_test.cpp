@@ -23,7 +23,10 @@ TEST(Refresh, IndexToLoaderTable) {
   struct Case { int index, slot; } cases[] = {
       {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 9}, {1000, 9}, {-1, 9},
       {-2147483647 - 1, 9}};
-  for (const auto &c : cases) EXPECT_EQ(loader_slot_for(c.index), c.slot) << c.index;
+  for (const auto &c : cases) {
+    EXPECT_EQ(loader_slot_for(c.index), c.slot) << c.index;
+    EXPECT_EQ(is_settings_index(c.index), c.slot == PageId::Settings) << c.index;
+  }
 
   App &app = test::fresh_app();
   test::LoaderSpy spy;
@@ -36,12 +39,12 @@ TEST(Refresh, CockpitSetsLoadingEveryTimeAndBothCallbacksReachTheArgumentPage) {
   App &app = test::fresh_app();
   install_callbacks(app);
   test::LoaderSpy spy;
-  refresh_page(app, 0);
+  refresh_page(app, PageId::Cockpit);
   EXPECT_TRUE(app.page_loading());
   app.set_page_loading(false);
-  app.set_page_index(0);
-  app.reload_page(2);  // the argument decides, not page_index
-  app.refresh_current_page(0);
+  app.set_page_index(PageId::Cockpit);
+  app.reload_page(PageId::Workflows);  // the argument decides, not page_index
+  app.refresh_current_page(PageId::Cockpit);
   EXPECT_TRUE(app.page_loading());
   EXPECT_EQ(spy.loaded_slots(), (std::vector<int>{0, 2, 0}));
 }
@@ -58,7 +61,7 @@ TEST(Refresh, StartTaskShortcutLoadsAgentsOnlyWhenNoneAreCached) {
   app.set_agents_subpage(3);
   app.start_task_shortcut();
   EXPECT_FALSE(app.quick_actions_expanded());
-  EXPECT_EQ(app.page_index(), 1);
+  EXPECT_EQ(app.page_index(), PageId::Agents);
   EXPECT_EQ(app.agents_subpage(), 0);
   EXPECT_EQ(spy.loaded_slots(), (std::vector<int>{1}));
 

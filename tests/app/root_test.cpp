@@ -17,6 +17,7 @@
 #include "ent-app/main/startup/run_app.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -41,7 +42,7 @@ TEST(Root, WindowSettingsAndStartValues) {
   ASSERT_NE(root.window(), nullptr);
   EXPECT_EQ(root.window()->title(), QString("岚序·云衡 ") + settings::kVersion);
   EXPECT_EQ(root.window()->color(), QColor("#08080A"));
-  EXPECT_EQ(root.app().screen(), 2);
+  EXPECT_EQ(root.app().screen(), ScreenId::Splash);
   EXPECT_FALSE(root.app().logged_in());
   EXPECT_EQ(root.app().access_code(), "QARTEMO-BZK-7315");
   EXPECT_TRUE(root.app().demo_code_entered());
@@ -58,7 +59,7 @@ TEST(Root, WindowSettingsAndStartValues) {
   EXPECT_FALSE(root.find("workspaceLoader")->isEnabled());
   EXPECT_FALSE(shown(root, "loginLoader"));
   EXPECT_TRUE(shown(root, "skinBackdrop"));
-  root.app().set_screen(1);
+  root.app().set_screen(ScreenId::Workspace);
   EXPECT_TRUE(shown(root, "workspaceLoader"));
   EXPECT_TRUE(root.find("workspaceLoader")->isEnabled());
   EXPECT_TRUE(shown(root, "skinBackdrop"));
@@ -85,11 +86,11 @@ TEST(Root, WithoutAStoredLoginOnlyTheLoginScreenIsBuiltBeneathTheSplash) {
   EXPECT_EQ(code->property("text").toString(), before);
 
   const QPointer<QObject> built(root.loaded("loginLoader"));
-  root.app().set_screen(0);
+  root.app().set_screen(ScreenId::Login);
   EXPECT_EQ(root.loaded("loginLoader"), built.data());
   EXPECT_TRUE(root.find("loginLoader")->isEnabled());
   EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
-  root.app().set_screen(1);
+  root.app().set_screen(ScreenId::Workspace);
   ASSERT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_TRUE(shown(root, "workspaceLoader"));
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
@@ -170,7 +171,7 @@ TEST(Root, LoginScreenBuiltUnderTheSplashIsTheOneShown) {
   Root root;
   ASSERT_TRUE(test::wait_until([&] { return root.loaded("loginLoader") != nullptr; }, 5000));
   const QPointer<QObject> built(root.loaded("loginLoader"));
-  root.app().set_screen(0);
+  root.app().set_screen(ScreenId::Login);
   EXPECT_EQ(root.loaded("loginLoader"), built.data());
   ASSERT_FALSE(built.isNull());
   EXPECT_TRUE(qobject_cast<QQuickItem *>(built.data())->isVisible());
@@ -187,7 +188,7 @@ TEST(Root, AScreenChangeIsDrawnBeforeWhatItStartsIsApplied) {
   QObject::connect(root.window(), &QQuickWindow::afterSynchronizing, root.window(), [&synced] { synced = true; },
                    Qt::DirectConnection);
   bool applied = false, synced_first = false;
-  root.app().set_screen(1);
+  root.app().set_screen(ScreenId::Workspace);
   // Where a worker's answer lands: queued to the UI thread after the change.
   QMetaObject::invokeMethod(qApp, [&] { applied = true; synced_first = synced.load(); }, Qt::QueuedConnection);
   ASSERT_TRUE(test::wait_until([&] { return applied; }, 5000));
@@ -198,18 +199,18 @@ TEST(Root, ScreenConditions) {
   Root root;
   App &app = root.app();
   QObject *workspace = root.loaded("workspaceLoader");
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   EXPECT_EQ(root.loaded("workspaceLoader"), workspace) << "2 -> 1 keeps the same workspace";
   EXPECT_EQ(root.loaded("splashLoader"), nullptr);
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
 
   const QPointer<QObject> first_workspace(workspace);
-  app.set_screen(0);
+  app.set_screen(ScreenId::Login);
   EXPECT_NE(root.loaded("loginLoader"), nullptr);
   EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the loader frees it late
   EXPECT_TRUE(first_workspace.isNull()) << "1 -> 0 destroys the workspace";
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
   EXPECT_NE(root.loaded("workspaceLoader"), nullptr);
 
@@ -225,7 +226,7 @@ TEST(Root, LoginScreenShowsAppValuesAndForwardsCallbacks) {
   Root root;
   App &app = root.app();
   app.set_login_message("登录已过期，请重新登录");
-  app.set_screen(0);
+  app.set_screen(ScreenId::Login);
   QObject *login = root.loaded("loginLoader");
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->property("access_code").toString(), "QARTEMO-BZK-7315");
@@ -243,7 +244,7 @@ TEST(Root, LoginScreenShowsAppValuesAndForwardsCallbacks) {
 TEST(Root, KeyCodesReachNavSelect) {
   Root root;
   App &app = root.app();
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   std::vector<int> codes;
   app.on_nav_select([&](int c) { codes.push_back(c); });
   QQuickWindow *w = root.window();
@@ -276,7 +277,7 @@ TEST(Root, MinimumSizeKeepsEveryScreenWithinReach) {
   ASSERT_NE(w, nullptr);
 
   // Login screen: the window cannot become smaller than the screen's own minimum.
-  app.set_screen(0);
+  app.set_screen(ScreenId::Login);
   QObject *login = root.loaded("loginLoader");
   ASSERT_NE(login, nullptr);
   const int min_w = qCeil(login->property("layout_min_width").toReal());
@@ -292,7 +293,7 @@ TEST(Root, MinimumSizeKeepsEveryScreenWithinReach) {
   EXPECT_LE(right_in_window(card), w->width() + 0.5);
 
   // Workspace: the navigation column's minimum plus the bars; "退出登录" stays above the footer.
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   QObject *shell = root.loaded("workspaceLoader");
   ASSERT_NE(shell, nullptr);
   const int shell_min = qCeil(shell->property("min_height").toReal());

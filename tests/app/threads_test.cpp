@@ -13,6 +13,7 @@
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/session/session_flow.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "tests/common/test_support.h"
@@ -68,11 +69,11 @@ TEST(Locks, UiHandlerDoesNotWaitWhileAWorkerHoldsTheExchangeLock) {
   t.start();
   app.logout();
   ASSERT_TRUE(write_session_file(app_config_dir(), Session{"ent_t", "t", "企业", "p", "admin", {}, 1}));
-  app.set_screen(2);
+  app.set_screen(ScreenId::Splash);
   restore_session(app);
   start_task_shortcut(app);
   EXPECT_LT(t.elapsed(), 500);
-  EXPECT_EQ(app.page_index(), 1);
+  EXPECT_EQ(app.page_index(), PageId::Agents);
   release = true;
   worker.join();
   delete_session_file(app_config_dir());

@@ -16,6 +16,7 @@
 #include "ent-app/main/startup/run_app.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria::test {
 
@@ -43,7 +44,7 @@ class LoginRoot {
               }),
         app_(root_.app()),
         window_(root_.window()) {
-    app_.set_screen(0);
+    app_.set_screen(ScreenId::Login);
     settle();
   }
 

@@ -10,6 +10,7 @@
 #include "ent-app/main/app/app_state.h"
 #include "tests/login/login_fixture.h"
 #include "tests/sample_platform/sample_platform.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(LoginFlow, PrefilledDemoCodeLogsIn) {
   LoginRoot &root = open();
   EXPECT_EQ(root.text("accessCodeInput"), "QARTEMO-BZK-7315");
   root.click("mainButton");
-  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == 1; }));
+  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == ScreenId::Workspace; }));
   root.settle();
   EXPECT_EQ(root.screen(), nullptr) << "a successful login removes the login screen";
   EXPECT_EQ(root.app().tenant_label(), "岚序示范科技有限公司");
@@ -74,7 +75,7 @@ TEST_F(LoginFlow, DemoButtonLogsInWhateverTheField) {
   LoginRoot &root = open();
   root.type_into("accessCodeInput", "SOMETHING-ELSE");
   root.click("demoButton");
-  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == 1; }));
+  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == ScreenId::Workspace; }));
   EXPECT_EQ(root.app().access_code(), "QARTEMO-BZK-7315");
 }
 
@@ -96,7 +97,7 @@ TEST_F(LoginFlow, RefusedAndRejectedCodes) {
   root.key(Qt::Key_Return);
   ASSERT_TRUE(attempt_done(root));
   EXPECT_EQ(login_requests(), 1);
-  EXPECT_EQ(root.app().screen(), 0);
+  EXPECT_EQ(root.app().screen(), ScreenId::Login);
   EXPECT_EQ(root.text("accessCodeInput"), "WRONG-CODE-1") << "a failed login keeps what was typed";
   EXPECT_EQ(root.text("loginMessageText"), "企业访问码不正确");
   EXPECT_NE(root.part("accessCodePrompt"), nullptr);
@@ -145,7 +146,7 @@ TEST_F(LoginFlow, EmailLoginHints) {
   EXPECT_EQ(root.text("loginMessageText"), "邮箱或密码不正确");
   QObject *border = root.item("emailBox")->property("border").value<QObject *>();
   EXPECT_EQ(border->property("color").value<QColor>(), QColor("#C0573F"));
-  EXPECT_EQ(root.app().screen(), 0);
+  EXPECT_EQ(root.app().screen(), ScreenId::Login);
   EXPECT_TRUE(root.app().login_email().isEmpty()) << "typed texts travel only as arguments";
   shot("email-wrong-password");
   EXPECT_EQ(login_requests(), 3);
@@ -178,7 +179,7 @@ TEST_F(LoginFlow, SlowLoginShowsBusyAndIgnoresPresses) {
   root.click("emailToggle");
   EXPECT_FALSE(root.app().email_login_visible());
   shot("busy");
-  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == 1; }));
+  ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == ScreenId::Workspace; }));
   EXPECT_EQ(login_requests(), 1);
 }
 

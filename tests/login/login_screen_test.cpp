@@ -13,6 +13,7 @@
 
 #include "ent-app/main/app/demo_settings.h"
 #include "tests/login/login_fixture.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -328,13 +329,13 @@ TEST(LoginScreen, AfterLogoutFreshScreenWithoutDemoHint) {
   App &app = root.app();
   root.type_into("accessCodeInput", "TYPED");
   QQuickItem *first = root.screen();
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   root.settle();
   // Logout: empties the code; the panel flag survives.
   app.set_access_code(QString());
   app.set_email_login_visible(true);
   app.set_email_error("请填写邮箱");
-  app.set_screen(0);
+  app.set_screen(ScreenId::Login);
   root.settle();
   ASSERT_NE(root.screen(), nullptr);
   EXPECT_NE(root.screen(), first);

@@ -183,7 +183,7 @@ std::string state_base() {
 
 // The ids the run form works on once the first agent and its first template are chosen.
 void open_run_form(App &app) {
-  app.refresh_current_page(1);
+  app.refresh_current_page(PageId::Agents);
   ASSERT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
   app.select_agent(0);
   ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 1; }));
@@ -226,7 +226,7 @@ std::vector<Target> targets() {
   t.push_back({"templates", {}, [](App &a) { a.select_agent(0); }, [](const App &a) { return a.agents_list_error(); },
                "接口不可用：", ROWS(task_templates)});
   t.back().prepare = [](App &app, Target &self) {
-    app.refresh_current_page(1);
+    app.refresh_current_page(PageId::Agents);
     ASSERT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
     self.routes = {{"GET", agent_tasks_path(app_state_lock()->cached_agents.at(0).id)}};
   };
@@ -495,8 +495,8 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     const bool data = expected.empty();  // JSON the page reads as (empty) data
     if (expired) {
       // The session ends right after the outcome is shown, from the worker's next hand-back.
-      EXPECT_TRUE(test::wait_until([&] { return app.screen() == 0; }, 5000));
-      EXPECT_EQ(app.screen(), 0);
+      EXPECT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Login; }, 5000));
+      EXPECT_EQ(app.screen(), ScreenId::Login);
       EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
       EXPECT_FALSE(read_stored_session(app_config_dir()).session.has_value()) << "the expired session is still stored";
     } else if (!expected.empty()) {
@@ -572,7 +572,7 @@ TEST_P(BigLists, AreShownWithoutFailure) {
     App &app = fresh_window();
     platform_->set_list_rows(list_rows);
     if (target.prepare) target.prepare(app, target);
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     const QString text0 = target.text(app);
     target.start(app);
     EXPECT_TRUE(test::wait_until([&] { return !target.busy(app) && !target.rows(app).isEmpty(); }, 20000));

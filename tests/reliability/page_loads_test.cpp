@@ -23,7 +23,7 @@ class PageLoads : public test::PlatformTest {
     App &app = test::fresh_app();
     install_callbacks(app);
     app.set_logged_in(true);
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     return app;
   }
   static void slow(const char *path, int delay_ms, int status = 0) {
@@ -44,10 +44,10 @@ class PageLoads : public test::PlatformTest {
 TEST_F(PageLoads, ASlowRouteHoldsUpOnlyItsOwnPage) {
   App &app = window();
   slow("/api/ent/kb/list", 3000);
-  refresh_page(app, 3);
+  refresh_page(app, PageId::Knowledge);
   EXPECT_EQ(app.kb_status(), "正在读取 /api/ent/kb/list …");
   ASSERT_TRUE(test::wait_until([] { return received("/api/ent/kb/list"); }));
-  refresh_page(app, 0);
+  refresh_page(app, PageId::Cockpit);
   EXPECT_EQ(app.cockpit_source(), "正在读取企业端接口…");
   ASSERT_TRUE(test::wait_until([&] { return app.cockpit_source().startsWith("数据来源："); }, 20000));
   // The cockpit came in while the knowledge base still waited for its list.
@@ -108,14 +108,14 @@ TEST_F(PageLoads, AnAnswerFromAnEndedSessionChangesNothing) {
   // An expired login that answers after the user has signed in again must not end the new session.
   slow("/api/ent/roi", 1000, 401);
   slow("/api/ent/decisions", 1000);
-  refresh_page(app, 0);
-  refresh_page(app, 6);
+  refresh_page(app, PageId::Cockpit);
+  refresh_page(app, PageId::Decisions);
   ASSERT_TRUE(test::wait_until([] { return received("/api/ent/roi") && received("/api/ent/decisions"); }));
   app_state_lock()->clear_tenant_data();
   const std::string token = platform_->issue_token("member", "");
   app_state_lock()->start_session(Session{token, "t2", "乙企业", "enterprise", "member", {}, 1});
-  test::wait_until([&] { return app.screen() != 1 || !app.decision_entries().isEmpty(); }, 2500);
-  EXPECT_EQ(app.screen(), 1);
+  test::wait_until([&] { return app.screen() != ScreenId::Workspace || !app.decision_entries().isEmpty(); }, 2500);
+  EXPECT_EQ(app.screen(), ScreenId::Workspace);
   EXPECT_TRUE(app_state_lock()->session.has_value());
   EXPECT_TRUE(app.decision_entries().isEmpty()) << "rows of the ended session appeared";
   app_state_lock()->clear_tenant_data();

@@ -17,6 +17,7 @@
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -71,7 +72,7 @@ class UnreadPages : public test::PlatformTest, public ::testing::WithParamInterf
       app.set_role_label("成员");
       app.set_guide_visible(false);
       app.set_page_index(page);
-      app.set_screen(1);
+      app.set_screen(ScreenId::Workspace);
     });
     EXPECT_NE(root_->window(), nullptr);
     return root_->app();
@@ -155,7 +156,7 @@ TEST_P(UnreadPages, AFailureBeforeAnyAnswerIsNoEmptyList) {
   }
   app.set_logged_in(true);
   app.set_page_index(c.page);
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   ASSERT_TRUE(load(app, c.page));
   EXPECT_TRUE(shown(c.empty_state).contains("平台返回错误（HTTP 500）：boom")) << shown(c.empty_state).toStdString();
 }

@@ -124,14 +124,14 @@ TEST_F(LoginFlow, BlankAccessCodeIsRefusedWithoutRequest) {
 
 TEST_F(LoginFlow, AccessCodeLoginOpensTheWorkspaceAndStoresTheSession) {
   app_->set_access_code(q(" QARTEMO-BZK-7315 "));
-  app_->set_screen(0);
-  app_->set_page_index(4);
+  app_->set_screen(ScreenId::Login);
+  app_->set_page_index(PageId::Health);
   app_->login_with_email(app_->access_code());
   EXPECT_TRUE(app_->login_busy());
   wait_login();
-  EXPECT_EQ(app_->screen(), 1);
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_TRUE(app_->logged_in());
-  EXPECT_EQ(app_->page_index(), 0);
+  EXPECT_EQ(app_->page_index(), PageId::Cockpit);
   EXPECT_EQ(app_->tenant_label(), q("岚序示范科技有限公司"));
   EXPECT_EQ(app_->role_label(), q("成员"));
   EXPECT_EQ(app_->login_error_field(), 0);
@@ -166,7 +166,7 @@ TEST_F(LoginFlow, EmailFormLogsInByEmailEvenWithACode) {
   app_->set_access_code(q("QARTEMO-BZK-7315"));
   app_->login_with_code(q(" demo@vestria.example "), q(settings::kDemoPassword));
   wait_login();
-  EXPECT_EQ(app_->screen(), 1);
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_EQ(app_->role_label(), q("管理员"));
   const auto log = platform_->requests();
   ASSERT_EQ(log.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(LoginFlow, BlankEmailFormShowsItsHintAndLogsInNobody) {
     app_->set_login_message(q("旧消息"));
     app_->login_with_code(q(email), q(password));
     EXPECT_FALSE(app_->login_busy());
-    EXPECT_EQ(app_->screen(), 0);
+    EXPECT_EQ(app_->screen(), ScreenId::Login);
     EXPECT_EQ(app_->login_error_field(), 2);
     EXPECT_EQ(app_->email_error(), q("请把必填项补齐"));
     EXPECT_EQ(app_->password_error(), QString());
@@ -198,7 +198,7 @@ TEST_F(LoginFlow, TokenWithLineBreaksIsNoLogin) {
   fail_route("POST", "/api/ent/auth/login", 200, R"({"token":"ent_x\r\nX-Injected: yes","tenant_name":"x","role":"admin"})");
   app_->login_with_email(q("QARTEMO-BZK-7315"));
   wait_login();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_error_field(), 1);
   EXPECT_EQ(app_->login_message(), q("企业访问码不正确"));
   EXPECT_EQ(state_token(), "");
@@ -208,10 +208,10 @@ TEST_F(LoginFlow, TokenWithLineBreaksIsNoLogin) {
   // The same token stored in "session.json" is no stored session, and nothing is sent with it.
   platform_->reset();
   ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", R"({"token":"ent_x\r\nX-Injected: yes"})"));
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   // Even a token set by other means never reaches a header.
   set_token(*app_state_lock()->client, "ent_x\r\nX-Injected: yes");
   (void)api_request(*app_state_lock()->client, "GET", "/api/ent/health", std::nullopt, true);
@@ -227,7 +227,7 @@ TEST_F(LoginFlow, AccessCodeSubmitUsesTheTypedCode) {
   app_->set_login_password(QString());
   app_->login_with_email(q("WRONG-CODE"));
   wait_login();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_error_field(), 1);
   EXPECT_EQ(app_->login_message(), q("企业访问码不正确"));
   EXPECT_EQ(platform_->requests().at(0).body, R"({"access_code":"WRONG-CODE"})");
@@ -238,7 +238,7 @@ TEST_F(LoginFlow, DemoLogin) {
   app_->set_access_code(QString());
   app_->login_demo();
   wait_login();
-  EXPECT_EQ(app_->screen(), 1);
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_EQ(platform_->requests().at(0).body, R"({"access_code":"QARTEMO-BZK-7315"})");
 }
 
@@ -266,7 +266,7 @@ TEST_F(LoginFlow, FailuresReachTheRightField) {
     if (c.fault) platform_->set_fault(*c.fault);
     start_login(*app_, q("QARTEMO-BZK-7315"), q(c.email), q(c.password));
     wait_login();
-    EXPECT_EQ(app_->screen(), 0);
+    EXPECT_EQ(app_->screen(), ScreenId::Login);
     EXPECT_EQ(app_->login_error_field(), c.field);
     EXPECT_EQ(app_->login_message(), q(c.message));
     EXPECT_EQ(app_->email_error(), q(c.email_error));
@@ -294,18 +294,18 @@ TEST_F(LoginFlow, FailuresReachTheRightField) {
 TEST_F(LoginFlow, RestoreWithAValidToken) {
   const std::string token = platform_->issue_token("manager", "");
   ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "manager", {}, 1}));
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   {
     // The check waits for this exchange: what the file gave shows first.
     auto exchange = exchange_lock();
     restore_session(*app_);
     ASSERT_TRUE(wait_until([this] { return app_->tenant_label() == q("已存企业"); }));
     EXPECT_EQ(app_->role_label(), q("部门经理"));
-    EXPECT_EQ(app_->screen(), 2) << "the splash stays until the check answers";
+    EXPECT_EQ(app_->screen(), ScreenId::Splash) << "the splash stays until the check answers";
     EXPECT_EQ(state_token(), token);
   }
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 1);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_TRUE(app_->logged_in());
   const auto log = platform_->requests();
   ASSERT_EQ(log.size(), 1u);
@@ -316,21 +316,21 @@ TEST_F(LoginFlow, RestoreWithAValidToken) {
 TEST_F(LoginFlow, RestoreWithAPlainStoredToken) {
   const std::string token = platform_->issue_token("member", "");
   ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", "{\"token\":\"" + token + "\"}"));
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
   EXPECT_EQ(app_->tenant_label(), QString());
   EXPECT_EQ(app_->role_label(), q("企业成员"));
-  EXPECT_EQ(app_->screen(), 1);
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_EQ(platform_->requests().at(0).header("Authorization"), "Bearer " + token);
 }
 
 TEST_F(LoginFlow, RestoreWithARejectedToken) {
   ASSERT_TRUE(write_session_file(dir(), Session{"ent_revoked", "t", "企业", "p", "admin", {}, 1}));
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
   EXPECT_FALSE(fs::exists(dir() / "session.json"));
   EXPECT_EQ(state_token(), "");
@@ -338,20 +338,20 @@ TEST_F(LoginFlow, RestoreWithARejectedToken) {
 
   // The next start finds nothing: the login screen without a message.
   app_ = &test::fresh_app();
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_message(), QString());
 }
 
 TEST_F(LoginFlow, RestoreWhileThePlatformIsUnreachable) {
   ASSERT_TRUE(write_session_file(dir(), Session{"ent_kept", "t", "企业", "p", "admin", {}, 1}));
   use_base("http://127.0.0.1:9");
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_TRUE(app_->login_message().startsWith(q("本地登录已失效：网络不可用："))) << app_->login_message().toStdString();
   EXPECT_TRUE(fs::exists(dir() / "session.json")) << "the next start tries again";
   EXPECT_EQ(state_token(), "ent_kept");
@@ -360,9 +360,9 @@ TEST_F(LoginFlow, RestoreWhileThePlatformIsUnreachable) {
   // A 5xx answer reads the same way.
   use_base(platform_->base_url());
   fail("/api/ent/auth/me", 503, "");
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
   EXPECT_EQ(app_->login_message(), q("本地登录已失效：平台服务暂不可用（HTTP 503）"));
 }
 
@@ -373,10 +373,10 @@ TEST_F(LoginFlow, SilentPlatformAtStartUpGivesUpAndKeepsTheSession) {
   silent.path = "/api/ent/auth/me";
   silent.delay_ms = 3000;
   platform_->set_fault(silent);
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_, std::chrono::milliseconds(300));
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }, 2500)) << "gave up before the answer";
-  EXPECT_EQ(app_->screen(), 0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }, 2500)) << "gave up before the answer";
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_TRUE(app_->login_message().startsWith(q("本地登录已失效：网络不可用："))) << app_->login_message().toStdString();
   EXPECT_TRUE(fs::exists(dir() / "session.json"));
 }
@@ -384,17 +384,17 @@ TEST_F(LoginFlow, SilentPlatformAtStartUpGivesUpAndKeepsTheSession) {
 TEST_F(LoginFlow, RestoreWithoutAUsableFile) {
   for (const char *text : {"", R"({"token":"a","permissions":null})", R"({"tenant_name":"x"})", "{\"token\":\"\"}"}) {
     ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
-    app_->set_screen(2);
+    app_->set_screen(ScreenId::Splash);
     restore_session(*app_);
-    ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; })) << text;
-    EXPECT_EQ(app_->screen(), 0) << text;
+    ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; })) << text;
+    EXPECT_EQ(app_->screen(), ScreenId::Login) << text;
     EXPECT_EQ(app_->login_message(), QString());
   }
   fs::remove(dir() / "session.json");
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   QCoreApplication::processEvents();
   EXPECT_TRUE(platform_->requests().empty());
 }
@@ -407,10 +407,10 @@ TEST_F(LoginFlow, RestoreOfATokenThatNeverOpensSaysSoAndLeavesNothing) {
   const std::size_t at = text.find("vpd1:") + 30;
   text[at] = text[at] == 'A' ? 'B' : 'A';
   ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   restore_session(*app_);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() != 2; }));
-  EXPECT_EQ(app_->screen(), 0);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_message(), q(kStoredLoginUnreadable));
   EXPECT_FALSE(fs::exists(dir() / "session.json"));
   EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "the portal must not keep what the login lost";
@@ -426,9 +426,9 @@ TEST_F(LoginFlow, ALockedKeyringKeepsTheLoginAndItsLateAnswerRestoresIt) {
   locked.unreadable = true;
   locked.locked = true;
   ASSERT_TRUE(store_login_files(dir(), Session{"ent_kept", "t", "企业", "p", "admin", {}, 1}, ""));
-  app_->set_screen(2);
+  app_->set_screen(ScreenId::Splash);
   apply_stored_session(*app_, locked, kSessionCheckTimeout);
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_message(), q(kStoredLoginLocked));
   EXPECT_NE(app_->login_message(), q(kStoredLoginUnreadable));
   EXPECT_TRUE(fs::exists(dir() / "session.json"));
@@ -440,14 +440,14 @@ TEST_F(LoginFlow, ALockedKeyringKeepsTheLoginAndItsLateAnswerRestoresIt) {
   wait_login();
   apply_keyring_answer(*app_, then, kSessionCheckTimeout);
   QCoreApplication::processEvents();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_TRUE(platform_->requests().empty());
 
   // Otherwise the stored login is read again and checked: the workspace replaces the login screen.
   const std::string token = platform_->issue_token("admin", "");
   ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "admin", {}, 1}));
   apply_keyring_answer(*app_, logins_started(), kSessionCheckTimeout);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() == 1; }));
+  ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Workspace; }));
   EXPECT_TRUE(app_->logged_in());
   EXPECT_EQ(app_->login_message(), QString());
   EXPECT_EQ(app_->tenant_label(), q("已存企业"));
@@ -460,7 +460,7 @@ TEST_F(LoginFlow, LoginThatCannotBeStoredLeavesNoEarlierLoginAndSaysSo) {
   fs::create_directories(dir() / "session.json" / "x");
   app_->login_demo();
   wait_login();
-  EXPECT_EQ(app_->screen(), 1) << "the login itself works";
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace) << "the login itself works";
   EXPECT_EQ(app_->cockpit_notice(), q(kLoginNotStored));
   EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "the portal would open with the revoked token";
   fs::remove_all(dir() / "session.json");
@@ -478,17 +478,17 @@ TEST_F(LoginFlow, UnauthorizedFromALoaderEndsTheSession) {
   ASSERT_TRUE(write_portal_session_file(dir(), Session{"tok", "t", "租户", "p", "admin", {}, 1}, ""));
   fill_tenant_data();
   app_->set_logged_in(true);
-  app_->set_screen(1);
+  app_->set_screen(ScreenId::Workspace);
 
   // Another status changes nothing.
   EXPECT_FALSE(handle_unauthorized(*app_, 403));
-  EXPECT_EQ(app_->screen(), 1);
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_TRUE(has_session());
 
   // A loader posts it from its worker.
   const WeakWindow weak(*app_);
   std::thread([weak] { post_to_ui(weak, [](App &app) { handle_unauthorized(app, 401); }); }).join();
-  ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }));
+  ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }));
   EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
   EXPECT_FALSE(app_->logged_in()) << "ended as by logout";
   EXPECT_EQ(app_->tenant_label(), q("未登录"));
@@ -501,13 +501,13 @@ TEST_F(LoginFlow, LogoutEndsEverything) {
   app_->set_access_code(q("QARTEMO-BZK-7315"));
   app_->login_demo();
   wait_login();
-  ASSERT_EQ(app_->screen(), 1);
+  ASSERT_EQ(app_->screen(), ScreenId::Workspace);
   ASSERT_TRUE(fs::exists(dir() / "portal-session.json"));
   fill_tenant_data();
   app_->set_login_message(q("x"));
 
   app_->logout();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_FALSE(app_->logged_in());
   EXPECT_EQ(app_->access_code(), QString());
   EXPECT_EQ(app_->login_message(), QString());
@@ -519,7 +519,7 @@ TEST_F(LoginFlow, LogoutEndsEverything) {
 
   // Logging out again with nothing left is harmless.
   app_->logout();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_message(), QString());
 }
 
@@ -559,7 +559,7 @@ class TenantViews : public LoginFlow {
   void log_in() {
     app_->login_demo();
     wait_login();
-    ASSERT_EQ(app_->screen(), 1);
+    ASSERT_EQ(app_->screen(), ScreenId::Workspace);
   }
   // Every page loaded once (the cockpit by the login), a search and a run lookup made.
   void load_every_page(const char *query, const char *run_id) {
@@ -650,8 +650,8 @@ TEST_F(TenantViews, AnExpiredLoginEndsThePagesAndTheStoredSession) {
   ASSERT_TRUE(every_page_loaded());
 
   platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
-  app_->refresh_current_page(0);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 20000));
+  app_->refresh_current_page(PageId::Cockpit);
+  ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 20000));
   EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
   EXPECT_FALSE(fs::exists(dir() / "session.json"));
   expect_first_state();
@@ -666,12 +666,12 @@ TEST_F(TenantViews, AnExpiredLoginOnAnyPageEndsTheSessionAndARefusalDoesNot) {
     app_->refresh_current_page(index);
     const Page &page = page_table()[static_cast<std::size_t>(index)];
     EXPECT_TRUE(wait_until([&] { return page_shows(page, q("无权限")); }, 10000)) << "page " << index;
-    EXPECT_EQ(app_->screen(), 1) << "page " << index;
+    EXPECT_EQ(app_->screen(), ScreenId::Workspace) << "page " << index;
     EXPECT_TRUE(has_session());
 
     platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
     app_->refresh_current_page(index);
-    ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 10000)) << "page " << index;
+    ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 10000)) << "page " << index;
     EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录")) << "page " << index;
     EXPECT_FALSE(app_->logged_in());
     EXPECT_FALSE(has_session());
@@ -687,7 +687,7 @@ TEST_F(TenantViews, AnExpiredLoginInAnActionEndsTheSession) {
     platform_->reset();
     log_in();
     if (action != "query") {
-      app_->refresh_current_page(1);
+      app_->refresh_current_page(PageId::Agents);
       ASSERT_TRUE(wait_until([this] { return !app_->agents().isEmpty(); }));
       app_->select_agent(0);
       ASSERT_TRUE(wait_until([this] { return !app_->task_templates().isEmpty(); }));
@@ -699,7 +699,7 @@ TEST_F(TenantViews, AnExpiredLoginInAnActionEndsTheSession) {
     if (action == "query") app_->query_run(q("wfr-85"));
     else if (action == "todo") app_->result_action(q("todo"));
     else app_->export_result_clicked(q("md"));
-    ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 10000)) << action;
+    ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 10000)) << action;
     EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录")) << action;
     EXPECT_FALSE(has_session()) << action;
   }
@@ -737,8 +737,8 @@ TEST_F(TenantViews, AnEndedLoginLeavesItsTokenInNoFile) {
       app_->logout();
     } else {
       platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
-      app_->refresh_current_page(2);
-      ASSERT_TRUE(wait_until([this] { return app_->screen() == 0; }, 10000));
+      app_->refresh_current_page(PageId::Workflows);
+      ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 10000));
     }
     EXPECT_TRUE(wait_until([&] { return files_holding_token().empty(); }, 10000))
         << (by_logout ? "logout: " : "401: ") << testing::PrintToString(files_holding_token());
@@ -751,9 +751,9 @@ TEST_F(LoginFlow, LogoutThatCannotRemoveTheStoredLoginSaysSo) {
   // Something that cannot be removed in place of the file (a read-only folder does the same for a user).
   fs::create_directories(dir() / "session.json" / "x");
   fill_tenant_data();
-  app_->set_screen(1);
+  app_->set_screen(ScreenId::Workspace);
   app_->logout();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_TRUE(app_->login_message().startsWith(q("本地登录凭据未能删除"))) << app_->login_message().toStdString();
   EXPECT_FALSE(fs::exists(dir() / "portal-session.json")) << "what can go, goes";
   expect_tenant_data_gone();
@@ -764,9 +764,9 @@ TEST_F(LoginFlow, LogoutWithAFileInPlaceOfTheConfigFolderSaysNothing) {
   // Nothing was ever stored there, so nothing is left over.
   fs::remove_all(dir());
   ASSERT_TRUE(platform::write_file_atomic(dir(), "not a folder"));
-  app_->set_screen(1);
+  app_->set_screen(ScreenId::Workspace);
   app_->logout();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
   EXPECT_EQ(app_->login_message(), QString());
   fs::remove(dir());
   fs::create_directories(dir());
@@ -807,7 +807,7 @@ TEST_F(LoginFlow, LoginAfterWindowIsGoneUpdatesNothing) {
   ASSERT_TRUE(wait_until([] { return has_session(); }, 10000));
   QCoreApplication::processEvents();
   app_ = &App::instance();
-  EXPECT_EQ(app_->screen(), 0);
+  EXPECT_EQ(app_->screen(), ScreenId::Login);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ent-app/main/app/catalog.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/shell/navigation.h"
+#include "ent-app/main/app/pages.h"
 
 using namespace vestria;
 
@@ -249,34 +250,34 @@ TEST_F(HubHandlers, SearchWritesTheWindow) {
 }
 
 TEST_F(HubHandlers, DownDownEnterOpensTheHighlightedPageAndResetsTheHub) {
-  app->set_page_index(5);
+  app->set_page_index(PageId::Performance);
   app->toggle_hub_expanded();
   app->nav_search(QStringLiteral("知识"));
   app->nav_select(kNavDown);
   app->nav_select(kNavDown);
   EXPECT_EQ(app->hub_highlight(), 23);
   app->nav_select(kNavEnter);
-  EXPECT_EQ(app->page_index(), 3);
+  EXPECT_EQ(app->page_index(), PageId::Knowledge);
   expect_reset();
   EXPECT_TRUE(portal_paths.empty());
 }
 
 TEST_F(HubHandlers, EnterOnAPortalEntrySwitchesThePageNotThePortal) {
-  app->set_page_index(9);
+  app->set_page_index(PageId::Settings);
   app->toggle_hub_expanded();
   for (int i = 0; i < 6; ++i) app->nav_select(kNavDown);
   EXPECT_EQ(app->hub_highlight(), 6);  // 今日产能
   app->nav_select(kNavEnter);
-  EXPECT_EQ(app->page_index(), 0);
+  EXPECT_EQ(app->page_index(), PageId::Cockpit);
   expect_reset();
   EXPECT_TRUE(portal_paths.empty());
 }
 
 TEST_F(HubHandlers, EnterWithoutHighlightChangesNothing) {
-  app->set_page_index(5);
+  app->set_page_index(PageId::Performance);
   app->nav_search(QStringLiteral("nav-kb"));
   app->nav_select(kNavEnter);
-  EXPECT_EQ(app->page_index(), 5);
+  EXPECT_EQ(app->page_index(), PageId::Performance);
   EXPECT_EQ(app->nav_query(), QStringLiteral("nav-kb"));
   EXPECT_EQ(app->nav_match_count(), 0);
 }
@@ -285,14 +286,14 @@ TEST_F(HubHandlers, NavigationByEntryResetsTheHub) {
   app->toggle_hub_expanded();
   app->nav_search(QStringLiteral("审批"));
   app->navigate_entry(QStringLiteral("nav-members"));
-  EXPECT_EQ(app->page_index(), 8);
+  EXPECT_EQ(app->page_index(), PageId::Members);
   expect_reset();
 
   // An unknown id switches nothing but still resets.
   app->toggle_hub_expanded();
   app->nav_search(QStringLiteral("审批"));
   app->navigate_entry(QStringLiteral("nav-solutions"));
-  EXPECT_EQ(app->page_index(), 8);
+  EXPECT_EQ(app->page_index(), PageId::Members);
   expect_reset();
 }
 

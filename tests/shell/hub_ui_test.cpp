@@ -16,6 +16,7 @@
 #include "ent-app/main/shell/navigation.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
+#include "ent-app/main/app/pages.h"
 
 using namespace vestria;
 using vestria::test::find_item;
@@ -42,12 +43,12 @@ class NavColumnUi : public ::testing::Test {
       a.on_open_portal_path([this](QString path) { portal_paths.push_back(path); });
       a.on_logout([this] {
         ++logouts;
-        app->set_screen(0);
+        app->set_screen(ScreenId::Login);
       });
       a.set_tenant_label(QStringLiteral("星河示例科技有限公司"));
       a.set_role_label(QStringLiteral("管理员"));
       a.set_logged_in(true);
-      a.set_screen(1);
+      a.set_screen(ScreenId::Workspace);
     });
     window = root->window();
     ASSERT_NE(window, nullptr);
@@ -130,7 +131,7 @@ TEST_F(NavColumnUi, FoldedColumnShowsTheCommonEntries) {
 }
 
 TEST_F(NavColumnUi, TypingNarrowsTheListAndDownDownReturnOpensTheEntry) {
-  app->set_page_index(5);
+  app->set_page_index(PageId::Performance);
   click("navSearchInput");
   EXPECT_EQ(item("NavColumnSearchBox")->property("border").value<QObject *>()->property("color").value<QColor>(),
             QColor("#8A6F3D"));
@@ -159,7 +160,7 @@ TEST_F(NavColumnUi, TypingNarrowsTheListAndDownDownReturnOpensTheEntry) {
   EXPECT_FALSE(item("hubGroupEntry_3")->property("highlighted").toBool());
   shot("searching-highlight");
   key(Qt::Key_Return);
-  EXPECT_EQ(app->page_index(), 3);
+  EXPECT_EQ(app->page_index(), PageId::Knowledge);
   EXPECT_EQ(app->nav_query(), QString());
   EXPECT_EQ(app->hub_highlight(), -1);
   EXPECT_EQ(item("navSearchInput")->property("text").toString(), QString());
@@ -242,13 +243,13 @@ TEST_F(NavColumnUi, EscapeClearsTheSearchInTheFieldThenFoldsAtTheRoot) {
 }
 
 TEST_F(NavColumnUi, ClicksOpenThePortalOrSwitchThePage) {
-  app->set_page_index(5);
+  app->set_page_index(PageId::Performance);
   click("hubQuickEntry_6");  // 今日产能: portal page, the desktop page stays
   EXPECT_EQ(portal_paths, (std::vector<QString>{QStringLiteral("/enterprise/agents-live/")}));
-  EXPECT_EQ(app->page_index(), 5);
+  EXPECT_EQ(app->page_index(), PageId::Performance);
 
   click("hubQuickEntry_4");  // 设置: no portal page
-  EXPECT_EQ(app->page_index(), 9);
+  EXPECT_EQ(app->page_index(), PageId::Settings);
   EXPECT_EQ(portal_paths.size(), 1u);
 
   click("navSearchInput");
@@ -261,7 +262,7 @@ TEST_F(NavColumnUi, ClicksOpenThePortalOrSwitchThePage) {
   type(QStringLiteral("账号"));
   EXPECT_EQ(group_rows(), (std::vector<int>{12}));
   click("hubGroupEntry_12");  // 账号与角色: no portal page
-  EXPECT_EQ(app->page_index(), 8);
+  EXPECT_EQ(app->page_index(), PageId::Members);
   EXPECT_EQ(app->nav_query(), QString());
   EXPECT_TRUE(shown("HubQuickList"));
 
@@ -277,7 +278,7 @@ TEST_F(NavColumnUi, SearchWithoutMatchShowsAnEmptyList) {
   EXPECT_EQ(text_of("HubMatchCount"), QStringLiteral("0 / 35 项命中"));
   EXPECT_EQ(app->hub_highlight(), -1);
   key(Qt::Key_Return);  // nothing highlighted: nothing happens
-  EXPECT_EQ(app->page_index(), 0);
+  EXPECT_EQ(app->page_index(), PageId::Cockpit);
   EXPECT_EQ(app->nav_query(), QStringLiteral("nav-kb"));
 }
 

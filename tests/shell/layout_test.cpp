@@ -196,7 +196,7 @@ TEST_F(WorkspaceLayout, NothingLeavesThePageAndEveryButtonStaysInReachAtEveryWin
   App &app = root.app();
   install_callbacks(app);
   app.set_logged_in(true);
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   QQuickItem *shell = root.find("workspaceShell");
   ASSERT_NE(shell, nullptr);
   const QSize least = root.window()->minimumSize();

@@ -87,12 +87,12 @@ TEST(Navigation, HubIsResetBeforePageIndexChanges) {
 TEST(Navigation, SamePageReloadsWithoutChangingIndex) {
   App &app = test::fresh_app();
   test::LoaderSpy spy;
-  app.set_page_index(3);
+  app.set_page_index(PageId::Knowledge);
   int index_changes = 0;
   QObject::connect(&app, &App::page_index_changed, [&] { ++index_changes; });
   navigate_to_page(app, "nav-kb");
   navigate_to_page(app, "nav-kb");
-  EXPECT_EQ(app.page_index(), 3);
+  EXPECT_EQ(app.page_index(), PageId::Knowledge);
   EXPECT_EQ(index_changes, 0);
   ASSERT_EQ(spy.loads.size(), 2u);
   EXPECT_EQ(spy.loads[0].slot, 3);
@@ -105,21 +105,21 @@ TEST(Navigation, UnknownIdsOnlyResetTheHub) {
     SCOPED_TRACE(id);
     App &app = test::fresh_app();
     test::LoaderSpy spy;
-    app.set_page_index(4);
+    app.set_page_index(PageId::Health);
     leave_search_state(app);
 
     navigate_to_page(app, QString::fromUtf8(id));
 
-    EXPECT_EQ(app.page_index(), 4);
+    EXPECT_EQ(app.page_index(), PageId::Health);
     expect_hub_reset(app);
     EXPECT_TRUE(spy.loads.empty());
   }
   // An id with an embedded NUL is not the id before it.
   App &app = test::fresh_app();
   test::LoaderSpy spy;
-  app.set_page_index(4);
+  app.set_page_index(PageId::Health);
   navigate_to_page(app, QString::fromUtf8("nav-kb\0", 7));
-  EXPECT_EQ(app.page_index(), 4);
+  EXPECT_EQ(app.page_index(), PageId::Health);
   EXPECT_TRUE(spy.loads.empty());
 }
 
@@ -137,13 +137,13 @@ TEST(Navigation, WindowCallbackNavigateEntryIsWired) {
   test::LoaderSpy spy;  // after install_callbacks, which may register the real loaders
   leave_search_state(app);
   app.navigate_entry("nav-perf");
-  EXPECT_EQ(app.page_index(), 5);
+  EXPECT_EQ(app.page_index(), PageId::Performance);
   expect_hub_reset(app);
   ASSERT_EQ(spy.loads.size(), 1u);
   EXPECT_EQ(spy.loads[0].slot, 5);
 
   app.navigate_entry("nav-unknown");
-  EXPECT_EQ(app.page_index(), 5);
+  EXPECT_EQ(app.page_index(), PageId::Performance);
   EXPECT_EQ(spy.loads.size(), 1u);
 }
 

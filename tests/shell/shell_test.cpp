@@ -16,6 +16,7 @@
 #include "ent-app/main/app/app.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -68,7 +69,7 @@ class Workspace : public WithRecorder, public test::RootWindow {
  public:
   explicit Workspace(int w = 1440, int h = 900)
       : RootWindow(QSize(w, h), true, [this](App &app) {
-          app.set_screen(1);
+          app.set_screen(ScreenId::Workspace);
           app.set_logged_in(true);
           app.set_tenant_label("示例企业");
           recorder.install(app);
@@ -141,7 +142,7 @@ TEST(Shell, APageWithoutItsInputsDoesNotLoad) {
 TEST(Shell, SameIndexKeepsThePageAnotherDropsIt) {
   Workspace ws;
   ASSERT_NE(ws.window(), nullptr);
-  ws.app().set_page_index(3);
+  ws.app().set_page_index(PageId::Knowledge);
   ws.settle();
   QPointer<QQuickItem> kb = ws.page(3);
   ASSERT_FALSE(kb.isNull());
@@ -149,19 +150,19 @@ TEST(Shell, SameIndexKeepsThePageAnotherDropsIt) {
 
   // A notification without a change (and a write of the same value) keeps the instance and its state.
   emit ws.app().page_index_changed();
-  ws.app().set_page_index(3);
+  ws.app().set_page_index(PageId::Knowledge);
   ws.settle();
   EXPECT_EQ(ws.page(3), kb.data());
   EXPECT_EQ(kb->property("probe").toInt(), 1);
 
-  ws.app().set_page_index(8);
+  ws.app().set_page_index(PageId::Members);
   EXPECT_TRUE(test::wait_until([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return kb.isNull();
   })) << "the old page is released";
   EXPECT_NE(ws.page(8), nullptr);
 
-  ws.app().set_page_index(3);
+  ws.app().set_page_index(PageId::Knowledge);
   ws.settle();
   ASSERT_NE(ws.page(3), nullptr);
   EXPECT_FALSE(ws.page(3)->property("probe").isValid()) << "showing a page again builds a new instance";
@@ -466,7 +467,7 @@ TEST(Shell, BannersFooterAndNavigationForwards) {
   EXPECT_FALSE(nav->property("hub_searching").toBool());
   app.set_role_label("管理员");
   app.set_hub_highlight(4);
-  app.set_page_index(5);
+  app.set_page_index(PageId::Performance);
   EXPECT_EQ(nav->property("role_label").toString(), "管理员");
   EXPECT_EQ(nav->property("tenant_label").toString(), "示例企业");
   EXPECT_EQ(nav->property("hub_highlight").toInt(), 4);

@@ -5,6 +5,7 @@
 #include <vestria/settings.h>
 
 #include "tests/common/qml_fixture.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -28,9 +29,9 @@ TEST(Splash, TextsFollowTheVersionInput) {
 TEST(Splash, RootBindsTheWindowsVersion) {
   RootWindow root(QSize(1440, 900), false);
   ASSERT_NE(root.window(), nullptr);
-  ASSERT_EQ(root.app().screen(), 2);
+  ASSERT_EQ(root.app().screen(), ScreenId::Splash);
   EXPECT_EQ(text_of(root.find("splashStatus")), "v" + QString::fromUtf8(settings::kVersion) + " · 正在启动企业工作台…");
-  root.app().set_screen(1);
+  root.app().set_screen(ScreenId::Workspace);
   EXPECT_EQ(root.find("splashStatus"), nullptr);
 }
 

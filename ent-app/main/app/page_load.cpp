@@ -16,8 +16,6 @@ std::array<std::uint64_t, kPageCount> g_newest{};
 // UI thread only: what waits for each slot's next shown outcome.
 std::array<std::vector<std::function<void()>>, kPageCount> g_waiters{};
 
-int valid_slot(int slot) { return slot >= 0 && slot < kPageCount ? slot : kSettingsPage; }
-
 void set_named(App &app, std::string_view name, const QString &text) {
   if (name.empty()) return;
   const std::string key(name);
@@ -29,7 +27,7 @@ void show_loading(App &app, int slot) {
   const Page &page = page_table()[static_cast<std::size_t>(slot)];
   if (page.status_property.empty()) return;
   // The demo view's watermark line stays; its rows never come from the platform.
-  if (slot == 0 && app.demo_view()) return;
+  if (slot == PageId::Cockpit && app.demo_view()) return;
   const std::string name(page.status_property);
   app.setProperty(name.c_str(), QString::fromUtf8(page.loading_text.data(),
                                                   static_cast<qsizetype>(page.loading_text.size())));
@@ -42,24 +40,24 @@ QString unavailable_text(std::string_view failure) {
 }
 
 void show_page_answer(App &app, int slot) {
-  const int s = valid_slot(slot);
+  const int s = loader_slot_for(slot);
   app.set_page_answer_shown(s, true);
   set_named(app, page_table()[static_cast<std::size_t>(s)].failure_property, QString());
 }
 
 void show_page_failure(App &app, int slot, const QString &text) {
-  const int s = valid_slot(slot);
+  const int s = loader_slot_for(slot);
   if (app.page_answer_shown(s)) return;
   set_named(app, page_table()[static_cast<std::size_t>(s)].failure_property, text);
 }
 
 void when_page_shown(int slot, std::function<void()> done) {
-  g_waiters[static_cast<std::size_t>(valid_slot(slot))].push_back(std::move(done));
+  g_waiters[static_cast<std::size_t>(loader_slot_for(slot))].push_back(std::move(done));
 }
 
 void page_shown(int slot) {
   for (int s = 0; s < kPageCount; ++s) {
-    if (slot >= 0 && s != valid_slot(slot)) continue;
+    if (slot >= 0 && s != loader_slot_for(slot)) continue;
     // Taken out first: a waiter may add the next one.
     std::vector<std::function<void()>> waiting;
     waiting.swap(g_waiters[static_cast<std::size_t>(s)]);
@@ -70,7 +68,7 @@ void page_shown(int slot) {
 }
 
 PageLoadTicket begin_page_load(App &app, int slot) {
-  const int s = valid_slot(slot);
+  const int s = loader_slot_for(slot);
   PageLoadTicket ticket{s, ++g_newest[static_cast<std::size_t>(s)], current_session()};
   show_loading(app, s);
   return ticket;

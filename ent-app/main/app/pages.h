@@ -7,7 +7,42 @@
 #include <string_view>
 #include <vector>
 
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
 namespace vestria {
+
+// The page_index of each workspace page; QML reads them as PageId.Cockpit and so on. The window keeps page_index
+// an integer, so these are plain numbers.
+namespace PageId {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value : int {
+  Cockpit = 0,
+  Agents = 1,
+  Workflows = 2,
+  Knowledge = 3,
+  Health = 4,
+  Performance = 5,
+  Decisions = 6,
+  Solutions = 7,
+  Members = 8,
+  Settings = 9,
+};
+Q_ENUM_NS(Value)
+} // namespace PageId
+
+// The window's `screen`; QML reads them as ScreenId.Login and so on (QtQuick already has a type named Screen).
+namespace ScreenId {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value : int {
+  Login = 0,
+  Workspace = 1,
+  Splash = 2,
+};
+Q_ENUM_NS(Value)
+} // namespace ScreenId
 
 class App;
 
@@ -32,12 +67,15 @@ struct Page {
   std::string_view failure_property = {};
 };
 
-inline constexpr int kPageCount = 10;
-inline constexpr int kSettingsPage = 9;
+inline constexpr int kPageCount = PageId::Settings + 1;
 
 // The table, in slot order (row i has index i). UI thread only.
 std::array<Page, kPageCount> &page_table();
 
+// Settings is the fallback row: refresh_page, the page loads and the header title have no "no page" of their
+// own, so an index they do not know (negative ones too) reloads, counts as and titles the settings page. Only the
+// workspace slots show no page for it.
+bool is_settings_index(int page_index);
 // Slot of `page_index` for the loader and the header: 0..8 their own row, every other index the settings row.
 int loader_slot_for(int page_index);
 const Page &page_for(int page_index);

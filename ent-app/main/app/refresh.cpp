@@ -1,8 +1,6 @@
 #include "ent-app/main/app/refresh.h"
 
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
 
@@ -12,21 +10,9 @@ void register_page_loader(int slot, PageLoader loader) {
 }
 
 void refresh_page(App &app, int page_index) {
-  if (page_index == 0) app.set_page_loading(true);
+  if (page_index == PageId::Cockpit) app.set_page_loading(true);
   const PageLoader loader = page_for(page_index).loader;
   if (loader) loader(app);
-}
-
-void start_task_shortcut(App &app) {
-  bool empty;
-  {
-    auto state = app_state_lock();
-    empty = state->cached_agents.empty();
-  }
-  app.set_quick_actions_expanded(false);
-  app.set_page_index(1);
-  app.set_agents_subpage(0);
-  if (empty) refresh_page(app, 1);
 }
 
 } // namespace vestria

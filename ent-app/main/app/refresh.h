@@ -1,5 +1,4 @@
-// The one entry that (re)loads a workspace page, the page loaders behind it (one per slot), and the cockpit's task
-// shortcut.
+// The one entry that (re)loads a workspace page and the page loaders behind it (one per slot).
 #pragma once
 
 #include <functional>
@@ -15,10 +14,7 @@ class App;
 // of the page table. Installing again replaces the slot's loader; a slot outside 0..9 is ignored.
 void register_page_loader(int slot, PageLoader loader);
 
-// Starts the loader of `page_index` (index 0 also sets page_loading first). Never waits for the load.
+// Starts the loader of `page_index` (the cockpit also sets page_loading first). Never waits for the load.
 void refresh_page(App &app, int page_index);
-
-// The cockpit's shortcut to the agent list; loads the agents only when none are cached.
-void start_task_shortcut(App &app);
 
 } // namespace vestria

@@ -73,11 +73,11 @@ void start_qa_approve(App &app) {
 
 void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
   if (scenario == QStringLiteral("wf")) {
-    app.set_page_index(2);
+    app.set_page_index(PageId::Workflows);
     app.set_run_query_id(QStringLiteral("run_seed_wait01"));
     later(2600, weak, [](App &a) { start_run_query(a, QStringLiteral("run_seed_wait01")); });
   } else if (scenario == QStringLiteral("dl")) {
-    app.set_page_index(1);
+    app.set_page_index(PageId::Agents);
     later(5000, weak, [](App &a) { start_load_latest_run(a); });
     static constexpr std::array<const char *, 4> kFormats{"md", "json", "txt", "csv"};
     for (std::size_t i = 0; i < kFormats.size(); ++i) {
@@ -88,39 +88,39 @@ void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
       });
     }
   } else if (scenario == QStringLiteral("demo")) {
-    app.set_page_index(0);
+    app.set_page_index(PageId::Cockpit);
     later(2500, weak, [](App &a) { fill_demo_view(a); });
   } else if (scenario == QStringLiteral("skins")) {
     app.navigate_entry(QStringLiteral("nav-settings"));
     app.set_hub_expanded(false);
   } else if (scenario == QStringLiteral("login")) {
-    app.set_screen(0);
+    app.set_screen(ScreenId::Login);
     app.set_email_login_visible(true);
     app.set_access_code(QString());
     app.set_login_error_field(1);
   } else if (scenario == QStringLiteral("drawer")) {
-    app.set_page_index(0);
+    app.set_page_index(PageId::Cockpit);
     app.set_hub_expanded(true);
   } else if (scenario == QStringLiteral("result")) {
-    app.set_page_index(1);
+    app.set_page_index(PageId::Agents);
     later(6000, weak, [](App &a) { start_load_latest_run(a); });
   } else if (scenario == QStringLiteral("approve")) {
     later(9000, weak, [](App &a) {
-      a.set_page_index(2);
-      refresh_page(a, 2);
+      a.set_page_index(PageId::Workflows);
+      refresh_page(a, PageId::Workflows);
     });
     later(13000, weak, [](App &a) { start_qa_approve(a); });
   } else if (scenario == QStringLiteral("loginerr")) {
-    app.set_screen(0);
+    app.set_screen(ScreenId::Login);
     app.set_email_login_visible(true);
     app.set_login_error_field(2);
     app.set_email_error(QStringLiteral("MISSING_INPUT: email is required（示例：把 hint 原文显示在字段下方）"));
   } else if (scenario == QStringLiteral("demo-hint")) {
-    app.set_screen(0);
+    app.set_screen(ScreenId::Login);
     app.set_email_login_visible(false);
     app.set_login_error_field(0);
   } else {
-    app.set_page_index(0);
+    app.set_page_index(PageId::Cockpit);
   }
 }
 
@@ -202,7 +202,7 @@ void qa_autorun(const QString &scenario, const WeakWindow &weak, QPointer<QQuick
     const qreal scale = scale_of(window);
     window->resize(qRound(std::min(width / scale, kMaxWindowSide)), qRound(std::min(height / scale, kMaxWindowSide)));
   }
-  app->set_screen(1);
+  app->set_screen(ScreenId::Workspace);
   apply_scenario(*app, scenario, weak);
 
   print_line("QA-ENT-READY " + scenario.toStdString() + " size=" + qa_size_text(physical_size(window)) +

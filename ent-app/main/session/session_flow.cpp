@@ -44,7 +44,7 @@ void wait_for_the_keyring(App &app, std::chrono::milliseconds check_timeout) {
 } // namespace
 
 void apply_keyring_answer(App &app, std::uint64_t logins_then, std::chrono::milliseconds check_timeout) {
-  if (logins_then != logins_started() || app.logged_in() || app.screen() != 0) return;
+  if (logins_then != logins_started() || app.logged_in() || app.screen() != ScreenId::Login) return;
   app.set_login_message(QString());
   restore_session(app, check_timeout);
 }
@@ -60,7 +60,7 @@ void restore_session(App &app, std::chrono::milliseconds check_timeout) {
 
 void apply_stored_session(App &app, const StoredSession &stored, std::chrono::milliseconds check_timeout) {
   if (!stored.session || stored.session->token.empty()) {
-    app.set_screen(0);
+    app.set_screen(ScreenId::Login);
     if (stored.locked) {
       app.set_login_message(QString::fromUtf8(kStoredLoginLocked));
       wait_for_the_keyring(app, check_timeout);
@@ -99,14 +99,14 @@ void apply_session_ok(App &app) { enter_workspace(app); }
 
 void enter_workspace(App &app) {
   app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(0);
-  refresh_page(app, 0);
+  app.set_screen(ScreenId::Workspace);
+  app.set_page_index(PageId::Cockpit);
+  refresh_page(app, PageId::Cockpit);
 }
 
 void apply_session_failed(App &app, const ApiError &error, const QString &user_text) {
   if (handle_unauthorized(app, error.status)) return;
-  app.set_screen(0);
+  app.set_screen(ScreenId::Login);
   app.set_login_message(QStringLiteral("本地登录已失效：") + user_text);
 }
 
@@ -126,7 +126,7 @@ bool end_session_everywhere(App &app) {
       told = portal::request_session_end(portal::webview_data_dir(), *run);
     if (!told) portal::clear_stored_login(portal::webview_data_dir());
   });
-  app.set_screen(0);
+  app.set_screen(ScreenId::Login);
   app.set_tenant_label(QStringLiteral("未登录"));
   app.set_role_label(QStringLiteral("—"));
   app.set_logged_in(false);

@@ -23,21 +23,11 @@
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
-void set_form_value(App &app, int index, const QString &value) {
-  switch (index) {
-    case 0: app.set_form_value_0(value); break;
-    case 1: app.set_form_value_1(value); break;
-    case 2: app.set_form_value_2(value); break;
-    case 3: app.set_form_value_3(value); break;
-    default: app.set_form_value_4(value); break;
-  }
-}
 
 void install_callbacks(App &app) {
   const WeakWindow weak(app);
 
   // Small handlers of the window itself.
-  app.on_set_form_value(guarded<int, QString>(weak, [](App &a, int i, const QString &v) { set_form_value(a, i, v); }));
   app.on_toggle_email_login(guarded<>(weak, [](App &a) {
     a.set_email_login_visible(!a.email_login_visible());
     a.set_login_error_field(0);
@@ -57,7 +47,6 @@ void install_callbacks(App &app) {
   auto refresh_current_page = guarded<int>(weak, [](App &a, int page) { refresh_page(a, page); });
   app.on_refresh_current_page(refresh_current_page);
   app.on_reload_page(refresh_current_page);
-  app.on_start_task_shortcut(guarded<>(weak, [](App &a) { start_task_shortcut(a); }));
 
   // Further handlers are installed below by their features (login, navigation, portal, pages).
   // -- feature handlers --
@@ -77,7 +66,7 @@ void install_callbacks(App &app) {
   // Feature hub: search, keyboard selection, expansion.
   install_hub_callbacks(app);
 
-  // Cockpit: page-0 loader, first-run guide, demo view.
+  // Cockpit: page-0 loader, task shortcut, first-run guide, demo view.
   install_cockpit_callbacks(app);
 
   // Update: "立即更新".
@@ -89,7 +78,7 @@ void install_callbacks(App &app) {
   install_results_callbacks(app);
   // Settings: the information loader of page 9.
   install_settings_callbacks(app);
-  // Agents page: page-1 loader, agent and template choice, the way back.
+  // Agents page: page-1 loader, agent and template choice, the run form's values, the way back.
   install_agents_callbacks(app);
 
   // Task road: the run from the form and the cockpit's retry.

@@ -38,6 +38,7 @@
 #include "ent-app/main/session/session_flow.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/qa/qa.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -84,7 +85,7 @@ void apply_window_font() {
 
 void apply_start_values(App &app) {
   app.set_logged_in(false);
-  app.set_screen(2);
+  app.set_screen(ScreenId::Splash);
   if (app.access_code().isEmpty()) app.set_access_code(QString::fromUtf8(settings::kDemoAccessCode));
   install_callbacks(app);
   const Prefs prefs = read_prefs();
@@ -237,7 +238,7 @@ int run_app(int argc, char **argv) {
     auto trimmed = std::make_shared<QMetaObject::Connection>();
     *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window, [trimmed, &app, &engine] {
       if (!QObject::disconnect(*trimmed)) return;  // a later swap already queued
-      if (app.screen() == 0) {
+      if (app.screen() == ScreenId::Login) {
         engine.collectGarbage();
         engine.trimComponentCache();
       }

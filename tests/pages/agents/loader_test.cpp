@@ -17,7 +17,7 @@ TEST_F(AgentsLoader, CatalogueFillsRowsAndCacheInOnePass) {
   install_agents_callbacks(app);
   app.set_agents_subpage(1);
   app.set_run_status("旧状态");
-  refresh_page(app, 1);
+  refresh_page(app, PageId::Agents);
   ASSERT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
   EXPECT_EQ(app.agents_subpage(), 0);
   EXPECT_EQ(app.run_status(), "旧状态");  // a successful load leaves the status line alone
@@ -56,24 +56,24 @@ TEST_F(AgentsLoader, FailuresKeepRowsAndSayWhy) {
     app.set_agents(old_rows);
     app.set_agents_subpage(2);
     platform_->set_fault(fault("GET", "/api/ent/agents", c.status, c.body));
-    refresh_page(app, 1);
+    refresh_page(app, PageId::Agents);
     ASSERT_TRUE(test::wait_until([&] { return !app.run_status().isEmpty(); })) << c.status;
     if (c.text.isEmpty()) EXPECT_TRUE(app.run_status().startsWith("接口不可用：网络不可用：")) << app.run_status().toStdString();
     else EXPECT_EQ(app.run_status(), c.text);
     EXPECT_EQ(app.agents(), old_rows);  // no invented card, no lost card
     EXPECT_EQ(app.agents_subpage(), 2);
-    EXPECT_EQ(app.screen(), 0);
+    EXPECT_EQ(app.screen(), ScreenId::Login);
   }
 }
 
 TEST_F(AgentsLoader, UnauthorizedCatalogueReturnsToLogin) {
   App &app = test::fresh_app();
   install_agents_callbacks(app);
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   app.set_logged_in(true);
   platform_->set_fault(fault("GET", "/api/ent/agents", 401, R"({"error":"TOKEN_EXPIRED"})"));
-  refresh_page(app, 1);
-  ASSERT_TRUE(test::wait_until([&] { return app.screen() == 0; }));
+  refresh_page(app, PageId::Agents);
+  ASSERT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Login; }));
   EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
   EXPECT_TRUE(app.run_status().isEmpty());
 }
@@ -81,7 +81,7 @@ TEST_F(AgentsLoader, UnauthorizedCatalogueReturnsToLogin) {
 TEST_F(AgentsLoader, ChoosingAnAgentListsItsTemplates) {
   App &app = test::fresh_app();
   install_agents_callbacks(app);
-  refresh_page(app, 1);
+  refresh_page(app, PageId::Agents);
   ASSERT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
 
   app.select_agent(8);  // 法务合同
@@ -126,12 +126,12 @@ TEST_F(AgentsLoader, TemplateFailuresStayOnThePage) {
                                                       {500, "接口不可用：平台返回错误（HTTP 500）：boom"}};
   for (const auto &[status, text] : cases) {
     app.set_run_status({});
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     platform_->set_fault(fault("GET", "/api/ent/agents/agt-sales/tasks", status));
     app.select_agent(0);
     ASSERT_TRUE(test::wait_until([&] { return !app.run_status().isEmpty(); }));
     EXPECT_EQ(app.run_status(), text);
-    EXPECT_EQ(app.screen(), 1) << status;
+    EXPECT_EQ(app.screen(), ScreenId::Workspace) << status;
     EXPECT_EQ(app.agents_subpage(), 0);
     EXPECT_TRUE(app_state_lock()->cached_templates.empty());
   }

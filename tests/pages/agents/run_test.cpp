@@ -24,7 +24,7 @@ class TaskRun : public AgentsPlatform {
     App &app = test::fresh_app();
     install_agents_callbacks(app);
     install_tasks_callbacks(app);
-    refresh_page(app, 1);
+    refresh_page(app, PageId::Agents);
     EXPECT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
     app.select_agent(agent);
     EXPECT_TRUE(test::wait_until([&] { return app.agents_subpage() == 1; }));
@@ -104,7 +104,7 @@ TEST_F(TaskRun, FailuresStayOnTheForm) {
   };
   for (const auto &c : cases) {
     App &app = open_form(c.agent, c.tpl);
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     app.set_result_title("上一次的结果");
     if (c.fault) platform_->set_fault(*c.fault);
     app.set_form_value_3("留着");
@@ -112,7 +112,7 @@ TEST_F(TaskRun, FailuresStayOnTheForm) {
     ASSERT_TRUE(test::wait_until([&] { return !app.task_running(); })) << c.status.toStdString();
     EXPECT_EQ(app.run_status(), c.status);
     EXPECT_EQ(app.agents_subpage(), 2);
-    EXPECT_EQ(app.screen(), 1);
+    EXPECT_EQ(app.screen(), ScreenId::Workspace);
     EXPECT_EQ(app.result_title(), "上一次的结果");
     EXPECT_EQ(app.form_value_3(), "留着");
     platform_->reset();
@@ -363,14 +363,14 @@ TEST_F(LatestRun, FailuresOnlyWriteTheStatus) {
   };
   for (const auto &c : cases) {
     App &app = test::fresh_app();
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     app.set_agents_subpage(2);
     platform_->set_fault(c.fault);
     start_load_latest_run(app);
     ASSERT_TRUE(test::wait_until([&] { return !app.result_status().isEmpty(); }));
     EXPECT_EQ(app.result_status(), c.status);
     EXPECT_EQ(app.agents_subpage(), 2);
-    EXPECT_EQ(app.screen(), 1);
+    EXPECT_EQ(app.screen(), ScreenId::Workspace);
     platform_->reset();
   }
 }

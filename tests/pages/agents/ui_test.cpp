@@ -274,7 +274,7 @@ class AgentsWindow : public test::AgentsPlatform {
     app.set_logged_in(true);
     app.set_tenant_label("岚序示范科技有限公司");
     app.set_role_label("成员");
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     return app;
   }
 
@@ -338,7 +338,7 @@ TEST(AgentsUi, LongRunStatusElidesInsideTheRow) {
 TEST_F(AgentsWindow, FromTheCardsToTheResult) {
   App &app = open_window();
   app.navigate_entry("nav-agents");
-  ASSERT_TRUE(test::wait_until([&] { return app.page_index() == 1; }));
+  ASSERT_TRUE(test::wait_until([&] { return app.page_index() == PageId::Agents; }));
   ASSERT_TRUE(test::wait_until([&] { return find_text("agentNameLine", QStringLiteral("法务合同\u3000ENT-09")); }));
   EXPECT_EQ(text_of(find("pageHeaderTitle")), "12 岗位智能体");
   EXPECT_EQ(find("agentsEmptyState"), nullptr);
@@ -455,7 +455,7 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   // Loaded, then a failed refresh: the cards stay and the failure shows above them.
   platform_->reset();
   test::use_state_client(platform_->base_url(), platform_->issue_token("member", ""));
-  app.reload_page(1);
+  app.reload_page(PageId::Agents);
   ASSERT_TRUE(test::wait_until([&] { return !find_all("agentNameLine").isEmpty(); }));
   const qsizetype cards = find_all("agentNameLine").size();
   EXPECT_TRUE(find_all("agentsLoadError").isEmpty());
@@ -464,7 +464,7 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   sample::Fault down = fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})");
   down.delay_ms = 1500;
   platform_->set_fault(down);
-  app.reload_page(1);
+  app.reload_page(PageId::Agents);
   // The refresh says it is loading beside the cards, in the neutral colour, until its failure replaces that.
   ASSERT_FALSE(find_all("agentsLoadError").isEmpty());
   EXPECT_EQ(text_of(find_all("agentsLoadError").front()), "正在读取 /api/ent/agents …");
@@ -478,7 +478,7 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
 
   // A card whose templates cannot be read says so on the list it was clicked in.
   platform_->reset();
-  app.reload_page(1);
+  app.reload_page(PageId::Agents);
   ASSERT_TRUE(test::wait_until([&] { return find_all("agentsLoadError").isEmpty(); }));
   const std::string first_agent = app_state_lock()->cached_agents.at(0).id;
   platform_->set_fault(fault("GET", agent_tasks_path(first_agent).c_str(), 503, ""));
@@ -493,22 +493,22 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 1; }));
   EXPECT_TRUE(find_all("templatesLoadError").isEmpty());
   platform_->set_fault(fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})"));
-  app.reload_page(1);
+  app.reload_page(PageId::Agents);
   ASSERT_TRUE(test::wait_until([&] { return !find_all("templatesLoadError").isEmpty(); }));
   EXPECT_EQ(text_of(find_all("templatesLoadError").front()), cases[0].shown);
   EXPECT_EQ(app.agents_subpage(), 1);
   shot("agents-07b-refresh-failed");
 
   platform_->set_fault(fault("GET", "/api/ent/agents", 401, R"({"error":"TOKEN_EXPIRED"})"));
-  app.reload_page(1);
-  ASSERT_TRUE(test::wait_until([&] { return app.screen() == 0; }));
+  app.reload_page(PageId::Agents);
+  ASSERT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Login; }));
   EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
   shot("agents-08-401-login");
 }
 
 TEST_F(AgentsWindow, RetryOfAFailedCockpitRow) {
   App &app = open_window();
-  app.reload_page(0);
+  app.reload_page(PageId::Cockpit);
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading() && !find_all("runRetryButton").isEmpty(); }));
   click(find_all("runRetryButton").front());
   EXPECT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交，新运行号 run-desk-"); }));

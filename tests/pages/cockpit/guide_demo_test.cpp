@@ -83,13 +83,13 @@ TEST(GuideHandlers, TryTaskAndCloseGuide) {
   app.set_guide_visible(true);
   guide_try_task(app);
   EXPECT_FALSE(app.guide_visible());
-  EXPECT_EQ(app.page_index(), 1);
+  EXPECT_EQ(app.page_index(), PageId::Agents);
   EXPECT_EQ(spy.count(1), 1);
   EXPECT_TRUE(fs::exists(guide_marker_path()));
   EXPECT_EQ(app.cockpit_notice(), "");
 
   remove_marker();
-  app.set_page_index(0);
+  app.set_page_index(PageId::Cockpit);
   app.set_guide_visible(true);
   close_guide(app);
   EXPECT_FALSE(app.guide_visible());
@@ -157,7 +157,7 @@ TEST(DemoView, FirstRowTakesTheFirstDutyAgent) {
 TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   test::LoaderSpy spy;
   App &app = test::fresh_app();
-  app.set_page_index(5);
+  app.set_page_index(PageId::Performance);
   fill_demo_view(app);
   app.set_quick_actions_expanded(true);
   fill_demo_view(app);
@@ -166,7 +166,7 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   EXPECT_FALSE(app.quick_actions_expanded());
   EXPECT_EQ(spy.count(0), 1);
   EXPECT_TRUE(app.page_loading());
-  EXPECT_EQ(app.page_index(), 5);
+  EXPECT_EQ(app.page_index(), PageId::Performance);
   // Should the reload fail, no sample row or sample counter may remain.
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);

@@ -45,8 +45,8 @@ TEST_F(CockpitLoader, SixRequestsInOrderWithTheToken) {
 
 TEST_F(CockpitLoader, RefreshFillsTheWindow) {
   App &app = test::fresh_app();
-  register_page_loader(0, [](App &a) { start_cockpit_load(a); });
-  refresh_page(app, 0);
+  register_page_loader(PageId::Cockpit, [](App &a) { start_cockpit_load(a); });
+  refresh_page(app, PageId::Cockpit);
   EXPECT_TRUE(app.page_loading());
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   EXPECT_EQ(app.kpi_hours(), "126.5 小时");
@@ -68,12 +68,12 @@ TEST_F(CockpitLoader, UnauthorizedFiguresReturnToLogin) {
   EXPECT_EQ(platform_->requests().size(), 6u);  // the other five are still sent, and then discarded
 
   App &app = test::fresh_app();
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   app.set_kpi_hours("7.0 小时");
-  register_page_loader(0, [](App &a) { start_cockpit_load(a); });
-  refresh_page(app, 0);
+  register_page_loader(PageId::Cockpit, [](App &a) { start_cockpit_load(a); });
+  refresh_page(app, PageId::Cockpit);
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
-  EXPECT_EQ(app.screen(), 0);
+  EXPECT_EQ(app.screen(), ScreenId::Login);
   EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
   EXPECT_EQ(app.kpi_hours(), "—");  // the ended session's figures are gone; nothing of the other answers arrives
   EXPECT_TRUE(app.recent_runs().isEmpty());
@@ -97,13 +97,13 @@ TEST_F(CockpitLoader, LaterFailuresAreSilent) {
 
 TEST_F(CockpitLoader, FiguresFailureShowsTheErrorAndKeepsEarlierRows) {
   App &app = test::fresh_app();
-  register_page_loader(0, [](App &a) { start_cockpit_load(a); });
-  refresh_page(app, 0);
+  register_page_loader(PageId::Cockpit, [](App &a) { start_cockpit_load(a); });
+  refresh_page(app, PageId::Cockpit);
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   ASSERT_EQ(app.recent_runs().size(), 8);
 
   fail("/api/ent/roi", 500, R"({"error":"ROI_DOWN","hint":"统计服务维护中"})");
-  refresh_page(app, 0);
+  refresh_page(app, PageId::Cockpit);
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   EXPECT_EQ(app.cockpit_source(), "接口不可用：平台返回错误（HTTP 500）：统计服务维护中（未展示任何虚构数据）");
   EXPECT_EQ(app.kpi_hours(), "—");

@@ -42,7 +42,7 @@ class CockpitWindow : public ::testing::Test {
       app.set_logged_in(true);
       app.set_tenant_label("岚序示范科技有限公司");
       app.set_role_label("成员");
-      app.set_screen(1);
+      app.set_screen(ScreenId::Workspace);
     });
     window_ = root_->window();
     EXPECT_NE(window_, nullptr);
@@ -62,7 +62,7 @@ class CockpitWindow : public ::testing::Test {
   }
 
   bool load(App &app) {
-    app.reload_page(0);
+    app.reload_page(PageId::Cockpit);
     return test::wait_until([&] { return !app.page_loading(); });
   }
 
@@ -125,12 +125,12 @@ TEST_F(CockpitWindow, OnboardingOnlyOnFirstStart) {
     App &app = open_window();
     EXPECT_EQ(texts("tipsBody").size(), 1);
     app.close_guide();  // "去试一单"
-    EXPECT_EQ(app.page_index(), 1);
+    EXPECT_EQ(app.page_index(), PageId::Agents);
     root_.reset();
   }
   App &again = open_window();
   EXPECT_FALSE(again.guide_visible());
-  again.set_page_index(0);
+  again.set_page_index(PageId::Cockpit);
   EXPECT_EQ(texts("tipsBody").size(), 0);
 }
 

@@ -74,7 +74,7 @@ class DecisionsLoader : public test::PlatformTest {
  protected:
   void load(App &app) {
     app.set_decisions_status({});
-    refresh_page(app, 6);
+    refresh_page(app, PageId::Decisions);
     ASSERT_TRUE(test::wait_until([&] { return !app.decisions_status().isEmpty() && !test::loading_text(app.decisions_status()); }));
   }
 };

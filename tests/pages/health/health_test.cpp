@@ -69,7 +69,7 @@ class KbHealthLoader : public test::PlatformTest {};
 TEST_F(KbHealthLoader, SuccessAndFailuresThroughThePageRefresh) {
   App &app = test::fresh_app();
   install_health_callbacks(app);
-  refresh_page(app, 4);
+  refresh_page(app, PageId::Health);
   ASSERT_TRUE(test::wait_until([&] { return !app.kb_health_status().isEmpty() && !test::loading_text(app.kb_health_status()); }));
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 4 次；体检项来自企业端 /api/ent/kb/health/scans");
   ASSERT_EQ(app.kb_health_scans().size(), 4);
@@ -92,7 +92,7 @@ TEST_F(KbHealthLoader, SuccessAndFailuresThroughThePageRefresh) {
     platform_->reset();
     fail_route("GET", "/api/ent/kb/health/scans", c.status);
     app.set_kb_health_status({});
-    refresh_page(app, 4);
+    refresh_page(app, PageId::Health);
     ASSERT_TRUE(test::wait_until([&] { return !app.kb_health_status().isEmpty() && !test::loading_text(app.kb_health_status()); }));
     EXPECT_EQ(app.kb_health_status(), c.status_text);
     EXPECT_EQ(app.kb_health_scans().size(), 4);  // no row invented, none lost
@@ -100,7 +100,7 @@ TEST_F(KbHealthLoader, SuccessAndFailuresThroughThePageRefresh) {
 
   platform_->reset();
   fail_route("GET", "/api/ent/kb/health/scans", 200, R"({"scans":[]})");
-  refresh_page(app, 4);
+  refresh_page(app, PageId::Health);
   ASSERT_TRUE(test::wait_until([&] { return app.kb_health_scans().isEmpty(); }));
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 0 次；体检项来自企业端 /api/ent/kb/health/scans");
 }

@@ -29,7 +29,7 @@ class RecordPagesWindow : public test::PlatformTest {
     install_callbacks(app);
     app.set_logged_in(true);
     app.set_tenant_label("岚序示范科技有限公司");
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     return app;
   }
 

@@ -14,7 +14,7 @@ class MembersLoader : public test::PlatformTest {
   // Runs one page-8 load and waits for its closure.
   static void load(App &app) {
     app.set_members_status("（旧）");
-    refresh_page(app, 8);
+    refresh_page(app, PageId::Members);
     EXPECT_TRUE(test::wait_until([&] { return app.members_status() != "（旧）" && !test::loading_text(app.members_status()); }));
   }
   App &fresh() {
@@ -68,14 +68,14 @@ TEST_F(MembersLoader, FirstRequestFailingKeepsTheRows) {
     SCOPED_TRACE(c.status);
     platform_->reset();
     App &app = fresh();
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     load(app);
     fail("/api/ent/members", c.status);
     load(app);
     EXPECT_EQ(app.members_status(), c.shown);
     EXPECT_EQ(app.member_entries().size(), 252);
     EXPECT_EQ(app.org_stats().size(), 3);
-    EXPECT_EQ(app.screen(), 1);
+    EXPECT_EQ(app.screen(), ScreenId::Workspace);
   }
 }
 

@@ -108,15 +108,15 @@ TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
   App &app = root.app();
   install_members_callbacks(app);
   app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(8);
-  refresh_page(app, 8);
+  app.set_screen(ScreenId::Workspace);
+  app.set_page_index(PageId::Members);
+  refresh_page(app, PageId::Members);
   ASSERT_TRUE(test::wait_until([&] { return app.member_entries().size() == 252; }));
   QCoreApplication::processEvents();
   test::save_shot(root.window()->grabWindow(), "members_window");
 
   fail("/api/ent/members", 500, R"({"error":"db down"})");
-  refresh_page(app, 8);
+  refresh_page(app, PageId::Members);
   QQuickItem *status = root.find("membersStatus");
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
@@ -127,7 +127,7 @@ TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
   // The members come, the organisation does not: the status line says so instead of naming both sources.
   platform_->reset();
   fail("/api/ent/org/overview", 500, R"({"error":"org down"})");
-  refresh_page(app, 8);
+  refresh_page(app, PageId::Members);
   ASSERT_TRUE(test::wait_until([&] {
     const QString text = status->property("text").toString();
     return !text.startsWith("接口不可用：") && !test::loading_text(text);

@@ -16,7 +16,7 @@ class PerformanceLoader : public test::PlatformTest {
     App &app = test::fresh_app();
     install_performance_callbacks(app);
     app.set_perf_status("（旧）");
-    refresh_page(app, 5);
+    refresh_page(app, PageId::Performance);
     EXPECT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
     return app;
   }
@@ -61,15 +61,15 @@ TEST_F(PerformanceLoader, FirstRequestFailingChangesOnlyTheStatus) {
     App &app = load();  // a good load first
     ASSERT_EQ(app.perf_ranking().size(), 7);
     fail("/api/ent/agents/performance", c.status, c.body);
-    app.set_screen(1);
+    app.set_screen(ScreenId::Workspace);
     app.set_perf_status("（旧）");
-    refresh_page(app, 5);
+    refresh_page(app, PageId::Performance);
     ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
     if (c.shown != nullptr) EXPECT_EQ(app.perf_status(), c.shown);
     else EXPECT_TRUE(app.perf_status().startsWith("接口不可用：网络不可用：响应不是 JSON")) << app.perf_status().toStdString();
     EXPECT_EQ(app.perf_tasks(), "164");
     EXPECT_EQ(app.perf_ranking().size(), 7);
-    EXPECT_EQ(app.screen(), 1);  // no return to the login screen
+    EXPECT_EQ(app.screen(), ScreenId::Workspace);  // no return to the login screen
     EXPECT_EQ(platform_->requests().size(), 4u);  // the ranking is still asked for
   }
 }
@@ -85,7 +85,7 @@ TEST_F(PerformanceLoader, SecondRequestFailingEmptiesTheRankingAndSaysWhy) {
   // The next good load clears the note again.
   platform_->reset();
   app.set_perf_status("（旧）");
-  refresh_page(app, 5);
+  refresh_page(app, PageId::Performance);
   ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
   EXPECT_TRUE(app.perf_ranking_error().isEmpty());
   EXPECT_EQ(app.perf_ranking().size(), 7);

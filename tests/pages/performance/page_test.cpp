@@ -164,15 +164,15 @@ TEST_F(PerformanceWindow, ShowsThePlatformThenAFailure) {
   App &app = root.app();
   install_performance_callbacks(app);
   app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(5);
-  refresh_page(app, 5);
+  app.set_screen(ScreenId::Workspace);
+  app.set_page_index(PageId::Performance);
+  refresh_page(app, PageId::Performance);
   ASSERT_TRUE(test::wait_until([&] { return app.perf_ranking().size() == 7; }));
   QCoreApplication::processEvents();
   test::save_shot(root.window()->grabWindow(), "performance_window");
 
   fail("/api/ent/agents/performance", 500, R"({"error":"db down"})");
-  refresh_page(app, 5);
+  refresh_page(app, PageId::Performance);
   QQuickItem *status = root.find("perfStatus");
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));

@@ -29,6 +29,7 @@
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/routes/results.h"
 #include "tests/sample_platform/sample_platform.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -332,7 +333,7 @@ TEST_F(ResultWorkers, HandOnGoesToTheWorkflowsPage) {
   app_->set_result_more_expanded(true);
   app_->hand_on_result();
   EXPECT_EQ(app_->result_status(), "正在把结果转交给下一位（发起工作流）…");
-  ASSERT_TRUE(test::wait_until([&] { return app_->page_index() == 2; }));
+  ASSERT_TRUE(test::wait_until([&] { return app_->page_index() == PageId::Workflows; }));
   EXPECT_EQ(app_->result_status(), "已转交给下一位：去「工作流」看审批与后续节点");
   EXPECT_FALSE(app_->result_more_expanded());
   EXPECT_EQ(loads_->count(2), 1);
@@ -352,12 +353,12 @@ TEST_F(ResultWorkers, HandOnGoesToTheWorkflowsPage) {
       {200, R"({"ok":false})", "转交失败：企业端返回 ok=false"},
   };
   for (const auto &c : cases) {
-    app_->set_page_index(1);
+    app_->set_page_index(PageId::Agents);
     fault(*platform_, "POST", "/api/ent/task-runs/run-1/start-workflow", c.status, c.body);
     app_->hand_on_result();
     ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("转交失败"); }));
     EXPECT_EQ(app_->result_status(), c.text);
-    EXPECT_EQ(app_->page_index(), 1);
+    EXPECT_EQ(app_->page_index(), PageId::Agents);
   }
 }
 

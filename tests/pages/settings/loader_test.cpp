@@ -21,7 +21,7 @@ class SettingsLoader : public test::PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     set_session(std::nullopt);
-    register_page_loader(9, [](App &a) { start_settings_load(a); });
+    register_page_loader(PageId::Settings, [](App &a) { start_settings_load(a); });
   }
   void TearDown() override { set_session(std::nullopt); }
 
@@ -95,7 +95,7 @@ TEST_F(SettingsLoader, FaultsShowInTheServiceLineAndNothingElseChanges) {
       {200, "<html>oops</html>", "接口不可用：网络不可用：响应不是 JSON："},
   };
   App &app = test::fresh_app();
-  app.set_screen(1);
+  app.set_screen(ScreenId::Workspace);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.status);
     platform_->reset();
@@ -105,7 +105,7 @@ TEST_F(SettingsLoader, FaultsShowInTheServiceLineAndNothingElseChanges) {
     EXPECT_EQ(app.llm_usage_text(), QStringLiteral("企业端未返回模型用量"));
     EXPECT_EQ(app.compliance_text(), QStringLiteral("企业端未返回合规声明"));
     EXPECT_EQ(app.settings_items().size(), 3);
-    EXPECT_EQ(app.screen(), 1);  // a 401 here does not end the session
+    EXPECT_EQ(app.screen(), ScreenId::Workspace);  // a 401 here does not end the session
   }
 }
 

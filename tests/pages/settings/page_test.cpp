@@ -18,6 +18,7 @@
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 #include "tests/sample_platform/sample_platform.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 namespace {
@@ -57,8 +58,8 @@ class SettingsWindow : public ::testing::Test {
     EXPECT_NE(root_->window(), nullptr);
     App &app = root_->app();
     app.set_logged_in(true);
-    app.set_screen(1);
-    app.set_page_index(9);
+    app.set_screen(ScreenId::Workspace);
+    app.set_page_index(PageId::Settings);
     EXPECT_TRUE(test::wait_until([&] { return find("settingsPage") != nullptr; }));
     settle();
     return app;
@@ -109,7 +110,7 @@ class SettingsWindow : public ::testing::Test {
   void shot(const char *name) { test::save_shot(window(), name, 1500); }  // the pictures decode asynchronously
   bool refresh(App &app) {
     app.set_service_text(QString());
-    app.reload_page(9);
+    app.reload_page(PageId::Settings);
     return test::wait_until([&] { return !app.service_text().isEmpty(); });
   }
 
@@ -173,8 +174,8 @@ TEST_F(SettingsWindow, CardBodiesAreDrawnAfterALoginFromTheLoginScreen) {
     app.set_screen(first_screen);
     settle();
     app.login_demo();
-    ASSERT_TRUE(test::wait_until([&] { return app.screen() == 1 && !app.login_busy(); }, 10000));
-    app.set_page_index(9);
+    ASSERT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Workspace && !app.login_busy(); }, 10000));
+    app.set_page_index(PageId::Settings);
     ASSERT_TRUE(refresh(app));
     settle();
     for (const char *name : {"llmUsageLabel", "complianceLabel"}) {
@@ -412,7 +413,7 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
 
   ASSERT_TRUE(wheel_until(find("skinTile1"), QPoint(0, -120), [&] { return page->property("atYEnd").toBool(); }));
   click(find("logoutButton"));
-  EXPECT_EQ(app.screen(), 0);
+  EXPECT_EQ(app.screen(), ScreenId::Login);
   {
     auto state = app_state_lock();
     state->session.reset();

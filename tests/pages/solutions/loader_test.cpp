@@ -32,7 +32,7 @@ class SolutionsLoader : public test::PlatformTest {
 TEST_F(SolutionsLoader, PageLoadShowsEverySolution) {
   App &app = fresh();
   EXPECT_EQ(app.solutions_total_text(), "");
-  await(app, [&] { refresh_page(app, 7); });
+  await(app, [&] { refresh_page(app, PageId::Solutions); });
   const auto requests = platform_->requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].target, kSolutionsPath);
@@ -57,7 +57,7 @@ TEST_F(SolutionsLoader, AChipFiltersOnTheClientAndAPageRefreshForgetsIt) {
   EXPECT_EQ(app.solutions_total_text(), "12");
   EXPECT_EQ(selected(app), (std::vector<bool>{false, false, true, false, false, false, false, false}));
 
-  await(app, [&] { refresh_page(app, 7); });
+  await(app, [&] { refresh_page(app, PageId::Solutions); });
   EXPECT_EQ(app.solution_entries().size(), 12);
   EXPECT_EQ(selected(app)[0], true);
 }
@@ -74,8 +74,8 @@ TEST_F(SolutionsLoader, WithoutATotalTheWholeAnswerCounts) {
 
 TEST_F(SolutionsLoader, FailuresShowOnlyInTheStatusLine) {
   App &app = fresh();
-  app.set_screen(1);
-  await(app, [&] { refresh_page(app, 7); });
+  app.set_screen(ScreenId::Workspace);
+  await(app, [&] { refresh_page(app, PageId::Solutions); });
   const struct {
     int status;
     const char *shown;
@@ -91,13 +91,13 @@ TEST_F(SolutionsLoader, FailuresShowOnlyInTheStatusLine) {
     EXPECT_EQ(app.solution_entries().size(), 12);
     EXPECT_EQ(app.solutions_total_text(), "12");
     EXPECT_EQ(selected(app)[0], true);
-    EXPECT_EQ(app.screen(), 1);
+    EXPECT_EQ(app.screen(), ScreenId::Workspace);
   }
 
   // The categories failing alone empties the chip row, and the status line says why.
   platform_->reset();
   fail("/api/ent/solutions/categories", 500);
-  await(app, [&] { refresh_page(app, 7); });
+  await(app, [&] { refresh_page(app, PageId::Solutions); });
   EXPECT_TRUE(app.solution_categories().isEmpty());
   EXPECT_EQ(app.solution_entries().size(), 12);
   EXPECT_EQ(app.solutions_total_text(), "12");
@@ -107,7 +107,7 @@ TEST_F(SolutionsLoader, FailuresShowOnlyInTheStatusLine) {
 TEST_F(SolutionsLoader, AFailedFirstLoadGivesNoTotal) {
   App &app = fresh();
   fail("/api/ent/solutions/", 503, "");
-  await(app, [&] { refresh_page(app, 7); });
+  await(app, [&] { refresh_page(app, PageId::Solutions); });
   EXPECT_EQ(app.solutions_status(), "接口不可用：平台服务暂不可用（HTTP 503）");
   EXPECT_EQ(app.solutions_total_text(), "");
 }

@@ -173,8 +173,8 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
   App &app = root.app();
   install_solutions_callbacks(app);
   app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(7);
+  app.set_screen(ScreenId::Workspace);
+  app.set_page_index(PageId::Solutions);
   QQuickItem *page = root.find("solutionsPage");
   ASSERT_NE(page, nullptr);
   QQuickItem *subtitle = test::find_item(test::find_item(page, "solutionsHeader"), "pageHeaderSubtitle");
@@ -182,7 +182,7 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
 
   // A failed first load shows its failure and no count.
   fail("/api/ent/solutions/", 500, R"({"error":"down"})");
-  refresh_page(app, 7);
+  refresh_page(app, PageId::Solutions);
   ASSERT_TRUE(test::wait_until([&] {
     const QString text = status->property("text").toString();
     return text != "" && !test::loading_text(text);
@@ -193,7 +193,7 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
   // The catalogue without its categories: the status line says the chips failed.
   platform_->reset();
   fail("/api/ent/solutions/categories", 500, R"({"error":"cats down"})");
-  refresh_page(app, 7);
+  refresh_page(app, PageId::Solutions);
   ASSERT_TRUE(test::wait_until([&] { return app.solution_entries().size() == 12; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(status->property("text").toString(), "方案分类读取失败：平台返回错误（HTTP 500）：cats down");
@@ -201,7 +201,7 @@ TEST_F(SolutionsWindow, PageSevenLoadsAndAChipFilters) {
   EXPECT_TRUE(subtitle->property("text").toString().contains("共 12 个行业方案"));
 
   platform_->reset();
-  refresh_page(app, 7);
+  refresh_page(app, PageId::Solutions);
   ASSERT_TRUE(test::wait_until([&] { return app.solution_categories().size() == 8; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(test::find_item(page, "solutionsStatus")->property("text").toString(),

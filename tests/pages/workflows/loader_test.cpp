@@ -26,7 +26,7 @@ class WorkflowsLoader : public test::PlatformTest {
   // Starts a load through the page-2 slot and waits for the status line to change.
   static bool load(App &app) {
     app.set_workflow_status({});
-    refresh_page(app, 2);
+    refresh_page(app, PageId::Workflows);
     return test::wait_until([&] { return !app.workflow_status().isEmpty() && !test::loading_text(app.workflow_status()); });
   }
 

@@ -381,9 +381,9 @@ TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
   QStringList actions;
   app.on_result_action([&](const QString &a) { actions.append(a); });
   app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(2);
-  refresh_page(app, 2);
+  app.set_screen(ScreenId::Workspace);
+  app.set_page_index(PageId::Workflows);
+  refresh_page(app, PageId::Workflows);
   ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("工作流引擎"); }));
   ASSERT_TRUE(test::wait_until([&] { return visible_items(root.window()->contentItem(), "approveButton").size() == 2; }));
 
@@ -404,8 +404,8 @@ TEST(WorkflowsWindow, LoadApproveKeyAndQuery) {
   test::save_shot(root.window()->grabWindow(), "workflows-window");
 
   // Leaving and coming back: a fresh input that starts from the window's value again.
-  app.set_page_index(0);
-  app.set_page_index(2);
+  app.set_page_index(PageId::Cockpit);
+  app.set_page_index(PageId::Workflows);
   QCoreApplication::processEvents();
   page = root.find("workflowsPage");
   ASSERT_NE(page, nullptr);
@@ -426,9 +426,9 @@ TEST(WorkflowsWindow, RowRefusalsAndAFailedPendingListAreSaidOnThePage) {
   App &app = root.app();
   install_callbacks(app);
   app.set_logged_in(true);
-  app.set_screen(1);
-  app.set_page_index(2);
-  refresh_page(app, 2);
+  app.set_screen(ScreenId::Workspace);
+  app.set_page_index(PageId::Workflows);
+  refresh_page(app, PageId::Workflows);
   QQuickItem *page = root.find("workflowsPage");
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(test::wait_until([&] { return visible_items(page, "approveButton").size() == 2; }));
@@ -476,7 +476,7 @@ TEST(WorkflowsWindow, RowRefusalsAndAFailedPendingListAreSaidOnThePage) {
   down.status = 500;
   down.body = R"({"error":"queue down"})";
   platform.set_fault(down);
-  refresh_page(app, 2);
+  refresh_page(app, PageId::Workflows);
   ASSERT_TRUE(test::wait_until([&] { return app.workflow_status().startsWith("待审批接口不可用："); }));
   QQuickItem *empty = visible_items(page, "approvalEmptyState").value(0);
   ASSERT_NE(empty, nullptr);

@@ -313,9 +313,9 @@ Item {
                     Layout.maximumWidth: Layout.preferredWidth
                     Layout.preferredHeight: 38
                     demo_view: page.demo_view
-                    onRefresh_clicked: page.reload_page(0)
+                    onRefresh_clicked: page.reload_page(PageId.Cockpit)
                     onDemo_view_clicked: page.toggle_demo_view()
-                    onApprovals_clicked: page.reload_page(0)
+                    onApprovals_clicked: page.reload_page(PageId.Cockpit)
                 }
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }

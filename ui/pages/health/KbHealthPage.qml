@@ -59,7 +59,7 @@ Item {
                         Layout.alignment: Qt.AlignTop
                         button_height: 24
                         label: "刷新"
-                        onClicked: page.refresh_current_page(4)
+                        onClicked: page.refresh_current_page(PageId.Health)
                     }
                 }
 

@@ -94,7 +94,7 @@ Item {
             KbButton {
                 objectName: "kbRefreshButton"
                 label: "刷新文档"
-                onClicked: page.refresh_current_page(3)
+                onClicked: page.refresh_current_page(PageId.Knowledge)
             }
         }
 

@@ -49,7 +49,7 @@ Item {
                         label: "刷新"
                         button_height: 24
                         height: 24
-                        onClicked: page.refresh_current_page(8)
+                        onClicked: page.refresh_current_page(PageId.Members)
                     }
                 }
 

@@ -141,7 +141,7 @@ Item {
                         label: "刷新"
                         button_height: 24
                         height: 24
-                        onClicked: page.reload_page(5)
+                        onClicked: page.reload_page(PageId.Performance)
                     }
                 }
 

@@ -117,7 +117,7 @@ Item {
             llm_usage_text: page.llm_usage_text
             compliance_text: page.compliance_text
             service_text: page.service_text
-            onRefresh_clicked: page.reload_page(9)
+            onRefresh_clicked: page.reload_page(PageId.Settings)
             onOpen_portal_clicked: page.open_portal_home()
             onLogout_clicked: page.logout()
         }

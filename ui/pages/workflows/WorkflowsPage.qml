@@ -31,7 +31,7 @@ Item {
     signal run_id_edited(string text)
     onApprove: function (key) { page.result_action("approve:" + key) }
     // Always page 2, whatever page the window shows when the click lands.
-    onRefresh: page.reload_page(2)
+    onRefresh: page.reload_page(PageId.Workflows)
     onRun_id_edited: function (text) { page.ignore_text(text) }
 
     // Height beyond what the rows need goes in equal shares to the rows that stretch: both lists always,

@@ -204,7 +204,9 @@ void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
       [](App &a, const AgentsUnauthorized &u) { handle_unauthorized(a, u.error.status); });
 }
 
-void start_load_agents(App &app) { start_page_load(app, 1, load_agents, apply_agents_outcome, apply_agents_failed); }
+void start_load_agents(App &app) {
+  start_page_load(app, PageId::Agents, load_agents, apply_agents_outcome, apply_agents_failed);
+}
 
 // ---- the templates of one agent ----
 
@@ -296,8 +298,18 @@ void agents_page_back(App &app) {
   app.set_agents_subpage(sub == 3 || sub == 2 ? 1 : 0);
 }
 
+void set_form_value(App &app, int index, const QString &value) {
+  switch (index) {
+    case 0: app.set_form_value_0(value); break;
+    case 1: app.set_form_value_1(value); break;
+    case 2: app.set_form_value_2(value); break;
+    case 3: app.set_form_value_3(value); break;
+    default: app.set_form_value_4(value); break;
+  }
+}
+
 void install_agents_callbacks(App &app) {
-  register_page_loader(1, [](App &a) { start_load_agents(a); });
+  register_page_loader(PageId::Agents, [](App &a) { start_load_agents(a); });
   const WeakWindow weak(app);
   app.on_select_agent([weak](int index) {
     if (App *a = weak.upgrade()) select_agent(*a, index);
@@ -308,6 +320,7 @@ void install_agents_callbacks(App &app) {
   app.on_agents_page_back([weak] {
     if (App *a = weak.upgrade()) agents_page_back(*a);
   });
+  app.on_set_form_value(guarded<int, QString>(weak, [](App &a, int i, const QString &v) { set_form_value(a, i, v); }));
 }
 
 } // namespace vestria

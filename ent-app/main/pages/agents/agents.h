@@ -109,8 +109,10 @@ void apply_agent_tasks_outcome(App &app, const AgentTasksOutcome &outcome);
 void select_task_template(App &app, int index);
 // UI thread: handler of agents_page_back.
 void agents_page_back(App &app);
+// UI thread: handler of set_form_value, the run form's input `index` (0 to 4; any other index is the last).
+void set_form_value(App &app, int index, const QString &value);
 
-// Registers the page-1 loader and the handlers of the agents page.
+// Registers the page-1 loader and the handlers of the agents page and its run form.
 void install_agents_callbacks(App &app);
 
 } // namespace vestria

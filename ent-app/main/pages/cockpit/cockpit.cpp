@@ -254,7 +254,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   app.set_kpi_agents_note(t.kpi_agents_note);
   app.set_duty_agents(s.duty_agents);
   app.set_page_loading(false);
-  show_page_answer(app, 0);
+  show_page_answer(app, PageId::Cockpit);
   // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
   // reloads.
   if (app.demo_view()) return;
@@ -269,7 +269,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
 void apply_cockpit_error(App &app, const std::string &failure_text) {
   app.set_page_loading(false);
   app.set_cockpit_source(cockpit_error_source(failure_text));
-  show_page_failure(app, 0, unavailable_text(failure_text));
+  show_page_failure(app, PageId::Cockpit, unavailable_text(failure_text));
   const QString dash = QStringLiteral("—");
   app.set_kpi_hours(dash);
   app.set_kpi_cost(dash);
@@ -291,10 +291,26 @@ void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome) {
 
 CockpitOutcome load_cockpit() { return fetch_outcome<CockpitOutcome>(kCockpitPaths, cockpit_outcome); }
 
-void start_cockpit_load(App &app) { start_page_load(app, 0, load_cockpit, apply_cockpit_outcome, apply_cockpit_error); }
+void start_cockpit_load(App &app) {
+  start_page_load(app, PageId::Cockpit, load_cockpit, apply_cockpit_outcome, apply_cockpit_error);
+}
+
+void start_task_shortcut(App &app) {
+  bool empty;
+  {
+    auto state = app_state_lock();
+    empty = state->cached_agents.empty();
+  }
+  app.set_quick_actions_expanded(false);
+  app.set_page_index(PageId::Agents);
+  app.set_agents_subpage(0);
+  if (empty) refresh_page(app, PageId::Agents);
+}
 
 void install_cockpit_callbacks(App &app) {
-  register_page_loader(0, [](App &a) { start_cockpit_load(a); });
+  register_page_loader(PageId::Cockpit, [](App &a) { start_cockpit_load(a); });
+  const WeakWindow weak(app);
+  app.on_start_task_shortcut(guarded<>(weak, [](App &a) { start_task_shortcut(a); }));
   install_guide_callbacks(app);
   install_demo_view_callbacks(app);
 }

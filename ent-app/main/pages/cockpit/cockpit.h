@@ -113,6 +113,10 @@ CockpitOutcome load_cockpit();
 // The page-0 loader: starts the worker and returns at once.
 void start_cockpit_load(App &app);
 
+// UI thread: handler of start_task_shortcut, the quick action to the agent list; loads the agents only when none
+// are cached.
+void start_task_shortcut(App &app);
+
 // Constants of the cockpit page that come from the built-in settings.
 class CockpitInfo : public QObject {
   Q_OBJECT
@@ -125,7 +129,8 @@ class CockpitInfo : public QObject {
   static QString display_host() { return cockpit_display_host(); }
 };
 
-// Registers the page-0 loader and the handlers of the first-run guide and the demo view.
+// Registers the page-0 loader, the task shortcut and the handlers of the first-run guide and the
+// demo view.
 void install_cockpit_callbacks(App &app);
 
 } // namespace vestria

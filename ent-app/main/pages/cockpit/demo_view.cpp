@@ -35,7 +35,7 @@ void fill_demo_view(App &app) {
     app.set_runs_waiting(0);
     app.set_runs_done(0);
     app.set_runs_failed(0);
-    refresh_page(app, 0);
+    refresh_page(app, PageId::Cockpit);
     return;
   }
   std::string name = "销售助理";

@@ -53,8 +53,8 @@ void dismiss_guide(App &app) {
 void guide_try_task(App &app) {
   app.set_guide_visible(false);
   write_guide_marker();
-  app.set_page_index(1);
-  refresh_page(app, 1);
+  app.set_page_index(PageId::Agents);
+  refresh_page(app, PageId::Agents);
 }
 
 void close_guide(App &app) {

@@ -101,13 +101,13 @@ void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
   app.set_decision_entries(s.entries);
   app.set_decision_pending_approvals(s.approvals);
   app.set_decisions_status(to_qstring(one_line(decisions_status_text(s))));
-  show_page_answer(app, 6);
+  show_page_answer(app, PageId::Decisions);
 }
 
 void apply_decisions_error(App &app, const std::string &text) {
   const QString shown = unavailable_text(text);
   app.set_decisions_status(shown);
-  show_page_failure(app, 6, shown);
+  show_page_failure(app, PageId::Decisions, shown);
 }
 
 void apply_decisions_outcome(App &app, const DecisionsOutcome &outcome) {
@@ -115,11 +115,11 @@ void apply_decisions_outcome(App &app, const DecisionsOutcome &outcome) {
 }
 
 void start_decisions_load(App &app) {
-  start_page_load(app, 6, load_decisions, apply_decisions_outcome, apply_decisions_error);
+  start_page_load(app, PageId::Decisions, load_decisions, apply_decisions_outcome, apply_decisions_error);
 }
 
 void install_decisions_callbacks(App &) {
-  register_page_loader(6, [](App &a) { start_decisions_load(a); });
+  register_page_loader(PageId::Decisions, [](App &a) { start_decisions_load(a); });
 }
 
 } // namespace vestria

@@ -58,7 +58,7 @@ KbHealthOutcome load_kb_health() {
 
 void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
   app.set_kb_health_scans(snapshot.rows);
-  show_page_answer(app, 4);
+  show_page_answer(app, PageId::Health);
   app.set_kb_health_status(to_qstring("已执行知识体检 " + std::to_string(snapshot.count) +
                                       " 次；体检项来自企业端 /api/ent/kb/health/scans"));
 }
@@ -66,7 +66,7 @@ void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
 void apply_kb_health_error(App &app, const std::string &text) {
   const QString shown = unavailable_text(text);
   app.set_kb_health_status(shown);
-  show_page_failure(app, 4, shown);
+  show_page_failure(app, PageId::Health, shown);
 }
 
 void apply_kb_health_outcome(App &app, const KbHealthOutcome &outcome) {
@@ -74,11 +74,11 @@ void apply_kb_health_outcome(App &app, const KbHealthOutcome &outcome) {
 }
 
 void start_kb_health_load(App &app) {
-  start_page_load(app, 4, load_kb_health, apply_kb_health_outcome, apply_kb_health_error);
+  start_page_load(app, PageId::Health, load_kb_health, apply_kb_health_outcome, apply_kb_health_error);
 }
 
 void install_health_callbacks(App &) {
-  register_page_loader(4, [](App &a) { start_kb_health_load(a); });
+  register_page_loader(PageId::Health, [](App &a) { start_kb_health_load(a); });
 }
 
 } // namespace vestria

@@ -130,7 +130,7 @@ void apply_kb_outcome(App &app, const KbOutcome &outcome) {
 
 void start_kb_load(App &app, const QString &query) {
   const std::string text = query.toStdString();
-  start_page_load(app, 3, [text] { return load_kb(text); }, apply_kb_outcome, apply_kb_error);
+  start_page_load(app, PageId::Knowledge, [text] { return load_kb(text); }, apply_kb_outcome, apply_kb_error);
 }
 
 void on_search_kb(App &app, const QString &query) {
@@ -139,7 +139,7 @@ void on_search_kb(App &app, const QString &query) {
 }
 
 void install_knowledge_callbacks(App &app) {
-  register_page_loader(3, [](App &a) { start_kb_load(a, QString()); });
+  register_page_loader(PageId::Knowledge, [](App &a) { start_kb_load(a, QString()); });
   const WeakWindow weak(app);
   app.on_search_kb([weak](const QString &query) {
     if (App *a = weak.upgrade()) on_search_kb(*a, query);

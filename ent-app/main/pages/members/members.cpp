@@ -110,11 +110,11 @@ MembersOutcome load_members() {
 }
 
 void start_members_load(App &app) {
-  start_page_load(app, 8, [] { return load_members(); }, apply_members_outcome, apply_members_error);
+  start_page_load(app, PageId::Members, [] { return load_members(); }, apply_members_outcome, apply_members_error);
 }
 
 void install_members_callbacks(App &) {
-  register_page_loader(8, [](App &a) { start_members_load(a); });
+  register_page_loader(PageId::Members, [](App &a) { start_members_load(a); });
 }
 
 } // namespace vestria

@@ -82,13 +82,13 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
   app.set_perf_ranking_error(to_qstring(one_line(s.ranking_error)));
   app.set_perf_ranking(s.ranking);
   app.set_perf_status(to_qstring(kPerformanceStatus));
-  show_page_answer(app, 5);
+  show_page_answer(app, PageId::Performance);
 }
 
 void apply_performance_error(App &app, const std::string &message) {
   const QString shown = unavailable_text(message);
   app.set_perf_status(shown);
-  show_page_failure(app, 5, shown);
+  show_page_failure(app, PageId::Performance, shown);
 }
 
 void apply_performance_outcome(App &app, const PerformanceOutcome &outcome) {
@@ -100,11 +100,13 @@ PerformanceOutcome load_agent_performance() {
 }
 
 void start_performance_load(App &app) {
-  start_page_load(app, 5, [] { return load_agent_performance(); }, apply_performance_outcome, apply_performance_error);
+  start_page_load(
+      app, PageId::Performance, [] { return load_agent_performance(); }, apply_performance_outcome,
+      apply_performance_error);
 }
 
 void install_performance_callbacks(App &) {
-  register_page_loader(5, [](App &a) { start_performance_load(a); });
+  register_page_loader(PageId::Performance, [](App &a) { start_performance_load(a); });
 }
 
 } // namespace vestria

@@ -20,7 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kWorkflowsPage = 2;
 constexpr std::string_view kNoRun = "请先执行一个岗位任务";
 constexpr std::string_view kApprove404 =
     "这条审批找不到对应的任务运行号（可能是在企业端网页发起的）。请到企业端审批，或在桌面端重新发起该流程后再审批。";
@@ -217,8 +216,8 @@ void apply_result_action_done(App &app, const ResultActionOutcome &outcome, InFl
   }
   app.set_result_awaiting_approval(false);
   // The task stays held until the reload has replaced its row.
-  if (hold) release_when_page_shown(app, kWorkflowsPage, std::move(hold));
-  refresh_page(app, kWorkflowsPage);
+  if (hold) release_when_page_shown(app, PageId::Workflows, std::move(hold));
+  refresh_page(app, PageId::Workflows);
 }
 
 void apply_result_action_failed(App &app, const std::string &message, bool is_approve, InFlightHold hold) {
@@ -313,8 +312,8 @@ void start_workflow_handoff(const WeakWindow &weak) {
 void apply_hand_on_done(App &app) {
   app.set_result_more_expanded(false);
   app.set_result_status(QStringLiteral("已转交给下一位：去「工作流」看审批与后续节点"));
-  app.set_page_index(kWorkflowsPage);
-  refresh_page(app, kWorkflowsPage);
+  app.set_page_index(PageId::Workflows);
+  refresh_page(app, PageId::Workflows);
 }
 
 void apply_hand_on_failed(App &app, const std::string &message) {

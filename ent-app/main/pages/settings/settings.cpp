@@ -116,7 +116,7 @@ void apply_settings_info(App &app, const SettingsInfo &info) {
 }
 
 void start_settings_load(App &app) {
-  start_page_load(app, kSettingsPage, load_settings_info, apply_settings_info, [](App &a, const std::string &text) {
+  start_page_load(app, PageId::Settings, load_settings_info, apply_settings_info, [](App &a, const std::string &text) {
     // No thread: the page says so instead of keeping stale lines.
     SettingsInputs in;
     in.health = ApiError{text, 0};
@@ -125,7 +125,7 @@ void start_settings_load(App &app) {
 }
 
 void install_settings_callbacks(App &) {
-  register_page_loader(9, [](App &a) { start_settings_load(a); });
+  register_page_loader(PageId::Settings, [](App &a) { start_settings_load(a); });
 }
 
 } // namespace vestria

@@ -106,11 +106,12 @@ SolutionsOutcome load_solutions(const std::string &key) {
 }
 
 void start_solutions_load(App &app, const std::string &key) {
-  start_page_load(app, 7, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
+  start_page_load(
+      app, PageId::Solutions, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
 }
 
 void install_solutions_callbacks(App &app) {
-  register_page_loader(7, [](App &a) { start_solutions_load(a, {}); });
+  register_page_loader(PageId::Solutions, [](App &a) { start_solutions_load(a, {}); });
   const WeakWindow weak(app);
   app.on_solution_category([weak](const QString &key) {
     if (App *a = weak.upgrade()) start_solutions_load(*a, key.toStdString());

@@ -63,7 +63,7 @@ RetryOutcome retry_task_run(const RetryJob &job) {
 void apply_retry_submitted(App &app, const std::string &new_run_id) {
   app.set_cockpit_notice(new_run_id.empty() ? QStringLiteral("已重新提交（企业端未返回新运行号）")
                                             : QStringLiteral("已重新提交，新运行号 ") + to_qstring(one_line(new_run_id)));
-  refresh_page(app, 0);
+  refresh_page(app, PageId::Cockpit);
 }
 
 void apply_retry_failed(App &app, const std::string &text) {
@@ -90,7 +90,7 @@ void retry_task_run_clicked(App &app, const QString &agent_id, const QString &ta
       app, [job] { return retry_task_run(job); },
       [hold](App &a, const RetryOutcome &outcome) {
         if (const auto *s = std::get_if<RetrySubmitted>(&outcome)) {
-          release_when_page_shown(a, 0, hold);
+          release_when_page_shown(a, PageId::Cockpit, hold);
           apply_retry_submitted(a, s->new_run_id);
         } else {
           release_after_quiet(a, hold);

@@ -135,7 +135,7 @@ void apply_workflows(App &app, const WorkflowsSnapshot &s) {
   app.set_workflow_rows(s.flows);
   app.set_pending_approvals(s.approvals);
   app.set_workflow_status(to_qstring(one_line(s.status)));
-  show_page_answer(app, 2);
+  show_page_answer(app, PageId::Workflows);
   // The pending list was just emptied by its own failure: that is no "nothing to approve".
   if (s.approvals_failure) app.set_approvals_failure(to_qstring(one_line(s.status)));
 }
@@ -143,7 +143,7 @@ void apply_workflows(App &app, const WorkflowsSnapshot &s) {
 void apply_workflows_error(App &app, const std::string &message) {
   const QString shown = unavailable_text(message);
   app.set_workflow_status(shown);
-  show_page_failure(app, 2, shown);
+  show_page_failure(app, PageId::Workflows, shown);
 }
 
 void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
@@ -153,11 +153,11 @@ void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
 WorkflowsOutcome load_workflows() { return fetch_outcome<WorkflowsOutcome>(kWorkflowsPaths, build_workflows); }
 
 void start_workflows_load(App &app) {
-  start_page_load(app, 2, load_workflows, apply_workflows_outcome, apply_workflows_error);
+  start_page_load(app, PageId::Workflows, load_workflows, apply_workflows_outcome, apply_workflows_error);
 }
 
 void install_workflows_callbacks(App &app) {
-  register_page_loader(2, [](App &a) { start_workflows_load(a); });
+  register_page_loader(PageId::Workflows, [](App &a) { start_workflows_load(a); });
   const WeakWindow weak(app);
   app.on_query_run([weak](const QString &run_id) {
     if (App *a = weak.upgrade()) start_run_query(*a, run_id);
