@@ -26,8 +26,7 @@ void set_named(App &app, std::string_view name, const QString &text) {
 void show_loading(App &app, int slot) {
   const Page &page = page_table()[static_cast<std::size_t>(slot)];
   if (page.status_property.empty()) return;
-  // The demo view's watermark line stays; its rows never come from the platform.
-  if (slot == PageId::Cockpit && app.demo_view()) return;
+  if (!page.status_kept_while.empty() && app.property(std::string(page.status_kept_while).c_str()).toBool()) return;
   const std::string name(page.status_property);
   app.setProperty(name.c_str(), QString::fromUtf8(page.loading_text.data(),
                                                   static_cast<qsizetype>(page.loading_text.size())));

@@ -10,11 +10,13 @@ namespace vestria {
 
 std::array<Page, kPageCount> &page_table() {
   static std::array<Page, kPageCount> table{{
+      // A cockpit refresh raises the window's busy flag; in the demo view its watermark line stays through a
+      // load, since those rows never come from the platform.
       {PageId::Cockpit, "nav-dashboard", "经营驾驶舱", {},
        {"cockpit_source", "kpi_agents", "kpi_agents_note", "kpi_cost", "kpi_cost_note", "kpi_hours",
         "kpi_hours_note", "kpi_output", "kpi_output_note", "kpi_pending", "kpi_pending_note", "runs_running",
         "runs_waiting", "runs_done", "runs_failed", "recent_runs", "duty_agents", "cockpit_notice", "cockpit_failure"},
-       "cockpit_source", "正在读取企业端接口…", "cockpit_failure"},
+       "cockpit_source", "正在读取企业端接口…", "cockpit_failure", "page_loading", "demo_view"},
       // The task form and the result page are subpages of the agents page.
       {PageId::Agents, "nav-agents", "岗位智能体", {},
        {"agents_subpage", "agents", "agent_tasks_title", "agent_tasks_note", "task_templates", "template_title",

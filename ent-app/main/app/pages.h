@@ -65,6 +65,12 @@ struct Page {
   // a failed load, while no load of the page has shown an answer (page_load.h); empty for a page whose lists
   // have no empty-state sentence.
   std::string_view failure_property = {};
+  // A bool property set true whenever the page is refreshed (the window's busy flag), before its loader runs;
+  // empty: none.
+  std::string_view busy_property = {};
+  // A bool property that, while true, keeps the status line as it is during a load (a view whose rows never come
+  // from the platform); empty: none.
+  std::string_view status_kept_while = {};
 };
 
 inline constexpr int kPageCount = PageId::Settings + 1;

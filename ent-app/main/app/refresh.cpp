@@ -2,6 +2,8 @@
 
 #include "ent-app/main/app/app.h"
 
+#include <string>
+
 namespace vestria {
 
 void register_page_loader(int slot, PageLoader loader) {
@@ -10,8 +12,9 @@ void register_page_loader(int slot, PageLoader loader) {
 }
 
 void refresh_page(App &app, int page_index) {
-  if (page_index == PageId::Cockpit) app.set_page_loading(true);
-  const PageLoader loader = page_for(page_index).loader;
+  const Page &page = page_for(page_index);
+  if (!page.busy_property.empty()) app.setProperty(std::string(page.busy_property).c_str(), true);
+  const PageLoader loader = page.loader;
   if (loader) loader(app);
 }
 
