@@ -80,10 +80,16 @@ void apply_stored_session(App &app, const StoredSession &stored, std::chrono::mi
 }
 
 void check_session(const WeakWindow &window, std::chrono::milliseconds timeout) {
-  ApiResult answer = [timeout] {
-    auto exchange = exchange_lock();
-    const std::shared_ptr<ApiClient> client = state_client();
-    return api_request(*client, "GET", "/api/ent/auth/me", std::nullopt, true, timeout);
+  // As platform_call, with the check's own time-out.
+  ApiResult answer = [timeout]() -> ApiResult {
+    try {
+      auto exchange = exchange_lock();
+      const std::shared_ptr<ApiClient> client = state_client();
+      if (!client) return ApiError{kNoPlatformClient, 0};
+      return api_request(*client, "GET", "/api/ent/auth/me", std::nullopt, true, timeout);
+    } catch (...) {
+      return current_exception_error();
+    }
   }();
   if (answer.ok() && answer.value().is_object()) {
     post_to_ui(window, [](App &app) { apply_session_ok(app); });
