@@ -121,7 +121,18 @@ class QmlItem {
       component.loadUrl(QUrl("qrc:/Vestria/" + source));
     }
     errors_ = component.errorString();
-    item_ = qobject_cast<QQuickItem *>(component.createWithInitialProperties(inputs));
+    // Created step by step: a creation refused for a missing required property hands back nothing, and
+    // createWithInitialProperties would leave the half-made object behind.
+    QObject *object = component.beginCreate(engine_->rootContext());
+    if (object != nullptr) {
+      component.setInitialProperties(object, inputs);
+      component.completeCreate();
+      if (component.isError()) {
+        delete object;
+        object = nullptr;
+      }
+    }
+    item_ = qobject_cast<QQuickItem *>(object);
     if (item_ == nullptr && errors_.isEmpty()) errors_ = component.errorString();
     if (item_ == nullptr) return;
     if (in_window) {
