@@ -269,6 +269,11 @@ class AgentsWindow : public test::AgentsPlatform {
     root_ = std::make_unique<test::RootWindow>();
     EXPECT_NE(root_->window(), nullptr);
     window_ = root_->window();
+    // Typed keys go to the active window's focus item: an earlier window of the program may still be the active one.
+    if (window_ != nullptr) {
+      window_->requestActivate();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
+    }
     App &app = root_->app();
     install_callbacks(app);
     app.set_logged_in(true);
@@ -397,9 +402,12 @@ TEST_F(AgentsWindow, APastedLongTextIsSentWhole) {
   ASSERT_TRUE(test::wait_until([&] { return find("taskRunView") != nullptr; }));
   const QList<QQuickItem *> inputs = find_all("formFieldInput");
   ASSERT_EQ(inputs.size(), 5);
-  click(inputs[0]);
+  // Focus is given, not clicked: the form may still be moving into place, and what is under test is the paste.
+  inputs[0]->forceActiveFocus();
+  ASSERT_TRUE(test::wait_until([&] { return inputs[0]->hasActiveFocus(); }));
   type_text(window_, "ACME");
-  click(inputs[1]);
+  inputs[1]->forceActiveFocus();
+  ASSERT_TRUE(test::wait_until([&] { return inputs[1]->hasActiveFocus(); }));
   const QString pasted = QStringLiteral("差旅报销标准与设备维保记录").repeated(10000).left(100000);
   QGuiApplication::clipboard()->setText(pasted);
   QTest::keySequence(window_, QKeySequence::Paste);
