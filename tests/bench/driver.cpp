@@ -243,7 +243,6 @@ int main(int argc, char **argv) {
       if (l.rfind("BENCH-SPLASH-END", 0) == 0) splash_end.push_back(number_after(l, "ms="));
       if (l.rfind("BENCH-IDLE", 0) == 0) splash_idle.push_back(number_after(l, "ms="));
     });
-    // The memory run logs in, which stores the session the stored-session runs below start with.
     const std::filesystem::path stored = home / "stored";
     std::filesystem::create_directories(stored);
     std::filesystem::create_directories(home / "frames");
@@ -269,6 +268,10 @@ int main(int argc, char **argv) {
       platform.reset();
     }
     platform.reset();
+    // The memory run ended its session (logout removes the stored login): log in once more and end the program.
+    run(BENCH_APP, with_mode("store", stored), 60, [](const std::string &) {});
+    if (!std::filesystem::exists(stored / "config" / "VestriaEnterprise" / "session.json"))
+      std::fprintf(stderr, "no session was stored: the stored-session figures are of the login screen\n");
     run(BENCH_APP, with_mode("startup", stored), 30, collect(start_stored, "BENCH-FIRST-FRAME", "ms="));
     run(BENCH_APP, with_mode("stored", stored), 60, [&](const std::string &l) {
       if (l.rfind("BENCH-SPLASH-END", 0) == 0) stored_end.push_back(number_after(l, "ms="));

@@ -4,6 +4,7 @@
 //   BENCH_T0_NS   CLOCK_REALTIME of the exec, set by the driver
 //   BENCH_MODE    startup | memory | frames | big | splash | stored | shots
 //                 memory: the login screen, the cockpit, then the login screen again after that session ended
+//                 store: logs in and ends with the session stored, for the stored-session runs
 //                 still: frames drawn from the login press until the cockpit has loaded, and how many of them
 //                 changed a pixel (BENCH_STILL_ITEMS=1: which items changed for each frame that changed none)
 //                 startup: the first frame in which the splash picture is drawn (read back from the frame)
@@ -324,6 +325,10 @@ struct Probe : QObject {
       });
       return;
     }
+    if (mode == "store" && app != nullptr) {  // logs in and ends the program with the session stored
+      login([this] { after(1000, [this] { quit(); }); });
+      return;
+    }
     if (mode == "shots" && app != nullptr) {
       app->setProperty("motion_enabled", false);
       after(3000, [this] {
@@ -344,6 +349,7 @@ struct Probe : QObject {
         when([this] { return !app->property("page_loading").toBool(); }, 20000, [this] {
           after(3000, [this] {
             say("BENCH-RSS stored kb=" + std::to_string(rss_kb()));
+            say_smaps("stored");
             quit();
           });
         });
@@ -529,7 +535,11 @@ struct Probe : QObject {
     });
   }
 
-  void quit() { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); }
+  // BENCH_HARD_EXIT=1: ends without tearing down, so a heap profiler sees what was live at that moment as leaked.
+  void quit() {
+    if (std::getenv("BENCH_HARD_EXIT") != nullptr) std::_Exit(0);
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  }
 };
 
 void install_probe() {

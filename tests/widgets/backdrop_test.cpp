@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ent-app/main/app/still_picture.h"
 #include "tests/common/qml_fixture.h"
 
 namespace vestria {
@@ -351,7 +352,9 @@ bool images_settled(QQuickItem *root) {
   test::collect_items(root, images);
   return test::wait_until([&] {
     for (QQuickItem *item : images)
-      if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2 /* Image.Loading */) return false;
+      if ((item->inherits("QQuickImageBase") || qobject_cast<StillPicture *>(item) != nullptr) &&
+          item->property("status").toInt() == 2 /* Image.Loading */)
+        return false;
     return true;
   });
 }

@@ -77,18 +77,17 @@ Rectangle {
         // Only once the backdrop shows: under the splash of the first frame it would take the CPUs the splash
         // needs.
         active: backdrop.art > 0 && backdrop.visible
-        delegate: Image {
+        // Decoded at the size it is drawn (whole pixels), off the UI thread, and kept only as its texture.
+        delegate: StillPicture {
             objectName: "BackdropCentreArt"
             x: 0
             y: 0
             width: backdrop.width
             height: backdrop.height * 1.04
             fillMode: Image.PreserveAspectCrop
-            // Decoded at the size it is drawn (whole pixels), off the UI thread.
             source: backdrop.art_decode_size.width > 0 ? backdrop.centre_image : ""
             sourceSize.width: backdrop.art_decode_size.width
             sourceSize.height: backdrop.art_decode_size.height
-            asynchronous: true
             opacity: 0.6
         }
     }

@@ -1,0 +1,156 @@
+#include "ent-app/main/app/still_picture.h"
+
+#include <QImageReader>
+#include <QPointer>
+#include <QQmlFile>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace vestria {
+
+namespace {
+
+constexpr int kPreserveAspectCrop = 2;
+
+enum Status { kNull = 0, kReady = 1, kLoading = 2, kError = 3 };
+
+} // namespace
+
+StillPicture::StillPicture(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+
+StillPicture::~StillPicture() = default;
+
+void StillPicture::set_source(const QUrl &source) {
+  if (source == source_) return;
+  source_ = source;
+  emit source_changed();
+  if (isComponentComplete()) decode();
+}
+
+void StillPicture::set_source_size(const QSize &size) {
+  if (size == source_size_) return;
+  source_size_ = size;
+  emit source_size_changed();
+  if (isComponentComplete()) decode();
+}
+
+void StillPicture::set_fill_mode(int mode) {
+  if (mode == fill_mode_) return;
+  fill_mode_ = mode;
+  emit fill_mode_changed();
+  if (isComponentComplete()) decode();
+}
+
+void StillPicture::componentComplete() {
+  QQuickItem::componentComplete();
+  decode();
+}
+
+void StillPicture::set_status(int status) {
+  if (status == status_) return;
+  status_ = status;
+  emit status_changed();
+}
+
+QSize StillPicture::decode_size(QSize stored, QSize requested, int fill_mode) {
+  if (!stored.isValid() || stored.isEmpty()) return stored;
+  const bool width_set = requested.width() > 0, height_set = requested.height() > 0;
+  if (!width_set && !height_set) return stored;
+  const double sx = width_set ? double(requested.width()) / stored.width() : 0.0;
+  const double sy = height_set ? double(requested.height()) / stored.height() : 0.0;
+  double scale = 0;
+  if (width_set && height_set) scale = fill_mode == kPreserveAspectCrop ? std::max(sx, sy) : std::min(sx, sy);
+  else scale = width_set ? sx : sy;
+  // Decoded smaller, never larger than stored (as an Image decodes it).
+  if (scale >= 1.0) return stored;
+  return QSize(std::max(1, int(std::lround(stored.width() * scale))),
+               std::max(1, int(std::lround(stored.height() * scale))));
+}
+
+void StillPicture::decode() {
+  const quint64 generation = ++generation_;
+  decoded_ = QImage();
+  if (source_.isEmpty()) {
+    texture_stale_ = true;
+    set_status(kNull);
+    update();
+    return;
+  }
+  set_status(kLoading);
+  const QString path = QQmlFile::urlToLocalFileOrQrc(source_);
+  const QSize requested = source_size_;
+  const int fill = fill_mode_;
+  QPointer<StillPicture> self(this);
+  QThreadPool::globalInstance()->start([self, generation, path, requested, fill] {
+    QImageReader reader(path);
+    const QSize size = decode_size(reader.size(), requested, fill);
+    if (size.isValid() && size != reader.size()) reader.setScaledSize(size);
+    QImage image = reader.read();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, generation, image = std::move(image)] {
+          if (self) self->take_decoded(generation, image);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void StillPicture::take_decoded(quint64 generation, const QImage &image) {
+  if (generation != generation_) return;  // a later source or size is being decoded
+  decoded_ = image;
+  texture_stale_ = true;
+  set_status(image.isNull() ? kError : kReady);
+  update();
+}
+
+QSGNode *StillPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
+  auto *node = static_cast<QSGImageNode *>(old);
+  if (texture_stale_) {
+    texture_stale_ = false;
+    delete node;
+    node = nullptr;
+    if (!decoded_.isNull() && window() != nullptr) {
+      QSGTexture *texture = window()->createTextureFromImage(decoded_);
+      if (texture != nullptr) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setTexture(texture);
+        node->setFiltering(QSGTexture::Linear);
+        texture_size_ = decoded_.size();
+      }
+    }
+    decoded_ = QImage();  // the texture holds it from here
+  } else if (node == nullptr && status_ == kReady) {
+    // The scene graph was lost with the texture: decode again.
+    QMetaObject::invokeMethod(this, &StillPicture::decode, Qt::QueuedConnection);
+    return nullptr;
+  }
+  if (node == nullptr) return nullptr;
+  const QRectF target = boundingRect();
+  QRectF source(QPointF(0, 0), QSizeF(texture_size_));
+  if (fill_mode_ == kPreserveAspectCrop && target.width() > 0 && target.height() > 0) {
+    // The centred part with the item's aspect ratio, in whole texels: where the picture was decoded at the drawn
+    // size, each texel lands on one pixel instead of being blended between two.
+    const double sx = target.width() / texture_size_.width(), sy = target.height() / texture_size_.height();
+    if (sx > sy) {
+      const int rows = int(sy / sx * texture_size_.height());
+      source = QRectF(0, std::ceil((texture_size_.height() - rows) / 2.0), texture_size_.width(), rows);
+    } else {
+      const int columns = int(sx / sy * texture_size_.width());
+      source = QRectF(std::ceil((texture_size_.width() - columns) / 2.0), 0, columns, texture_size_.height());
+    }
+  }
+  node->setRect(target);
+  node->setSourceRect(source);
+  return node;
+}
+
+void StillPicture::releaseResources() {
+  // The node and its texture go with the scene graph; the next frame decodes the picture again.
+  texture_stale_ = false;
+}
+
+} // namespace vestria
