@@ -319,6 +319,7 @@ struct Probe : QObject {
           say_smaps("cockpit");
           logout_then([this] {
             say("BENCH-RSS after-session kb=" + std::to_string(rss_kb()));
+            say_smaps("after-session");
             quit();
           });
         }); });

@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <atomic>
 #include <cstdio>
 #include <unistd.h>
@@ -30,6 +28,7 @@
 #include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/startup/callbacks.h"
+#include "ent-app/main/startup/give_back_memory.h"
 #include "ent-app/main/app/catalog.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/shell/portal_handover.h"
@@ -232,7 +231,7 @@ int run_app(int argc, char **argv) {
   QTimer trim_timer;
   trim_timer.setSingleShot(true);
   trim_timer.setInterval(1000);
-  QObject::connect(&trim_timer, &QTimer::timeout, [] { malloc_trim(0); });
+  QObject::connect(&trim_timer, &QTimer::timeout, [] { give_back_memory(); });
   QObject::connect(&app, &App::screen_changed, &trim_timer, qOverload<>(&QTimer::start));
   // Most of what a screen change frees (the splash and its picture's decoding, a screen destroyed) is gone once
   // the new screen is drawn: it goes back at that frame already, not a second later.
@@ -246,7 +245,7 @@ int run_app(int argc, char **argv) {
         engine.collectGarbage();
         engine.trimComponentCache();
       }
-      malloc_trim(0);
+      give_back_memory();
     }, Qt::QueuedConnection);
   });
   QObject::connect(&app, &App::page_loading_changed, &trim_timer, [&app, &trim_timer] {
