@@ -87,6 +87,8 @@ void run(const char *program, const std::map<std::string, std::string> &env_extr
     buffer.append(chunk, static_cast<std::size_t>(n));
     std::size_t nl;
     while ((nl = buffer.find('\n')) != std::string::npos) {
+      // BENCH_SMAPS=1: the program's memory breakdowns go to the driver's standard error as they come.
+      if (buffer.rfind("BENCH-SMAPS", 0) == 0) std::fprintf(stderr, "%s\n", buffer.substr(0, nl).c_str());
       on_line(buffer.substr(0, nl));
       buffer.erase(0, nl + 1);
     }
@@ -189,6 +191,13 @@ int main(int argc, char **argv) {
     return 1;
   }
   const std::string preload = BENCH_PROBE;
+  // VESTRIA_BENCH_ONLY=frames,big …: only these groups of runs (startup, memory, stored, still, frames, big).
+  const std::string only = std::getenv("VESTRIA_BENCH_ONLY") != nullptr ? std::getenv("VESTRIA_BENCH_ONLY") : "";
+  auto wanted = [&only](const char *group) {
+    if (only.empty()) return true;
+    const std::string list = "," + only + ",";
+    return list.find("," + std::string(group) + ",") != std::string::npos;
+  };
   std::vector<double> start_app, start_floor, start_stored, rss_login, rss_floor, rss_cockpit, rss_stored, gaps;
   std::vector<double> splash_end, splash_idle, stored_end, big_idle;
   std::map<int, std::vector<double>> page_gaps, big_open, big_scroll, big_rows;
@@ -233,27 +242,31 @@ int main(int argc, char **argv) {
         if (line.rfind(key, 0) == 0) into.push_back(number_after(line, field));
       };
     };
-    run(BENCH_FLOOR, with_mode("startup", home), 30, collect(start_floor, "BENCH-FIRST-FRAME", "ms="));
-    run(BENCH_APP, with_mode("startup", home), 30, collect(start_app, "BENCH-FIRST-FRAME", "ms="));
-    run(BENCH_FLOOR, with_mode("memory", home), 30, [&](const std::string &l) {
-      if (l.rfind("BENCH-RSS login", 0) == 0) rss_floor.push_back(number_after(l, "kb=") / 1024);
-    });
+    if (wanted("startup")) {
+      run(BENCH_FLOOR, with_mode("startup", home), 30, collect(start_floor, "BENCH-FIRST-FRAME", "ms="));
+      run(BENCH_APP, with_mode("startup", home), 30, collect(start_app, "BENCH-FIRST-FRAME", "ms="));
+    }
+    if (wanted("memory") || wanted("stored"))
+      run(BENCH_FLOOR, with_mode("memory", home), 30, [&](const std::string &l) {
+        if (l.rfind("BENCH-RSS login", 0) == 0) rss_floor.push_back(number_after(l, "kb=") / 1024);
+      });
     platform.reset();
-    run(BENCH_APP, with_mode("splash", home), 30, [&](const std::string &l) {
-      if (l.rfind("BENCH-SPLASH-END", 0) == 0) splash_end.push_back(number_after(l, "ms="));
-      if (l.rfind("BENCH-IDLE", 0) == 0) splash_idle.push_back(number_after(l, "ms="));
-    });
+    if (wanted("startup") || wanted("stored"))
+      run(BENCH_APP, with_mode("splash", home), 30, [&](const std::string &l) {
+        if (l.rfind("BENCH-SPLASH-END", 0) == 0) splash_end.push_back(number_after(l, "ms="));
+        if (l.rfind("BENCH-IDLE", 0) == 0) splash_idle.push_back(number_after(l, "ms="));
+      });
     const std::filesystem::path stored = home / "stored";
     std::filesystem::create_directories(stored);
     std::filesystem::create_directories(home / "frames");
     std::filesystem::create_directories(home / "big");
-    run(BENCH_APP, with_mode("memory", stored), 60, [&](const std::string &l) {
+    if (wanted("memory")) run(BENCH_APP, with_mode("memory", stored), 60, [&](const std::string &l) {
       if (l.rfind("BENCH-RSS login", 0) == 0) rss_login.push_back(number_after(l, "kb=") / 1024);
       if (l.rfind("BENCH-RSS cockpit", 0) == 0) rss_cockpit.push_back(number_after(l, "kb=") / 1024);
       if (l.rfind("BENCH-RSS after-session", 0) == 0) rss_after.push_back(number_after(l, "kb=") / 1024);
     });
     for (std::size_t k = 0; k < screens.size(); ++k) {
-      if (servers[k]->display.empty()) continue;
+      if (servers[k]->display.empty() || !wanted("memory")) continue;
       const std::filesystem::path h = home / ("screen-" + std::to_string(k));
       std::filesystem::create_directories(h);
       auto env = with_mode("memory", h);
@@ -268,17 +281,19 @@ int main(int argc, char **argv) {
       platform.reset();
     }
     platform.reset();
-    // The memory run ended its session (logout removes the stored login): log in once more and end the program.
-    run(BENCH_APP, with_mode("store", stored), 60, [](const std::string &) {});
-    if (!std::filesystem::exists(stored / "config" / "VestriaEnterprise" / "session.json"))
-      std::fprintf(stderr, "no session was stored: the stored-session figures are of the login screen\n");
-    run(BENCH_APP, with_mode("startup", stored), 30, collect(start_stored, "BENCH-FIRST-FRAME", "ms="));
-    run(BENCH_APP, with_mode("stored", stored), 60, [&](const std::string &l) {
-      if (l.rfind("BENCH-SPLASH-END", 0) == 0) stored_end.push_back(number_after(l, "ms="));
-      if (l.rfind("BENCH-RSS stored", 0) == 0) rss_stored.push_back(number_after(l, "kb=") / 1024);
-    });
+    if (wanted("stored")) {
+      // The memory run ended its session (logout removes the stored login): log in once more and end there.
+      run(BENCH_APP, with_mode("store", stored), 60, [](const std::string &) {});
+      if (!std::filesystem::exists(stored / "config" / "VestriaEnterprise" / "session.json"))
+        std::fprintf(stderr, "no session was stored: the stored-session figures are of the login screen\n");
+      run(BENCH_APP, with_mode("startup", stored), 30, collect(start_stored, "BENCH-FIRST-FRAME", "ms="));
+      run(BENCH_APP, with_mode("stored", stored), 60, [&](const std::string &l) {
+        if (l.rfind("BENCH-SPLASH-END", 0) == 0) stored_end.push_back(number_after(l, "ms="));
+        if (l.rfind("BENCH-RSS stored", 0) == 0) rss_stored.push_back(number_after(l, "kb=") / 1024);
+      });
+    }
     platform.reset();
-    run(BENCH_APP, with_mode("still", home / "still"), 60, [&](const std::string &l) {
+    if (wanted("still")) run(BENCH_APP, with_mode("still", home / "still"), 60, [&](const std::string &l) {
       if (l.rfind("BENCH-STILL ", 0) == 0) {
         still_frames.push_back(number_after(l, "frames="));
         still_changed.push_back(number_after(l, "changed="));
@@ -286,7 +301,7 @@ int main(int argc, char **argv) {
     });
     platform.reset();
     double worst = 0;
-    run(BENCH_APP, with_mode("frames", home / "frames"), 120, [&](const std::string &l) {
+    if (wanted("frames")) run(BENCH_APP, with_mode("frames", home / "frames"), 120, [&](const std::string &l) {
       if (l == "BENCH-LOGGED-IN") {
         vestria::sample::Fault slow;
         slow.path = "*";
@@ -302,7 +317,7 @@ int main(int argc, char **argv) {
     });
     platform.reset();
     platform.set_list_rows(10000);  // from the login on: the cockpit's first open is part of it
-    run(BENCH_APP, with_mode("big", home / "big"), 600, [&](const std::string &l) {
+    if (wanted("big")) run(BENCH_APP, with_mode("big", home / "big"), 600, [&](const std::string &l) {
       if (l.rfind("BENCH-LOGIN-ROWS", 0) == 0) {
         login_rows.push_back(number_after(l, "ms="));
         login_gap.push_back(number_after(l, "gap="));
@@ -317,7 +332,7 @@ int main(int argc, char **argv) {
       }
     });
     platform.reset();
-    gaps.push_back(worst);
+    if (wanted("frames")) gaps.push_back(worst);
     std::filesystem::remove_all(home);
     std::fprintf(stderr, "run %d of %d done\n", i + 1, runs);
   }

@@ -473,6 +473,7 @@ struct Probe : QObject {
     if (index > 9) {
       return logout_then([this] {
         say("BENCH-RSS after-big-session kb=" + std::to_string(rss_kb()));
+        say_smaps("after-big-session");
         quit();
       });
     }

@@ -80,10 +80,6 @@ void apply_window_font() {
   font.setFamilies(QStringList{QStringLiteral("Microsoft YaHei")} + fallbacks);
   font.setPixelSize(13);
   QGuiApplication::setFont(font);
-  // Glyphs are rasterised once at the size they show instead of as distance fields: no text here is scaled, small
-  // CJK text stays as sharp, and each new glyph (a CJK page brings hundreds) costs a fraction of the time and of
-  // the glyph cache's memory.
-  QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 }
 
 void apply_start_values(App &app) {
