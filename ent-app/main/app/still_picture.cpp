@@ -112,6 +112,7 @@ QSGNode *StillPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     texture_stale_ = false;
     delete node;
     node = nullptr;
+    texture_size_ = QSize();
     if (!decoded_.isNull() && window() != nullptr) {
       QSGTexture *texture = window()->createTextureFromImage(decoded_);
       if (texture != nullptr) {
@@ -123,8 +124,9 @@ QSGNode *StillPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
       }
     }
     decoded_ = QImage();  // the texture holds it from here
-  } else if (node == nullptr && status_ == kReady) {
+  } else if (node == nullptr && texture_size_.isValid()) {
     // The scene graph was lost with the texture: decode again.
+    texture_size_ = QSize();
     QMetaObject::invokeMethod(this, &StillPicture::decode, Qt::QueuedConnection);
     return nullptr;
   }
@@ -146,11 +148,6 @@ QSGNode *StillPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
   node->setRect(target);
   node->setSourceRect(source);
   return node;
-}
-
-void StillPicture::releaseResources() {
-  // The node and its texture go with the scene graph; the next frame decodes the picture again.
-  texture_stale_ = false;
 }
 
 } // namespace vestria

@@ -51,7 +51,6 @@ class StillPicture : public QQuickItem {
 
  protected:
   QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-  void releaseResources() override;
   void componentComplete() override;
 
  private:
@@ -65,7 +64,7 @@ class StillPicture : public QQuickItem {
   int status_ = 0;
   quint64 generation_ = 0;
   QImage decoded_;          // until its texture is made
-  QSize texture_size_;      // of the texture the node shows
+  QSize texture_size_;      // of the texture the node shows; invalid while there is none
   bool texture_stale_ = false;
 };
 
