@@ -629,6 +629,10 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
   ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 10000));
   app_->result_action("approve:t1|r1|w1");
   EXPECT_TRUE(test::wait_until([&] { return requests_to("POST", approve) == 2; }));
+  // The platform logs the approve once answered; the worker still reads the flow and posts its outcome. Wait
+  // for it and its reload, or its late "passed" would replace the next failure before anyone looks.
+  ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }));
+  ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 10000));
 
   // A failed approve: nothing reloads, the quiet time lets it go.
   platform_->reset();
