@@ -2,6 +2,12 @@
 
 #include <QElapsedTimer>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -31,6 +37,24 @@ TEST(HandBack, ClosureRunsOnTheUiThreadWhileTheWindowExists) {
   });
   // The worker may still be between its post and its flag when the closure has run.
   ASSERT_TRUE(test::wait_until([&] { return app.kb_status() == "from worker" && posted; }));
+}
+
+// A worker yields to the UI and render threads: with few cores a large parse must not hold frames back.
+TEST(HandBack, AWorkerRunsBelowTheUiThreadsPriority) {
+  const auto nice_of_this_thread = [] {
+    errno = 0;
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+  };
+  const int ui = nice_of_this_thread();
+  std::atomic<int> worker{ui};
+  std::atomic<bool> done{false};
+  start_worker([&] {
+    worker = nice_of_this_thread();
+    done = true;
+  });
+  ASSERT_TRUE(test::wait_until([&] { return done.load(); }));
+  EXPECT_GT(worker.load(), ui);
+  EXPECT_EQ(nice_of_this_thread(), ui) << "the caller keeps its own";
 }
 
 TEST(HandBack, ClosureIsDroppedWhenTheWindowIsGone) {

@@ -13,6 +13,8 @@
 //                 ended; splash: how soon the login
 //                 screen is drawn once the splash goes; stored: the same for a start with a stored session, then
 //                 the memory with the cockpit
+//   BENCH_GAPS    set: every frame gap over 40 ms while measuring goes to standard error with its time since the
+//                 press and on CLOCK_MONOTONIC (to line up with `perf record -k CLOCK_MONOTONIC`)
 //   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png and page-N.png into (motion off, so the
 //                 backdrop holds still)
 #include <QCoreApplication>
@@ -248,6 +250,12 @@ struct Probe : QObject {
     }
     if (measuring && prev != 0) {
       long long gap = t - prev, seen = max_gap.load();
+      if (std::getenv("BENCH_GAPS") != nullptr && gap > 40000000) {
+        timespec mono{};
+        clock_gettime(CLOCK_MONOTONIC, &mono);
+        std::fprintf(stderr, "BENCH-GAP-AT ms=%.1f since_press_ms=%.1f monotonic_s=%.3f\n", gap / 1e6,
+                     (t - press_at) / 1e6, mono.tv_sec + mono.tv_nsec / 1e9);
+      }
       while (gap > seen && !max_gap.compare_exchange_weak(seen, gap)) {
       }
     }
@@ -361,7 +369,7 @@ struct Probe : QObject {
       // The driver has made every list 10,000 rows: the press builds the workspace and opens the cockpit.
       after(2500, [this] {  // the stored-session restore runs at 2.2 s
         max_gap = 0;
-        last_swap = 0;
+        last_swap = now_ns();  // from the press: a UI thread the press itself blocks shows as a gap too
         measuring = true;
         press([this](double ms) { rows_ms = ms; });
         QMetaObject::invokeMethod(app, "login_demo");
@@ -445,7 +453,7 @@ struct Probe : QObject {
   // Shows page `index` and loads it, with the frame gaps measured from here.
   void open_page(int index) {
     max_gap = 0;
-    last_swap = 0;
+    last_swap = now_ns();  // from the press, as above
     measuring = true;
     app->setProperty("page_index", index);
     QMetaObject::invokeMethod(app, "reload_page", Q_ARG(int, index));

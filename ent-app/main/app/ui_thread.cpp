@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ent-app/api/api_client.h"
+#include "platform/thread_priority.h"
 
 namespace vestria {
 namespace {
@@ -59,6 +60,7 @@ void post_to_ui(const WeakWindow &window, std::function<void(App &)> closure) {
 
 void start_worker(std::function<void()> body) {
   std::thread([body = std::move(body)] {
+    platform::lower_this_thread_priority();
     // A worker reports its own failures through its page; an escaping exception must not end the process.
     try {
       body();

@@ -25,6 +25,7 @@
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
 #include "platform/process_launcher.h"
+#include "platform/thread_priority.h"
 
 namespace vestria {
 namespace {
@@ -227,6 +228,7 @@ void start_update_thread(App &app, std::chrono::seconds interval) {
   const WeakWindow weak(app);
   // Detached: it never keeps the process alive, and its records are never destroyed.
   std::thread([weak, interval] {
+    platform::lower_this_thread_priority();
     for (;;) {
       try {
         check_for_update(weak, settings::kVersion);
