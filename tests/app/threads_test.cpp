@@ -6,8 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -41,10 +39,7 @@ TEST(HandBack, ClosureRunsOnTheUiThreadWhileTheWindowExists) {
 
 // A worker yields to the UI and render threads: with few cores a large parse must not hold frames back.
 TEST(HandBack, AWorkerRunsBelowTheUiThreadsPriority) {
-  const auto nice_of_this_thread = [] {
-    errno = 0;
-    return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-  };
+  const auto nice_of_this_thread = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); };
   const int ui = nice_of_this_thread();
   std::atomic<int> worker{ui};
   std::atomic<bool> done{false};
