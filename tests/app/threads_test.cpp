@@ -129,7 +129,7 @@ TEST(Locks, LockLeftByAFailedThreadIsStillUsableAndMarked) {
 TEST(Locks, ClearTenantDataEmptiesEverythingOfTheSession) {
   auto state = app_state_lock();
   state->session = Session{"tok", "t1", "租户", "pro", "owner", {"a"}, 1};
-  state->cached_agents.push_back({});
+  state->cached_agents.resize(1000);  // a big list: its buffer must not outlive the session either
   state->cached_templates.push_back({});
   state->selected_agent = 3;
   state->selected_template = 2;
@@ -140,15 +140,15 @@ TEST(Locks, ClearTenantDataEmptiesEverythingOfTheSession) {
   state->current_artifacts.push_back({});
   state->clear_tenant_data();
   EXPECT_FALSE(state->session.has_value());
-  EXPECT_TRUE(state->cached_agents.empty());
-  EXPECT_TRUE(state->cached_templates.empty());
+  EXPECT_EQ(state->cached_agents.capacity(), 0u);
+  EXPECT_EQ(state->cached_templates.capacity(), 0u);
   EXPECT_EQ(state->selected_agent, 0u);
   EXPECT_EQ(state->selected_template, 0u);
   EXPECT_TRUE(state->current_run_id.empty());
   EXPECT_TRUE(state->pending_task_id.empty());
   EXPECT_TRUE(state->pending_run_id.empty());
   EXPECT_TRUE(state->pending_workflow_run_id.empty());
-  EXPECT_TRUE(state->current_artifacts.empty());
+  EXPECT_EQ(state->current_artifacts.capacity(), 0u);
 }
 
 } // namespace

@@ -15,8 +15,8 @@
 //                 the memory with the cockpit
 //   BENCH_GAPS    set: every frame gap over 40 ms while measuring goes to standard error with its time since the
 //                 press and on CLOCK_MONOTONIC (to line up with `perf record -k CLOCK_MONOTONIC`)
-//   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png and page-N.png into (motion off, so the
-//                 backdrop holds still)
+//   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png, page-N.png and, after a logout,
+//                 login-after-session.png into (motion off, so the backdrop holds still)
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -344,7 +344,10 @@ struct Probe : QObject {
         shot("login");
         login([this] { after(1500, [this] {
           shot("cockpit");
-          shot_page(2, [this] { shot_page(5, [this] { quit(); }); });
+          shot_page(2, [this] { shot_page(5, [this] { logout_then([this] {
+            shot("login-after-session");
+            quit();
+          }); }); });
         }); });
       });
       return;

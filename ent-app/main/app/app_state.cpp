@@ -32,15 +32,16 @@ void AppState::start_session(const Session &s) {
 void AppState::clear_tenant_data() {
   ++session_number;
   session.reset();
-  cached_agents.clear();
-  cached_templates.clear();
+  // Replaced, not cleared: a cleared vector keeps the buffer of the largest list the session loaded.
+  cached_agents = std::vector<AgentSummary>();
+  cached_templates = std::vector<TaskTemplate>();
   selected_agent = 0;
   selected_template = 0;
   current_run_id.clear();
   pending_task_id.clear();
   pending_run_id.clear();
   pending_workflow_run_id.clear();
-  current_artifacts.clear();
+  current_artifacts = std::vector<TaskArtifact>();
 }
 
 AppStateGuard::AppStateGuard()

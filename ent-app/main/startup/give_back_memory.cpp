@@ -29,6 +29,14 @@ bool is_read_only_font_mapping(std::string_view line) {
   return ends_with(".ttc") || ends_with(".ttf") || ends_with(".otf") || ends_with(".otc");
 }
 
+void share_heaps() {
+#ifdef __GLIBC__
+  // By default each thread that allocates may get a heap of its own (up to eight per core). Workers come and go
+  // with every page load; what they leave scattered over their heaps keeps whole pages resident after they end.
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 void give_back_memory() {
   malloc_trim(0);
 #ifdef __linux__

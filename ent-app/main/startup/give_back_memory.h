@@ -10,6 +10,9 @@ namespace vestria {
 // drawn live in the glyph caches, and a font page needed again comes back from the file cache on first use.
 void give_back_memory();
 
+// Lets all threads share two heaps; called before any thread starts.
+void share_heaps();
+
 // Whether a /proc/self/maps line is a font file mapped read-only (the only mappings whose pages are dropped).
 bool is_read_only_font_mapping(std::string_view maps_line);
 

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <vestria/settings.h>
 
@@ -160,6 +161,8 @@ int run_app(int argc, char **argv) {
     if (std::string(argv[i]) == "--net-test") return run_net_test();
   }
 
+  share_heaps();
+
   // Qt sees none of our arguments: "-reverse", "-qwindowtitle", "-platform" … must not change the window.
   int qt_argc = 1;
   char *qt_argv[] = {argc > 0 ? argv[0] : const_cast<char *>("vestria-ent"), nullptr};
@@ -232,14 +235,19 @@ int run_app(int argc, char **argv) {
   // Most of what a screen change frees (the splash and its picture's decoding, a screen destroyed) is gone once
   // the new screen is drawn: it goes back at that frame already, not a second later.
   // Back at the login screen, what the ended session's screen held in the engine goes too: its script objects
-  // and the compiled components no object uses any more.
-  QObject::connect(&app, &App::screen_changed, window, [window, &app, &engine] {
+  // and the compiled components no object uses any more. After a session the renderer also drops the pipelines
+  // and shaders its pages needed; the login screen's few are built again at its next frame.
+  bool workspace_shown = false;
+  QObject::connect(&app, &App::screen_changed, window, [window, &app, &engine, &workspace_shown] {
+    if (app.screen() == ScreenId::Workspace) workspace_shown = true;
     auto trimmed = std::make_shared<QMetaObject::Connection>();
-    *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window, [trimmed, &app, &engine] {
+    *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                [trimmed, window, &app, &engine, &workspace_shown] {
       if (!QObject::disconnect(*trimmed)) return;  // a later swap already queued
       if (app.screen() == ScreenId::Login) {
         engine.collectGarbage();
         engine.trimComponentCache();
+        if (std::exchange(workspace_shown, false)) window->releaseResources();
       }
       give_back_memory();
     }, Qt::QueuedConnection);
