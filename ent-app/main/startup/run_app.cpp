@@ -162,6 +162,13 @@ int run_app(int argc, char **argv) {
   }
 
   share_heaps();
+  // Small textures share one atlas that the scene graph sizes from the window: 2048 x 1024 here, 8 MB kept for
+  // the window's lifetime once a page puts anything in it. This window's few small ones need far less; one that
+  // does not fit gets a texture of its own.
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+    qputenv("QSG_ATLAS_WIDTH", "512");
+    qputenv("QSG_ATLAS_HEIGHT", "512");
+  }
 
   // Qt sees none of our arguments: "-reverse", "-qwindowtitle", "-platform" … must not change the window.
   int qt_argc = 1;
