@@ -11,12 +11,15 @@ Window {
 
     readonly property real side_art_width: App.side_art_width_for(width)
 
-    // Set by the start-up before the load: whether a stored login is there to check when the splash ends. Only
-    // then is the workspace built beneath the splash; without one the splash gives way to the login screen.
+    // Set by the start-up before the load: whether a stored login is there to check when the splash ends, so
+    // the splash most likely gives way to the workspace; without one it gives way to the login screen.
     property bool stored_login: true
-    // Beneath the opaque splash, the screen it most likely gives way to is drawn (but takes no input) once it is
-    // built, after the first frame: its glyphs, textures and shaders are then ready when the splash goes.
-    readonly property bool next_screen_built: (root.stored_login ? workspaceSlot : loginSlot).status === Loader.Ready
+    // Beneath the opaque splash both screens are built after the first frame and drawn (taking no input): their
+    // glyphs and the renderer's shaders are then ready when the splash goes, and, without a stored login, when
+    // the first login shows the workspace (a software renderer compiles each new shader variant at its first
+    // draw: 60 ms of that press's first frame). The workspace goes again when the login screen shows.
+    readonly property bool next_screen_built: workspaceSlot.status === Loader.Ready
+                                              && loginSlot.status === Loader.Ready
     // The first frame is the splash alone (the start-up shows the window once its picture is decoded): nothing
     // beneath it is built or decoded before that frame is out, so none of it takes the CPUs that frame needs.
     property bool first_frame_drawn: false
@@ -88,14 +91,12 @@ Window {
 
         // Under the splash the workspace is built after the first frame, in the idle time between frames; the
         // splash going (2 -> 1) finishes at once whatever is left, so the workspace is whole when it shows.
-        // Without a stored login it is built only when a login needs it: the login screen's memory then holds
-        // none of its types, pages or artwork.
+        // The splash giving way to the login screen drops it; a login builds it again.
         Loader {
             id: workspaceSlot
             objectName: "workspaceLoader"
             anchors.fill: parent
-            active: root.screenIs(ScreenId.Splash) ? root.stored_login && root.first_frame_drawn
-                                                   : !root.screenIs(ScreenId.Login)
+            active: root.screenIs(ScreenId.Splash) ? root.first_frame_drawn : !root.screenIs(ScreenId.Login)
             asynchronous: root.screenIs(ScreenId.Splash)
             enabled: !root.screenIs(ScreenId.Splash)
             source: "qrc:/Vestria/AppWorkspaceShell.qml"

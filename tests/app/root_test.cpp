@@ -66,15 +66,19 @@ TEST(Root, WindowSettingsAndStartValues) {
   EXPECT_EQ(root.loaded("loginLoader"), nullptr) << "the login screen goes with the splash";
 }
 
-// Without a stored login the splash gives way to the login screen: it alone is built (and drawn) beneath the
-// splash, and the workspace only when a login needs it. Keys pressed under the splash reach none of its fields.
-TEST(Root, WithoutAStoredLoginOnlyTheLoginScreenIsBuiltBeneathTheSplash) {
+// Without a stored login the splash gives way to the login screen, drawn beneath it; the workspace is built and
+// drawn there too, so the first login finds its shaders and glyphs ready, and it goes when the login screen shows.
+// Keys pressed under the splash reach neither.
+TEST(Root, WithoutAStoredLoginBothScreensAreDrawnBeneathTheSplash) {
   test::RootWindow root(QSize(1440, 900), true, apply_start_values, {{"stored_login", false}});
   ASSERT_NE(root.window(), nullptr);
-  ASSERT_TRUE(test::wait_until([&] { return root.loaded("loginLoader") != nullptr; }, 5000));
-  EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
-  EXPECT_EQ(root.find("workspaceShell"), nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return root.window()->property("next_screen_built").toBool(); }, 5000));
+  ASSERT_NE(root.loaded("loginLoader"), nullptr);
+  ASSERT_NE(root.loaded("workspaceLoader"), nullptr);
+  EXPECT_NE(root.find("workspaceShell"), nullptr);
   EXPECT_TRUE(shown(root, "loginLoader"));
+  EXPECT_TRUE(shown(root, "workspaceLoader"));
+  EXPECT_FALSE(root.find("workspaceLoader")->isEnabled());
   EXPECT_TRUE(shown(root, "skinBackdrop"));
   QQuickItem *code = root.find("accessCodeInput");
   ASSERT_NE(code, nullptr);
@@ -86,10 +90,13 @@ TEST(Root, WithoutAStoredLoginOnlyTheLoginScreenIsBuiltBeneathTheSplash) {
   EXPECT_EQ(code->property("text").toString(), before);
 
   const QPointer<QObject> built(root.loaded("loginLoader"));
+  const QPointer<QObject> workspace(root.loaded("workspaceLoader"));
   root.app().set_screen(ScreenId::Login);
   EXPECT_EQ(root.loaded("loginLoader"), built.data());
   EXPECT_TRUE(root.find("loginLoader")->isEnabled());
   EXPECT_EQ(root.loaded("workspaceLoader"), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the loader frees it late
+  EXPECT_TRUE(workspace.isNull());
   root.app().set_screen(ScreenId::Workspace);
   ASSERT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_TRUE(shown(root, "workspaceLoader"));
