@@ -3,6 +3,7 @@
 //   vestria-bench [runs]     (default 5; needs a display: scripts/bench starts Xvfb)
 //   vestria-bench shots DIR  screenshots of the login screen, the cockpit and two pages into DIR
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -180,13 +181,50 @@ struct Xvfb {
   }
 };
 
+// A CPU list as taskset takes it ("5", "4-5", "0,2-3"); false if it names none.
+bool parse_cpus(const char *list, cpu_set_t &set) {
+  CPU_ZERO(&set);
+  bool any = false;
+  for (const char *p = list; *p != '\0';) {
+    char *end = nullptr;
+    const long first = std::strtol(p, &end, 10);
+    if (end == p || first < 0) return false;
+    long last = first;
+    if (*end == '-') {
+      p = end + 1;
+      last = std::strtol(p, &end, 10);
+      if (end == p || last < first) return false;
+    }
+    for (long c = first; c <= last && c < CPU_SETSIZE; ++c) {
+      CPU_SET(static_cast<int>(c), &set);
+      any = true;
+    }
+    p = *end == ',' ? end + 1 : end;
+    if (*end != ',' && *end != '\0') return false;
+  }
+  return any;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   const bool shots = argc > 2 && std::strcmp(argv[1], "shots") == 0;
   const int runs = shots ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   vestria::sample::SamplePlatform platform;
-  if (platform.start() <= 0) {
+  // VESTRIA_BENCH_PLATFORM_CPUS: the sample platform's threads run there, off the CPUs the program is measured
+  // on (a user's platform is another machine); the programs started from here keep the driver's CPUs.
+  cpu_set_t measured_cpus, platform_cpus;
+  const char *platform_list = std::getenv("VESTRIA_BENCH_PLATFORM_CPUS");
+  const bool own_cpus = platform_list != nullptr && *platform_list != '\0' &&
+                        sched_getaffinity(0, sizeof measured_cpus, &measured_cpus) == 0 &&
+                        parse_cpus(platform_list, platform_cpus) &&
+                        sched_setaffinity(0, sizeof platform_cpus, &platform_cpus) == 0;
+  if (platform_list != nullptr && *platform_list != '\0' && !own_cpus)
+    std::fprintf(stderr, "VESTRIA_BENCH_PLATFORM_CPUS=%s not used: the platform shares the program's CPUs\n",
+                 platform_list);
+  const int port = platform.start();
+  if (own_cpus) sched_setaffinity(0, sizeof measured_cpus, &measured_cpus);
+  if (port <= 0) {
     std::fprintf(stderr, "sample platform did not start\n");
     return 1;
   }
@@ -344,6 +382,11 @@ int main(int argc, char **argv) {
               "bare window showing the same picture, decoded at its shown size before it is shown, with a regular and\n"
               "a bold line of CJK text, measured the same way. Memory: VmRSS 3 s after the screen is shown; its floor\n"
               "is the bare window with the two lines alone (no picture).\n");
+  if (own_cpus)
+    std::printf("The sample platform ran on CPUs %s, apart from the program's (VESTRIA_BENCH_PLATFORM_CPUS).\n",
+                platform_list);
+  else
+    std::printf("The sample platform ran on the program's CPUs: its answers take CPU time from the program.\n");
   print("1. start-up, exec to first frame (picture)", start_app, start_floor, "ms", 1.2);
   print("1. start-up with a stored session", start_stored, start_floor, "ms", 1.2);
   std::vector<double> two_idle, two_big_idle;
