@@ -4,6 +4,8 @@
 #include <gtest/gtest-spi.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include "tests/common/qml_fixture.h"
 
@@ -100,6 +102,30 @@ TEST(Lists, SidewaysScrollFollowsTheWidestRowThatExists) {
   // Back at the top the wide row exists again.
   list->setProperty("contentY", 0);
   EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 914; }, 2000));
+}
+
+// A bar that stops showing (its rows gone) hides its handle at once: the style's fade ran only on the hidden
+// handle, and the window went on drawing frames that changed no pixel for the fade's 0.65 s.
+TEST(Lists, ABarThatStopsShowingAsksForNoMoreFrames) {
+  QmlItem view(list_qml("ReadOnlyList", 40), true, QSize(400, 300));
+  ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+  view.grab();
+  QQuickItem *list = view.find("list");
+  QQuickItem *bar = vertical_bar(list, "ReadOnlyList");
+  ASSERT_NE(bar, nullptr);
+  auto *thumb = bar->property("contentItem").value<QQuickItem *>();
+  ASSERT_NE(thumb, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_DOUBLE_EQ(thumb->opacity(), 0.75);
+
+  list->setProperty("rows", QVariantList{});
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_DOUBLE_EQ(thumb->opacity(), 0);
+  view.grab();
+  int frames = 0;
+  QObject::connect(view.window(), &QQuickWindow::frameSwapped, view.window(), [&frames] { ++frames; });
+  QTest::qWait(700);
+  EXPECT_LE(frames, 2) << "nothing moves, so no frame is drawn";
 }
 
 // The test programs' guard: a binding loop anywhere fails the test that caused it, as these lists once did.

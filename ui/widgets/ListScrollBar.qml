@@ -15,4 +15,14 @@ ScrollBar {
     implicitWidth: 14
     implicitHeight: 14
     policy: overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    // The style's handle, without its fade: it fades out 450 ms after the bar stops being active, and this bar
+    // is active exactly while it is shown, so the fade only ran on a hidden handle, and its pause alone kept
+    // frames coming for 0.65 s that changed no pixel (a list emptied, or one that overflowed for one layout).
+    contentItem: Rectangle {
+        implicitWidth: bar.interactive ? 6 : 2
+        implicitHeight: bar.interactive ? 6 : 2
+        radius: width / 2
+        color: bar.pressed ? bar.palette.dark : bar.palette.mid
+        opacity: bar.policy === ScrollBar.AlwaysOn || (bar.active && bar.size < 1.0) ? 0.75 : 0
+    }
 }
