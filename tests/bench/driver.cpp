@@ -199,8 +199,9 @@ bool parse_cpus(const char *list, cpu_set_t &set) {
       CPU_SET(static_cast<int>(c), &set);
       any = true;
     }
-    p = *end == ',' ? end + 1 : end;
-    if (*end != ',' && *end != '\0') return false;
+    if (*end == '\0') break;
+    if (*end != ',') return false;
+    p = end + 1;
   }
   return any;
 }

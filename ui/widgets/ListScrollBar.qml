@@ -23,6 +23,6 @@ ScrollBar {
         implicitHeight: bar.interactive ? 6 : 2
         radius: width / 2
         color: bar.pressed ? bar.palette.dark : bar.palette.mid
-        opacity: bar.policy === ScrollBar.AlwaysOn || (bar.active && bar.size < 1.0) ? 0.75 : 0
+        opacity: bar.overflows ? 0.75 : 0
     }
 }
