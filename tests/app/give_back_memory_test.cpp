@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -86,6 +88,26 @@ TEST(GiveBackMemory, DropsReadOnlyFontPagesAndKeepsWrittenOnes) {
   close(wfd);
   std::filesystem::remove_all(dir);
 }
+
+#if defined(__GLIBC__)
+// Left alone, glibc raises the size from which a block is mapped apart to the largest such block freed; after a
+// 10,000-row answer's buffer went, a page's next big blocks would come from the heap and leave its pages resident.
+TEST(GiveBackMemory, BigBlocksStayMappedApartAfterABiggerOneWasFreed) {
+  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) GTEST_SKIP() << "the sanitizer's heap, not glibc's, is in use";
+  share_heaps();
+  auto mapped_blocks = [] { return mallinfo2().hblks; };
+  void *answer = std::malloc(8u << 20);
+  ASSERT_NE(answer, nullptr);
+  static_cast<volatile char *>(answer)[0] = 1;
+  std::free(answer);
+  const std::size_t before = mapped_blocks();
+  void *rows = std::malloc(256u << 10);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(mapped_blocks(), before + 1);
+  std::free(rows);
+  EXPECT_EQ(mapped_blocks(), before);
+}
+#endif
 
 } // namespace
 } // namespace vestria

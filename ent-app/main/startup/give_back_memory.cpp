@@ -34,6 +34,10 @@ void share_heaps() {
   // By default each thread that allocates may get a heap of its own (up to eight per core). Workers come and go
   // with every page load; what they leave scattered over their heaps keeps whole pages resident after they end.
   mallopt(M_ARENA_MAX, 2);
+  // Blocks from 128 KiB up (an answer's buffer, a list's rows) are mapped apart and unmapped when freed. Left to
+  // itself the heap raises this line to the largest block it has freed, and a 10,000-row page's blocks then
+  // land among small lasting ones, keeping their pages resident after the page is gone.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 

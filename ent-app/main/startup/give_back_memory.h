@@ -10,7 +10,7 @@ namespace vestria {
 // drawn live in the glyph caches, and a font page needed again comes back from the file cache on first use.
 void give_back_memory();
 
-// Lets all threads share two heaps; called before any thread starts.
+// Lets all threads share two heaps and maps big blocks apart; called before any thread starts.
 void share_heaps();
 
 // Whether a /proc/self/maps line is a font file mapped read-only (the only mappings whose pages are dropped).
