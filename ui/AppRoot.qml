@@ -14,10 +14,11 @@ Window {
     // Set by the start-up before the load: whether a stored login is there to check when the splash ends, so
     // the splash most likely gives way to the workspace; without one it gives way to the login screen.
     property bool stored_login: true
-    // Beneath the opaque splash both screens are built after the first frame and drawn (taking no input): their
-    // glyphs and the renderer's shaders are then ready when the splash goes, and, without a stored login, when
-    // the first login shows the workspace (a software renderer compiles each new shader variant at its first
-    // draw: 60 ms of that press's first frame). The workspace goes again when the login screen shows.
+    // Beneath the opaque splash both screens are built after the first frame; the workspace is drawn (taking no
+    // input), and the login screen too where no stored login is there. Their glyphs and the renderer's shaders
+    // are then ready when the splash goes, and, without a stored login, when the first login shows the workspace
+    // (a software renderer compiles each new shader variant at its first draw: 60 ms of that press's first
+    // frame). The workspace goes again when the login screen shows.
     readonly property bool next_screen_built: workspaceSlot.status === Loader.Ready
                                               && loginSlot.status === Loader.Ready
     // The first frame is the splash alone (the start-up shows the window once its picture is decoded): nothing
