@@ -90,22 +90,32 @@ TEST(GiveBackMemory, DropsReadOnlyFontPagesAndKeepsWrittenOnes) {
 }
 
 #if defined(__GLIBC__)
-// Left alone, glibc raises the size from which a block is mapped apart to the largest such block freed; after a
-// 10,000-row answer's buffer went, a page's next big blocks would come from the heap and leave its pages resident.
-TEST(GiveBackMemory, BigBlocksStayMappedApartAfterABiggerOneWasFreed) {
-  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) GTEST_SKIP() << "the sanitizer's heap, not glibc's, is in use";
+// What a fresh process sees of its big blocks once the heap is set up: 0 when the 256 KiB block was mapped apart
+// and unmapped again after an 8 MiB one had been freed.
+[[noreturn]] void check_big_blocks_mapped_apart() {
   share_heaps();
   auto mapped_blocks = [] { return mallinfo2().hblks; };
   void *answer = std::malloc(8u << 20);
-  ASSERT_NE(answer, nullptr);
+  if (answer == nullptr) std::_Exit(2);
   static_cast<volatile char *>(answer)[0] = 1;
   std::free(answer);
   const std::size_t before = mapped_blocks();
   void *rows = std::malloc(256u << 10);
-  ASSERT_NE(rows, nullptr);
-  EXPECT_EQ(mapped_blocks(), before + 1);
+  if (rows == nullptr) std::_Exit(2);
+  const std::size_t with_rows = mapped_blocks();
   std::free(rows);
-  EXPECT_EQ(mapped_blocks(), before);
+  const std::size_t after = mapped_blocks();
+  std::fprintf(stderr, "mapped blocks: %zu, with the block %zu, after it %zu\n", before, with_rows, after);
+  std::_Exit(with_rows == before + 1 && after == before ? 0 : 1);
+}
+
+// Left alone, glibc raises the size from which a block is mapped apart to the largest such block freed; after a
+// 10,000-row answer's buffer went, a page's next big blocks would come from the heap and leave its pages resident.
+// It runs in a process of its own: the free chunks other tests leave in this one's heap would serve any block.
+TEST(GiveBackMemory, BigBlocksStayMappedApartAfterABiggerOneWasFreed) {
+  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) GTEST_SKIP() << "the sanitizer's heap, not glibc's, is in use";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(check_big_blocks_mapped_apart(), ::testing::ExitedWithCode(0), "");
 }
 #endif
 
