@@ -94,6 +94,7 @@ TEST(GiveBackMemory, DropsReadOnlyFontPagesAndKeepsWrittenOnes) {
 // and unmapped again after an 8 MiB one had been freed.
 [[noreturn]] void check_big_blocks_mapped_apart() {
   share_heaps();
+  map_big_blocks_apart();
   auto mapped_blocks = [] { return mallinfo2().hblks; };
   void *answer = std::malloc(8u << 20);
   if (answer == nullptr) std::_Exit(2);

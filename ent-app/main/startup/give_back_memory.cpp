@@ -34,6 +34,11 @@ void share_heaps() {
   // By default each thread that allocates may get a heap of its own (up to eight per core). Workers come and go
   // with every page load; what they leave scattered over their heaps keeps whole pages resident after they end.
   mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+void map_big_blocks_apart() {
+#ifdef __GLIBC__
   // Blocks from 128 KiB up (an answer's buffer, a list's rows) are mapped apart and unmapped when freed. Left to
   // itself the heap raises this line to the largest block it has freed, and a 10,000-row page's blocks then
   // land among small lasting ones, keeping their pages resident after the page is gone.

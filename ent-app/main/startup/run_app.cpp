@@ -251,6 +251,7 @@ int run_app(int argc, char **argv) {
     *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window,
                                 [trimmed, window, &app, &engine, &workspace_shown] {
       if (!QObject::disconnect(*trimmed)) return;  // a later swap already queued
+      map_big_blocks_apart();  // the splash is gone: pages' big answers come next
       if (app.screen() == ScreenId::Login) {
         engine.collectGarbage();
         engine.trimComponentCache();
