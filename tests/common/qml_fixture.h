@@ -8,12 +8,14 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -49,13 +51,40 @@ inline void save_shot(QQuickWindow *window, const QString &name, int wait_ms = 1
 // Waits until `window` has drawn a frame begun after this call: what the last changes laid out is on screen.
 inline bool wait_for_frame(QQuickWindow *window, int ms = 5000) {
   if (window == nullptr) return false;
-  bool swapped = false;
-  const QMetaObject::Connection c =
-      QObject::connect(window, &QQuickWindow::frameSwapped, window, [&swapped] { swapped = true; });
+  // A swap counts only after a synchronisation that began after this call (its polish lays out the last
+  // changes): a frame the render thread had already synchronised swaps first and would show the old layout.
+  // Both signals come from the render thread in order; the state outlives a signal still being delivered.
+  struct State {
+    std::atomic<bool> synced{false};
+    std::atomic<bool> swapped{false};
+  };
+  auto state = std::make_shared<State>();
+  const QMetaObject::Connection sync = QObject::connect(
+      window, &QQuickWindow::beforeSynchronizing, window, [state] { state->synced = true; }, Qt::DirectConnection);
+  const QMetaObject::Connection swap = QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [state] {
+        if (state->synced) state->swapped = true;
+      },
+      Qt::DirectConnection);
   window->update();
-  const bool done = wait_until([&swapped] { return swapped; }, ms);
-  QObject::disconnect(c);
+  const bool done = wait_until([&state] { return state->swapped.load(); }, ms);
+  QObject::disconnect(sync);
+  QObject::disconnect(swap);
   return done;
+}
+
+// Waits until the views of `window` have made every delegate they create in the background (a list makes
+// those past its visible rows over several frames, and one still being made stands unpositioned and not yet laid
+// out at the list's top, where nothing draws it), then for a frame: what is left is what the user sees.
+inline bool wait_until_laid_out(QQuickWindow *window, int ms = 10000) {
+  QQmlEngine *engine = window == nullptr ? nullptr : qmlEngine(window);
+  QQmlIncubationController *incubation = engine == nullptr ? nullptr : engine->incubationController();
+  if (incubation != nullptr &&
+      !wait_until([incubation] { return incubation->incubatingObjectCount() == 0; }, ms)) {
+    return false;
+  }
+  return wait_for_frame(window, ms);
 }
 
 // Pixels of `item`'s area, as its window draws it now, within `tolerance` of `colour` in each channel: the ink

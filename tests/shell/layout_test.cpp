@@ -24,8 +24,8 @@
 namespace vestria {
 namespace {
 
-// Waits until the platform has seen no new request for a few polls, no page load is pending and a frame has been
-// drawn since: the page's loads are through and laid out.
+// Waits until the platform has seen no new request for a few polls, no page load is pending, the lists have made
+// their rows and a frame has been drawn since: the page's loads are through and laid out.
 void settle(const sample::SamplePlatform &platform, test::RootWindow &root) {
   std::size_t seen = platform.requests().size();
   int quiet = 0;
@@ -37,7 +37,7 @@ void settle(const sample::SamplePlatform &platform, test::RootWindow &root) {
   }
   test::wait_until([&root] { return !root.app().page_loading(); }, 10000);
   QCoreApplication::processEvents();
-  test::wait_for_frame(root.window());
+  EXPECT_TRUE(test::wait_until_laid_out(root.window()));
 }
 
 bool inside_flickable(QQuickItem *item) {
