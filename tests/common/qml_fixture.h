@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -76,15 +77,22 @@ inline bool wait_for_frame(QQuickWindow *window, int ms = 5000) {
 
 // Waits until the views of `window` have made every delegate they create in the background (a list makes
 // those past its visible rows over several frames, and one still being made stands unpositioned and not yet laid
-// out at the list's top, where nothing draws it), then for a frame: what is left is what the user sees.
+// out at the list's top, where nothing draws it), then for a frame; again while that frame started more of them:
+// what is left is what the user sees.
 inline bool wait_until_laid_out(QQuickWindow *window, int ms = 10000) {
   QQmlEngine *engine = window == nullptr ? nullptr : qmlEngine(window);
   QQmlIncubationController *incubation = engine == nullptr ? nullptr : engine->incubationController();
-  if (incubation != nullptr &&
-      !wait_until([incubation] { return incubation->incubatingObjectCount() == 0; }, ms)) {
-    return false;
-  }
-  return wait_for_frame(window, ms);
+  if (incubation == nullptr) return wait_for_frame(window, ms);
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    const int left = ms - int(clock.elapsed());
+    if (left <= 0 || !wait_until([incubation] { return incubation->incubatingObjectCount() == 0; }, left) ||
+        !wait_for_frame(window, std::max(1, ms - int(clock.elapsed())))) {
+      return false;
+    }
+  } while (incubation->incubatingObjectCount() > 0);
+  return true;
 }
 
 // Pixels of `item`'s area, as its window draws it now, within `tolerance` of `colour` in each channel: the ink
