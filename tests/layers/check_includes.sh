@@ -1,15 +1,43 @@
 #!/usr/bin/env bash
-# The house order of the sources under ROOT: every quoted include names its file from the source root, and no
-# layer reaches up. Prints each offending line and ends with 1 when there is one.
-#   app/ -> pages, shell, session, qa, startup      shell/ -> pages, session      session/ -> pages, shell
-#   outside portal/main -> portal/main              common/, platform/ -> ent-app, portal
-#   pages/<a>/ -> pages/<b>/ unless a header of pages/<a>/ names "pages/<b>/" in its opening comment
+# The house order of the sources under ROOT: every quoted include names its file from the source root, and a
+# file includes only its own layer and the layers below it. Layers of one step are side by side and include
+# nothing of each other. Prints each offending line and ends with 1 when there is one.
+#   1 common/ platform/    2 ent-app/api/ portal/launch/    3 app/    4 session/ shell/    5 pages/    6 qa/
+#   7 startup/ portal/main/                                   (app/ ... startup/ stand for ent-app/main/...)
+# pages/<a>/ includes pages/<b>/ only where a header of pages/<a>/ names "pages/<b>/" in its opening comment.
 set -uo pipefail
 root="${1:?usage: check_includes.sh ROOT}"
 cd "$root" || exit 2
 m=ent-app/main
 bad=0
 report() { echo "$1:$2: $3 ($4)"; bad=1; }
+
+# The order, lowest first: one line per step, its layers' folders side by side.
+order=(
+  "common platform"
+  "ent-app/api portal/launch"
+  "$m/app"
+  "$m/session $m/shell"
+  "$m/pages"
+  "$m/qa"
+  "$m/startup portal/main"
+)
+
+# Includes the order lets through and a layer still must not make: including layer, included file (a glob), why.
+forbidden=(
+  "portal/main|ent-app/*|the portal program links nothing of the main program"
+)
+
+# Sets step and layer for `path`: its step in the order (1 the lowest) and its layer's folder; step 0: none.
+place() {
+  local i l
+  step=0 layer=
+  for i in "${!order[@]}"; do
+    for l in ${order[$i]}; do
+      case "$1" in "$l"/*) step=$((i + 1)) layer=$l; return;; esac
+    done
+  done
+}
 
 # Whether a header of page folder $1 names "pages/$2/" in its opening comment (its leading "//" lines).
 names_reach() {
@@ -23,29 +51,27 @@ names_reach() {
 while IFS=: read -r file line text; do
   inc="${text#*\"}"; inc="${inc%%\"*}"
   [ -f "$inc" ] || { report "$file" "$line" "$inc" "not a path from the source root"; continue; }
-  case "$file" in
-    $m/app/*)
-      case "$inc" in $m/pages/*|$m/shell/*|$m/session/*|$m/qa/*|$m/startup/*)
-        report "$file" "$line" "$inc" "app/ builds on no page, shell, session, QA or start-up code";; esac;;
-    $m/shell/*)
-      case "$inc" in $m/pages/*|$m/session/*)
-        report "$file" "$line" "$inc" "shell/ includes no page or session code";; esac;;
-    $m/session/*)
-      case "$inc" in $m/pages/*|$m/shell/*)
-        report "$file" "$line" "$inc" "session/ includes no page or shell code";; esac;;
-    common/*|platform/*)
-      case "$inc" in ent-app/*|portal/*)
-        report "$file" "$line" "$inc" "common/ and platform/ include neither program";; esac;;
-    $m/pages/*)
-      case "$inc" in $m/pages/*)
-        own="${file#$m/pages/}"; own="${own%%/*}"
-        other="${inc#$m/pages/}"; other="${other%%/*}"
-        [ "$other" = "$own" ] || names_reach "$own" "$other" ||
-          report "$file" "$line" "$inc" "pages/$own/ does not name this reach in its opening comment";; esac;;
-  esac
-  case "$file" in portal/main/*) ;; *)
-    case "$inc" in portal/main/*)
-      report "$file" "$line" "$inc" "only the portal program includes portal/main";; esac;; esac
+  place "$file"; from=$step from_layer=$layer
+  place "$inc"; to=$step to_layer=$layer
+  if [ "$from" -eq 0 ]; then
+    report "$file" "$line" "$inc" "the file is in no layer of the order"
+  elif [ "$to" -eq 0 ]; then
+    report "$file" "$line" "$inc" "the included file is in no layer of the order"
+  elif [ "$to" -gt "$from" ]; then
+    report "$file" "$line" "$inc" "${from_layer#$m/}/ includes ${to_layer#$m/}/, a layer above it"
+  elif [ "$to" -eq "$from" ] && [ "$to_layer" != "$from_layer" ]; then
+    report "$file" "$line" "$inc" "${from_layer#$m/}/ and ${to_layer#$m/}/ stand side by side: neither includes the other"
+  elif [ "$from_layer" = "$m/pages" ]; then
+    own="${file#$m/pages/}"; own="${own%%/*}"
+    other="${inc#$m/pages/}"; other="${other%%/*}"
+    [ "$to_layer" != "$m/pages" ] || [ "$other" = "$own" ] || names_reach "$own" "$other" ||
+      report "$file" "$line" "$inc" "pages/$own/ does not name this reach in its opening comment"
+  fi
+  for rule in "${forbidden[@]}"; do
+    IFS='|' read -r l pattern why <<< "$rule"
+    # shellcheck disable=SC2053  # the pattern is a glob
+    [ "$from_layer" = "$l" ] && [[ "$inc" == $pattern ]] && report "$file" "$line" "$inc" "$why"
+  done
 done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
            ent-app common platform portal 2>/dev/null | sort)
 exit $bad

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check_includes.sh on a small tree: each planted upward include fails it, the allowed reaches pass.
+# check_includes.sh on a small tree: each planted include against the order fails it, the allowed ones pass.
 set -uo pipefail
 check="$(dirname "$0")/check_includes.sh"
 t=$(mktemp -d); trap 'rm -rf "$t"' EXIT
@@ -28,14 +28,35 @@ for low in common platform; do
   expect fail $low/x.cpp $m/app/app.h; expect fail $low/x.cpp ent-app/api/api_client.h
   expect fail $low/x.cpp portal/launch/launch.h
 done
+for up in startup/run_app.h qa/qa.h; do
+  expect fail $m/pages/a/x.cpp $m/$up
+  expect fail $m/shell/x.cpp $m/$up; expect fail $m/session/x.cpp $m/$up
+done
+for up in $m/app/app.h $m/pages/c/c.h $m/startup/run_app.h portal/launch/launch.h; do
+  expect fail ent-app/api/x.cpp $up
+done
+for up in ent-app/api/api_client.h $m/app/app.h $m/shell/hub.h; do expect fail portal/launch/x.cpp $up; done
+expect fail portal/main/x.cpp ent-app/api/api_client.h
+expect fail common/x.cpp platform/file_io.h; expect fail platform/x.cpp common/qtext.h
 expect fail $m/startup/x.cpp portal/main/window.h
+expect fail $m/qa/x.cpp portal/main/window.h
+expect fail $m/x.cpp common/qtext.h                  # a folder outside the order
 expect fail portal/launch/x.cpp portal/main/window.h
 expect fail $m/pages/b/x.cpp $m/pages/a/a.h          # b's opening comment names no reach
 expect fail $m/pages/a/x.cpp $m/pages/c/c.h          # a names b, not c
 expect fail $m/startup/x.cpp app.h                   # a bare name: not from the source root
+# Only the opening comment opens a reach: a later comment of c's header naming pages/a/ does not.
+printf '// Page c.\n#pragma once\n// Reads the rows of pages/a/.\n' > "$t/$m/pages/c/c.h"
+expect fail $m/pages/c/x.cpp $m/pages/a/a.h
+: > "$t/$m/pages/c/c.h"
 expect pass $m/pages/a/x.cpp $m/pages/b/b.h
 expect pass $m/startup/x.cpp $m/pages/c/c.h
 expect pass $m/shell/x.cpp $m/app/app.h
 expect pass portal/main/x.cpp portal/main/window.h
 expect pass $m/app/x.cpp common/qtext.h
+expect pass $m/pages/a/x.cpp $m/session/login.h
+expect pass $m/session/x.cpp portal/launch/launch.h
+expect pass ent-app/api/x.cpp platform/file_io.h
+expect pass portal/main/x.cpp portal/launch/launch.h
+expect pass $m/startup/x.cpp $m/qa/qa.h
 exit $fails
