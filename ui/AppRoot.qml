@@ -52,10 +52,10 @@ Window {
 
         Keys.onPressed: function (event) {
             var code = -1
-            if (event.key === Qt.Key_Up) code = 0
-            else if (event.key === Qt.Key_Down) code = 1
-            else if (event.key === Qt.Key_Return) code = 4
-            else if (event.key === Qt.Key_Escape) code = 5
+            if (event.key === Qt.Key_Up) code = NavKey.Up
+            else if (event.key === Qt.Key_Down) code = NavKey.Down
+            else if (event.key === Qt.Key_Return) code = NavKey.Enter
+            else if (event.key === Qt.Key_Escape) code = NavKey.Escape
             if (code < 0 || !root.screenIs(ScreenId.Workspace)) { event.accepted = false; return }
             event.accepted = true
             App.nav_select(code)

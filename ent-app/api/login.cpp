@@ -81,12 +81,12 @@ LoginFailureView login_failure_view(std::string_view raw, std::string_view user_
   LoginFailureView v;
   constexpr std::string_view kMissingInput = "MISSING_INPUT";
   if (raw.find("MISSING_CODE") != std::string_view::npos) {
-    v.error_field = 1;
+    v.error_field = kAccessCodeField;
     return v;
   }
   if (const auto first = raw.find(kMissingInput); first != std::string_view::npos) {
     if (!email_mode) {
-      v.error_field = 1;
+      v.error_field = kAccessCodeField;
       return v;
     }
     std::string_view rest = raw.substr(first + kMissingInput.size());
@@ -94,16 +94,16 @@ LoginFailureView login_failure_view(std::string_view raw, std::string_view user_
     std::string hint = trim_text(rest);
     if (hint.empty()) hint = "请把必填项补齐";
     if (to_qstring(hint).toLower().contains(QStringLiteral("password"))) {
-      v.error_field = 3;
+      v.error_field = kPasswordField;
       v.password_error = hint;
     } else {
-      v.error_field = 2;
+      v.error_field = kEmailField;
       v.email_error = hint;
     }
     return v;
   }
   if (raw.find("EMAIL_OR_PASSWORD_WRONG") != std::string_view::npos || status == 401) {
-    v.error_field = email_mode ? 2 : 1;
+    v.error_field = email_mode ? kEmailField : kAccessCodeField;
     v.login_message = email_mode ? "邮箱或密码不正确" : "企业访问码不正确";
     return v;
   }

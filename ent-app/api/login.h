@@ -38,9 +38,12 @@ Session session_from_login_answer(const nlohmann::json &answer, std::uint64_t sa
 // Whole seconds since 1970-01-01 UTC, 0 when the clock stands before it.
 std::uint64_t unix_seconds_now();
 
+// The field a failed login marks (the window's login_error_field; QML reads them as LoginField.AccessCode …).
+enum LoginErrorField : int { kNoErrorField = 0, kAccessCodeField = 1, kEmailField = 2, kPasswordField = 3 };
+
 // What the login form shows after a failed login.
 struct LoginFailureView {
-  int error_field = 0;  // 0 none, 1 access code, 2 e-mail, 3 password
+  int error_field = kNoErrorField;
   std::string login_message;
   std::string email_error;
   std::string password_error;

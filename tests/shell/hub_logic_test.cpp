@@ -93,21 +93,21 @@ struct StepCase {
 
 TEST(HubSelect, ArrowKeysWrapOverTheShownList) {
   const std::vector<StepCase> cases = {
-      {"quick: down from none", {}, false, -1, kNavDown, 0},
-      {"quick: up from none", {}, false, -1, kNavUp, 8},
-      {"quick: down from last", {}, false, 8, kNavDown, 0},
-      {"quick: up from first", {}, false, 0, kNavUp, 8},
-      {"quick: left-over full-list index", {}, false, 12, kNavDown, 0},
-      {"full: up from first", {}, true, 0, kNavUp, 34},
-      {"full: down from last", {}, true, 34, kNavDown, 0},
-      {"full: down from none", {}, true, -1, kNavDown, 0},
-      {"search: next visible row", QStringLiteral("审批"), false, 0, kNavDown, 2},
-      {"search: skips hidden rows", QStringLiteral("审批"), false, 2, kNavDown, 10},
-      {"search: wraps to first visible", QStringLiteral("审批"), false, 19, kNavDown, 2},
-      {"search: up wraps to last visible", QStringLiteral("审批"), true, 2, kNavUp, 19},
-      {"search of blanks walks the full list", QStringLiteral("  "), false, 34, kNavDown, 0},
+      {"quick: down from none", {}, false, -1, NavKey::Down, 0},
+      {"quick: up from none", {}, false, -1, NavKey::Up, 8},
+      {"quick: down from last", {}, false, 8, NavKey::Down, 0},
+      {"quick: up from first", {}, false, 0, NavKey::Up, 8},
+      {"quick: left-over full-list index", {}, false, 12, NavKey::Down, 0},
+      {"full: up from first", {}, true, 0, NavKey::Up, 34},
+      {"full: down from last", {}, true, 34, NavKey::Down, 0},
+      {"full: down from none", {}, true, -1, NavKey::Down, 0},
+      {"search: next visible row", QStringLiteral("审批"), false, 0, NavKey::Down, 2},
+      {"search: skips hidden rows", QStringLiteral("审批"), false, 2, NavKey::Down, 10},
+      {"search: wraps to first visible", QStringLiteral("审批"), false, 19, NavKey::Down, 2},
+      {"search: up wraps to last visible", QStringLiteral("审批"), true, 2, NavKey::Up, 19},
+      {"search of blanks walks the full list", QStringLiteral("  "), false, 34, NavKey::Down, 0},
       // Nothing visible: the walk stops after 41 positions (0..34, then 0..5).
-      {"search without match", QStringLiteral("nav-kb"), false, -1, kNavDown, 5},
+      {"search without match", QStringLiteral("nav-kb"), false, -1, NavKey::Down, 5},
   };
   for (const StepCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,12 +124,12 @@ TEST(HubSelect, ArrowKeysWrapOverTheShownList) {
 TEST(HubSelect, SequenceThroughASearch) {
   HubState s = searched(QStringLiteral("知识"));
   std::vector<int> seen;
-  for (int key : {kNavDown, kNavDown, kNavDown, kNavDown, kNavUp, kNavUp}) {
+  for (int key : {NavKey::Down, NavKey::Down, NavKey::Down, NavKey::Down, NavKey::Up, NavKey::Up}) {
     hub_select(s, key);
     seen.push_back(s.hub_highlight);
   }
   EXPECT_EQ(seen, (std::vector<int>{3, 23, 24, 25, 24, 23}));
-  EXPECT_EQ(hub_select(s, kNavEnter), QStringLiteral("nav-kb"));
+  EXPECT_EQ(hub_select(s, NavKey::Enter), QStringLiteral("nav-kb"));
 }
 
 TEST(HubSelect, ShortVisibilityListStopsTheWalk) {
@@ -137,7 +137,7 @@ TEST(HubSelect, ShortVisibilityListStopsTheWalk) {
   s.nav_query = QStringLiteral("x");
   s.nav_visible = {false, false, false};
   s.hub_highlight = 0;
-  hub_select(s, kNavDown);
+  hub_select(s, NavKey::Down);
   EXPECT_EQ(s.hub_highlight, 3);  // beyond the list: taken as the stop
 }
 
@@ -161,7 +161,7 @@ TEST(HubSelect, EnterNamesTheHighlightedEntrysPage) {
     HubState s = searched(QStringLiteral("审批"), true);
     s.hub_highlight = c.highlight;
     const HubState before = s;
-    EXPECT_EQ(hub_select(s, kNavEnter), c.id);
+    EXPECT_EQ(hub_select(s, NavKey::Enter), c.id);
     EXPECT_EQ(s, before);
   }
 }
@@ -169,19 +169,19 @@ TEST(HubSelect, EnterNamesTheHighlightedEntrysPage) {
 TEST(HubSelect, EscapeClearsTheSearchThenFoldsThenDoesNothing) {
   HubState s = searched(QStringLiteral("知识"), true);
   s.hub_highlight = 24;
-  hub_select(s, kNavEscape);
+  hub_select(s, NavKey::Escape);
   EXPECT_EQ(s.nav_query, QString());
   EXPECT_EQ(s.nav_visible, std::vector<bool>(35, true));
   EXPECT_EQ(s.nav_match_count, 35);
   EXPECT_EQ(s.hub_highlight, 24);
   EXPECT_TRUE(s.hub_expanded);
 
-  hub_select(s, kNavEscape);
+  hub_select(s, NavKey::Escape);
   EXPECT_FALSE(s.hub_expanded);
   EXPECT_EQ(s.hub_highlight, -1);
 
   const HubState folded = s;
-  hub_select(s, kNavEscape);
+  hub_select(s, NavKey::Escape);
   EXPECT_EQ(s, folded);
 }
 
@@ -253,10 +253,10 @@ TEST_F(HubHandlers, DownDownEnterOpensTheHighlightedPageAndResetsTheHub) {
   app->set_page_index(PageId::Performance);
   app->toggle_hub_expanded();
   app->nav_search(QStringLiteral("知识"));
-  app->nav_select(kNavDown);
-  app->nav_select(kNavDown);
+  app->nav_select(NavKey::Down);
+  app->nav_select(NavKey::Down);
   EXPECT_EQ(app->hub_highlight(), 23);
-  app->nav_select(kNavEnter);
+  app->nav_select(NavKey::Enter);
   EXPECT_EQ(app->page_index(), PageId::Knowledge);
   expect_reset();
   EXPECT_TRUE(portal_paths.empty());
@@ -265,9 +265,9 @@ TEST_F(HubHandlers, DownDownEnterOpensTheHighlightedPageAndResetsTheHub) {
 TEST_F(HubHandlers, EnterOnAPortalEntrySwitchesThePageNotThePortal) {
   app->set_page_index(PageId::Settings);
   app->toggle_hub_expanded();
-  for (int i = 0; i < 6; ++i) app->nav_select(kNavDown);
+  for (int i = 0; i < 6; ++i) app->nav_select(NavKey::Down);
   EXPECT_EQ(app->hub_highlight(), 6);  // 今日产能
-  app->nav_select(kNavEnter);
+  app->nav_select(NavKey::Enter);
   EXPECT_EQ(app->page_index(), PageId::Cockpit);
   expect_reset();
   EXPECT_TRUE(portal_paths.empty());
@@ -276,7 +276,7 @@ TEST_F(HubHandlers, EnterOnAPortalEntrySwitchesThePageNotThePortal) {
 TEST_F(HubHandlers, EnterWithoutHighlightChangesNothing) {
   app->set_page_index(PageId::Performance);
   app->nav_search(QStringLiteral("nav-kb"));
-  app->nav_select(kNavEnter);
+  app->nav_select(NavKey::Enter);
   EXPECT_EQ(app->page_index(), PageId::Performance);
   EXPECT_EQ(app->nav_query(), QStringLiteral("nav-kb"));
   EXPECT_EQ(app->nav_match_count(), 0);
@@ -300,13 +300,13 @@ TEST_F(HubHandlers, NavigationByEntryResetsTheHub) {
 TEST_F(HubHandlers, EscapeAndToggleThroughTheWindow) {
   app->toggle_hub_expanded();
   app->nav_search(QStringLiteral("知识"));
-  app->nav_select(kNavDown);
-  app->nav_select(kNavEscape);
+  app->nav_select(NavKey::Down);
+  app->nav_select(NavKey::Escape);
   EXPECT_EQ(app->nav_query(), QString());
   EXPECT_EQ(app->nav_match_count(), 35);
   EXPECT_EQ(app->hub_highlight(), 3);
   EXPECT_TRUE(app->hub_expanded());
-  app->nav_select(kNavEscape);
+  app->nav_select(NavKey::Escape);
   EXPECT_FALSE(app->hub_expanded());
   EXPECT_EQ(app->hub_highlight(), -1);
 }
@@ -315,7 +315,7 @@ TEST_F(HubHandlers, CallsFromAnotherThreadDoNothing) {
   std::thread worker([a = app] {
     a->nav_search(QStringLiteral("知识"));
     a->toggle_hub_expanded();
-    a->nav_select(kNavDown);
+    a->nav_select(NavKey::Down);
   });
   worker.join();
   EXPECT_EQ(app->nav_query(), QString());

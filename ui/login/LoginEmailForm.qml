@@ -11,7 +11,7 @@ Column {
     property string login_email: ""
     property string login_password: ""
     property bool login_busy: false
-    property int login_error_field: 0
+    property int login_error_field: LoginField.None
     property string email_error: ""
     property string password_error: ""
 
@@ -45,7 +45,7 @@ Column {
         objectName: "emailBox"
         width: form.width
         color: Theme.field
-        field_value: 2
+        field_value: LoginField.Email
         error_field: form.login_error_field
         input_focused: emailInput.activeFocus
 
@@ -100,7 +100,7 @@ Column {
         objectName: "passwordBox"
         width: form.width
         color: Theme.field
-        field_value: 3
+        field_value: LoginField.Password
         error_field: form.login_error_field
         input_focused: passwordInput.activeFocus
 

@@ -4,9 +4,9 @@ import Vestria
 // Box around one text input of the login screen. Red while the last attempt blamed this field, bronze while its
 // input has the keyboard focus, else the plain line colour.
 Rectangle {
-    // 1 access code, 2 e-mail, 3 password: the value of login_error_field that names this box.
-    property int field_value: 1
-    property int error_field: 0
+    // The value of login_error_field that names this box.
+    property int field_value: LoginField.AccessCode
+    property int error_field: LoginField.None
     property bool input_focused: false
 
     height: 40

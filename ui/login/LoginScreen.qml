@@ -203,7 +203,7 @@ Rectangle {
                 objectName: "accessCodeBox"
                 width: cardColumn.width
                 color: Theme.button
-                field_value: 1
+                field_value: LoginField.AccessCode
                 error_field: screen.login_error_field
                 input_focused: accessCodeInput.activeFocus
 
@@ -249,7 +249,7 @@ Rectangle {
             ItemSlot {
                 id: promptSlot
                 objectName: "accessCodePrompt"
-                active: screen.login_error_field === 1
+                active: screen.login_error_field === LoginField.AccessCode
                 delegate: Text {
                     objectName: "accessCodePromptText"
                     width: card.content_width

@@ -56,7 +56,7 @@ void when_page_shown(int slot, std::function<void()> done) {
 
 void page_shown(int slot) {
   for (int s = 0; s < kPageCount; ++s) {
-    if (slot >= 0 && s != loader_slot_for(slot)) continue;
+    if (slot != kEverySlot && s != loader_slot_for(slot)) continue;
     // Taken out first: a waiter may add the next one.
     std::vector<std::function<void()>> waiting;
     waiting.swap(g_waiters[static_cast<std::size_t>(s)]);

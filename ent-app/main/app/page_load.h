@@ -101,7 +101,9 @@ void show_page_failure(App &app, int slot, const QString &text);
 // UI thread: `done` runs once the newest load of `slot` has shown its outcome (data or failure), or when the
 // page views are reset (the session ended). Start the load after this call.
 void when_page_shown(int slot, std::function<void()> done);
-// UI thread: runs what waits for `slot` (every slot when negative).
+// The slot of page_shown that stands for every slot.
+inline constexpr int kEverySlot = -1;
+// UI thread: runs what waits for `slot` (every slot for kEverySlot).
 void page_shown(int slot);
 
 // The one way a page load starts: `work` on a worker, then apply(app, result) or fail(app, text) on the UI

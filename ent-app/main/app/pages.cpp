@@ -74,7 +74,7 @@ void reset_page_views(App &app) {
     }
   }
   // What waited for a page of the ended session waits no longer.
-  page_shown(-1);
+  page_shown(kEverySlot);
 }
 
 int page_index_of_entry(std::string_view entry_id) {

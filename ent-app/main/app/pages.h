@@ -44,6 +44,19 @@ enum Value : int {
 Q_ENUM_NS(Value)
 } // namespace ScreenId
 
+// The window's agents_subpage: which view the agents page shows; QML reads them as AgentsSubpage.List and so on.
+namespace AgentsSubpage {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value : int {
+  List = 0,       // the agent list
+  Templates = 1,  // the chosen agent's task templates
+  RunForm = 2,    // the chosen template's run form
+  Result = 3,     // a task run's result
+};
+Q_ENUM_NS(Value)
+} // namespace AgentsSubpage
+
 class App;
 
 // A page loader: called on the UI thread; it starts its own worker and returns at once.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/qtext.h"
+#include "ent-app/api/login.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/platform_call.h"
@@ -97,7 +98,7 @@ void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
     app.set_screen(ScreenId::Login);
     app.set_email_login_visible(true);
     app.set_access_code(QString());
-    app.set_login_error_field(1);
+    app.set_login_error_field(kAccessCodeField);
   } else if (scenario == QStringLiteral("drawer")) {
     app.set_page_index(PageId::Cockpit);
     app.set_hub_expanded(true);
@@ -113,12 +114,12 @@ void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
   } else if (scenario == QStringLiteral("loginerr")) {
     app.set_screen(ScreenId::Login);
     app.set_email_login_visible(true);
-    app.set_login_error_field(2);
+    app.set_login_error_field(kEmailField);
     app.set_email_error(QStringLiteral("MISSING_INPUT: email is required（示例：把 hint 原文显示在字段下方）"));
   } else if (scenario == QStringLiteral("demo-hint")) {
     app.set_screen(ScreenId::Login);
     app.set_email_login_visible(false);
-    app.set_login_error_field(0);
+    app.set_login_error_field(kNoErrorField);
   } else {
     app.set_page_index(PageId::Cockpit);
   }

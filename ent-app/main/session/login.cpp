@@ -29,10 +29,10 @@ void start_login(App &app, const QString &access_code, const QString &email, con
   app.set_login_message(QString());
   app.set_email_error(QString());
   app.set_password_error(QString());
-  app.set_login_error_field(0);
+  app.set_login_error_field(kNoErrorField);
   if (login_refused(fields)) {
     app.set_login_busy(false);
-    app.set_login_error_field(1);
+    app.set_login_error_field(kAccessCodeField);
     return;
   }
   LoginRequest request{fields.access_code, fields.email, fields.password, fields.email_mode, WeakWindow(app)};

@@ -1,15 +1,31 @@
 // Logging in: the three login callbacks, the login worker and its two outcomes on the window.
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "ent-app/api/login.h"
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
+
+// The window's login_error_field as QML reads it: LoginField.AccessCode and so on.
+namespace LoginField {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value : int {
+  None = kNoErrorField,
+  AccessCode = kAccessCodeField,
+  Email = kEmailField,
+  Password = kPasswordField,
+};
+Q_ENUM_NS(Value)
+} // namespace LoginField
 
 class App;
 

@@ -75,9 +75,9 @@ void hub_search(HubState &s, const QString &text) {
 
 QString hub_select(HubState &s, int key) {
   switch (key) {
-    case kNavUp:
-    case kNavDown: {
-      const int step = key == kNavDown ? 1 : -1;
+    case NavKey::Up:
+    case NavKey::Down: {
+      const int step = key == NavKey::Down ? 1 : -1;
       if (s.nav_query.isEmpty() && !s.hub_expanded) {
         step_quick(s, step);
       } else {
@@ -85,13 +85,13 @@ QString hub_select(HubState &s, int key) {
       }
       return {};
     }
-    case kNavEnter: {
+    case NavKey::Enter: {
       if (s.hub_highlight < 0) return {};
       if (s.hub_highlight >= kNavEntryCount) return QStringLiteral("nav-dashboard");
       const std::string_view id = kNavEntries[static_cast<size_t>(s.hub_highlight)].id;
       return to_qstring(id);
     }
-    case kNavEscape:
+    case NavKey::Escape:
       if (!s.nav_query.isEmpty()) {
         clear_search(s);
       } else if (s.hub_expanded) {

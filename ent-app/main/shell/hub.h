@@ -1,8 +1,10 @@
 // The feature hub of the navigation column: search over the catalogue, keyboard highlight, expansion.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -12,8 +14,13 @@ namespace vestria {
 
 class App;
 
-// Key codes of App's nav_select (2 and 3 are unused).
-enum NavKey : int { kNavUp = 0, kNavDown = 1, kNavEnter = 4, kNavEscape = 5 };
+// Key codes of App's nav_select (2 and 3 are unused); QML reads them as NavKey.Up and so on.
+namespace NavKey {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value : int { Up = 0, Down = 1, Enter = 4, Escape = 5 };
+Q_ENUM_NS(Value)
+} // namespace NavKey
 
 // The hub's five window properties, as plain values.
 struct HubState {

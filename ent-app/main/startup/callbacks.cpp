@@ -30,7 +30,7 @@ void install_callbacks(App &app) {
   // Small handlers of the window itself.
   app.on_toggle_email_login(guarded<>(weak, [](App &a) {
     a.set_email_login_visible(!a.email_login_visible());
-    a.set_login_error_field(0);
+    a.set_login_error_field(kNoErrorField);
     a.set_login_message(QString());
   }));
   app.on_toggle_result_more(guarded<>(weak, [](App &a) { a.set_result_more_expanded(!a.result_more_expanded()); }));

@@ -57,7 +57,7 @@ Item {
 
         ItemSlot {
             objectName: "agentsSlot0"
-            active: page.shows(0)
+            active: page.shows(AgentsSubpage.List)
             delegate: AgentListView {
                 // Sized by the stack alone, as a loaded view was: its own content limits do not reach the page.
                 Layout.fillWidth: true
@@ -75,7 +75,7 @@ Item {
 
         ItemSlot {
             objectName: "agentsSlot1"
-            active: page.shows(1)
+            active: page.shows(AgentsSubpage.Templates)
             delegate: TaskListView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -94,7 +94,7 @@ Item {
 
         ItemSlot {
             objectName: "agentsSlot2"
-            active: page.shows(2)
+            active: page.shows(AgentsSubpage.RunForm)
             delegate: TaskRunView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -121,7 +121,7 @@ Item {
 
         ItemSlot {
             objectName: "agentsSlot3"
-            active: page.shows(3)
+            active: page.shows(AgentsSubpage.Result)
             delegate: TaskResultView {
                 objectName: "taskResultView"
                 Layout.fillWidth: true

@@ -7,6 +7,7 @@
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -187,7 +188,7 @@ void apply_agents(App &app, const std::vector<AgentRow> &rows) {
   app.set_agents(rows);
   app.set_agents_list_error(QString());
   app.set_agents_status(QString());
-  app.set_agents_subpage(0);
+  app.set_agents_subpage(AgentsSubpage::List);
 }
 
 void apply_agents_failed(App &app, const std::string &message) {
@@ -261,7 +262,7 @@ void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
   app.set_agent_tasks_note(to_qstring(one_line(loaded.subtitle)));
   app.set_task_templates(loaded.rows);
   app.set_agents_list_error(QString());
-  app.set_agents_subpage(1);
+  app.set_agents_subpage(AgentsSubpage::Templates);
 }
 
 void apply_agent_tasks_outcome(App &app, const AgentTasksOutcome &outcome) {
@@ -290,12 +291,13 @@ void select_task_template(App &app, int index) {
   app.set_form_value_3(QString());
   app.set_form_value_4(QString());
   app.set_run_status(QString());
-  app.set_agents_subpage(2);
+  app.set_agents_subpage(AgentsSubpage::RunForm);
 }
 
 void agents_page_back(App &app) {
   const int sub = app.agents_subpage();
-  app.set_agents_subpage(sub == 3 || sub == 2 ? 1 : 0);
+  app.set_agents_subpage(sub == AgentsSubpage::Result || sub == AgentsSubpage::RunForm ? AgentsSubpage::Templates
+                                                                                      : AgentsSubpage::List);
 }
 
 void set_form_value(App &app, int index, const QString &value) {

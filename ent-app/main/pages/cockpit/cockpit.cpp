@@ -17,6 +17,7 @@
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/session/session_flow.h"
@@ -303,7 +304,7 @@ void start_task_shortcut(App &app) {
   }
   app.set_quick_actions_expanded(false);
   app.set_page_index(PageId::Agents);
-  app.set_agents_subpage(0);
+  app.set_agents_subpage(AgentsSubpage::List);
   if (empty) refresh_page(app, PageId::Agents);
 }
 

@@ -6,6 +6,7 @@
 #include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 
@@ -79,7 +80,7 @@ void apply_latest_run(App &app, const LatestRunResult &r) {
   app.set_result_lines(line_items(r.lines));
   app.set_result_awaiting_approval(false);
   app.set_result_more_expanded(false);
-  app.set_agents_subpage(3);
+  app.set_agents_subpage(AgentsSubpage::Result);
   app.set_result_status(QStringLiteral("以上为真实任务结果：run ") + to_qstring(one_line(r.run_id)) + QStringLiteral("，共 ") +
                         QString::fromStdString(std::to_string(r.lines.size())) +
                         QStringLiteral(" 行（可下载 / 转交）"));

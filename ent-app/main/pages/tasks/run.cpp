@@ -10,6 +10,7 @@
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 
@@ -196,7 +197,7 @@ void apply_run_result(App &app, const TaskRunResult &result) {
   app.set_result_lines(line_items(result.lines));
   app.set_result_status(QStringLiteral("结果由企业端真实生成，含知识库引用；对外使用前请人工复核"));
   app.set_result_awaiting_approval(false);
-  app.set_agents_subpage(3);
+  app.set_agents_subpage(AgentsSubpage::Result);
 }
 
 void apply_run_failed(App &app, const std::string &text) {
