@@ -9,8 +9,11 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ent-app/main/app/app.h"
@@ -98,44 +101,155 @@ class Workspace : public WithRecorder, public test::RootWindow {
   }
 };
 
-const char *const kPageNames[10] = {"cockpitPage",   "agentsPage",      "workflowsPage", "knowledgePage",
-                                    "kbHealthPage",  "performancePage", "decisionsPage", "solutionsPage",
-                                    "membersPage",   "settingsPage"};
+// What the shell shows of each row of the page table beyond what the row says itself: every row has one.
+struct PageCase {
+  const char *object_name;
+  const char *title;                    // the header's title
+  std::vector<const char *> inputs;     // its inputs besides the row's tenant properties
+  std::vector<std::pair<const char *, const char *>> forwards;  // page signal raised -> App callback seen
+};
+
+const std::map<int, PageCase> &page_cases() {
+  static const std::map<int, PageCase> cases = {
+      {PageId::Cockpit,
+       {"cockpitPage",
+        "经营驾驶舱",
+        {"demo_view", "guide_visible", "page_loading", "quick_actions_expanded"},
+        {{"guide_try_task()", "guide_try_task()"},
+         {"dismiss_guide()", "dismiss_guide()"},
+         {"close_guide()", "close_guide()"},
+         {"reload_page(7)", "reload_page(0)"},
+         {"retry_task_run_clicked('run_1', 'task_1', 'wf_1')", "retry_task_run_clicked(run_1,task_1,wf_1)"},
+         {"start_task_shortcut()", "start_task_shortcut()"},
+         {"toggle_demo_view()", "toggle_demo_view()"},
+         {"toggle_quick_actions()", "toggle_quick_actions()"}}}},
+      {PageId::Agents,
+       {"agentsPage",
+        "岗位智能体",
+        {"task_running"},
+        {{"agents_page_back()", "agents_page_back()"},
+         {"set_form_value(2, '第三项')", "set_form_value(2,第三项)"},
+         {"select_agent(3)", "select_agent(3)"},
+         {"select_task_template(4)", "select_task_template(4)"},
+         {"result_action('save_kb')", "result_action(save_kb)"},
+         {"export_result_clicked('md')", "export_result_clicked(md)"},
+         {"hand_on_result()", "hand_on_result()"},
+         {"toggle_result_more()", "toggle_result_more()"},
+         {"run_task_clicked('a', 'b', 'c', 'd', 'e')", "run_task_clicked(a,b,c,d,e)"}}}},
+      {PageId::Workflows,
+       {"workflowsPage",
+        "工作流",
+        {},
+        {{"result_action('approve:k1')", "result_action(approve:k1)"},
+         {"reload_page(0)", "reload_page(2)"},
+         {"query_run('run_seed_wait01')", "query_run(run_seed_wait01)"},
+         {"ignore_text('x')", "ignore_text(x)"}}}},
+      {PageId::Knowledge,
+       {"knowledgePage",
+        "知识库",
+        {},
+        {{"refresh_current_page(0)", "refresh_current_page(3)"}, {"search_kb(' 合同 ')", "search_kb( 合同 )"}}}},
+      {PageId::Health, {"kbHealthPage", "知识体检", {}, {{"refresh_current_page(9)", "refresh_current_page(4)"}}}},
+      {PageId::Performance, {"performancePage", "AI 员工绩效", {}, {{"reload_page(0)", "reload_page(5)"}}}},
+      {PageId::Decisions, {"decisionsPage", "决策账本", {}, {}}},
+      {PageId::Solutions,
+       {"solutionsPage",
+        "行业方案",
+        {},
+        {{"solution_category('retail')", "solution_category(retail)"},
+         {"solution_category('')", "solution_category()"}}}},
+      {PageId::Members, {"membersPage", "成员权限", {}, {{"refresh_current_page(0)", "refresh_current_page(8)"}}}},
+      {PageId::Settings,
+       {"settingsPage",
+        "设置",
+        {"skin_index", "motion_enabled", "portal_theme_index", "prefs_notice"},
+        {{"reload_page(0)", "reload_page(9)"},
+         {"logout()", "logout()"},
+         {"open_portal_home()", "open_portal_home()"},
+         {"select_skin(5)", "select_skin(5)"},
+         {"toggle_motion()", "toggle_motion()"},
+         {"reset_appearance()", "reset_appearance()"},
+         {"choose_portal_theme(3)", "choose_portal_theme(3)"},
+         {"reset_portal_theme()", "reset_portal_theme()"}}}},
+  };
+  return cases;
+}
+
+TEST(Shell, EveryRowOfThePageTableHasItsCase) {
+  std::vector<int> rows, cases;
+  for (const Page &p : page_table()) rows.push_back(p.index);
+  for (const auto &entry : page_cases()) cases.push_back(entry.first);
+  EXPECT_EQ(cases, rows) << "a page of the table without its case here, or a case without its page";
+}
 
 std::vector<int> filled_page_slots(Workspace &ws) {
   std::vector<int> filled;
-  for (int n = 0; n < 10; ++n) {
-    if (ws.page(n) != nullptr) filled.push_back(n);
+  for (const Page &p : page_table()) {
+    if (ws.page(p.index) != nullptr) filled.push_back(p.index);
   }
   return filled;
+}
+
+// The page's window inputs: its own properties named like an App property.
+std::vector<QString> page_inputs(QQuickItem *page) {
+  const QMetaObject *app = &App::staticMetaObject;
+  std::vector<QString> inputs;
+  const QMetaObject *mo = page->metaObject();
+  for (int i = QQuickItem::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+    const char *name = mo->property(i).name();
+    if (app->indexOfProperty(name) >= 0) inputs.push_back(QString::fromLatin1(name));
+  }
+  return inputs;
+}
+
+// The QML file the page was made from ("CockpitPage.qml"): the engine names a file's type "<file>_QMLTYPE_<n>".
+QString page_file(QQuickItem *page) {
+  for (const QMetaObject *mo = page->metaObject(); mo != nullptr; mo = mo->superClass()) {
+    const QString name = QString::fromLatin1(mo->className());
+    const qsizetype end = name.indexOf(QLatin1String("_QMLTYPE_"));
+    if (end > 0) return name.left(end) + QLatin1String(".qml");
+  }
+  return {};
 }
 
 TEST(Shell, CreatesExactlyThePageOfPageIndex) {
   Workspace ws;
   ASSERT_NE(ws.window(), nullptr);
-  for (int n = 0; n < 10; ++n) {
-    ws.app().set_page_index(n);
+  for (const Page &p : page_table()) {
+    ws.app().set_page_index(p.index);
     ws.settle();
-    EXPECT_EQ(filled_page_slots(ws), std::vector<int>{n}) << "page_index " << n;
-    ASSERT_NE(ws.page(n), nullptr);
-    EXPECT_EQ(ws.page(n)->objectName(), kPageNames[n]);
+    EXPECT_EQ(filled_page_slots(ws), std::vector<int>{p.index}) << "page_index " << p.index;
+    ASSERT_NE(ws.page(p.index), nullptr);
+    EXPECT_EQ(ws.page(p.index)->objectName(), page_cases().at(p.index).object_name);
   }
-  for (int outside : {10, -1, 7000}) {
+  for (int outside : {kPageCount, -1, 7000}) {
     ws.app().set_page_index(outside);
     ws.settle();
     EXPECT_TRUE(filled_page_slots(ws).empty()) << "page_index " << outside;
   }
 }
 
-// Every page takes its window inputs as required properties: a binding the shell forgets makes the page fail
-// to load, naming the property, instead of showing a default.
+// Every page takes each of its window inputs as a required property: a binding the shell forgets makes the page
+// fail to load, naming the property, instead of showing a default.
 TEST(Shell, APageWithoutItsInputsDoesNotLoad) {
-  for (const char *file : {"CockpitPage.qml", "AgentsPage.qml", "WorkflowsPage.qml", "KnowledgePage.qml",
-                           "KbHealthPage.qml", "PerformancePage.qml", "DecisionsPage.qml", "SolutionsPage.qml",
-                           "MembersPage.qml", "SettingsPage.qml"}) {
-    test::QmlItem page(QString::fromUtf8(file), false, QSize());
-    EXPECT_EQ(page.item(), nullptr) << file;
-    EXPECT_TRUE(page.errors().contains("Required property")) << file << ": " << page.errors().toStdString();
+  Workspace ws;
+  ASSERT_NE(ws.window(), nullptr);
+  for (const Page &p : page_table()) {
+    ws.app().set_page_index(p.index);
+    ws.settle();
+    QQuickItem *shown = ws.page(p.index);
+    ASSERT_NE(shown, nullptr) << p.index;
+    const QString file = page_file(shown);
+    SCOPED_TRACE(file.toStdString());
+    ASSERT_TRUE(file.endsWith(QLatin1String(".qml")));
+    const std::vector<QString> inputs = page_inputs(shown);
+    EXPECT_FALSE(inputs.empty());
+    test::QmlItem alone(file, false, QSize());
+    EXPECT_EQ(alone.item(), nullptr);
+    for (const QString &name : inputs) {
+      EXPECT_TRUE(alone.errors().contains(QStringLiteral("Required property %1 was not initialized").arg(name)))
+          << name.toStdString() << ": " << alone.errors().toStdString();
+    }
   }
 }
 
@@ -193,121 +307,59 @@ QVariant sample_for(const QMetaProperty &p, const QVariant &current, int salt) {
 
 using test::plain;
 
-struct SlotCase {
-  int page;
-  std::vector<const char *> properties;  // each page property mirrors the App property of the same name
-  std::vector<std::pair<const char *, const char *>> forwards;  // page signal raised -> App callback seen
-};
-
-const std::vector<SlotCase> &slot_cases() {
-  static const std::vector<SlotCase> cases = {
-      {0,
-       {"runs_done", "runs_failed", "runs_running", "runs_waiting", "demo_view", "guide_visible", "kpi_agents",
-        "kpi_agents_note", "kpi_cost", "kpi_cost_note", "kpi_hours", "kpi_hours_note", "kpi_output",
-        "kpi_output_note", "kpi_pending", "kpi_pending_note", "page_loading", "quick_actions_expanded",
-        "duty_agents", "cockpit_notice", "recent_runs", "cockpit_source", "cockpit_failure"},
-       {{"guide_try_task()", "guide_try_task()"},
-        {"dismiss_guide()", "dismiss_guide()"},
-        {"close_guide()", "close_guide()"},
-        {"reload_page(7)", "reload_page(0)"},
-        {"retry_task_run_clicked('run_1', 'task_1', 'wf_1')", "retry_task_run_clicked(run_1,task_1,wf_1)"},
-        {"start_task_shortcut()", "start_task_shortcut()"},
-        {"toggle_demo_view()", "toggle_demo_view()"},
-        {"toggle_quick_actions()", "toggle_quick_actions()"}}},
-      {1,
-       {"agents_subpage", "agents", "run_status", "agents_list_error", "agents_status", "agent_tasks_title", "agent_tasks_note", "task_templates",
-        "form_fields", "form_value_0", "form_value_1", "form_value_2", "form_value_3", "form_value_4",
-        "template_title", "template_heading", "template_detail", "template_hint", "task_running", "result_title",
-        "result_meta", "result_badge", "result_badge_colour", "result_lines", "result_status",
-        "result_more_expanded", "result_awaiting_approval"},
-       {{"agents_page_back()", "agents_page_back()"},
-        {"set_form_value(2, '第三项')", "set_form_value(2,第三项)"},
-        {"select_agent(3)", "select_agent(3)"},
-        {"select_task_template(4)", "select_task_template(4)"},
-        {"result_action('save_kb')", "result_action(save_kb)"},
-        {"export_result_clicked('md')", "export_result_clicked(md)"},
-        {"hand_on_result()", "hand_on_result()"},
-        {"toggle_result_more()", "toggle_result_more()"},
-        {"run_task_clicked('a', 'b', 'c', 'd', 'e')", "run_task_clicked(a,b,c,d,e)"}}},
-      {2,
-       {"workflow_rows", "workflow_status", "pending_approvals", "approval_status", "approval_passed",
-        "approval_failed", "approvals_failure", "run_query_id", "run_query_lines", "run_query_status"},
-       {{"result_action('approve:k1')", "result_action(approve:k1)"},
-        {"reload_page(0)", "reload_page(2)"},
-        {"query_run('run_seed_wait01')", "query_run(run_seed_wait01)"},
-        {"ignore_text('x')", "ignore_text(x)"}}},
-      {3,
-       {"kb_docs", "kb_hits", "kb_status", "kb_query"},
-       {{"refresh_current_page(0)", "refresh_current_page(3)"}, {"search_kb(' 合同 ')", "search_kb( 合同 )"}}},
-      {4, {"kb_health_scans", "kb_health_status", "kb_health_failure"}, {{"refresh_current_page(9)", "refresh_current_page(4)"}}},
-      {5,
-       {"perf_tasks", "perf_useful_rate", "perf_avg_latency", "perf_saved_hours", "perf_task_runs", "perf_llm_cost",
-        "perf_status", "perf_ranking", "perf_ranking_error", "perf_failure"},
-       {{"reload_page(0)", "reload_page(5)"}}},
-      {6,
-       {"decision_entries", "decision_pending_approvals", "decisions_status", "decisions_total",
-        "decisions_pending", "decisions_reviewed", "decisions_overdue", "decisions_failure"},
-       {}},
-      {7,
-       {"solution_categories", "solution_entries", "solutions_status", "solutions_total_text"},
-       {{"solution_category('retail')", "solution_category(retail)"}, {"solution_category('')", "solution_category()"}}},
-      {8, {"member_entries", "org_stats", "members_status"}, {{"refresh_current_page(0)", "refresh_current_page(8)"}}},
-      {9,
-       {"settings_items", "llm_usage_text", "compliance_text", "service_text", "skin_index", "motion_enabled",
-        "portal_theme_index"},
-       {{"reload_page(0)", "reload_page(9)"},
-        {"logout()", "logout()"},
-        {"open_portal_home()", "open_portal_home()"},
-        {"select_skin(5)", "select_skin(5)"},
-        {"toggle_motion()", "toggle_motion()"},
-        {"reset_appearance()", "reset_appearance()"},
-        {"choose_portal_theme(3)", "choose_portal_theme(3)"},
-        {"reset_portal_theme()", "reset_portal_theme()"}}},
-  };
-  return cases;
-}
-
 TEST(Shell, PageSlotBindingsAndForwards) {
   Workspace ws;
   ASSERT_NE(ws.window(), nullptr);
   App &app = ws.app();
   const QMetaObject *mo = app.metaObject();
-  for (const SlotCase &c : slot_cases()) {
-    SCOPED_TRACE("page " + std::to_string(c.page));
-    app.set_page_index(c.page);
+  for (const Page &row : page_table()) {
+    SCOPED_TRACE("page " + std::to_string(row.index));
+    const PageCase &c = page_cases().at(row.index);
+    app.set_page_index(row.index);
     ws.settle();
-    QQuickItem *page = ws.page(c.page);
+    QQuickItem *page = ws.page(row.index);
     ASSERT_NE(page, nullptr);
 
+    // The page takes the row's tenant properties and its own further inputs from the window.
+    const std::vector<QString> inputs = page_inputs(page);
+    std::vector<QString> expected;
+    for (const std::string_view name : row.tenant_properties) {
+      expected.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    for (const char *name : c.inputs) expected.push_back(QString::fromLatin1(name));
+    for (const QString &name : expected) {
+      EXPECT_NE(std::find(inputs.begin(), inputs.end(), name), inputs.end()) << "the page declares " << name.toStdString();
+    }
+
     int salt = 0;
-    for (const char *name : c.properties) {
-      SCOPED_TRACE(name);
-      const int index = mo->indexOfProperty(name);
-      ASSERT_GE(index, 0) << "App has the property";
-      ASSERT_GE(page->metaObject()->indexOfProperty(name), 0) << "the page declares it";
-      const QMetaProperty p = mo->property(index);
+    for (const QString &input : inputs) {
+      const QByteArray name = input.toLatin1();
+      SCOPED_TRACE(name.constData());
+      const QMetaProperty p = mo->property(mo->indexOfProperty(name.constData()));
       // The page starts with the App's value, then follows every change.
-      EXPECT_EQ(plain(page->property(name)), plain(p.read(&app)));
+      EXPECT_EQ(plain(page->property(name.constData())), plain(p.read(&app)));
       const QVariant v = sample_for(p, p.read(&app), ++salt);
       ASSERT_TRUE(v.isValid());
       ASSERT_TRUE(p.write(&app, v));
-      EXPECT_EQ(plain(page->property(name)), plain(v));
+      EXPECT_EQ(plain(page->property(name.constData())), plain(v));
     }
     // A page created anew shows at once what the App holds.
-    app.set_page_index(c.page == 0 ? 1 : 0);
+    app.set_page_index(row.index == PageId::Cockpit ? PageId::Agents : PageId::Cockpit);
     ws.settle();
-    app.set_page_index(c.page);
+    app.set_page_index(row.index);
     ws.settle();
-    page = ws.page(c.page);
+    page = ws.page(row.index);
     ASSERT_NE(page, nullptr);
-    for (const char *name : c.properties) {
-      EXPECT_EQ(plain(page->property(name)), plain(mo->property(mo->indexOfProperty(name)).read(&app))) << name;
+    for (const QString &input : inputs) {
+      const QByteArray name = input.toLatin1();
+      EXPECT_EQ(plain(page->property(name.constData())), plain(mo->property(mo->indexOfProperty(name.constData())).read(&app)))
+          << name.constData();
     }
 
     ws.recorder.take();
-    for (const auto &[raised, expected] : c.forwards) {
+    for (const auto &[raised, expected_call] : c.forwards) {
       ws.raise(page, raised);
-      EXPECT_EQ(ws.recorder.take(), expected) << raised;
+      EXPECT_EQ(ws.recorder.take(), expected_call) << raised;
     }
   }
 }
@@ -315,15 +367,15 @@ TEST(Shell, PageSlotBindingsAndForwards) {
 TEST(Shell, HeaderTitleByPage) {
   Workspace ws;
   ASSERT_NE(ws.window(), nullptr);
-  const struct {
-    int page;
-    const char *title;
-  } cases[] = {{0, "经营驾驶舱"}, {1, "岗位智能体"}, {2, "工作流"}, {3, "知识库"},   {4, "知识体检"},
-               {5, "AI 员工绩效"}, {6, "决策账本"}, {7, "行业方案"}, {8, "成员权限"}, {9, "设置"},
-               {10, "设置"},      {-1, "设置"}};
-  for (const auto &c : cases) {
-    ws.app().set_page_index(c.page);
-    EXPECT_EQ(ws.item("headerTitle")->property("text").toString(), QString::fromUtf8(c.title)) << c.page;
+  for (const Page &p : page_table()) {
+    ws.app().set_page_index(p.index);
+    EXPECT_EQ(ws.item("headerTitle")->property("text").toString(), QString::fromUtf8(page_cases().at(p.index).title))
+        << p.index;
+  }
+  // An index outside the table titles the settings page.
+  for (int outside : {kPageCount, -1}) {
+    ws.app().set_page_index(outside);
+    EXPECT_EQ(ws.item("headerTitle")->property("text").toString(), QStringLiteral("设置")) << outside;
   }
 }
 

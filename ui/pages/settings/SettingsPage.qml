@@ -16,7 +16,7 @@ Item {
     required property bool motion_enabled
     required property int portal_theme_index
     // One line once an appearance choice could not be saved; empty otherwise.
-    property string prefs_notice: ""
+    required property string prefs_notice
 
     signal reload_page(int page)
     signal logout()
