@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -280,6 +281,74 @@ TEST_F(NavColumnUi, SearchWithoutMatchShowsAnEmptyList) {
   key(Qt::Key_Return);  // nothing highlighted: nothing happens
   EXPECT_EQ(app->page_index(), PageId::Cockpit);
   EXPECT_EQ(app->nav_query(), QStringLiteral("nav-kb"));
+}
+
+// The field stays through page switches; its word on an edit it refused goes with the page it was made on,
+// whether the switch came from the hub or from elsewhere (a link of a page), with the search left as it was.
+TEST_F(NavColumnUi, RefusedEditNoticeGoesWithThePage) {
+  const struct {
+    const char *what;
+    QString kept;  // what the field holds before the refused edit
+    bool from_hub;
+  } cases[] = {
+      {"an empty field, then an entry of the hub", QString(), true},
+      {"a full field, then a link elsewhere", QString(100, QLatin1Char('a')), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    app->set_page_index(PageId::Cockpit);
+    apply_hub_state(*app, hub_initial_state());
+    click("navSearchInput");
+    type(c.kept);
+    // One edit over the limit: refused whole.
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(101 - c.kept.size(), QLatin1Char('b')),
+                        Qt::NoModifier);
+    ASSERT_TRUE(shown("limitNotice"));
+    ASSERT_EQ(item("navSearchInput")->property("text").toString(), c.kept);
+    if (c.from_hub) {
+      click("hubQuickEntry_4");  // 设置
+      EXPECT_EQ(app->page_index(), PageId::Settings);
+    } else {
+      app->set_page_index(PageId::Members);
+      EXPECT_EQ(item("navSearchInput")->property("text").toString(), c.kept) << "the search stays";
+    }
+    EXPECT_FALSE(shown("limitNotice"));
+  }
+}
+
+// The window's minimum height is the folded hub's whatever the hub shows: a search (with or without matches)
+// or the expansion never lets the window be made lower, so "退出登录" stays in the window when they end.
+TEST_F(NavColumnUi, MinimumHeightDoesNotFollowTheHub) {
+  ASSERT_TRUE(test::wait_until([this] { return window->minimumHeight() > 0; }));
+  const int folded = window->minimumHeight();
+  QQuickItem *logout = item("navLogoutButton");
+  const auto logout_inside = [&] {
+    return logout->mapToScene(QPointF(0, logout->height())).y() <= window->height() + 0.5;
+  };
+  const struct {
+    const char *what;
+    std::function<void()> show, end;
+  } cases[] = {
+      {"a search without matches", [this] { click("navSearchInput"); type(QStringLiteral("nav-kb")); },
+       [this] { key(Qt::Key_Escape); }},
+      {"a search with matches", [this] { click("navSearchInput"); type(QStringLiteral("知识")); },
+       [this] { key(Qt::Key_Escape); }},
+      {"the expansion", [this] { click("hubExpandTouch"); }, [this] { click("hubExpandTouch"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    window->resize(1280, 900);
+    c.show();
+    EXPECT_EQ(window->minimumHeight(), folded);
+    // Made as low as it lets itself be, then back to the folded hub.
+    window->resize(1280, window->minimumHeight());
+    ASSERT_TRUE(test::wait_until([&] { return column->height() < 900; }));
+    c.end();
+    ASSERT_TRUE(shown("HubQuickList"));
+    shot("lowest-after-hub");
+    EXPECT_TRUE(logout_inside()) << "window " << window->height() << ", logout ends at "
+                                 << logout->mapToScene(QPointF(0, logout->height())).y();
+  }
 }
 
 } // namespace

@@ -31,6 +31,9 @@ Rectangle {
     signal toggle_hub_expanded()
     signal open_portal_path(string path)
 
+    // The field stays through page switches, and so would its word on a refused edit: that goes with the page.
+    onPage_indexChanged: searchInput.refused = false
+
     // Entry id of the page shown, for marking the current entries; "" for a page without one.
     readonly property string current_entry_id: UiCatalog.page_entry_id(page_index)
 
@@ -48,23 +51,26 @@ Rectangle {
 
     // Vertical box: padding 12, spacing 4. The all-features list (while shown) takes the free height,
     // otherwise the spacer does, so the bottom block always ends 12 px above the column's bottom.
-    readonly property var cells: {
+    readonly property var cells: column.layout_cells(column.hub_show_all, column.hub_searching, column.height)
+
+    // The cells' places for the hub shown so (all features or the quick list, searching or not) in `total` px.
+    function layout_cells(show_all, searching, total) {
         var c = new Array()
         c.push({ key: "brand", h: Math.max(30, nameBlock.implicitHeight) + 8 })
         c.push({ key: "sep1", h: 1 })
         c.push({ key: "search", h: 30 })
-        if (!hub_show_all) c.push({ key: "quick", h: quick_list_height })
-        if (hub_show_all) c.push({ key: "all", h: 0, stretch: true, min: 50 })
-        if (hub_show_all && hub_searching) c.push({ key: "count", h: matchCountProbe.implicitHeight })
-        c.push({ key: "spacer", h: 0, stretch: !hub_show_all, min: 0 })
-        if (!hub_searching) c.push({ key: "expand", h: 40 })
+        if (!show_all) c.push({ key: "quick", h: quick_list_height })
+        if (show_all) c.push({ key: "all", h: 0, stretch: true, min: 50 })
+        if (show_all && searching) c.push({ key: "count", h: matchCountProbe.implicitHeight })
+        c.push({ key: "spacer", h: 0, stretch: !show_all, min: 0 })
+        if (!searching) c.push({ key: "expand", h: 40 })
         c.push({ key: "sep2", h: 1 })
         c.push({ key: "tenant", h: tenantLine.implicitHeight })
         c.push({ key: "role", h: roleLine.implicitHeight })
         c.push({ key: "logout", h: 28 })
         var used = 24 + 4 * (c.length - 1)
         for (var i = 0; i < c.length; ++i) used += c[i].h
-        var free = height - used
+        var free = total - used
         var out = {}
         var y = 12
         for (var j = 0; j < c.length; ++j) {
@@ -76,13 +82,16 @@ Rectangle {
         return out
     }
 
-    // Height of every cell at its minimum, with padding and spacing: below it "退出登录" leaves the column.
-    readonly property real min_height: {
-        var c = cells
+    // Height of every cell of `c` at its minimum, with padding and spacing.
+    function cells_min_height(c) {
         var last = c["logout"]
         var stretch = c["all"] !== undefined ? (c["all"].h - 50) : c["spacer"].h
         return last.y + last.h + 12 - stretch
     }
+    // Below it "退出登录" leaves the column. Never less than the folded hub's: what a search or the expansion
+    // shows does not let the window shrink.
+    readonly property real min_height: Math.max(cells_min_height(cells),
+                                                cells_min_height(layout_cells(false, false, 0)))
 
     // A cell that is absent (a hub part not shown) reads as 0.
     function cell_y(key) { var c = cells[key]; return c === undefined ? 0 : c.y }
