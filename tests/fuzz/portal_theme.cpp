@@ -3,7 +3,8 @@
 #include "portal/launch/portal_theme.h"
 #include "tests/fuzz/fuzz_input.h"
 
-// Both readers of "portal-theme.json": the workspace's and the portal's.
+// "portal-theme.json" as both programs read it: the one member reader, then the workspace's rule (the member as
+// stored, one of its ten themes) and the portal's (trimmed, one of its eleven).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view text = vestria::fuzz::text_of(data, size);
   if (const auto id = vestria::portal::stored_theme_member(text)) {

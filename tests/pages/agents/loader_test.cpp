@@ -1,6 +1,7 @@
 // The catalogue and template loads and the template choice, against the in-process sample platform.
 #include <gtest/gtest.h>
 
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/agents/agents.h"
 #include "tests/pages/agents/agents_fixture.h"
@@ -114,16 +115,19 @@ TEST_F(AgentsLoader, ChoosingAnAgentListsItsTemplates) {
   EXPECT_EQ(app.agents_subpage(), 0);
 }
 
+// The page says what failed, a 401 too; that 401 then ends the session, as every 401 does.
 TEST_F(AgentsLoader, TemplateFailuresStayOnThePage) {
   App &app = test::fresh_app();
   install_agents_callbacks(app);
+  static int sessions_ended = 0;
+  sessions_ended = 0;
+  set_session_expired_handler([](App &) { ++sessions_ended; });
   {
     auto state = app_state_lock();
     state->cached_agents = {AgentSummary{"agt-sales", "ENT-01", "销售助理", "销售部", "线索", "已上线"}};
   }
-  // 401 included: this list says so and keeps the session.
-  const std::vector<std::pair<int, QString>> cases = {{401, "接口不可用：登录已过期，请重新登录"},
-                                                      {500, "接口不可用：平台返回错误（HTTP 500）：boom"}};
+  const std::vector<std::pair<int, QString>> cases = {{500, "接口不可用：平台返回错误（HTTP 500）：boom"},
+                                                      {401, "接口不可用：登录已过期，请重新登录"}};
   for (const auto &[status, text] : cases) {
     app.set_run_status({});
     app.set_screen(ScreenId::Workspace);
@@ -135,6 +139,8 @@ TEST_F(AgentsLoader, TemplateFailuresStayOnThePage) {
     EXPECT_EQ(app.agents_subpage(), 0);
     EXPECT_TRUE(app_state_lock()->cached_templates.empty());
   }
+  EXPECT_TRUE(test::wait_until([] { return sessions_ended == 1; })) << "the 401 ends the session";
+  set_session_expired_handler(nullptr);
 }
 
 TEST_F(AgentsLoader, AgentIdsTravelAsOneEncodedSegment) {

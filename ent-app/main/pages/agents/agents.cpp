@@ -225,7 +225,8 @@ void select_agent(App &app, int index) {
 
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id));
-  // 401 included: the page stays and says so; the session check, not this list, ends a session.
+  // A 401 too is a failure the page shows; the worker (start_platform_job) then ends the session, as it does for
+  // every 401.
   if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
   AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};

@@ -1,4 +1,3 @@
-#include "common/url_path.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 
 #include <exception>
@@ -8,6 +7,7 @@
 
 #include "common/json_util.h"
 #include "common/qtext.h"
+#include "common/url_path.h"
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
@@ -102,7 +102,7 @@ void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const
 std::uint64_t start_run_query(App &app, const QString &run_id) {
   const QString trimmed = run_id.trimmed();
   const std::string id = trimmed.toStdString();
-  // "." and ".." would be squashed by the transport into another endpoint: refused like an empty id.
+  // Refused before anything is sent (run_id_usable says why).
   if (!run_id_usable(id)) {
     app.set_run_query_status(QString::fromUtf8(kRunQueryHint));
     return 0;
