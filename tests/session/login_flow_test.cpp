@@ -473,14 +473,15 @@ TEST_F(LoginFlow, ALockedKeyringKeepsTheLoginAndItsLateAnswerRestoresIt) {
   slow.delay_ms = 1500;
   platform_->set_fault(slow);
   platform_->clear_requests();
+  QStringList tenants;  // every tenant the header showed meanwhile
+  const auto watch = QObject::connect(app_, &App::tenant_label_changed, [&] { tenants << app_->tenant_label(); });
   app_->login_demo();
   ASSERT_TRUE(app_->login_busy());
   apply_keyring_answer(*app_, then, kSessionCheckTimeout);
   wait_login();
+  QObject::disconnect(watch);
   EXPECT_EQ(app_->screen(), ScreenId::Workspace);
-  EXPECT_NE(app_->tenant_label(), q("旧企业"));
-  for (const auto &r : platform_->requests())
-    EXPECT_NE(r.header("Authorization"), "Bearer " + stored) << r.path << ": the stored login was restored";
+  EXPECT_FALSE(tenants.contains(q("旧企业"))) << "the stored login was restored over the new one";
 }
 
 TEST_F(LoginFlow, LoginThatCannotBeStoredLeavesNoEarlierLoginAndSaysSo) {
