@@ -86,6 +86,12 @@ std::string file_error_text(const std::error_code &error) {
       case ENOTDIR: return "找不到文件或文件夹";
       case EFBIG: return "文件超过系统允许的大小";
       case ENOEXEC: return "不是可以运行的程序";
+      case EISDIR: return "同名的文件夹已存在";
+      case EEXIST: return "同名的文件已存在";
+      case ENOTEMPTY: return "文件夹不是空的";
+      case EIO: return "磁盘读写出错";
+      case EMFILE:
+      case ENFILE: return "打开的文件过多";
       default: break;
     }
   }

@@ -1,9 +1,12 @@
 #include "platform/process_launcher.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <string_view>
 #include <sys/wait.h>
@@ -58,6 +61,7 @@ struct LaunchSpec {
   bool discard_output = false;
   std::vector<std::string> env;  // "NAME=value" added to (or replacing in) the inherited environment
   bool watched = false;          // a child of ours (reaped by the caller) instead of one adopted by init
+  int error_fd = -1;             // >= 0: the program's standard error (it then ignores SIGPIPE)
 };
 
 // The inherited environment with `extra` laid over it.
@@ -117,7 +121,8 @@ static std::pair<LaunchResult, pid_t> launch(const LaunchSpec &spec) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGPIPE, spec.error_fd >= 0 ? SIG_IGN : SIG_DFL);
+    if (spec.error_fd >= 0) ::dup2(spec.error_fd, 2);
     if (spec.discard_output) {
       const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null_fd >= 0) {
@@ -169,13 +174,94 @@ LaunchResult launch_detached_fd(int fd, const std::string &argv0, const std::vec
   return launch({argv0, fd, args, false, {}, false}).first;
 }
 
+namespace {
+
+// What a watched program writes to its standard error: passed on to ours, its end kept.
+struct ErrorTail {
+  std::mutex m;
+  std::condition_variable cv;
+  std::string kept;
+  bool ended = false;
+
+  static constexpr std::size_t kKeep = kErrorTailLines * (kErrorLineBytes + 1) * 2;
+
+  void read_from(int fd) {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t w = ::write(2, buf + done, static_cast<std::size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += w;
+      }
+      std::lock_guard lock(m);
+      kept.append(buf, static_cast<std::size_t>(n));
+      if (kept.size() > kKeep) kept.erase(0, kept.size() - kKeep);
+    }
+    ::close(fd);
+    std::lock_guard lock(m);
+    ended = true;
+    cv.notify_all();
+  }
+
+  // The last non-empty lines; waits a little for the pipe's end (a program's children may hold it open).
+  std::vector<std::string> last_lines() {
+    std::unique_lock lock(m);
+    cv.wait_for(lock, std::chrono::seconds(1), [this] { return ended; });
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < kept.size()) {
+      std::size_t end = kept.find('\n', start);
+      if (end == std::string::npos) end = kept.size();
+      std::string line = kept.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() > kErrorLineBytes) {
+        std::size_t cut = kErrorLineBytes;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.resize(cut);
+      }
+      if (!line.empty()) lines.push_back(std::move(line));
+      start = end + 1;
+    }
+    if (lines.size() > kErrorTailLines) lines.erase(lines.begin(), lines.end() - kErrorTailLines);
+    return lines;
+  }
+};
+
+} // namespace
+
 LaunchResult launch_watched(const std::filesystem::path &program, const std::vector<std::string> &args,
                             const std::vector<std::string> &env, std::chrono::milliseconds watch,
                             std::function<void(const ProgramEnd &)> on_early_failure) {
   const auto started_at = std::chrono::steady_clock::now();
-  const auto [result, pid] = launch({program.string(), -1, args, false, env, true});
+  int error_pipe[2] = {-1, -1};
+  const bool piped = ::pipe2(error_pipe, O_CLOEXEC) == 0;
+  auto tail = std::make_shared<ErrorTail>();
+  LaunchSpec spec{program.string(), -1, args, false, env, true};
+  spec.error_fd = piped ? error_pipe[1] : -1;
+  const auto [result, pid] = launch(spec);
+  if (piped) {
+    ::close(error_pipe[1]);
+    bool reading = false;
+    if (result.started) {
+      try {
+        std::thread([tail, fd = error_pipe[0]] { tail->read_from(fd); }).detach();
+        reading = true;
+      } catch (const std::system_error &) {
+      }
+    }
+    if (!reading) {
+      ::close(error_pipe[0]);
+      tail->ended = true;
+    }
+  } else {
+    tail->ended = true;
+  }
   if (!result.started) return result;
-  const auto reap = [pid = pid, started_at, watch, on_early_failure = std::move(on_early_failure)] {
+  const auto reap = [pid = pid, started_at, watch, tail, on_early_failure = std::move(on_early_failure)] {
     int status = 0;
     pid_t r;
     do {
@@ -191,6 +277,7 @@ LaunchResult launch_watched(const std::filesystem::path &program, const std::vec
     }
     if (!end.signalled && end.code == 0) return;
     try {
+      end.last_error_lines = tail->last_lines();
       if (on_early_failure) on_early_failure(end);
     } catch (...) {
       // a report that fails is dropped: the thread must not end the process

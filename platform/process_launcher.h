@@ -27,12 +27,19 @@ LaunchResult launch_detached(const std::filesystem::path &program, const std::ve
 struct ProgramEnd {
   bool signalled = false;
   int code = 0;
+  // The last lines the program wrote to its standard error (at most kErrorTailLines, each cut to
+  // kErrorLineBytes), oldest first.
+  std::vector<std::string> last_error_lines;
 };
+inline constexpr std::size_t kErrorTailLines = 10;
+inline constexpr std::size_t kErrorLineBytes = 300;
 
-// Like launch_detached (no descriptor above 2 inherited, standard streams inherited), but the program stays a
+// Like launch_detached (no descriptor above 2 inherited, standard output inherited), but the program stays a
 // child of this process: a detached thread waits for it, and when it ends within `watch` of the start with a
-// failure (a status other than 0, or a signal), calls `on_early_failure` on that thread. `env` entries
-// ("NAME=value") are laid over the inherited environment.
+// failure (a status other than 0, or a signal), calls `on_early_failure` on that thread with the end of what
+// it wrote to its standard error. That goes through a pipe and on to this process's standard error; the
+// program ignores SIGPIPE, so it runs on when this process has ended. `env` entries ("NAME=value") are laid
+// over the inherited environment.
 LaunchResult launch_watched(const std::filesystem::path &program, const std::vector<std::string> &args,
                             const std::vector<std::string> &env, std::chrono::milliseconds watch,
                             std::function<void(const ProgramEnd &)> on_early_failure);

@@ -1,6 +1,14 @@
 #include "platform/secret_store.h"
+#include "platform/unlock_follower.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -15,6 +23,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace vestria::platform {
 namespace {
@@ -36,8 +45,13 @@ bool session_bus_present() {
   return std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", ec);
 }
 
+void follow_unlock();
+
 void give_up(const QKeychain::Job &job, bool say_why) {
-  if (say_why) g_refused = true;
+  if (say_why) {
+    g_refused = true;
+    follow_unlock();
+  }
   if (g_given_up.exchange(true)) return;
   if (say_why)
     std::fprintf(stderr, "密钥库不可用，本次运行改用本机密钥文件：%s\n", job.errorString().toUtf8().constData());
@@ -78,19 +92,78 @@ std::unique_ptr<J> run_job(std::unique_ptr<J> job, LateAnswer late = nullptr) {
 
 std::mutex g_late_mutex;
 std::function<void()> g_late_handler;
+// The store served again while nobody waited for it: the next handler installed is told at once.
+bool g_served_unheard = false;
 
-// A read that timed out found the secret after all: the store serves again, and whoever waits for it is told.
-void late_read(QKeychain::Job &job) {
-  if (job.error() != QKeychain::NoError) return;
+// The store serves again (a late answer, an unlock): whoever waits for it is told.
+void serves_again(const char *why) {
   g_given_up = false;
   g_refused = false;
-  std::fprintf(stderr, "密钥库已应答，恢复使用\n");
+  std::fprintf(stderr, "%s\n", why);
   std::function<void()> handler;
   {
     std::lock_guard lock(g_late_mutex);
     handler = g_late_handler;
+    g_served_unheard = !handler;
   }
   if (handler) handler();
+}
+
+// A read that timed out found the secret after all.
+void late_read(QKeychain::Job &job) {
+  if (job.error() != QKeychain::NoError) return;
+  serves_again("密钥库已应答，恢复使用");
+}
+
+const QString kSecretsService = QStringLiteral("org.freedesktop.secrets");
+const QString kSecretsPath = QStringLiteral("/org/freedesktop/secrets");
+
+} // namespace
+
+void UnlockFollower::start() {
+  if (following_) return;
+  following_ = QDBusConnection::sessionBus().connect(kSecretsService, kSecretsPath,
+                                                     QStringLiteral("org.freedesktop.Secret.Service"),
+                                                     QStringLiteral("CollectionChanged"), this,
+                                                     SLOT(collection_changed(QDBusObjectPath)));
+}
+
+void UnlockFollower::collection_changed(const QDBusObjectPath &) {
+  QDBusMessage get = QDBusMessage::createMethodCall(kSecretsService, kSecretsPath + QStringLiteral("/aliases/default"),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+  auto *call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, kJobTimeoutMs), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+    done->deleteLater();
+    const QDBusPendingReply<QDBusVariant> reply = *done;
+    if (!following_ || reply.isError() || reply.value().variant().toBool()) return;
+    QDBusConnection::sessionBus().disconnect(kSecretsService, kSecretsPath,
+                                             QStringLiteral("org.freedesktop.Secret.Service"),
+                                             QStringLiteral("CollectionChanged"), this,
+                                             SLOT(collection_changed(QDBusObjectPath)));
+    following_ = false;
+    serves_again("密钥库已解锁，恢复使用");
+  });
+}
+
+namespace {
+
+// Whether the default collection (the one the store's entries live in) is locked. A read there answers "not
+// found" when its unlock prompt is cancelled or cannot show, as if the entry did not exist.
+bool default_collection_locked() {
+  QDBusMessage get = QDBusMessage::createMethodCall(kSecretsService, kSecretsPath + QStringLiteral("/aliases/default"),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+  const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, kJobTimeoutMs);
+  return reply.isValid() && reply.value().variant().toBool();
+}
+
+// Called on the store's thread.
+void follow_unlock() {
+  static UnlockFollower *follower = new UnlockFollower;  // on the store's thread, lives with it
+  follower->start();
 }
 
 SecretResult read_here(const std::string &name) {
@@ -100,6 +173,7 @@ SecretResult read_here(const std::string &name) {
   if (!job) {
     g_given_up = true;
     g_refused = true;
+    follow_unlock();
     std::fprintf(stderr, "密钥库无应答，本次运行改用本机密钥文件\n");
     return {};
   }
@@ -109,6 +183,13 @@ SecretResult read_here(const std::string &name) {
       return {SecretStatus::Ok, std::string(data.constData(), static_cast<std::size_t>(data.size()))};
     }
     case QKeychain::EntryNotFound:
+      if (default_collection_locked()) {
+        g_given_up = true;
+        g_refused = true;
+        follow_unlock();
+        std::fprintf(stderr, "密钥库已锁定，本次运行改用本机密钥文件\n");
+        return {};
+      }
       return {SecretStatus::NotFound, {}};
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
@@ -128,6 +209,7 @@ bool write_here(const std::string &name, const std::string &value) {
   if (!job) {
     g_given_up = true;
     g_refused = true;
+    follow_unlock();
     return false;
   }
   if (job->error() == QKeychain::NoError) return true;
@@ -142,6 +224,7 @@ bool delete_here(const std::string &name) {
   if (!job) {
     g_given_up = true;
     g_refused = true;
+    follow_unlock();
     return false;
   }
   return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
@@ -206,8 +289,13 @@ bool delete_secret(const std::string &name) {
 }
 
 void set_late_secret_handler(std::function<void()> handler) {
-  std::lock_guard lock(g_late_mutex);
-  g_late_handler = std::move(handler);
+  std::function<void()> tell;
+  {
+    std::lock_guard lock(g_late_mutex);
+    g_late_handler = std::move(handler);
+    if (g_late_handler && std::exchange(g_served_unheard, false)) tell = g_late_handler;
+  }
+  if (tell) tell();
 }
 
 bool secret_store_given_up() { return g_given_up; }
@@ -215,3 +303,4 @@ bool secret_store_given_up() { return g_given_up; }
 bool secret_store_refused() { return g_refused; }
 
 } // namespace vestria::platform
+

@@ -23,8 +23,10 @@ SecretResult read_secret(const std::string &name);
 bool write_secret(const std::string &name, const std::string &value);
 bool delete_secret(const std::string &name);
 
-// Called on the store's thread when a read that had timed out (a locked keyring whose prompt was answered
-// late) finds its secret after all; the store serves again from then on. Installing again replaces it.
+// Called on the store's thread when the store serves again after refusing: a read that had timed out (a locked
+// keyring whose prompt was answered late) finds its secret after all, or the keyring's default collection is
+// unlocked after a refusal (its prompt cancelled, then opened from another program). When that happened while
+// no handler was installed, the next one installed is called at once. Installing again replaces it.
 void set_late_secret_handler(std::function<void()> handler);
 
 // Whether a store was unreachable at some point of this run (later calls then skip it).

@@ -1,4 +1,5 @@
 #include "ent-app/api/api_client.h"
+#include "ent-app/api/cut_short.h"
 #include "ent-app/api/session.h"
 
 #include <curl/curl.h>
@@ -361,6 +362,13 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
     out.read_error = "响应正文超过 " + std::to_string(exchange.max_body) + " 字节";
   } else if (t.sink_stopped) {
     out.read_error = "响应正文未能写完";
+  } else if (rc == CURLE_PARTIAL_FILE) {
+    curl_off_t received = 0, announced = -1;
+    if (curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &received) != CURLE_OK || received < 0) received = 0;
+    const bool known = curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced >= 0;
+    out.read_error = cut_short_text(static_cast<std::uint64_t>(received),
+                                    known ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(announced))
+                                          : std::nullopt);
   } else if (rc != CURLE_OK) {
     out.read_error = description;
   }
@@ -490,6 +498,8 @@ std::string api_error_message(const ApiError &error) {
     case 504:
       return "平台服务暂不可用（HTTP " + code + "）";
     default:
+      // An answer without a message of its own carries "HTTP <status>" as its message: said once.
+      if (error.message == "HTTP " + code) return "平台返回错误（HTTP " + code + "）";
       return "平台返回错误（HTTP " + code + "）：" + error.message;
   }
 }

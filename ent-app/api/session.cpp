@@ -145,23 +145,32 @@ bool reseal_portal_session_file(const fs::path &dir) {
 
 } // namespace
 
+// A file that cannot be read or is not a session file counts as unreadable like a token that never opens:
+// the user is told, and both files go.
 StoredSession read_stored_session(const fs::path &dir) {
   StoredSession out;
-  const auto text = platform::read_file(dir / kSessionFileName);
-  if (!text) return out;
+  // A login lost for good: nothing of it stays behind, the portal's live token least of all.
+  auto lost = [&dir, &out] {
+    out.unreadable = true;
+    (void)remove_file(dir / kSessionFileName);
+    (void)remove_file(dir / kPortalSessionFileName);
+    return out;
+  };
+  const fs::path file = dir / kSessionFileName;
+  const auto text = platform::read_file(file);
+  if (!text) {
+    std::error_code ec;
+    return fs::symlink_status(file, ec).type() == fs::file_type::not_found ? out : lost();
+  }
   auto session = parse_session_file_text(*text);
-  if (!session) return out;
+  if (!session) return lost();
   const platform::OpenedToken opened = platform::open_token_member(session->token);
   if (opened.sealed && !opened.opened) {
+    // With every key tried the login is lost for good. Otherwise (the store did not answer) a later start may
+    // still open it.
+    if (opened.final) return lost();
     out.unreadable = true;
-    // With every key tried the login is lost for good: nothing of it stays behind. Otherwise (the store did
-    // not answer) a later start may still open it.
-    if (opened.final) {
-      (void)remove_file(dir / kSessionFileName);
-      (void)remove_file(dir / kPortalSessionFileName);
-    } else {
-      out.locked = true;
-    }
+    out.locked = true;
     return out;
   }
   session->token = opened.token;

@@ -172,13 +172,68 @@ constexpr const char *kOriginGuard = R"JS(
   var secure = location.protocol === 'https:' ? '; Secure' : '';
 )JS";
 
+// The login's keys of local storage live in this document's memory only (every document of the origin gets
+// them again from this script): local storage is written to the profile on disk, where a removed record stays
+// until a compaction, so a token stored there would outlive the logout. The page sees one local storage.
+constexpr const char *kMemoryKeys = R"JS(  try {
+    var real = window.localStorage, mem = Object.create(null);
+    var own = Object.prototype.hasOwnProperty;
+    var ours = function(k) { return typeof k === 'string' && own.call(MEMORY_KEYS, k); };
+    Object.keys(MEMORY_KEYS).forEach(function(k) {
+      try { if (real.getItem(k) !== null) real.removeItem(k); } catch (e) {}
+    });
+    var names = function() {
+      var out = [];
+      for (var i = 0; i < real.length; i++) out.push(real.key(i));
+      for (var k in mem) if (out.indexOf(k) === -1) out.push(k);
+      return out;
+    };
+    var api = {
+      getItem: function(k) { k = String(k); return ours(k) ? (k in mem ? mem[k] : null) : real.getItem(k); },
+      setItem: function(k, v) { k = String(k); if (ours(k)) mem[k] = String(v); else real.setItem(k, v); },
+      removeItem: function(k) { k = String(k); if (ours(k)) delete mem[k]; else real.removeItem(k); },
+      clear: function() { mem = Object.create(null); real.clear(); },
+      key: function(i) { var all = names(); i = Math.floor(Number(i)) || 0; return i >= 0 && i < all.length ? all[i] : null; }
+    };
+    var store = new Proxy(real, {
+      get: function(t, p) {
+        if (p === 'length') return names().length;
+        if (typeof p === 'string' && own.call(api, p)) return api[p];
+        if (ours(p)) return p in mem ? mem[p] : undefined;
+        var v = Reflect.get(t, p, t);
+        return typeof v === 'function' ? v.bind(t) : v;
+      },
+      set: function(t, p, v) {
+        if (ours(p)) { mem[p] = String(v); return true; }
+        return Reflect.set(t, p, v, t);
+      },
+      has: function(t, p) { return ours(p) ? p in mem : Reflect.has(t, p); },
+      deleteProperty: function(t, p) {
+        if (ours(p)) { delete mem[p]; return true; }
+        return Reflect.deleteProperty(t, p);
+      },
+      ownKeys: function(t) {
+        var keys = Reflect.ownKeys(t);
+        for (var k in mem) if (keys.indexOf(k) === -1) keys.push(k);
+        return keys;
+      },
+      getOwnPropertyDescriptor: function(t, p) {
+        if (ours(p)) return p in mem ? { value: mem[p], writable: true, enumerable: true, configurable: true } : undefined;
+        return Reflect.getOwnPropertyDescriptor(t, p);
+      }
+    });
+    Object.defineProperty(window, 'localStorage', { configurable: true, enumerable: true, get: function() { return store; } });
+  } catch (e) {}
+)JS";
+
 constexpr const char *kSessionBody = R"JS(  try {
     var sess = { token: TOKEN, tenant: TENANT, member: MEMBER, role: ROLE, permissions: [] };
     try { localStorage.setItem('ent_session_v1', JSON.stringify(sess)); } catch (e) {}
     try { localStorage.setItem('vt_token', TOKEN); } catch (e) {}
     try { localStorage.setItem('pexo_session', '1'); } catch (e) {}
+    // A cookie for this run only: a lasting one is written to the profile's cookie file.
     try {
-      document.cookie = 'vt_token=' + encodeURIComponent(TOKEN) + '; path=/; max-age=2592000; SameSite=Lax' + secure;
+      document.cookie = 'vt_token=' + encodeURIComponent(TOKEN) + '; path=/; SameSite=Lax' + secure;
     } catch (e) {}
     var back = localStorage.getItem('ent_session_v1');
     try {
@@ -266,6 +321,8 @@ std::string session_script(const PortalSession &session, std::string_view origin
   s += "  var TENANT = " + js_string_literal(session.tenant) + ";\n";
   s += "  var MEMBER = " + js_string_literal(session.email) + ";\n";
   s += "  var ROLE = " + js_string_literal(session.role) + ";\n";
+  s += "  var MEMORY_KEYS = { ent_session_v1: 1, vt_token: 1 };\n";
+  s += kMemoryKeys;
   s += kSessionBody;
   s += "// tenant_name=" + js_string_literal(session.tenant_name);
   return s;

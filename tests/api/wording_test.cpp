@@ -25,7 +25,9 @@ TEST(ApiErrorMessage, EveryRowOfTheTable) {
       {502, "bad gateway", "平台服务暂不可用（HTTP 502）"},
       {503, "", "平台服务暂不可用（HTTP 503）"},
       {504, "x", "平台服务暂不可用（HTTP 504）"},
-      {500, "HTTP 500", "平台返回错误（HTTP 500）：HTTP 500"},
+      {500, "HTTP 500", "平台返回错误（HTTP 500）"},  // a status without a message of its own: said once
+      {302, "HTTP 302", "平台返回错误（HTTP 302）"},
+      {500, "HTTP 5000", "平台返回错误（HTTP 500）：HTTP 5000"},
       {501, "m", "平台返回错误（HTTP 501）：m"},
       {505, "m", "平台返回错误（HTTP 505）：m"},
       {402, "m", "平台返回错误（HTTP 402）：m"},

@@ -104,6 +104,19 @@ TEST(KeyringLocked, LoginWithTheKeyringOpen) {
   EXPECT_FALSE(fs::exists(*protect_key_path()));
 }
 
+// The login of the phase above read while the keyring is locked: kept behind it, not lost.
+TEST(KeyringLocked, ReadWhileLockedKeepsTheLogin) {
+  const std::string session = load(config_dir() / "session.json");
+  const std::string portal = load(config_dir() / "portal-session.json");
+  const StoredSession stored = read_stored_session(config_dir());
+  EXPECT_FALSE(stored.session);
+  EXPECT_TRUE(stored.unreadable);
+  EXPECT_TRUE(stored.locked) << "a locked keyring reads as a lost login";
+  EXPECT_TRUE(secret_store_refused());
+  EXPECT_EQ(load(config_dir() / "session.json"), session);
+  EXPECT_EQ(load(config_dir() / "portal-session.json"), portal);
+}
+
 TEST(KeyringLocked, LoginWhileLocked) {
   ASSERT_TRUE(store_login_files(config_dir(), locked_time_session(), "demo@vestria.example"));
   EXPECT_TRUE(secret_store_refused());

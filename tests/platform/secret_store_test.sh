@@ -49,6 +49,7 @@ dbus-run-session -- sh -c '
   [ -z "$PEXO_PORTAL_PATH" ] || "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.PortalOpensTheTokenSealedUnder*"
   gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
     --method org.freedesktop.Secret.Service.Lock "[\"/org/freedesktop/secrets/collection/login\"]" >/dev/null
+  "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.ReadWhileLockedKeepsTheLogin"
   "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.LoginWhileLocked"
   [ -z "$PEXO_PORTAL_PATH" ] || "$0" --gtest_brief=1 --gtest_filter="KeyringLocked.PortalOpensTheLoginMadeWhileLocked"
 ' "$bin" > "$work/log3" 2>&1 && status=0 || status=$?

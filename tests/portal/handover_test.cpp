@@ -265,7 +265,11 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   const fs::path dir = d.path().toStdString();
   const fs::path marker = dir / "sandbox-switch";
   write_file(dir / "pexo-portal", "#!/bin/sh\necho portal-chatter >&2\necho \"$QTWEBENGINE_DISABLE_SANDBOX\" > '" +
-                                      marker.string() + "'\nexit 3\n");
+                                      marker.string() +
+                                      "'\necho 'error while loading shared libraries: libQt6WebEngineCore.so.6' >&2\n"
+                                      "exit 3\n");
+  // It ends before writing a line of its own: the log named in the window must still say why.
+  fs::remove(log);
   fs::permissions(dir / "pexo-portal", fs::perms::owner_all);
   const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
   const bool was_set = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
@@ -279,6 +283,18 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(app.portal_status().toStdString(), "门户启动失败：退出状态 3（原因见 " + log + "）");
   EXPECT_NE(err.find("portal-chatter"), std::string::npos) << "the portal's output is ours: " << err;
+  const std::string written = read_all(log);
+  std::vector<std::string> messages;
+  for (std::size_t at = 0; at < written.size();) {
+    const std::size_t end = written.find('\n', at);
+    const std::string line = written.substr(at, end - at);
+    messages.push_back(line.substr(line.find("] ") + 2));
+    at = end == std::string::npos ? written.size() : end + 1;
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"ended during start-up (exit 3), seen by vestria-ent",
+                                                "stderr: portal-chatter",
+                                                "stderr: error while loading shared libraries: libQt6WebEngineCore.so.6"}))
+      << written;
   EXPECT_EQ(read_all(marker), ::geteuid() == 0 ? "1\n" : "\n");
 
   // The next opening starts afresh.

@@ -119,9 +119,15 @@ TEST(Launcher, AWatchedProgramThatFailsAtOnceIsReportedAndReaped) {
     std::string script;
     ProgramEnd expected;
   };
+  std::vector<std::string> last_ten;
+  for (int i = 3; i <= 12; ++i) last_ten.push_back("line " + std::to_string(i));
   const Case cases[] = {
-      {"echo \"$PEXO_KEPT|$PEXO_REPLACED|$PEXO_ADDED\" > '" + out.string() + "'; exit 4", {false, 4}},
-      {"kill -9 $$", {true, 9}},
+      {"echo \"$PEXO_KEPT|$PEXO_REPLACED|$PEXO_ADDED\" > '" + out.string() + "'; exit 4", {false, 4, {}}},
+      {"kill -9 $$", {true, 9, {}}},
+      // Its standard error's last lines, blank ones left out, a long one cut on a character boundary.
+      {"printf 'first\\n\\n' >&2; printf 'last, unended' >&2; exit 5", {false, 5, {"first", "last, unended"}}},
+      {"for i in $(seq 1 12); do echo \"line $i\" >&2; done; exit 6", {false, 6, last_ten}},
+      {"printf 'a%.0s' $(seq 1 299) >&2; printf '\\342\\224\\200b\\n' >&2; kill -9 $$", {true, 9, {std::string(299, 'a')}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.script);
@@ -139,6 +145,7 @@ TEST(Launcher, AWatchedProgramThatFailsAtOnceIsReportedAndReaped) {
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return ended.has_value(); }));
     EXPECT_EQ(ended->signalled, c.expected.signalled);
     EXPECT_EQ(ended->code, c.expected.code);
+    EXPECT_EQ(ended->last_error_lines, c.expected.last_error_lines);
   }
   std::ifstream in(out);
   std::string line;

@@ -448,9 +448,28 @@ TEST(PortalEndToEnd, ThemeSessionAndFetchOnThePlatformOriginOnly) {
   EXPECT_NE(user.log().find("] loading " + foreign + "\n"), std::string::npos) << "no desktop_token flag";
 }
 
-// The files under `dir` that hold the token as issued or as a cookie carries it.
+// The forms the token may take in a file: as issued, URL-encoded (a cookie), UTF-16 (local storage, page
+// memory) and base64 at each of the three byte alignments (the middle that depends on the token alone).
+std::vector<std::string> token_forms() {
+  std::vector<std::string> forms = {kToken, "e2e-%22tok'%3C%2Fscript%3E%3Cb%3E-42"};
+  std::string utf16;
+  for (const char c : kToken) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  forms.push_back(utf16);
+  const std::size_t n = kToken.size();
+  for (std::size_t k = 0; k < 3; ++k) {
+    const QByteArray b64 = (QByteArray(static_cast<qsizetype>(k), '\0') + QByteArray::fromStdString(kToken)).toBase64();
+    const std::size_t first = (8 * k + 5) / 6, end = 8 * (k + n) / 6;
+    forms.push_back(b64.toStdString().substr(first, end - first));
+  }
+  return forms;
+}
+
+// The files under `dir` that hold the token in any of its forms.
 std::vector<std::string> files_holding_the_token(const fs::path &dir) {
-  const std::string encoded = "e2e-%22tok'%3C%2Fscript%3E%3Cb%3E-42";
+  const std::vector<std::string> forms = token_forms();
   std::vector<std::string> found;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
@@ -458,10 +477,24 @@ std::vector<std::string> files_holding_the_token(const fs::path &dir) {
     if (!it->is_regular_file()) continue;
     std::ifstream in(it->path(), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.find(kToken) != std::string::npos || bytes.find(encoded) != std::string::npos)
-      found.push_back(it->path().string());
+    for (const std::string &form : forms) {
+      if (bytes.find(form) != std::string::npos) {
+        found.push_back(it->path().string());
+        break;
+      }
+    }
   }
   return found;
+}
+
+// The base64 forms are found wherever the token stands in a longer text.
+TEST(PortalEndToEnd, TheTokensBase64FormsAreFoundAtEveryAlignment) {
+  const std::vector<std::string> forms = token_forms();
+  ASSERT_EQ(forms.size(), 6u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string b64 = QByteArray::fromStdString(std::string(k, 'p') + kToken + "q").toBase64().toStdString();
+    EXPECT_NE(b64.find(forms[3 + k]), std::string::npos) << k;
+  }
 }
 
 TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
@@ -478,17 +511,28 @@ TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
     };
   };
 
-  // A running portal is told at logout; its open page loses the login at once, and once the portal has
-  // ended nothing of the login is left in its profile.
+  // A running portal is told at logout; its open page loses the login at once, within a few seconds no file
+  // of the profile or of the program's folders holds the token while the portal still runs, and none once it
+  // has ended.
   QProcess running;
-  user.start(running, args, 12000);
+  user.start(running, args, 30000);
   ASSERT_TRUE(running.waitForStarted());
   ASSERT_TRUE(platform.report_where("D", 30000, token_is(kToken))) << user.log();
+  // The page goes on for a while with the login, long enough for the web view to have written its storage.
+  ASSERT_TRUE(platform.report_where("D", 30000, [](const json &r) { return r["n"].get<int>() >= 30; }));
   fs::remove(session_file);
   platform.clear();
   ASSERT_TRUE(vestria::portal::request_session_end(user.webview_dir(), user.run_dir())) << user.log();
   EXPECT_TRUE(platform.report_where("D", 5000, token_is(nullptr))) << user.log();
   EXPECT_NE(user.log().find("] session ended by logout\n"), std::string::npos);
+  const fs::path home = user.webview_dir().parent_path().parent_path().parent_path();
+  std::vector<std::string> holding = files_holding_the_token(home);
+  for (int i = 0; i < 50 && !holding.empty(); ++i) {
+    running.waitForFinished(100);
+    holding = files_holding_the_token(home);
+  }
+  EXPECT_EQ(holding, std::vector<std::string>{}) << "after logout, with the portal running";
+  EXPECT_EQ(running.state(), QProcess::Running) << "the check above ran while the portal runs";
   ASSERT_TRUE(running.waitForFinished(60000));
   EXPECT_EQ(running.exitCode(), 0);
   EXPECT_EQ(files_holding_the_token(user.webview_dir()), std::vector<std::string>{});

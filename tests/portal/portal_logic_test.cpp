@@ -603,7 +603,10 @@ TEST(PortalScript, ComposedWithSession) {
   EXPECT_NE(s.find("  var TOKEN = " + js_string_literal(session.token) + ";\n"), std::string::npos);
   EXPECT_NE(s.find("  var MEMBER = \"\";\n"), std::string::npos);
   EXPECT_NE(s.find("var ORIGIN = \"http://127.0.0.1:9/enterprise/\";"), std::string::npos);
-  EXPECT_NE(s.find("'; path=/; max-age=2592000; SameSite=Lax' + secure"), std::string::npos);
+  // A cookie for the run only (no max-age, no expiry): a lasting one would be written to the profile.
+  EXPECT_NE(s.find("encodeURIComponent(TOKEN) + '; path=/; SameSite=Lax' + secure"), std::string::npos);
+  EXPECT_EQ(s.find("max-age=2592000"), std::string::npos);
+  EXPECT_EQ(s.find("expires="), std::string::npos);
   EXPECT_NE(s.find("location.protocol === 'https:' ? '; Secure' : ''"), std::string::npos);
   EXPECT_NE(s.find("[pexo-portal] injected token len="), std::string::npos);
   EXPECT_NE(s.find("[pexo-portal] inject failed"), std::string::npos);

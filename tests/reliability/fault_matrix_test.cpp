@@ -345,7 +345,7 @@ std::vector<Target> targets() {
   for (const char *c : {"empty_2xx", "non_json_2xx", "top_level_array", "wrong_typed_members", "body_10mib_plus_1",
                         "gzip_bomb"})
     t.back().wording[c] = "已下载 md 产物：";
-  t.back().wording["dropped_mid_body"] = "产物下载失败：网络不可用：下载中断：";
+  t.back().wording["dropped_mid_body"] = "产物下载失败：下载不完整：收到 ";
   t.push_back({"update_check", {{"GET", "/downloads/ent/latest.json"}},
                [](App &a) {
                  ClientOptions options;

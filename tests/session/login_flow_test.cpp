@@ -382,13 +382,30 @@ TEST_F(LoginFlow, SilentPlatformAtStartUpGivesUpAndKeepsTheSession) {
 }
 
 TEST_F(LoginFlow, RestoreWithoutAUsableFile) {
-  for (const char *text : {"", R"({"token":"a","permissions":null})", R"({"tenant_name":"x"})", "{\"token\":\"\"}"}) {
-    ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", text));
+  // A file that is no session file is an unreadable login: said, and the portal's live token goes with it.
+  // One without a token is no login at all.
+  const struct {
+    const char *text;
+    bool unreadable;
+  } cases[] = {
+      {"", true},
+      {"{\"token\":\"a\"", true},
+      {"ent_x", true},
+      {R"({"token":"a","permissions":null})", true},
+      {R"({"tenant_name":"x"})", false},
+      {"{\"token\":\"\"}", false},
+  };
+  for (const auto &c : cases) {
+    ASSERT_TRUE(platform::write_file_atomic(dir() / "session.json", c.text));
+    ASSERT_TRUE(write_portal_session_file(dir(), Session{"ent_live", "t", "企业", "p", "admin", {}, 1}, ""));
     app_->set_screen(ScreenId::Splash);
     restore_session(*app_);
-    ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; })) << text;
-    EXPECT_EQ(app_->screen(), ScreenId::Login) << text;
-    EXPECT_EQ(app_->login_message(), QString());
+    ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; })) << c.text;
+    EXPECT_EQ(app_->screen(), ScreenId::Login) << c.text;
+    EXPECT_EQ(app_->login_message(), c.unreadable ? q(kStoredLoginUnreadable) : QString()) << c.text;
+    EXPECT_EQ(fs::exists(dir() / "portal-session.json"), !c.unreadable) << c.text;
+    EXPECT_EQ(fs::exists(dir() / "session.json"), !c.unreadable) << c.text;
+    app_->set_login_message(QString());
   }
   fs::remove(dir() / "session.json");
   app_->set_screen(ScreenId::Splash);
@@ -434,16 +451,7 @@ TEST_F(LoginFlow, ALockedKeyringKeepsTheLoginAndItsLateAnswerRestoresIt) {
   EXPECT_TRUE(fs::exists(dir() / "session.json"));
   EXPECT_TRUE(fs::exists(dir() / "portal-session.json"));
 
-  // A login started meanwhile wins: the late answer changes nothing.
-  const std::uint64_t then = logins_started();
-  app_->login_with_email(QString());
-  wait_login();
-  apply_keyring_answer(*app_, then, kSessionCheckTimeout);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(app_->screen(), ScreenId::Login);
-  EXPECT_TRUE(platform_->requests().empty());
-
-  // Otherwise the stored login is read again and checked: the workspace replaces the login screen.
+  // The stored login is read again and checked: the workspace replaces the login screen.
   const std::string token = platform_->issue_token("admin", "");
   ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "admin", {}, 1}));
   apply_keyring_answer(*app_, logins_started(), kSessionCheckTimeout);
@@ -451,6 +459,29 @@ TEST_F(LoginFlow, ALockedKeyringKeepsTheLoginAndItsLateAnswerRestoresIt) {
   EXPECT_TRUE(app_->logged_in());
   EXPECT_EQ(app_->login_message(), QString());
   EXPECT_EQ(app_->tenant_label(), q("已存企业"));
+
+  // Unless a login was started meanwhile: that login wins, and the stored one is never even checked while the
+  // new one takes its time.
+  app_->logout();
+  const std::string stored = platform_->issue_token("admin", "");
+  ASSERT_TRUE(store_login_files(dir(), Session{stored, "t", "旧企业", "p", "admin", {}, 1}, ""));
+  apply_stored_session(*app_, locked, kSessionCheckTimeout);
+  ASSERT_EQ(app_->login_message(), q(kStoredLoginLocked));
+  const std::uint64_t then = logins_started();
+  Fault slow;
+  slow.path = "/api/ent/auth/login";
+  slow.delay_ms = 1500;
+  platform_->set_fault(slow);
+  platform_->clear_requests();
+  QStringList tenants;  // every tenant the header showed meanwhile
+  const auto watch = QObject::connect(app_, &App::tenant_label_changed, [&] { tenants << app_->tenant_label(); });
+  app_->login_demo();
+  ASSERT_TRUE(app_->login_busy());
+  apply_keyring_answer(*app_, then, kSessionCheckTimeout);
+  wait_login();
+  QObject::disconnect(watch);
+  EXPECT_EQ(app_->screen(), ScreenId::Workspace);
+  EXPECT_FALSE(tenants.contains(q("旧企业"))) << "the stored login was restored over the new one";
 }
 
 TEST_F(LoginFlow, LoginThatCannotBeStoredLeavesNoEarlierLoginAndSaysSo) {

@@ -4,14 +4,8 @@ ENT="$1"
 PLATFORM="$2"
 OUT=$(mktemp)
 trap 'kill "$PID" 2>/dev/null; rm -f "$OUT"' EXIT
-"$PLATFORM" --port 0 >"$OUT" 2>&1 &
-PID=$!
-i=0
-while ! grep -q '^listening on ' "$OUT"; do
-  i=$((i + 1)); [ $i -gt 100 ] && { echo "sample platform did not start"; exit 1; }
-  sleep 0.05
-done
-BASE=$(sed -n 's/^listening on //p' "$OUT")
+. "$(dirname "$0")/../common/sample_platform.sh"
+start_sample_platform "$PLATFORM" "$OUT" || exit 1
 
 LINE=$(VESTRIA_ENT_BASE="$BASE" "$ENT" --net-test 2>/dev/null); STATUS=$?
 echo "$LINE"

@@ -245,13 +245,27 @@ TEST(ConfigFiles, ReaderRefusesWhatIsNotASmallRegularFile) {
 
 TEST(ConfigFiles, BadFilesAreNoSession) {
   const fs::path dir = fresh_dir("bad");
-  ASSERT_TRUE(write_session_file(dir, sample_session()));
+  ASSERT_TRUE(store_login_files(dir, sample_session(), "a@b.cn"));
   std::string twice = test::file_bytes(dir / "session.json");
   twice.insert(twice.rfind('}'), ",\"role\":\"member\"");
+  // Unreadable like a token that no key opens: the user is told, and the portal's file, whose token is live,
+  // goes with it.
+  const std::string portal = test::file_bytes(dir / "portal-session.json");
+  ASSERT_FALSE(portal.empty());
   for (const test::BadFile &bad : test::bad_files(test::file_bytes(dir / "session.json"), twice)) {
     test::write_bad_file(dir / "session.json", bad);
-    EXPECT_FALSE(read_stored_session(dir).session) << bad.what;
+    std::ofstream(dir / "portal-session.json", std::ios::binary) << portal;
+    const StoredSession stored = read_stored_session(dir);
+    EXPECT_FALSE(stored.session) << bad.what;
+    EXPECT_TRUE(stored.unreadable) << bad.what;
+    EXPECT_FALSE(stored.locked) << bad.what;
+    EXPECT_FALSE(fs::exists(dir / "session.json")) << bad.what;
+    EXPECT_FALSE(fs::exists(dir / "portal-session.json")) << bad.what;
   }
+  // No file at all is no login, and nothing to say.
+  const StoredSession none = read_stored_session(dir);
+  EXPECT_FALSE(none.session);
+  EXPECT_FALSE(none.unreadable);
 }
 
 TEST(ConfigFiles, WritesNeverFollowALinkOutOfTheFolder) {

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,6 +248,22 @@ TEST_F(UpdateFlow, ARedirectsBodyNeverBecomesTheInstaller) {
       QCryptographicHash::hash(QByteArray::fromStdString(body), QCryptographicHash::Sha256).toHex().toStdString();
   const auto path = installer_path();
   ASSERT_TRUE(path);
+  // Not even for a moment: the folder is watched for any file made under the installer's name.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path->parent_path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  const auto made = [watch, name = path->filename().string()] {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+      for (char *at = buf; at < buf + n;) {
+        const auto *e = reinterpret_cast<const inotify_event *>(at);
+        if (e->len > 0 && name == e->name) names.push_back(e->name);
+        at += sizeof(inotify_event) + e->len;
+      }
+    }
+    return names;
+  };
   for (int status : {301, 302, 307}) {
     sample::Fault moved;
     moved.path = "/downloads/ent/pexo-ent-update-setup.exe";
@@ -257,9 +274,14 @@ TEST_F(UpdateFlow, ARedirectsBodyNeverBecomesTheInstaller) {
     EXPECT_EQ(download_update(platform_->base_url() + "/downloads/ent/pexo-ent-update-setup.exe", digest, *path), -1)
         << status;
     EXPECT_FALSE(std::filesystem::exists(*path)) << status;
+    EXPECT_EQ(made(), std::vector<std::string>{}) << status;
     platform_->reset();
   }
   EXPECT_FALSE(std::filesystem::exists(marker_));
+  // The watch sees a download that does make the file (here one that fails its digest check).
+  (void)download_update(platform_->base_url() + "/downloads/ent/pexo-ent-update-setup.exe", digest, *path);
+  EXPECT_EQ(made(), std::vector<std::string>{path->filename().string()});
+  ::close(watch);
 }
 
 TEST_F(UpdateFlow, NoOfferSaysSo) {

@@ -28,6 +28,7 @@ TEST(OneLine, BreaksAndTabsBecomeBlanksOtherControlsGo) {
       {"a\vb\fc\u0085d", "a b c d"},  // vertical tab, form feed, next line
       {"响铃\a结束\x1b[0m", "响铃结束[0m"},
       {"\x7f\u0080\u009f删", "删"},    // DEL and the C1 controls
+      {"名\x7f称", "名称"},              // DEL alone: nothing else leaves the fast path
       // C1 controls alone: nothing else in the text leaves the fast path
       {"名\u0080称\u009f", "名称"},
       {"甲\u0085乙", "甲 乙"},  // next line

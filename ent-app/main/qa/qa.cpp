@@ -1,5 +1,7 @@
 #include "ent-app/main/qa/qa.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -42,6 +44,31 @@ void later(int ms, const WeakWindow &weak, std::function<void(App &)> step) {
   QTimer::singleShot(ms, [weak, step = std::move(step)] {
     if (App *app = weak.upgrade()) step(*app);
   });
+}
+
+// Runs `step` once `ready` holds (checked every 100 ms); after `limit_ms` without it, says which wait ran out
+// and ends the program with status 1.
+void when(const char *what, const WeakWindow &weak, std::function<bool(const App &)> ready,
+          std::function<void(App &)> step, int limit_ms = 60000) {
+  auto *timer = new QTimer(QCoreApplication::instance());
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, what, weak, ready, step, limit_ms, waited] {
+    App *app = weak.upgrade();
+    if (app == nullptr) {
+      timer->deleteLater();
+      return;
+    }
+    if (ready(*app)) {
+      timer->deleteLater();
+      step(*app);
+    } else if (waited.elapsed() > limit_ms) {
+      timer->deleteLater();
+      print_line(std::string("QA-CYCLE timeout ") + what);
+      QCoreApplication::exit(1);
+    }
+  });
+  timer->start(100);
 }
 
 std::string text_member(const nlohmann::json &obj, const char *key) {
@@ -116,6 +143,26 @@ void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
     app.set_email_login_visible(true);
     app.set_login_error_field(kEmailField);
     app.set_email_error(QStringLiteral("MISSING_INPUT: email is required（示例：把 hint 原文显示在字段下方）"));
+  } else if (scenario == QStringLiteral("cycle")) {
+    // A whole session and the program's end, for a run whose exit status counts (the sanitized tree's leak
+    // check): the demo login, a page loaded, logout, quit.
+    app.set_screen(ScreenId::Login);
+    app.login_demo();
+    when(
+        "login", weak, [](const App &a) { return a.logged_in() && a.screen() == ScreenId::Workspace; },
+        [weak](App &a) {
+          print_line("QA-CYCLE signed in");
+          a.set_page_index(PageId::Agents);
+          refresh_page(a, PageId::Agents);
+          when(
+              "page", weak, [](const App &p) { return !p.agents().isEmpty() || !p.agents_list_error().isEmpty(); },
+              [](App &p) {
+                print_line("QA-CYCLE page agents rows=" + std::to_string(p.agents().size()));
+                p.logout();
+                print_line(std::string("QA-CYCLE signed out ") + (p.logged_in() ? "no" : "yes"));
+                QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+              });
+        });
   } else if (scenario == QStringLiteral("demo-hint")) {
     app.set_screen(ScreenId::Login);
     app.set_email_login_visible(false);

@@ -85,6 +85,14 @@ QString portal_failure_text(const platform::ProgramEnd &end) {
   return to_qstring("门户启动失败：" + what + "（原因见 " + (log ? log->string() : std::string("pexo-portal.log")) + "）");
 }
 
+void note_portal_end(const platform::ProgramEnd &end) {
+  // The portal may end before it wrote a line of its own (a library missing, a bad display): the text shown
+  // names its log, so the log says at least how it ended and what it said last.
+  portal::append_portal_log(std::string("ended during start-up (") +
+                            (end.signalled ? "signal " : "exit ") + std::to_string(end.code) + "), seen by vestria-ent");
+  for (const std::string &line : end.last_error_lines) portal::append_portal_log("stderr: " + one_line(line));
+}
+
 std::optional<std::string> private_platform_origin() {
   const char *base = std::getenv("VESTRIA_ENT_BASE");
   if (!base) return std::nullopt;
@@ -101,6 +109,7 @@ PortalSystem real_portal_system() {
     return platform::launch_watched(
         program, args, portal_environment(::geteuid() == 0, std::getenv("QTWEBENGINE_DISABLE_SANDBOX") != nullptr),
         kPortalStartWatch, [weak](const platform::ProgramEnd &end) {
+          note_portal_end(end);
           const QString text = portal_failure_text(end);
           post_to_ui(weak, [text](App &app) { app.set_portal_status(text); });
         });

@@ -53,6 +53,8 @@ inline constexpr std::chrono::seconds kPortalStartWatch{5};
 std::vector<std::string> portal_environment(bool root, bool sandbox_switch_set);
 // "门户启动失败：…" for a portal that ended at once.
 QString portal_failure_text(const platform::ProgramEnd &end);
+// Writes how a portal that ended at once ended, and its last error lines, to the portal's log.
+void note_portal_end(const platform::ProgramEnd &end);
 
 // The real system: own executable's folder, the watched launcher (a portal that fails at once is reported
 // in portal_status), the VESTRIA_ENT_BASE origin, the desktop URL opener, stderr.

@@ -255,29 +255,33 @@ int download_update(const std::string &url, const std::string &sha256, const std
     return -1;
   }
   // A fresh file of our own: whatever stood under the name (a file, a link) is removed first, and the create
-  // is exclusive and follows no link.
+  // is exclusive and follows no link. It is made only for a 2xx answer, once its body begins (or ends empty).
   ::unlink(path.c_str());
-  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (out < 0) return -1;
-  const auto fail = [&path](int fd) {
+  int out = -1;
+  const auto create = [&path, &out] {
+    if (out < 0) out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    return out >= 0;
+  };
+  const auto fail = [&path, &out](int fd) {
     if (fd >= 0) ::close(fd);
-    ::unlink(path.c_str());
+    if (out >= 0 || fd >= 0) ::unlink(path.c_str());
     return -1;
   };
 
   bool write_failed = false;
   HttpExchange exchange;
   exchange.url = url;
-  // Only a 2xx answer is the installer: a redirect's body never reaches the file.
+  // Only a 2xx answer is the installer: a redirect's body never reaches the disk.
   exchange.accept_head = [](std::uint16_t status, std::optional<std::uint64_t>) { return success_status(status); };
-  exchange.sink = [out, &write_failed](std::string_view piece) {
-    if (!platform::write_all(out, piece)) write_failed = true;
+  exchange.sink = [&out, &create, &write_failed](std::string_view piece) {
+    if (!create() || !platform::write_all(out, piece)) write_failed = true;
     return !write_failed;
   };
   const HttpOutcome outcome = http_exchange(*client, exchange);
   client.reset();
   if (outcome.failure || outcome.read_error || write_failed) return fail(out);
   if (!success_status(outcome.status)) return fail(out);
+  if (!create()) return -1;
 
   // The verified descriptor is the one that gets started; the writable one goes first (an executable open
   // for writing cannot be started).

@@ -13,6 +13,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <dlfcn.h>
+#include <link.h>
+#include <string_view>
 #include <cstdio>
 #include <unistd.h>
 #include <exception>
@@ -150,6 +153,28 @@ void show_with_splash_picture(QQuickWindow &window) {
   });
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software driver (dri/swrast_dri.so) keeps two small blocks behind its own globals until the process
+// ends, and is unloaded at exit before the leak check runs: the check then no longer sees who holds them and
+// reports them. Kept loaded, it sees them held.
+void keep_gl_driver_for_the_leak_check() {
+  ::dl_iterate_phdr(
+      [](dl_phdr_info *info, std::size_t, void *) {
+        const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (path.find("/dri/") != std::string_view::npos)
+          (void)::dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+#else
+void keep_gl_driver_for_the_leak_check() {}
+#endif
+
+} // namespace
+
 int run_app(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--version") {
@@ -268,6 +293,7 @@ int run_app(int argc, char **argv) {
   try {
     show_with_splash_picture(*window);
     status = QGuiApplication::exec();
+    keep_gl_driver_for_the_leak_check();
     window->hide();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "界面运行失败：%s\n", e.what());

@@ -221,6 +221,24 @@ TEST(ArtifactFileName, ReducedToAPlainName) {
       {"\u200B\u202E", "r1", "r1-d0-000000.md"},
       {"x\xF3\xA0\x80\x81.md", "r1", "x.md"},  // U+E0001, a format character beyond the first plane
       {"", "r\u202E1", "r1-d0-000000.md"},
+      // Line and paragraph separators: the name shows in a one-line status.
+      {"周\u2028报\u2029.md", "r1", "周报.md"},
+      {"\u2028\u2029", "r1", "r1-d0-000000.md"},
+      // Names Windows refuses or takes as a device, whatever the case and extension.
+      {"CON", "r1", "_CON"},
+      {"NUL.json", "r1", "_NUL.json"},
+      {"com1", "r1", "_com1"},
+      {"LPT9.tar.gz", "r1", "_LPT9.tar.gz"},
+      {"aux.", "r1", "_aux"},
+      {"CONSOLE.md", "r1", "CONSOLE.md"},  // only the device name itself
+      {"COM0.md", "r1", "COM0.md"},
+      {"周报.", "r1", "周报"},  // Windows drops a trailing dot or blank
+      {"周报.md . ", "r1", "周报.md"},
+      {"周报\u3000", "r1", "周报"},
+      {". . .", "r1", "r1-d0-000000.md"},
+      {"a<b>c\"d|e?f*.md", "r1", "a_b_c_d_e_f_.md"},
+      {"", "CON", "CON-d0-000000.md"},
+      {"", "a|b", "a_b-d0-000000.md"},
   };
   for (const auto &c : cases) EXPECT_EQ(artifact_file_name(c.name, c.run, "d0-000000", "md"), c.saved) << c.name;
 }
@@ -269,7 +287,9 @@ TEST(FileErrorText, CommonReasonsInWordsOthersAsTheSystemSaysThem) {
       {ENOSPC, "磁盘空间不足"},         {EDQUOT, "磁盘配额已用完"},       {EACCES, "没有权限"},
       {EPERM, "没有权限"},              {EROFS, "文件系统只读"},          {ENAMETOOLONG, "文件名过长"},
       {ENOENT, "找不到文件或文件夹"},   {ENOTDIR, "找不到文件或文件夹"},  {EFBIG, "文件超过系统允许的大小"},
-      {ENOEXEC, "不是可以运行的程序"},
+      {ENOEXEC, "不是可以运行的程序"},     {EISDIR, "同名的文件夹已存在"},   {EEXIST, "同名的文件已存在"},
+      {ENOTEMPTY, "文件夹不是空的"},      {EIO, "磁盘读写出错"},            {EMFILE, "打开的文件过多"},
+      {ENFILE, "打开的文件过多"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(platform::file_error_text(std::error_code(c.error, std::generic_category())), c.text) << c.error;

@@ -430,6 +430,19 @@ TEST_F(ResultWorkers, ArtifactsDownloadWholeAndOnlyTheirFormat) {
   for (const auto &name : downloads()) EXPECT_EQ(name.string().find(".tmp-"), std::string::npos) << name;
 }
 
+// The status after a download is one line: the name loses its line and paragraph separators, and so does any
+// other part of the path shown.
+TEST_F(ResultWorkers, TheStatusAfterADownloadIsOneLine) {
+  artifacts({{"md", "周\u2028报\u2029.md", file_url("report.md")}});
+  const QString md = export_as("md");
+  EXPECT_EQ(md.toStdString(), "已下载 md 产物：" + std::to_string(sample::sample_artifact_bytes("report.md")->size()) +
+                                  " B → " + (downloads_ / "周报.md").string());
+  EXPECT_EQ(downloads(), std::vector<fs::path>{"周报.md"});
+
+  apply_artifact_downloaded(*app_, "md", 3, "/home/u/下载\u2028旧/a\nb.md");
+  EXPECT_EQ(app_->result_status().toStdString(), "已下载 md 产物：3 B → /home/u/下载 旧/a b.md");
+}
+
 TEST_F(ResultWorkers, TheTokenStaysOnThePlatformsOrigin) {
   artifacts({{"md", "foreign.md", foreign_->base_url() + "/api/ent/task-runs/run-1/artifacts/report.md"},
              {"txt", "public.txt", foreign_->base_url() + "/public/artifacts/report.md"},
@@ -447,7 +460,7 @@ TEST_F(ResultWorkers, TheTokenStaysOnThePlatformsOrigin) {
 
   // A redirect is not followed, so the token never travels with it.
   foreign_->clear_requests();
-  EXPECT_TRUE(export_as("json").startsWith("产物下载失败：平台返回错误（HTTP 302）"));
+  EXPECT_EQ(export_as("json"), "产物下载失败：平台返回错误（HTTP 302）（可用「更多」里的本地导出兜底）");
   EXPECT_TRUE(foreign_->requests().empty());
   EXPECT_FALSE(fs::exists(downloads_ / "moved.json"));
 
@@ -467,10 +480,13 @@ TEST_F(ResultWorkers, ABrokenTransferKeepsTheOldFile) {
   artifacts({{"md", "report.bin", file_url("broken.bin")},
              {"csv", "fresh.bin", file_url("broken.bin")},
              {"txt", "missing.txt", file_url("missing.txt")}});
-  const QString text = export_as("md");
-  EXPECT_TRUE(text.startsWith("产物下载失败：网络不可用：下载中断：")) << text.toStdString();
+  // Cut short of its announced length: said in words, not as a network fault.
+  const std::string cut = "产物下载失败：下载不完整：收到 " + std::to_string(sample::kBrokenArtifactBytes / 2) +
+                          " B，应为 " + std::to_string(sample::kBrokenArtifactBytes) +
+                          " B，产物未保存（可用「更多」里的本地导出兜底）";
+  EXPECT_EQ(export_as("md").toStdString(), cut);
   EXPECT_EQ(bytes_of(downloads_ / "report.bin"), "older download");
-  EXPECT_TRUE(export_as("csv").startsWith("产物下载失败：网络不可用：下载中断："));
+  EXPECT_EQ(export_as("csv").toStdString(), cut);
   EXPECT_EQ(export_as("txt"), "产物下载失败：接口未上线（404）（可用「更多」里的本地导出兜底）");
   EXPECT_EQ(downloads(), std::vector<fs::path>{"report.bin"});
 }

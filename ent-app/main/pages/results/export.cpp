@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/qtext.h"
+#include "ent-app/api/cut_short.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/in_flight.h"
@@ -32,28 +33,42 @@ InFlight &transfers() {
   return keys;
 }
 
-// The part after the last separator, without control and format characters and leading dots. A format
-// character (U+202E, an isolate) would show "invoice\u202Efdp.exe" as "invoiceexe.pdf".
-QString plain_name(const QString &name) {
-  QString tail = name;
-  const qsizetype cut = std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
-  if (cut >= 0) tail = name.mid(cut + 1);
-  const QString out = without_invisible(tail);
-  qsizetype dots = 0;
-  while (dots < out.size() && out.at(dots) == u'.') ++dots;
-  return out.mid(dots);
+// A name Windows takes as a device ("CON", "nul.json", "COM1.txt") whatever its extension: the stem before the
+// first dot decides.
+bool windows_device_name(const QString &name) {
+  const QString stem = name.left(name.indexOf(u'.')).toUpper();
+  static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                      QStringLiteral("NUL")};
+  if (devices.contains(stem)) return true;
+  return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
+         stem.at(3) >= u'1' && stem.at(3) <= u'9';
 }
 
-// The same name with every separator made harmless and every control and format character removed, for names
-// built from ids.
-QString flattened_name(const QString &name) {
-  QString out = without_invisible(name);
-  for (QChar &ch : out) {
-    if (ch == u'/' || ch == u'\\' || ch == u':') ch = u'_';
+// `name` as both file systems take it and as one line shows it: control and format characters and line and
+// paragraph separators removed, the characters Windows refuses in a name made "_", no leading dots (a hidden
+// file), no trailing dots or blanks (Windows drops them, so "a." would overwrite "a"), a device name prefixed.
+// A format character (U+202E, an isolate) would show "invoice\u202Efdp.exe" as "invoiceexe.pdf".
+QString safe_name(const QString &name) {
+  QString out;
+  out.reserve(name.size());
+  for (const QChar ch : without_invisible(name)) {
+    if (ch == u'\u2028' || ch == u'\u2029') continue;
+    const bool refused = ch == u'/' || ch == u'\\' || ch == u':' || ch == u'<' || ch == u'>' || ch == u'"' ||
+                         ch == u'|' || ch == u'?' || ch == u'*';
+    out.append(refused ? QChar(u'_') : ch);
   }
   qsizetype dots = 0;
   while (dots < out.size() && out.at(dots) == u'.') ++dots;
-  return out.mid(dots);
+  out.remove(0, dots);
+  while (!out.isEmpty() && (out.back() == u'.' || out.back().isSpace())) out.chop(1);
+  if (windows_device_name(out)) out.prepend(u'_');
+  return out;
+}
+
+// The part after the last separator, made safe.
+QString plain_name(const QString &name) {
+  const qsizetype cut = std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
+  return safe_name(cut >= 0 ? name.mid(cut + 1) : name);
 }
 
 // A name the file system takes together with the temporary suffix: the stem is cut on a character boundary
@@ -66,7 +81,9 @@ std::string fitted_name(std::string name) {
   if (ext.size() + 1 > max / 2) ext.clear();
   std::size_t cut = std::min(name.size() - ext.size(), max - ext.size());
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  return name.substr(0, cut) + ext;
+  std::string out = name.substr(0, cut) + ext;
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();  // the cut may end there
+  return out;
 }
 
 std::string csv_field(const std::string &text) {
@@ -140,7 +157,8 @@ std::string artifact_file_name(const std::string &name, const std::string &run_i
     const QString plain = plain_name(given);
     if (!plain.isEmpty()) return fitted_name(plain.toStdString());
   }
-  return fitted_name(flattened_name(to_qstring(run_id + "-" + stamp + "." + format)).toStdString());
+  // Separators in a run id are made "_" rather than cut at.
+  return fitted_name(safe_name(to_qstring(run_id + "-" + stamp + "." + format)).toStdString());
 }
 
 std::vector<std::string> result_line_texts(const QVariantList &rows) {
@@ -221,6 +239,7 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
     // A file that cannot be written is no network fault: its text goes to the user as it is.
     if (open_error) return ArtifactRefused{"无法写文件：" + *open_error};
     if (write_error) return ArtifactRefused{"下载中断：" + *write_error};
+    if (const auto cut = cut_short_detail(out.read_error)) return ArtifactRefused{"下载不完整：" + *cut + "，产物未保存"};
     if (out.read_error) return ApiError{"下载中断：" + *out.read_error, 0};
     if (!file && !open_file()) return ArtifactRefused{"无法写文件：" + *open_error};
     if (!file->commit()) return ArtifactRefused{"无法写文件：" + platform::file_error_text(file->error())};
@@ -248,8 +267,8 @@ void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak, I
 }
 
 void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_t bytes, const fs::path &path) {
-  app.set_result_status(
-      to_qstring("已下载 " + format + " 产物：" + std::to_string(bytes) + " B → " + display_path(path).string()));
+  app.set_result_status(to_qstring(
+      one_line("已下载 " + format + " 产物：" + std::to_string(bytes) + " B → " + display_path(path).string())));
 }
 
 void apply_artifact_download_failed(App &app, const std::string &message) {
@@ -304,7 +323,7 @@ void export_result(App &app, const QString &format_text) {
   const fs::path path = display_path(platform::downloads_or_fallback() / export_file_name(format, stamp));
   std::error_code error;
   if (platform::write_file_atomic(path, content, false, &error)) {
-    app.set_result_status(to_qstring("已导出：" + path.string()));
+    app.set_result_status(to_qstring(one_line("已导出：" + path.string())));
   } else {
     app.set_result_status(to_qstring(one_line("导出失败：" + platform::file_error_text(error))));
   }

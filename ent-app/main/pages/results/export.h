@@ -33,9 +33,11 @@ std::string export_content(std::string_view format, const std::string &title, co
 // "岚序云衡-结果-{stamp}.{ext}"
 std::string export_file_name(std::string_view format, const std::string &stamp);
 
-// The file name an artifact is saved under: the platform's name reduced to a plain name (the part after the last
-// "/", "\" or ":", without control or format characters or leading dots); "{run}-{stamp}.{format}" (reduced
-// the same way) when nothing usable is left or the name is blank.
+// The file name an artifact is saved under: the platform's name reduced to a plain name that Linux and Windows
+// both take and one line shows (the part after the last "/", "\" or ":", without control or format characters,
+// line or paragraph separators, leading dots or trailing dots and blanks, the characters Windows refuses made
+// "_", a device name such as "CON" or "nul.json" prefixed with "_"); "{run}-{stamp}.{format}" (made safe the
+// same way) when nothing usable is left or the name is blank.
 std::string artifact_file_name(const std::string &name, const std::string &run_id, const std::string &stamp,
                                const std::string &format);
 
