@@ -119,6 +119,12 @@ const std::vector<std::string> &odd_texts() {
   return texts;
 }
 
+std::string bidi_text(const std::string &text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return text;
+  return "\u202E" + text + "（逆序）\u202E 0123456789 " + text;
+}
+
 namespace {
 
 bool has_non_ascii(const std::string &text) {
@@ -126,15 +132,17 @@ bool has_non_ascii(const std::string &text) {
 }
 
 // `turn` counts the texts replaced so far in this answer.
-void replace_texts(Json &v, bool odd, std::size_t &turn) {
+void replace_texts(Json &v, const Fault &fault, std::size_t &turn) {
   if (v.is_string()) {
-    if (!odd) {
+    if (fault.odd_texts) {
+      if (has_non_ascii(v.get<std::string>())) v = odd_texts()[turn++ % odd_texts().size()];
+    } else if (fault.bidi_texts) {
+      v = bidi_text(v.get<std::string>());
+    } else {
       v = long_text(v.get<std::string>());
-    } else if (has_non_ascii(v.get<std::string>())) {
-      v = odd_texts()[turn++ % odd_texts().size()];
     }
   } else if (v.is_structured()) {
-    for (auto &item : v) replace_texts(item, odd, turn);
+    for (auto &item : v) replace_texts(item, fault, turn);
   }
 }
 
@@ -159,6 +167,7 @@ std::optional<Fault> fault_from_json(const nlohmann::json &j) {
     if (j.contains("drop_after") && !j["drop_after"].is_null()) f.drop_after = j["drop_after"].get<std::size_t>();
     if (j.contains("long_texts") && !j["long_texts"].is_null()) f.long_texts = j["long_texts"].get<bool>();
     if (j.contains("odd_texts") && !j["odd_texts"].is_null()) f.odd_texts = j["odd_texts"].get<bool>();
+    if (j.contains("bidi_texts") && !j["bidi_texts"].is_null()) f.bidi_texts = j["bidi_texts"].get<bool>();
     if (j.contains("times") && !j["times"].is_null()) f.times = j["times"].get<int>();
   } catch (const nlohmann::json::exception &) {
     return std::nullopt;
@@ -210,6 +219,7 @@ int SamplePlatform::start(int port, const std::string &host) {
 }
 
 void SamplePlatform::stop() {
+  hold_answers(false);
   if (thread_.joinable()) {
     server_->stop();
     thread_.join();
@@ -260,11 +270,22 @@ void SamplePlatform::set_list_rows(std::size_t rows) {
 }
 
 void SamplePlatform::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  list_rows_ = 0;
-  faults_.clear();
-  fault_uses_.clear();
-  log_.clear();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    list_rows_ = 0;
+    faults_.clear();
+    fault_uses_.clear();
+    log_.clear();
+  }
+  hold_answers(false);
+}
+
+void SamplePlatform::hold_answers(bool hold) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holding_ = hold;
+  }
+  if (!hold) released_.notify_all();
 }
 
 std::vector<RecordedRequest> SamplePlatform::requests() const {
@@ -353,6 +374,10 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(std::move(r));
   }
+  if (req.path.rfind("/__control/", 0) != 0) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_.wait_for(lock, std::chrono::minutes(1), [this] { return !holding_; });
+  }
   const std::optional<Fault> fault = take_fault(req.method, req.path);
   if (fault && fault->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delay_ms));
 
@@ -382,11 +407,11 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     rows = list_rows_;
   }
   if (rows > 0 && handler != nullptr && res.status == 200 && !pre_gzipped) res.body = with_list_rows(res.body, rows);
-  if (fault && (fault->long_texts || fault->odd_texts) && !pre_gzipped) {
+  if (fault && (fault->long_texts || fault->odd_texts || fault->bidi_texts) && !pre_gzipped) {
     Json body = Json::parse(res.body, nullptr, false);
     if (!body.is_discarded()) {
       std::size_t turn = 0;
-      replace_texts(body, fault->odd_texts, turn);
+      replace_texts(body, *fault, turn);
       res.set_content(body.dump(), res.get_header_value("Content-Type").c_str());
     }
   }

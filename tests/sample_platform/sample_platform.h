@@ -23,7 +23,8 @@
 //   "long_texts" true keeps the route's own answer but makes every text that holds a non-ASCII character
 //   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks; "odd_texts" true
 //   replaces those texts in turn by one of odd_texts() (an unbroken text wider than any window, 5,000 "A", a
-//   name with a tab and U+2028);
+//   name with a tab and U+2028); "bidi_texts" true puts a right-to-left override (U+202E) with more text into
+//   each of them;
 //   "times" 0 = until reset. POST /__control/reset clears faults, big lists and the request
 //   log; GET /__control/requests lists what was received.
 // Big lists (C++: set_list_rows; HTTP: POST /__control/rows {"rows": 10000}): until reset, every list of objects
@@ -36,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -63,6 +65,7 @@ struct Fault {
   std::optional<std::size_t> drop_after;
   bool long_texts = false;
   bool odd_texts = false;
+  bool bidi_texts = false;
   int times = 0;  // 0: until reset
 };
 // Reads a fault from its control-API form; nullopt when "path" is missing or a member has the wrong type.
@@ -117,6 +120,7 @@ class SamplePlatform {
 
   void set_fault(const Fault &fault);
   void set_list_rows(std::size_t rows);
+  void hold_answers(bool hold);
   // Clears the faults, the big lists and the request log (issued tokens stay valid).
   void reset();
   std::vector<RecordedRequest> requests() const;
@@ -154,6 +158,8 @@ class SamplePlatform {
   std::vector<Fault> faults_;
   std::vector<int> fault_uses_;
   std::size_t list_rows_ = 0;
+  bool holding_ = false;
+  std::condition_variable released_;
   std::vector<RecordedRequest> log_;
   std::map<std::string, std::pair<std::string, std::string>> tokens_;
   std::vector<std::unique_ptr<Handler>> handlers_;
@@ -166,6 +172,8 @@ void register_all_routes(SamplePlatform &platform);
 std::string long_text(const std::string &text);
 // The texts the "odd_texts" fault puts in place of the answer's non-ASCII texts, in turn.
 const std::vector<std::string> &odd_texts();
+// `text` as the bidi-text fault shows it: unchanged when it is plain ASCII.
+std::string bidi_text(const std::string &text);
 
 // gzip of `data` (for the gzip fault and route files that want it).
 std::string gzip_bytes(std::string_view data);

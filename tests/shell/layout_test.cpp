@@ -1,16 +1,25 @@
-// Every page of the real window with the sample platform's long texts and with its odd texts (an unbroken text
-// wider than any window, 5,000 "A", a name with a tab and U+2028), at the narrowest window, the default one and
-// 2560 x 1440, the agents page's four sub-pages included: the window keeps a minimum width, no item reaches past
-// the page's right edge unless a view scrolls sideways to it, no button leaves the window, no key figure is cut
-// in the middle of a glyph, the card and flow lists scroll sideways exactly to their widest row, and a
-// screenshot of each page is saved for a look.
+// Every page of the real window, the agents page's four sub-pages included, with the sample platform's ordinary
+// answers, its long texts, its odd texts (an unbroken text wider than any window, 5,000 "A", a name with a tab and
+// U+2028), texts with a right-to-left override, every load failing with a long message, and every first answer
+// held back; each page opened at the narrowest window and resized open to the default one, to 2560 x 1440 and
+// back: the window keeps a minimum width, no item reaches past the page's right or bottom edge unless a view
+// scrolls to it, no button leaves the window, no two texts side by side are drawn over each other, no key figure
+// is cut in the middle of a glyph, the card and flow lists scroll sideways exactly to their widest row, and a
+// screenshot of each page is saved for a look; a refresh of a shown page moves none of its texts while it runs.
+// With ordinary figures no tile elides a text at the narrowest window.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
@@ -58,9 +67,32 @@ qreal drawn_right(QQuickItem *item) {
   return r.right();
 }
 
-// Items that reach past scene x `edge`: drawn there, or cut by a scrolling view that cannot scroll sideways
-// far enough to show them. What a clipping item that does not scroll cuts off counts as that item's own.
-QStringList past_edge(QQuickItem *root, qreal edge, bool buttons_only) {
+// The area `item` draws, in scene coordinates: a text draws all of its lines, also past its box, unless it wraps,
+// elides or clips; a text that neither elides nor clips draws all of its line, whatever its width.
+QRectF drawn_rect(QQuickItem *item) {
+  QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  if (!item->inherits("QQuickText") || item->clip()) return r;
+  r.setRight(drawn_right(item));
+  const qreal content = item->property("contentHeight").toReal();
+  if (content > r.height()) {
+    const int align = item->property("verticalAlignment").toInt();
+    const qreal extra = content - r.height();
+    if (align == Qt::AlignVCenter) {
+      r.adjust(0, -extra / 2, 0, extra / 2);
+    } else if (align == Qt::AlignBottom) {
+      r.setTop(r.top() - extra);
+    } else {
+      r.setBottom(r.top() + content);
+    }
+  }
+  return r;
+}
+
+// Items that reach past scene x (or y) `edge`: drawn there, or cut by a scrolling view that cannot scroll far
+// enough that way to show them. What a clipping item that does not scroll cuts off counts as that item's own.
+QStringList past_edge(QQuickItem *root, qreal edge, bool buttons_only, Qt::Orientation way = Qt::Horizontal) {
+  const bool across = way == Qt::Horizontal;
+  const auto end_of = [across](const QRectF &r) { return across ? r.right() : r.bottom(); };
   QList<QQuickItem *> items;
   test::collect_items(root, items);
   QStringList out;
@@ -75,39 +107,125 @@ QStringList past_edge(QQuickItem *root, qreal edge, bool buttons_only) {
         parent->property("contentItem").value<QQuickItem *>() == item) {
       continue;
     }
-    qreal right = drawn_right(item);
-    QQuickItem *clipper = nullptr;
-    for (QQuickItem *p = item->parentItem(); p != nullptr && clipper == nullptr; p = p->parentItem()) {
-      if (p->clip()) clipper = p;
-    }
-    if (clipper != nullptr) {
-      const qreal clip_right = clipper->mapRectToScene(QRectF(0, 0, clipper->width(), clipper->height())).right();
-      if (right > clip_right + 0.5 && clipper->inherits("QQuickFlickable")) {
-        // Cut by a view: reachable only if its content reaches that far.
+    // Each clipping item around it cuts it; a view among them shows what lies past its edge by scrolling, as
+    // far as its content reaches.
+    qreal end = end_of(drawn_rect(item));
+    bool unreachable = false;
+    for (QQuickItem *clipper = item->parentItem(); clipper != nullptr && !unreachable;
+         clipper = clipper->parentItem()) {
+      if (!clipper->clip()) continue;
+      const qreal clip_end = end_of(clipper->mapRectToScene(QRectF(0, 0, clipper->width(), clipper->height())));
+      if (end > clip_end + 0.5 && clipper->inherits("QQuickFlickable")) {
         auto *content = clipper->property("contentItem").value<QQuickItem *>();
-        const qreal in_content = content->mapFromScene(QPointF(right, 0)).x();
-        const qreal content_right =
-            clipper->property("originX").toReal() +
-            std::max(clipper->property("contentWidth").toReal(), clipper->width());
-        if (in_content > content_right + 0.5) {
-          out.append(QString("%1 (%2 in %3, %4 wide) beyond what %5 scrolls to")
+        const QPointF at = content->mapFromScene(across ? QPointF(end, 0) : QPointF(0, end));
+        const qreal content_end =
+            across ? clipper->property("originX").toReal() +
+                         std::max(clipper->property("contentWidth").toReal(), clipper->width())
+                   : clipper->property("originY").toReal() +
+                         std::max(clipper->property("contentHeight").toReal(), clipper->height());
+        if ((across ? at.x() : at.y()) > content_end + 0.5) {
+          out.append(QString("%1 (%2 in %3, %4 x %5) beyond what %6 scrolls to")
                          .arg(item->objectName(), item->metaObject()->className(),
                               item->parentItem()->metaObject()->className())
                          .arg(item->width())
+                         .arg(item->height())
                          .arg(clipper->objectName()));
-          continue;
+          unreachable = true;
         }
       }
-      right = std::min(right, clip_right);
+      end = std::min(end, clip_end);
     }
-    if (right > edge + 0.5) {
+    if (unreachable) continue;
+    if (end > edge + 0.5) {
       out.append(QString("%1 (%2 \"%3\") ends at %4")
                      .arg(item->objectName(), item->metaObject()->className(),
                           item->property("text").toString().left(20))
-                     .arg(right));
+                     .arg(end));
     }
   }
   out.removeDuplicates();
+  return out;
+}
+
+// Whether `item` shows a text: its own or one of what it holds.
+bool shows_text(QQuickItem *item) {
+  if (!item->isVisible() || item->opacity() == 0 || item->width() <= 0 || item->height() <= 0) return false;
+  if ((item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+      !item->property("text").toString().isEmpty()) {
+    return true;
+  }
+  const QList<QQuickItem *> children = item->childItems();
+  return std::any_of(children.begin(), children.end(), shows_text);
+}
+
+// Whether `item` draws nothing of its own: a plain item, a layout, a positioner, a loader or a repeater (and QML
+// types made from them) only place what they hold.
+bool only_places(QQuickItem *item) {
+  if (item->inherits("QQuickLayout") || item->inherits("QQuickBasePositioner")) return true;
+  const QMetaObject *type = item->metaObject();
+  while (type != nullptr && QByteArray(type->className()).contains("_QML")) type = type->superClass();
+  if (type == nullptr) return false;
+  const QByteArray name = type->className();
+  return name == "QQuickItem" || name == "QQuickLoader" || name == "QQuickRepeater";
+}
+
+// What of `item` is on screen: what it draws, cut by every clipping item around it.
+QRectF seen_rect(QQuickItem *item) {
+  QRectF r = drawn_rect(item);
+  for (QQuickItem *p = item->parentItem(); p != nullptr; p = p->parentItem()) {
+    if (p->clip()) r &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+  }
+  return r;
+}
+
+// Where `item` puts texts on screen: its own box when it draws, else the boxes of what it holds that shows a text.
+QList<QRectF> text_areas(QQuickItem *item) {
+  if (!only_places(item)) return {seen_rect(item)};
+  QList<QRectF> out;
+  for (QQuickItem *child : item->childItems()) {
+    if (shows_text(child)) out += text_areas(child);
+  }
+  return out;
+}
+
+// A line's box holds its leading and descent: neighbouring lines may share that much without touching ink.
+constexpr qreal kLineSlack = 2.5;
+
+// Sibling items that both show a text and are drawn over each other.
+QStringList overlapping_texts(QQuickItem *root) {
+  QList<QQuickItem *> items{root};
+  test::collect_items(root, items);
+  QStringList out;
+  const auto name = [](QQuickItem *item) {
+    QList<QQuickItem *> inner{item};
+    test::collect_items(item, inner);
+    QString text;
+    for (QQuickItem *t : inner) {
+      text = t->property("text").toString();
+      if (!text.isEmpty() && t->isVisible()) break;
+    }
+    return QString("%1 (%2 \"%3\")").arg(item->objectName(), item->metaObject()->className(), text.left(16));
+  };
+  for (QQuickItem *parent : items) {
+    if (!parent->isVisible()) continue;
+    QList<QQuickItem *> shown;
+    for (QQuickItem *child : parent->childItems()) {
+      if (shows_text(child)) shown.append(child);
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+      const QList<QRectF> first = text_areas(shown[i]);
+      for (int j = i + 1; j < shown.size(); ++j) {
+        bool over = false;
+        for (const QRectF &a : first) {
+          for (const QRectF &b : text_areas(shown[j])) {
+            const QRectF both = a & b;
+            over = over || (both.width() > 0.5 && both.height() > kLineSlack);
+          }
+        }
+        if (over) out.append(QString("%1 over %2 in %3").arg(name(shown[j]), name(shown[i]), parent->objectName()));
+      }
+    }
+  }
   return out;
 }
 
@@ -132,6 +250,61 @@ QStringList cut_figures(QQuickItem *page) {
   for (QQuickItem *item : items) {
     if (item->objectName() != "statTileValue" || !item->isVisible()) continue;
     if (item->property("contentWidth").toReal() > item->width() + 0.5) out.append(item->property("text").toString());
+  }
+  return out;
+}
+
+// The texts of the key-figure tiles (or their figures alone) that end in "…".
+QStringList elided_tile_texts(QQuickItem *page, bool figures_only) {
+  QList<QQuickItem *> items;
+  test::collect_items(page, items);
+  QStringList out;
+  for (QQuickItem *item : items) {
+    if (!item->objectName().startsWith("statTile") || !item->inherits("QQuickText") || !item->isVisible()) continue;
+    if (figures_only && item->objectName() != "statTileValue") continue;
+    const QString text = item->property("text").toString();
+    if (!text.isEmpty() && item->property("truncated").toBool()) out.append(text);
+  }
+  return out;
+}
+
+// Where each shown text of `page` is drawn, with its text.
+struct TextPlace {
+  QPointer<QQuickItem> item;
+  QString text;
+  QPointF at;
+};
+
+std::vector<TextPlace> text_places(QQuickItem *page) {
+  QList<QQuickItem *> items;
+  test::collect_items(page, items);
+  std::vector<TextPlace> out;
+  for (QQuickItem *item : items) {
+    const QString text = item->property("text").toString();
+    if (item->inherits("QQuickText") && item->isVisible() && !text.isEmpty()) {
+      out.push_back({item, text, item->mapToScene(QPointF(0, 0))});
+    }
+  }
+  return out;
+}
+
+// The texts of `places` still shown, unchanged, that are drawn somewhere else now (a text that changes, such as a
+// status line saying that a load runs, may take another place).
+QStringList moved_texts(const std::vector<TextPlace> &places) {
+  QStringList out;
+  for (const TextPlace &place : places) {
+    if (place.item.isNull() || !place.item->isVisible() || place.item->property("text").toString() != place.text) {
+      continue;
+    }
+    const QPointF now = place.item->mapToScene(QPointF(0, 0));
+    if ((now - place.at).manhattanLength() > 0.5) {
+      out.append(QString("%1 \"%2\" from %3,%4 to %5,%6")
+                     .arg(place.item->objectName(), place.text.left(16))
+                     .arg(place.at.x())
+                     .arg(place.at.y())
+                     .arg(now.x())
+                     .arg(now.y()));
+    }
   }
   return out;
 }
@@ -171,32 +344,122 @@ void expect_sideways_end(QQuickItem *list) {
   }
 }
 
-struct TextFixture {
+// How the platform answers in one run over the pages.
+enum class Answers { Given, Failing, Held };
+
+struct LayoutState {
   const char *name;
-  sample::Fault fault;
+  std::optional<sample::Fault> fault;
   std::string tenant;  // the tenant name the login answer would carry
+  Answers answers = Answers::Given;
 };
 
-std::vector<TextFixture> text_fixtures() {
+// A failure the platform words at length, with an unbroken run and no space to wrap at.
+std::string long_failure() {
+  std::string text = "企业端服务暂时不可用：上游网关在处理本次请求时超时，请稍后重试或联系管理员检查网关与数据库的连接状态；";
+  for (int i = 0; i < 6; ++i) text += "华东区域供应商年度框架合同续签与付款周期调整";
+  return text + " trace-0123456789abcdef0123456789abcdef0123456789abcdef";
+}
+
+std::vector<LayoutState> layout_states() {
+  const std::string tenant = sample::DemoTenant().tenant_name;
   sample::Fault long_texts;
   long_texts.path = "*";
   long_texts.long_texts = true;
   sample::Fault odd_texts;
   odd_texts.path = "*";
   odd_texts.odd_texts = true;
-  return {{"long", long_texts, sample::long_text(sample::DemoTenant().tenant_name)},
-          {"odd", odd_texts, sample::odd_texts()[2] + sample::odd_texts()[0]}};
+  sample::Fault bidi_texts;
+  bidi_texts.path = "*";
+  bidi_texts.bidi_texts = true;
+  sample::Fault failing;
+  failing.path = "*";
+  failing.status = 500;
+  failing.body = nlohmann::json{{"error", long_failure()}}.dump();
+  return {{"plain", std::nullopt, tenant},
+          {"long", long_texts, sample::long_text(tenant)},
+          {"odd", odd_texts, sample::odd_texts()[2] + sample::odd_texts()[0]},
+          {"bidi", bidi_texts, sample::bidi_text(tenant)},
+          {"failing", failing, tenant, Answers::Failing},
+          {"held", std::nullopt, tenant, Answers::Held}};
 }
 
-class WorkspaceLayout : public test::PlatformTest {};
+// Named in the test's output by its name alone.
+void PrintTo(const LayoutState &state, std::ostream *out) { *out << state.name; }
 
-TEST_F(WorkspaceLayout, NothingLeavesThePageAndEveryButtonStaysInReachAtEveryWindowSize) {
-  test::RootWindow root(QSize(1440, 900));
-  ASSERT_NE(root.window(), nullptr);
+class WorkspaceLayout : public test::PlatformTest, public ::testing::WithParamInterface<LayoutState> {};
+
+// Each page, and the agents page's template list, run form and result too.
+struct Shown {
+  int page;
+  int subpage;
+};
+constexpr Shown kShown[] = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {3, 0},
+                            {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}};
+
+// The window's workspace with its callbacks, as after a login.
+App &signed_in(test::RootWindow &root) {
   App &app = root.app();
   install_callbacks(app);
   app.set_logged_in(true);
   app.set_screen(ScreenId::Workspace);
+  return app;
+}
+
+// Opens `shown` as a user would get there: a page refresh, or a press in the agents page.
+void open(App &app, Shown shown) {
+  app.set_page_index(shown.page);
+  if (shown.subpage == 0) {
+    if (shown.page == 1) app.set_agents_subpage(0);
+    refresh_page(app, shown.page);
+  } else if (shown.subpage == 1) {
+    select_agent(app, 0);
+  } else if (shown.subpage == 2) {
+    select_task_template(app, 0);
+  } else {
+    for (int i = 0; i < 5; ++i) app.setProperty(QString("form_value_%1").arg(i).toUtf8(), "华东区域");
+    run_task_clicked(app);
+  }
+}
+
+// The header at `size`: the tenant chip ends in "…" within the room the buttons leave.
+void expect_header_holds(test::RootWindow &root, QSize size) {
+  for (const char *name : {"demoButton", "refreshButton", "tenantChip"}) {
+    QQuickItem *item = root.find(name);
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_LE(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).right(), size.width() + 0.5)
+        << name;
+  }
+  QQuickItem *tenant = root.find("tenantLabel");
+  EXPECT_EQ(tenant->property("lineCount").toInt(), 1);
+  EXPECT_LE(tenant->property("contentWidth").toReal(), tenant->width() + 0.5);
+  EXPECT_LE(root.find("tenantChip")->mapToScene(QPointF(root.find("tenantChip")->width(), 0)).x(),
+            root.find("demoButton")->mapToScene(QPointF(0, 0)).x());
+}
+
+// What every page must hold at every size: nothing past the page area's right or bottom edge unless a view
+// scrolls to it, no button out of reach, no text drawn over another, no figure cut mid-glyph.
+void expect_page_holds(test::RootWindow &root, QQuickItem *page, QSize size) {
+  // The page area's edges (the slot is a Repeater beside the page, of no size).
+  QQuickItem *area = page->parentItem();
+  const QPointF corner = area->mapToScene(QPointF(area->width(), area->height()));
+  const qreal right = std::min<qreal>(size.width(), corner.x());
+  const qreal bottom = std::min<qreal>(size.height(), corner.y());
+  EXPECT_EQ(past_edge(page, right, false).join("\n").toStdString(), "");
+  EXPECT_EQ(past_edge(page, bottom, false, Qt::Vertical).join("\n").toStdString(), "");
+  EXPECT_EQ(past_edge(page, size.width(), true).join("\n").toStdString(), "");
+  EXPECT_EQ(out_of_reach(root.window(), page).join("\n").toStdString(), "");
+  EXPECT_EQ(overlapping_texts(page).join("\n").toStdString(), "");
+  EXPECT_EQ(cut_figures(page).join("\n").toStdString(), "");
+}
+
+// Every page in one state of the platform's answers, at the narrowest window, the default one and 2560 x 1440:
+// each page is opened at the narrowest size, then resized open to the larger ones and back.
+TEST_P(WorkspaceLayout, EveryPageKeepsItsTextsInsideTheirBoxesAtEverySize) {
+  const LayoutState &state = GetParam();
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
   QQuickItem *shell = root.find("workspaceShell");
   ASSERT_NE(shell, nullptr);
   const QSize least = root.window()->minimumSize();
@@ -205,74 +468,96 @@ TEST_F(WorkspaceLayout, NothingLeavesThePageAndEveryButtonStaysInReachAtEveryWin
   EXPECT_EQ(least.width(), std::ceil(shell->property("min_width").toReal()));
   EXPECT_EQ(least.height(), std::ceil(shell->property("min_height").toReal()));
 
-  for (const TextFixture &fixture : text_fixtures()) {
-    platform_->reset();
-    platform_->set_fault(fixture.fault);
-    // As the login handlers set it.
-    app.set_tenant_label(to_qstring(one_line(fixture.tenant)));
-    for (const QSize size : {least, QSize(1440, 900), QSize(2560, 1440)}) {
-      ASSERT_TRUE(root.resize(size));
+  if (state.fault) platform_->set_fault(*state.fault);
+  // As the login handlers set it.
+  app.set_tenant_label(to_qstring(one_line(state.tenant)));
+  for (const Shown shown : kShown) {
+    // Without an agent list there is nothing to choose a template or a run from.
+    if (state.answers == Answers::Failing && shown.subpage > 0) continue;
+    const QString page_name =
+        QString("page%1%2").arg(shown.page).arg(shown.subpage > 0 ? QString(".%1").arg(shown.subpage) : QString());
+    SCOPED_TRACE(QString("%1, %2 texts").arg(page_name, state.name).toStdString());
+    ASSERT_TRUE(root.resize(least));
+    const std::size_t asked = platform_->requests().size();
+    if (state.answers == Answers::Held) platform_->hold_answers(true);
+    open(app, shown);
+    bool held = false;
+    if (state.answers == Answers::Held) {
+      // A choice of template asks nothing of the platform.
+      held = test::wait_until([&] { return platform_->requests().size() > asked; }, shown.subpage == 2 ? 300 : 5000);
+      EXPECT_TRUE(held || shown.subpage == 2);
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    } else {
+      settle(*platform_, root);
+    }
+    // Held back, a choice may still wait for its answer on the sub-page it was made in.
+    if (shown.page == 1 && state.answers == Answers::Given) {
+      ASSERT_EQ(app.agents_subpage(), shown.subpage);
+    }
+    QQuickItem *page = shown_page(root, shown.page);
+    ASSERT_NE(page, nullptr);
+    for (const QSize size : {least, QSize(1440, 900), QSize(2560, 1440), least}) {
       const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
-      SCOPED_TRACE(QString("%1 texts, %2").arg(fixture.name, size_name).toStdString());
-
-      // The header: the tenant chip ends in "…" within the room the buttons leave.
-      for (const char *name : {"demoButton", "refreshButton", "tenantChip"}) {
-        QQuickItem *item = root.find(name);
-        ASSERT_NE(item, nullptr) << name;
-        EXPECT_LE(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).right(), size.width() + 0.5)
-            << name;
-      }
-      QQuickItem *tenant = root.find("tenantLabel");
-      EXPECT_EQ(tenant->property("lineCount").toInt(), 1);
-      EXPECT_LE(tenant->property("contentWidth").toReal(), tenant->width() + 0.5);
-      EXPECT_LE(root.find("tenantChip")->mapToScene(QPointF(root.find("tenantChip")->width(), 0)).x(),
-                root.find("demoButton")->mapToScene(QPointF(0, 0)).x());
-
-      // Each page, and the agents page's template list, run form and result too.
-      struct Shown {
-        int page;
-        int subpage;
-      };
-      for (const Shown shown : {Shown{0, 0}, Shown{1, 0}, Shown{1, 1}, Shown{1, 2}, Shown{1, 3}, Shown{2, 0},
-                                Shown{3, 0}, Shown{4, 0}, Shown{5, 0}, Shown{6, 0}, Shown{7, 0}, Shown{8, 0},
-                                Shown{9, 0}}) {
-        const QString name = QString("page%1%2-%3-%4")
-                                 .arg(shown.page)
-                                 .arg(shown.subpage > 0 ? QString(".%1").arg(shown.subpage) : QString())
-                                 .arg(fixture.name, size_name);
-        SCOPED_TRACE(name.toStdString());
-        app.set_page_index(shown.page);
-        if (shown.subpage == 0) {
-          if (shown.page == 1) app.set_agents_subpage(0);
-          refresh_page(app, shown.page);
-        } else if (shown.subpage == 1) {
-          select_agent(app, 0);
-        } else if (shown.subpage == 2) {
-          select_task_template(app, 0);
-        } else {
-          for (int i = 0; i < 5; ++i) app.setProperty(QString("form_value_%1").arg(i).toUtf8(), "华东区域");
-          run_task_clicked(app);
-        }
-        settle(*platform_, root);
-        if (shown.page == 1) {
-          ASSERT_EQ(app.agents_subpage(), shown.subpage);
-        }
-        QQuickItem *page = shown_page(root, shown.page);
-        ASSERT_NE(page, nullptr);
-        // The page area's right edge (the slot is a Repeater beside the page, of no width).
-        QQuickItem *area = page->parentItem();
-        const qreal edge = std::min<qreal>(size.width(), area->mapToScene(QPointF(area->width(), 0)).x());
-        EXPECT_EQ(past_edge(page, edge, false).join("\n").toStdString(), "");
-        EXPECT_EQ(past_edge(page, size.width(), true).join("\n").toStdString(), "");
-        EXPECT_EQ(out_of_reach(root.window(), page), QStringList());
-        EXPECT_EQ(cut_figures(page), QStringList());
+      SCOPED_TRACE(size_name.toStdString());
+      ASSERT_TRUE(root.resize(size));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      expect_header_holds(root, size);
+      expect_page_holds(root, page, size);
+      if (state.answers == Answers::Given) {
         if (shown.page == 1 && shown.subpage == 0) expect_sideways_end(test::find_item(page, "agentList"));
         if (shown.page == 1 && shown.subpage == 1) expect_sideways_end(test::find_item(page, "templateList"));
         if (shown.page == 2) expect_sideways_end(test::find_item(page, "flowList"));
-        test::save_shot(root.window(), name, 300);
       }
-      app.set_agents_subpage(0);
+      test::save_shot(root.window(), QString("%1-%2-%3").arg(page_name, state.name, size_name), 300);
     }
+    if (held) {
+      platform_->hold_answers(false);
+      settle(*platform_, root);
+    }
+    // A refresh of a shown page moves nothing while it runs: what is shown stays where it is drawn.
+    if (state.answers == Answers::Held && shown.subpage == 0) {
+      ASSERT_TRUE(root.resize(least));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      const auto before = text_places(page);
+      const std::size_t refreshes = platform_->requests().size();
+      platform_->hold_answers(true);
+      refresh_page(app, shown.page);
+      EXPECT_TRUE(test::wait_until([&] { return platform_->requests().size() > refreshes; }, 5000));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      EXPECT_EQ(moved_texts(before).join("\n").toStdString(), "");
+      test::save_shot(root.window(), QString("%1-refreshing").arg(page_name), 300);
+      platform_->hold_answers(false);
+      settle(*platform_, root);
+    }
+  }
+  app.set_agents_subpage(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WorkspaceLayout, ::testing::ValuesIn(layout_states()),
+                         [](const ::testing::TestParamInfo<LayoutState> &info) { return info.param.name; });
+
+// With the sample platform's ordinary figures at the narrowest window every tile shows its texts whole, and in
+// the demo view its figure: the tiles share the row by what their texts need.
+class TileLayout : public test::PlatformTest {};
+
+TEST_F(TileLayout, TilesShowTheirTextsWholeAtTheNarrowestWindow) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  ASSERT_TRUE(root.resize(root.window()->minimumSize()));
+  app.set_page_index(0);
+  refresh_page(app, 0);
+  settle(*platform_, root);
+  QQuickItem *page = shown_page(root, 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(app.kpi_hours(), "—");
+  for (const bool demo : {false, true}) {
+    SCOPED_TRACE(demo ? "demo view" : "normal view");
+    app.set_demo_view(demo);
+    EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    // The demo view's larger figures leave the labels less room.
+    EXPECT_EQ(elided_tile_texts(page, demo).join("\n").toStdString(), "");
+    test::save_shot(root.window(), QString("tiles-%1").arg(demo ? "demo" : "normal"), 300);
   }
 }
 

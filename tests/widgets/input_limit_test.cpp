@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/common/qml_fixture.h"
@@ -32,6 +33,23 @@ void paste(QQuickWindow *window, QQuickItem *input, const QString &text) {
   QGuiApplication::clipboard()->setText(text);
   QTest::keySequence(window, QKeySequence::Paste);
   QCoreApplication::processEvents();
+}
+
+// Visible texts under `root` outside `notice` that are drawn where it is.
+QStringList texts_over(QQuickItem *root, QQuickItem *notice) {
+  QCoreApplication::processEvents();
+  const QRectF area = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+  QList<QQuickItem *> items;
+  test::collect_items(root, items);
+  QStringList out;
+  for (QQuickItem *item : items) {
+    if (!item->inherits("QQuickText") || !item->isVisible() || item->property("text").toString().isEmpty()) continue;
+    if (item == notice || notice->isAncestorOf(item)) continue;
+    const QRectF drawn = item->mapRectToScene(
+        QRectF(0, 0, std::max(item->width(), item->property("contentWidth").toReal()), item->height()));
+    if (drawn.intersects(area)) out.append(item->property("text").toString());
+  }
+  return out;
 }
 
 struct Field {
@@ -60,7 +78,7 @@ const Field kFields[] = {
      {236, 800}, "navSearchInput", 100, SIGNAL(nav_search(QString)), 0, false},
     // A form row holds far more than the toolkit's own 32,767 characters, and passes all of it on.
     {"run form row",
-     "import Vestria\nTaskFormField { width: 600; index: 1; modelData: ({label: \"需求\", placeholder: \"\"}) }",
+     "import Vestria\nTaskFormField { width: 600; index: 1; modelData: ({label: \"需求\", placeholder: \"例如：华东区域近 30 天的销售周报\"}) }",
      {600, 80}, "formFieldInput", 100000, SIGNAL(set_form_value(int,QString)), 1, false},
 };
 
@@ -93,8 +111,9 @@ TEST(InputLimit, EveryFieldHoldsAndPassesOnItsWholeTextOrRefusesAnEditOverItsLim
       EXPECT_EQ(notice_text->property("text").toString(), QStringLiteral("内容过长：最多 %1 字").arg(f.limit));
       EXPECT_EQ(passed_on(), f.on_return ? QString() : QStringLiteral("<nothing>")) << over;
     }
-    // Drawn where the field is, inside it.
+    // Drawn where the field is, inside it, and no other text of the field (its placeholder) over it.
     QQuickItem *notice = test::find_item(input, "limitNotice");
+    EXPECT_EQ(texts_over(view.item(), notice).join(" / ").toStdString(), "");
     EXPECT_GT(test::ink_pixels(test::find_item(input, "limitNoticeText"), QColor("#C0573F")), 0);
     const QRectF box = input->mapRectToScene(QRectF(0, 0, input->width(), input->height()));
     const QRectF drawn = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));

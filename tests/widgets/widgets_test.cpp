@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QQuickItem>
+#include <QTest>
 
 #include "tests/common/qml_fixture.h"
 
@@ -130,13 +131,65 @@ TEST(EmptyState, BoxAndCentredMessage) {
   EXPECT_EQ(font_of(text).pixelSize(), 12);
   EXPECT_DOUBLE_EQ(text->x(), (500 - text->width()) / 2);
   EXPECT_DOUBLE_EQ(text->y(), (54 - text->height()) / 2);
-  // A message wider than the box runs past both edges, still centred.
-  box.item()->setWidth(40);
-  box.set("text", "当前还没有任何运行记录，请先发起一个任务");
-  EXPECT_LT(text->x(), 0);
-  EXPECT_DOUBLE_EQ(text->x() * 2 + text->width(), 40);
+  // A message wider than the box (a platform's failure) wraps inside it, two lines at most, then "…"; the box
+  // asks for no more width than a short message would.
+  const QString unbroken = QString("华东区域供应商年度框架合同续签与付款周期调整").repeated(20);
+  for (const QString &message : {QString("接口不可用：") + unbroken, QString(5000, 'A'),
+                                 QString("企业端服务暂时不可用 ").repeated(40)}) {
+    SCOPED_TRACE(message.left(12).toStdString());
+    box.item()->setWidth(300);
+    box.set("text", message);
+    EXPECT_DOUBLE_EQ(text->x(), 12);
+    EXPECT_DOUBLE_EQ(text->width(), 276);
+    EXPECT_EQ(text->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(text->property("truncated").toBool());
+    EXPECT_LE(text->property("contentWidth").toReal(), text->width() + 0.5);
+    EXPECT_GE(text->y(), 0);
+    EXPECT_LE(text->y() + text->property("contentHeight").toReal(), 54);
+    EXPECT_LE(box.item()->implicitWidth(), 320);
+  }
   box.set("text", "");
   EXPECT_DOUBLE_EQ(box.item()->height(), 54);
+}
+
+// A text cut to its box shows the whole of it in a tooltip while the pointer rests on it, in a box of at most
+// 480 px and eight lines inside the window, however long the text.
+TEST(TextTip, CappedInWidthAndLinesAndInsideTheWindow) {
+  const QString unbroken = QString("华东区域供应商年度框架合同续签").repeated(200);
+  for (const QString &message : {QString(5000, 'A'), unbroken, QString("企业端服务暂时不可用 ").repeated(300)}) {
+    SCOPED_TRACE(message.left(12).toStdString());
+    QmlItem view("import QtQuick\nimport Vestria\nItem { StatusLine { objectName: \"line\"; x: 700; y: 300; "
+                 "width: 200; text: \"" + message + "\" } }",
+                 true, QSize(1032, 728));
+    ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+    ASSERT_NE(view.window(), nullptr);
+    QQuickItem *line = view.find("line");
+    ASSERT_TRUE(line->property("truncated").toBool());
+    const QPointF at = line->mapToScene(QPointF(line->width() / 2, line->height() / 2));
+    QTest::mouseMove(view.window(), QPoint(2, 2));
+    QTest::mouseMove(view.window(), at.toPoint());
+    QQuickItem *tip = nullptr;
+    ASSERT_TRUE(test::wait_until([&] {
+      QList<QQuickItem *> items;
+      test::collect_items(view.window()->contentItem(), items);
+      for (QQuickItem *item : items) {
+        if (item->inherits("QQuickPopupItem") && item->isVisible() && item->width() > 0) tip = item;
+      }
+      return tip != nullptr;
+    }, 5000));
+    const QRectF drawn = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+    EXPECT_LE(drawn.width(), 480);
+    EXPECT_GE(drawn.left(), 0);
+    EXPECT_LE(drawn.right(), 1032);
+    EXPECT_GE(drawn.top(), 0);
+    EXPECT_LE(drawn.bottom(), 728);
+    QQuickItem *tip_text = test::find_item(tip, "textTipText");
+    ASSERT_NE(tip_text, nullptr);
+    EXPECT_LE(tip_text->property("lineCount").toInt(), 8);
+    EXPECT_TRUE(tip_text->property("truncated").toBool());
+    EXPECT_LE(tip_text->property("contentWidth").toReal(), tip_text->width() + 0.5);
+    test::save_shot(view.window(), QString("tooltip-%1").arg(message.left(1) == "A" ? "latin" : message.left(1) == "华" ? "cjk" : "words"));
+  }
 }
 
 TEST(BrandMark, DefaultAndSplashSizes) {

@@ -231,7 +231,7 @@ Rectangle {
                 ItemSlot {
                     id: placeholderSlot
                     objectName: "accessCodePlaceholder"
-                    active: screen.access_code === ""
+                    active: screen.access_code === "" && !accessCodeInput.refused
                     delegate: Text {
                         objectName: "accessCodePlaceholderText"
                         x: 12

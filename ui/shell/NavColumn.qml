@@ -218,7 +218,7 @@ Rectangle {
 
             Text {
                 objectName: "HubSearchPlaceholder"
-                visible: column.nav_query === ""
+                visible: column.nav_query === "" && !searchInput.refused
                 x: 2
                 y: 0
                 height: 30

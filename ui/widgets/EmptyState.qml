@@ -3,13 +3,14 @@ import QtQuick.Layouts
 import Vestria
 
 // Placeholder box of an empty list, 54 high. Use in place of the list: EmptyState { text: "…";
-// visible: rows.length === 0; Layout.fillWidth: true }.
+// visible: rows.length === 0; Layout.fillWidth: true }. A text longer than the box (a platform's failure) wraps
+// inside it to two lines and ends in "…", the whole text in a tooltip; the box never widens for it.
 Rectangle {
     id: box
 
     property string text: "暂无数据"
 
-    implicitWidth: label.implicitWidth
+    implicitWidth: Math.min(Ui.cell_width(label.implicitWidth) + 24, 320)
     implicitHeight: 54
     height: 54
     Layout.minimumHeight: 54
@@ -19,16 +20,18 @@ Rectangle {
     border.color: Theme.line
     radius: Theme.radius_control
 
-    Text {
+    StatusLine {
         id: label
         objectName: "emptyStateText"
-        x: (box.width - width) / 2
+        x: 12
         y: (54 - height) / 2
+        width: Math.max(0, box.width - 24)
         text: box.text
-        textFormat: Text.PlainText
         font.pixelSize: Theme.font_body
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         color: Theme.text_faint
     }
 }

@@ -16,6 +16,8 @@ Card {
     readonly property real card_height: large ? 124 : 104
 
     implicitWidth: Math.max(labelText.implicitWidth, valueText.implicitWidth, hintText.implicitWidth) + 32
+    // The least width that shows the figure whole.
+    readonly property real figure_width: Math.ceil(valueText.implicitWidth) + 32
     implicitHeight: card_height
     height: card_height
     Layout.minimumHeight: card_height
@@ -59,8 +61,10 @@ Card {
             font.pixelSize: tile.large ? 36 : 26
             font.weight: Font.Bold
             color: Theme.text
-            // In a tile narrower than its figure (equal shares at the narrowest window) the figure ends in "…"
-            // rather than in half a glyph.
+            // In a tile narrower than its figure (the demo view's large figures at the narrowest window) the
+            // figure is drawn a little smaller, down to 20 px, and only then ends in "…", never in half a glyph.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 20
             elide: Text.ElideRight
         }
 

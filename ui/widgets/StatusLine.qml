@@ -1,8 +1,11 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQml.Models
+import Vestria
 
-// A status line: one line of plain text that elides when longer than its place, the whole text then in a
-// tooltip while the pointer rests on it. Use: StatusLine { width: row.width; text: page.some_status }.
+// A text that ends in "…" when longer than its place, the whole text then in a tooltip while the pointer rests
+// on it. One line by default: StatusLine { width: row.width; text: page.some_status }; a box of a few lines sets
+// wrapMode: Text.Wrap with maximumLineCount (or a height) as well.
 Text {
     id: line
 
@@ -16,7 +19,13 @@ Text {
         id: hover
     }
 
-    ToolTip.visible: hover.hovered && line.truncated
-    ToolTip.text: line.text
-    ToolTip.delay: 500
+    // Made only while shown: a text in every row of a long list costs no tooltip.
+    Instantiator {
+        active: hover.hovered && line.truncated
+        delegate: TextTip {
+            parent: line
+            text: line.text
+            window_width: line.Window.width
+        }
+    }
 }

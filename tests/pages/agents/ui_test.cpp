@@ -259,6 +259,43 @@ TEST(AgentsUi, RunButtonBusyStateAndLayout) {
   EXPECT_GT(spacer->height(), 10);
 }
 
+// A form taller than its page scrolls to its last line, the note naming the endpoint stops at two lines with a
+// very long agent name, and after a resize of the open form no cell is drawn over another.
+TEST(AgentsUi, ATallFormScrollsAndKeepsItsCellsApartAcrossResizes) {
+  QString qml = QString::fromUtf8(kRunView);
+  qml.replace("agent_tasks_title: \"销售助理\"", QString("agent_tasks_title: \"%1\"").arg(QString(5000, 'A')));
+  qml.replace("template_heading: \"按客户需求生成报价单 · 根据产品生成\"",
+              QString("template_heading: \"%1\"").arg(QString("按客户需求生成报价单，").repeated(40)));
+  test::QmlItem view(qml, true, QSize(760, 420));
+  ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+  QQuickItem *scroll = view.find("runFormScroll");
+  ASSERT_NE(scroll, nullptr);
+  for (const QSize size : {QSize(760, 420), QSize(1404, 822), QSize(760, 420), QSize(1404, 400)}) {
+    SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    view.resize(size);
+    view.grab();
+    QQuickItem *note = view.find("runApiNote");
+    EXPECT_EQ(note->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(note->property("truncated").toBool());
+    // Every cell lies below the one before it, and the content reaches the note's last line.
+    QList<QQuickItem *> cells{view.find("runHeaderRow"), view.find("runSummary")};
+    for (QQuickItem *field : test::visible_items(view.item(), "formFieldBox")) cells.append(field);
+    cells.append(view.find("runActionRow"));
+    cells.append(note);
+    qreal bottom = 0;
+    for (QQuickItem *cell : cells) {
+      ASSERT_NE(cell, nullptr);
+      const QRectF r = cell->mapRectToItem(scroll->property("contentItem").value<QQuickItem *>(),
+                                           QRectF(0, 0, cell->width(), cell->height()));
+      EXPECT_GE(r.top(), bottom - 0.5) << cell->objectName().toStdString();
+      bottom = r.top() + std::max(cell->height(), cell->property("contentHeight").toReal());
+    }
+    EXPECT_LE(bottom, scroll->property("contentHeight").toReal() + 0.5);
+    EXPECT_EQ(scroll->property("interactive").toBool(), bottom > size.height() + 0.5);
+    test::save_shot(view.grab(), QString("agents-run-tall-form-%1x%2").arg(size.width()).arg(size.height()));
+  }
+}
+
 // ---- the whole road in the real window ----
 
 class AgentsWindow : public test::AgentsPlatform {
@@ -468,6 +505,12 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   const qsizetype cards = find_all("agentNameLine").size();
   EXPECT_TRUE(find_all("agentsLoadError").isEmpty());
   EXPECT_EQ(find("agentsEmptyState"), nullptr);
+  // Where the first card is drawn: a refresh, its loading text and its failure leave it there.
+  const auto first_card_y = [&] {
+    EXPECT_TRUE(test::wait_for_frame(window_));
+    return find_all("agentNameLine").front()->mapToScene(QPointF()).y();
+  };
+  const qreal card_y = first_card_y();
   // Held back a moment, so the refresh is seen while it runs.
   sample::Fault down = fault("GET", "/api/ent/agents", 500, R"({"error":"AGENTS_DOWN"})");
   down.delay_ms = 1500;
@@ -476,10 +519,12 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   // The refresh says it is loading beside the cards, in the neutral colour, until its failure replaces that.
   ASSERT_FALSE(find_all("agentsLoadError").isEmpty());
   EXPECT_EQ(text_of(find_all("agentsLoadError").front()), "正在读取 /api/ent/agents …");
+  EXPECT_EQ(first_card_y(), card_y);
   ASSERT_TRUE(test::wait_until([&] {
     return !find_all("agentsLoadError").isEmpty() && text_of(find_all("agentsLoadError").front()).startsWith("接口不可用");
   }));
   EXPECT_EQ(text_of(find_all("agentsLoadError").front()), cases[0].shown);
+  EXPECT_EQ(first_card_y(), card_y);
   EXPECT_GT(find_all("agentsLoadError").front()->property("paintedWidth").toDouble(), 0);
   EXPECT_EQ(find_all("agentNameLine").size(), cards);
   EXPECT_EQ(find("agentsEmptyState"), nullptr);

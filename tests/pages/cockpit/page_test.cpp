@@ -287,17 +287,87 @@ TEST_F(CockpitPageTest, NoticeSourceAndDemoView) {
   EXPECT_EQ(one("kpiHours")->property("alert").toBool(), false);
 }
 
-TEST_F(CockpitPageTest, KpiTilesShareTheRowEvenly) {
-  for (const char *value : {"126.5 小时", "¥18968", "342 件"}) page_->setProperty("kpi_hours", value);
-  QQuickItem *row = one("kpiRow");
-  ASSERT_NE(row, nullptr);
-  const double expected = (row->width() - 4 * 12) / 5;
-  ASSERT_GT(expected, 100);
-  for (const char *name : {"kpiHours", "kpiCost", "kpiOutput", "kpiPending", "kpiAgents"}) {
-    QQuickItem *tile = one(name);
-    ASSERT_NE(tile, nullptr) << name;
-    EXPECT_NEAR(tile->width(), expected, 1.0) << name;
+// Each tile takes what its widest text needs and an equal share of what the row has left: no text of a tile
+// ends in "…" while the row has room, in the normal and the demo view (the figure at 36 px), down to the
+// narrowest page; a row too narrow for all of them shares it in proportion.
+TEST_F(CockpitPageTest, KpiTilesTakeTheirTextsAndShareTheRest) {
+  const char *names[] = {"kpiHours", "kpiCost", "kpiOutput", "kpiPending", "kpiAgents"};
+  page_->setProperty("kpi_hours", "126.5 小时");
+  page_->setProperty("kpi_cost", "¥18968");
+  page_->setProperty("kpi_output", "342 件");
+  page_->setProperty("kpi_pending", "3 项");
+  page_->setProperty("kpi_agents", "12 位");
+  page_->setProperty("kpi_hours_note", "≈ 15.8 人日");
+  page_->setProperty("kpi_agents_note", "在跑工作流 4 个");
+  for (const bool demo : {false, true}) {
+    // The demo view's 36 px figures fit with their labels only in a wider row.
+    for (const int width : {1404, demo ? 900 : 760}) {
+      SCOPED_TRACE(QString("%1 %2").arg(demo ? "demo" : "normal").arg(width).toStdString());
+      page_->setProperty("demo_view", demo);
+      qml_->resize(QSize(width, 822));
+      settle();
+      QQuickItem *row = one("kpiRow");
+      ASSERT_NE(row, nullptr);
+      double needed = 0;
+      for (const char *name : names) needed += std::ceil(one(name)->implicitWidth());
+      const double spare = row->width() - 4 * 12 - needed;
+      ASSERT_GT(spare, 0);
+      double right = 0;
+      for (const char *name : names) {
+        QQuickItem *tile = one(name);
+        ASSERT_NE(tile, nullptr) << name;
+        EXPECT_NEAR(tile->width(), std::ceil(tile->implicitWidth()) + spare / 5, 1.0) << name;
+        EXPECT_GE(tile->x(), right) << name;
+        right = tile->x() + tile->width();
+        for (const char *part : {"statTileLabel", "statTileValue", "statTileHint"}) {
+          EXPECT_FALSE(test::find_item(tile, part)->property("truncated").toBool()) << name << " " << part;
+        }
+      }
+      EXPECT_LE(right, row->width() + 0.5);
+    }
   }
+  // Narrower than the texts but not the figures (the demo view at the narrowest page): the labels give way, the
+  // figures stay whole.
+  page_->setProperty("demo_view", true);
+  qml_->resize(QSize(760, 822));
+  settle();
+  for (const char *name : names) {
+    EXPECT_FALSE(test::find_item(one(name), "statTileValue")->property("truncated").toBool()) << name;
+  }
+  // Narrower than the figures: shares in proportion, still inside the row.
+  page_->setProperty("demo_view", false);
+  qml_->resize(QSize(500, 822));
+  settle();
+  QQuickItem *row = one("kpiRow");
+  QQuickItem *last = one("kpiAgents");
+  EXPECT_LE(last->x() + last->width(), row->width() + 0.5);
+  EXPECT_GT(one("kpiHours")->width(), one("kpiOutput")->width());
+}
+
+// A failed load that left no rows is said in both cards, the roster's too; the demo view's sample rows stand
+// in for it.
+TEST_F(CockpitPageTest, AFailedLoadIsSaidInBothCards) {
+  const QString failure = QString("接口不可用：平台服务暂不可用（HTTP 503）：") +
+                          QString("上游网关超时，请稍后重试或联系管理员").repeated(12);
+  page_->setProperty("cockpit_failure", failure);
+  settle();
+  for (const char *name : {"dutyFailure", "runsEmpty"}) {
+    SCOPED_TRACE(name);
+    QQuickItem *box = one(name);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text(box), failure);
+    QQuickItem *label = test::find_item(box, "emptyStateText");
+    EXPECT_TRUE(label->property("truncated").toBool());
+    EXPECT_LE(label->property("contentWidth").toReal(), box->width() - 24 + 0.5);
+    QQuickItem *card = box->parentItem()->parentItem();
+    EXPECT_LE(box->mapToItem(card, QPointF(box->width(), box->height())).y(), card->height());
+  }
+  page_->setProperty("demo_view", true);
+  EXPECT_EQ(one("dutyFailure"), nullptr);
+  page_->setProperty("demo_view", false);
+  page_->setProperty("duty_agents", QVariantList{QVariantMap{{"code", "ENT-07"}, {"dept", "数据中心"}, {"initial", "数"},
+                                                             {"name", "数据分析师"}, {"status_label", "已上线"}}});
+  EXPECT_EQ(one("dutyFailure"), nullptr);
 }
 
 TEST_F(CockpitPageTest, SourceLineThatFitsIsWhole) {

@@ -230,7 +230,8 @@ TEST_F(ResultView, LongTextsGiveWayButtonsDoNot) {
   EXPECT_EQ(find("resultTitle")->width(), std::ceil(find("resultTitle")->implicitWidth()));
   shot("result_long_texts");
 
-  // A title wider than the row ends in "…" after the meta line has given way; the card keeps the view's width.
+  // A title wider than the row ends in "…" beside the meta line, which keeps half the row (the run id at its
+  // end stays findable in its tooltip); the card keeps the view's width.
   qml_->set("title", QString("华东区域供应商年度框架合同续签").repeated(12));
   settle();
   QQuickItem *title = find("resultTitle");
@@ -238,8 +239,20 @@ TEST_F(ResultView, LongTextsGiveWayButtonsDoNot) {
   EXPECT_EQ(title->property("lineCount").toInt(), 1);
   EXPECT_LE(title->property("contentWidth").toReal(), title->width() + 0.5);
   QQuickItem *meta = find("resultMeta");
-  EXPECT_LE(meta->width(), 20);  // down to its "…"
+  EXPECT_NEAR(meta->width(), 550, 1);
   EXPECT_NEAR(meta->x() + meta->width(), 1100, 1);
+  EXPECT_LE(title->x() + title->width(), meta->x());
+  EXPECT_GT(title->width(), 200);
+  shot("result_long_title_and_meta");
+
+  // A meta line that fits keeps all of it, however long the title.
+  qml_->set("meta", QString("实时 · deepseek-chat · 1.2 s · ¥0.0123 · run-0123456789abcdef"));
+  settle();
+  EXPECT_FALSE(meta->property("truncated").toBool());
+  EXPECT_EQ(meta->width(), std::ceil(meta->implicitWidth()));
+  EXPECT_NEAR(meta->x() + meta->width(), 1100, 1);
+  EXPECT_TRUE(title->property("truncated").toBool());
+  EXPECT_LE(title->x() + title->width(), meta->x());
   EXPECT_EQ(find("resultCard")->width(), 1100);
   EXPECT_EQ(find("resultBottomBar")->width(), 1100);
   shot("result_long_title");

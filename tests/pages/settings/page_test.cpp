@@ -145,8 +145,21 @@ TEST_F(SettingsWindow, ShowsTheInformationFromThePlatform) {
   EXPECT_EQ(find("llmUsageBox")->height(), 96);
   EXPECT_EQ(find("complianceBox")->height(), 92);
   app.set_llm_usage_text(QString(400, QChar(u'长')));
+  app.set_compliance_text(QString("合规声明：数据存放于华东区域，模型调用经审计留痕，").repeated(20));
   settle();
   EXPECT_EQ(find("llmUsageBox")->height(), 96);
+  EXPECT_EQ(find("complianceBox")->height(), 92);
+  // A body longer than its card ends in "…" on the last line that fits above the card's padding, not in half
+  // a line cut by its edge.
+  for (const char *name : {"llmUsageLabel", "complianceLabel"}) {
+    SCOPED_TRACE(name);
+    QQuickItem *body = find(name);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->property("truncated").toBool());
+    QQuickItem *box = body->parentItem();
+    EXPECT_LE(body->mapToItem(box, QPointF(0, body->property("contentHeight").toReal())).y(), box->height() + 0.5);
+    EXPECT_GE(body->property("lineCount").toInt(), 2);
+  }
 
   // A failing platform: the page says so, keeps the rows and invents nothing.
   sample::Fault f;

@@ -326,10 +326,13 @@ TEST(WorkflowsApprovalRows, ButtonStaysInReachOfLongTexts) {
       EXPECT_TRUE(column->clip());
       QQuickItem *title = test::find_item(column, "approvalTitle");
       QQuickItem *meta = test::find_item(column, "approvalMeta");
-      // Neither wrapped nor elided: one line, cut by the column.
-      EXPECT_EQ(title->property("lineCount").toInt(), 1);
-      EXPECT_FALSE(title->property("truncated").toBool());
-      EXPECT_EQ(meta->property("lineCount").toInt(), 1);
+      // One line each, ending in "…" within the column when longer than it, never cut mid-glyph.
+      for (QQuickItem *text : {title, meta}) {
+        EXPECT_EQ(text->property("lineCount").toInt(), 1);
+        EXPECT_NEAR(text->width(), column->width(), 0.5);
+        EXPECT_LE(text->property("contentWidth").toReal(), column->width() + 0.5);
+        EXPECT_EQ(text->property("truncated").toBool(), text->implicitWidth() > column->width() + 0.5);
+      }
     }
     // The short row's texts are whole; the button can be pressed in every row.
     EXPECT_GE(texts[0]->width(), test::find_item(texts[0], "approvalTitle")->implicitWidth());

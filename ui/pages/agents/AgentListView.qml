@@ -5,7 +5,8 @@ import Vestria
 
 // Sub-page 0 of the agents page: the fixed header, the agent cards and, while there are no rows, the empty
 // state at the bottom: the loading text while a load runs, a failed load's text, or the empty catalogue.
-// With cards shown, a running load or a failure is said under the header beside the kept cards.
+// With cards shown, a running load or a failure is said under the header, above the kept cards, in a line
+// that stays while they are shown.
 ColumnLayout {
     id: view
     objectName: "agentListView"
@@ -27,10 +28,22 @@ ColumnLayout {
         subtitle: "点卡片选岗位 → 选任务模板 → 填表单 → 真实执行（接口 /api/ent/agents/{id}/tasks/{task_id}/run）"
     }
 
-    AgentsLoadError {
-        objectName: "agentsLoadError"
-        failed: view.load_error !== ""
-        text: view.row_count > 0 ? (view.load_error !== "" ? view.load_error : view.load_status) : ""
+    // Its line is kept while cards are shown, so a refresh starting or ending does not move them.
+    Item {
+        objectName: "agentsNoticeLine"
+        visible: view.row_count > 0
+        Layout.fillWidth: true
+        Layout.preferredHeight: loadError.implicitHeight
+        Layout.minimumHeight: loadError.implicitHeight
+        Layout.maximumHeight: loadError.implicitHeight
+
+        AgentsLoadError {
+            id: loadError
+            objectName: "agentsLoadError"
+            width: parent.width
+            failed: view.load_error !== ""
+            text: view.row_count > 0 ? (view.load_error !== "" ? view.load_error : view.load_status) : ""
+        }
     }
 
     AgentsCardList {

@@ -96,9 +96,13 @@ Item {
             objectName: "agentsSlot2"
             active: page.shows(AgentsSubpage.RunForm)
             delegate: TaskRunView {
+                // Scrolls when taller than the page.
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumHeight: minimum_height
+                Layout.minimumWidth: 0
+                Layout.minimumHeight: 0
+                Layout.maximumWidth: Infinity
+                Layout.maximumHeight: Infinity
                 template_title: page.template_title
                 template_heading: page.template_heading
                 template_detail: page.template_detail

@@ -21,7 +21,7 @@ Item {
         return v === undefined || v === null ? "" : String(v)
     }
 
-    readonly property real natural_height: label.implicitHeight + 42
+    readonly property real natural_height: Math.ceil(label.implicitHeight) + 42
 
     implicitHeight: natural_height
 
@@ -71,7 +71,7 @@ Item {
 
         Text {
             objectName: "formFieldPlaceholder"
-            visible: field.value === ""
+            visible: field.value === "" && !input.refused
             x: 12
             y: 0
             width: Math.max(0, box.width - 24)

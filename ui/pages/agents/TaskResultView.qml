@@ -36,12 +36,15 @@ ColumnLayout {
         Layout.minimumHeight: 34
         Layout.maximumHeight: 34
 
-        // What the title may take before it ends in "…": the row less the button, the chip, the spacings and
-        // the meta line shortened to its own "…", so the meta line gives way first. Taken from the view, which
-        // its parent sizes: the row itself is as wide as its cells need.
-        readonly property real title_room: view.width - backButton.width - 8
-                                           - (badgeSlot.item ? badgeSlot.item.width + 8 : 0)
-                                           - 16 - resultMeta.Layout.minimumWidth
+        // The row less the button, the chip and the spacings, taken from the view, which its parent sizes: the
+        // row itself is as wide as its cells need.
+        readonly property real room: view.width - backButton.width - 8
+                                     - (badgeSlot.item ? badgeSlot.item.width + 8 : 0) - 16
+        // The meta line (with the run id the run lookup needs) keeps its natural width up to half the row, more
+        // where the title leaves it; the title takes the rest and ends in "…" there.
+        readonly property real meta_width: Math.max(0, Math.min(Ui.cell_width(resultMeta.implicitWidth),
+            Math.max(Math.floor(view.width / 2), Math.floor(room - Ui.cell_width(resultTitle.implicitWidth)))))
+        readonly property real title_room: room - meta_width
 
         ResultButton {
             id: backButton
@@ -55,6 +58,7 @@ ColumnLayout {
 
         // A title wider than the row the buttons leave ends in "…" (whole in a tooltip) rather than widening the page.
         StatusLine {
+            id: resultTitle
             objectName: "resultTitle"
             text: view.result_title
             font.pixelSize: 17
@@ -97,28 +101,18 @@ ColumnLayout {
             Layout.minimumWidth: 0
         }
 
-        Text {
+        StatusLine {
             id: resultMeta
             objectName: "resultMeta"
             text: view.result_meta
-            textFormat: Text.PlainText
             font.pixelSize: Theme.font_small
             color: Theme.accent_dim
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.NoWrap
-            elide: Text.ElideRight
             Layout.fillHeight: true
-            Layout.fillWidth: true
-            Layout.maximumWidth: Ui.cell_width(implicitWidth)
-            Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, metaEllipsis.advanceWidth))
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-
-            TextMetrics {
-                id: metaEllipsis
-                font.pixelSize: Theme.font_small
-                text: "…"
-            }
+            Layout.fillWidth: false
+            Layout.preferredWidth: header.meta_width
+            Layout.minimumWidth: header.meta_width
+            Layout.maximumWidth: header.meta_width
         }
     }
 

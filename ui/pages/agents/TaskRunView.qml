@@ -1,11 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Vestria
 
 // Sub-page 2 of the agents page, the run form: header row, summary, one field per form row, the run button
 // with its status line, and the note naming the endpoint. Spare height goes in equal shares to each form row
-// and to the spacer above the button row, so the button and the note sit at the bottom.
+// and to the spacer above the button row, so the button and the note sit at the bottom; a form taller than the
+// page scrolls.
 Item {
     id: view
     objectName: "taskRunView"
@@ -34,11 +36,12 @@ Item {
     }
 
     readonly property int row_count: form_fields && form_fields.length !== undefined ? form_fields.length : 0
-    readonly property real row_natural: rowProbe.implicitHeight + 42
+    readonly property real row_natural: Math.ceil(rowProbe.implicitHeight) + 42
     readonly property real form_natural: row_count > 0 ? row_count * row_natural + (row_count - 1) * 8 : 0
-    // Six cells, five gaps of 12.
-    readonly property real minimum_height: headerRow.Layout.preferredHeight + summary.implicitHeight + form_natural
-                                           + actionRow.Layout.preferredHeight + note.implicitHeight + 60
+    // Six cells, five gaps of 12; a layout gives each cell whole pixels.
+    readonly property real minimum_height: Math.ceil(headerRow.Layout.preferredHeight) + Math.ceil(summary.implicitHeight)
+                                           + form_natural + Math.ceil(actionRow.Layout.preferredHeight)
+                                           + Math.ceil(note.implicitHeight) + 60
     readonly property real spare: Math.max(0, view.height - minimum_height)
     readonly property real share: spare / (row_count + 1)
 
@@ -51,167 +54,193 @@ Item {
         font.pixelSize: Theme.font_body
     }
 
-    ColumnLayout {
+    Flickable {
+        id: scroller
+        objectName: "runFormScroll"
         anchors.fill: parent
-        spacing: 12
-
-        // Width left over goes in equal halves to the title and the subtitle, so a gap opens between them.
-        Item {
-            id: headerRow
-            objectName: "runHeaderRow"
-            Layout.fillWidth: true
-            Layout.fillHeight: false
-            Layout.preferredHeight: Math.max(34, titleText.implicitHeight, subtitleText.implicitHeight)
-            Layout.minimumHeight: Layout.preferredHeight
-
-            readonly property real room: Math.max(0, headerRow.width - backButton.width - 16)
-            readonly property real leftover: Math.max(0, room - titleText.implicitWidth - subtitleText.implicitWidth)
-            // Without room for both, the title keeps up to half the row (more when the subtitle is short) and
-            // both end in "…".
-            readonly property real title_width: leftover > 0 ? titleText.implicitWidth + leftover / 2
-                : Math.min(titleText.implicitWidth, Math.max(room / 2, room - subtitleText.implicitWidth))
-            readonly property real subtitle_width: leftover > 0 ? subtitleText.implicitWidth + leftover / 2
-                : Math.max(0, room - title_width)
-
-            AgentsBackButton {
-                id: backButton
-                objectName: "backToTasksButton"
-                width: implicitWidth
-                height: 34
-                text: "‹ 返回任务"
-                onClicked: view.back()
-            }
-            StatusLine {
-                id: titleText
-                objectName: "runTitle"
-                x: backButton.width + 8
-                width: headerRow.title_width
-                height: headerRow.height
-                text: view.template_title
-                font.pixelSize: Theme.font_large
-                font.weight: 700
-                color: Theme.text
-                verticalAlignment: Text.AlignVCenter
-            }
-            StatusLine {
-                id: subtitleText
-                objectName: "runSubtitle"
-                x: titleText.x + titleText.width + 8
-                width: headerRow.subtitle_width
-                height: headerRow.height
-                text: view.template_detail + " · " + view.template_hint
-                font.pixelSize: Theme.font_body
-                color: Theme.accent_dim
-                verticalAlignment: Text.AlignVCenter
-            }
-        }
-
-        Text {
-            id: summary
-            objectName: "runSummary"
-            Layout.fillWidth: true
-            text: view.template_heading
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.font_body
-            color: Theme.text_muted
-            wrapMode: Text.Wrap
-            // A summary longer than three lines ends in "…", so the run button stays in the window.
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        clip: true
+        contentWidth: width
+        // As the column lays its cells out, whole pixels included.
+        contentHeight: Math.max(height, Math.ceil(formColumn.implicitHeight))
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        // In the page area's padding beside the form, as the settings page's: the form keeps its width.
+        ScrollBar.vertical: ListScrollBar {
+            objectName: "runFormScrollV"
+            parent: view
+            x: view.width + 4
+            y: 0
+            width: 10
+            height: view.height
         }
 
         ColumnLayout {
-            objectName: "runFormRows"
-            Layout.fillWidth: true
-            Layout.fillHeight: false
-            Layout.preferredHeight: view.row_count > 0 ? view.form_natural + view.row_count * view.share : 0
-            spacing: 8
+            id: formColumn
+            width: scroller.width
+            height: scroller.contentHeight
+            spacing: 12
 
-            Repeater {
-                model: view.form_fields
-                delegate: TaskFormField {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: natural_height + view.share
-                    value: view.slot_value(index)
-                    onSet_form_value: function (i, text) { view.set_form_value(i, text) }
+            // Width left over goes in equal halves to the title and the subtitle, so a gap opens between them.
+            Item {
+                id: headerRow
+                objectName: "runHeaderRow"
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.preferredHeight: Math.max(34, titleText.implicitHeight, subtitleText.implicitHeight)
+                Layout.minimumHeight: Layout.preferredHeight
+
+                readonly property real room: Math.max(0, headerRow.width - backButton.width - 16)
+                readonly property real leftover: Math.max(0, room - titleText.implicitWidth - subtitleText.implicitWidth)
+                // Without room for both, the title keeps up to half the row (more when the subtitle is short) and
+                // both end in "…".
+                readonly property real title_width: leftover > 0 ? titleText.implicitWidth + leftover / 2
+                    : Math.min(titleText.implicitWidth, Math.max(room / 2, room - subtitleText.implicitWidth))
+                readonly property real subtitle_width: leftover > 0 ? subtitleText.implicitWidth + leftover / 2
+                    : Math.max(0, room - title_width)
+
+                AgentsBackButton {
+                    id: backButton
+                    objectName: "backToTasksButton"
+                    width: implicitWidth
+                    height: 34
+                    text: "‹ 返回任务"
+                    onClicked: view.back()
                 }
-            }
-        }
-
-        Item {
-            objectName: "runSpacer"
-            Layout.fillWidth: true
-            Layout.fillHeight: false
-            Layout.minimumHeight: 0
-            Layout.preferredHeight: view.share
-        }
-
-        Item {
-            id: actionRow
-            objectName: "runActionRow"
-            Layout.fillWidth: true
-            Layout.fillHeight: false
-            Layout.preferredHeight: Math.max(38, statusText.implicitHeight)
-            Layout.minimumHeight: Layout.preferredHeight
-
-            Rectangle {
-                id: runButton
-                objectName: "runButton"
-                width: runLabel.implicitWidth
-                height: 38
-                opacity: view.task_running ? 0.4 : 1
-                color: Theme.accent
-                border.width: 1
-                border.color: Theme.accent
-                radius: Theme.radius_control
-
-                Text {
-                    id: runLabel
-                    objectName: "runButtonLabel"
-                    x: (runButton.width - width) / 2
-                    y: (38 - height) / 2
-                    text: view.task_running ? "执行中…（约 3–8 秒）" : "开始执行"
-                    font.pixelSize: Theme.font_control
-                    font.weight: 600
-                    color: Theme.on_accent
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                StatusLine {
+                    id: titleText
+                    objectName: "runTitle"
+                    x: backButton.width + 8
+                    width: headerRow.title_width
+                    height: headerRow.height
+                    text: view.template_title
+                    font.pixelSize: Theme.font_large
+                    font.weight: 700
+                    color: Theme.text
+                    verticalAlignment: Text.AlignVCenter
                 }
-                MouseArea {
-                    objectName: "runButtonTouch"
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: if (!view.task_running) view.run()
+                StatusLine {
+                    id: subtitleText
+                    objectName: "runSubtitle"
+                    x: titleText.x + titleText.width + 8
+                    width: headerRow.subtitle_width
+                    height: headerRow.height
+                    text: view.template_detail + " · " + view.template_hint
+                    font.pixelSize: Theme.font_body
+                    color: Theme.accent_dim
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
 
-            StatusLine {
-                id: statusText
-                objectName: "runStatus"
-                x: runButton.width + 10
-                width: Math.max(0, actionRow.width - x)
-                height: actionRow.height
-                text: view.run_status
+            Text {
+                id: summary
+                objectName: "runSummary"
+                Layout.fillWidth: true
+                text: view.template_heading
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_body
-                color: view.run_status === "" ? Theme.text_faint : Theme.accent
-                verticalAlignment: Text.AlignVCenter
+                color: Theme.text_muted
+                wrapMode: Text.Wrap
+                // A summary longer than three lines ends in "…", so the run button stays in the window.
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
-        }
 
-        Text {
-            id: note
-            objectName: "runApiNote"
-            Layout.fillWidth: true
-            text: "真实接口：POST /api/ent/agents/" + view.agent_tasks_title
-                  + "/tasks/{task_id}/run；经济模式下不追加任何付费生成模型调用。"
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.font_small
-            color: Theme.text_faint
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            ColumnLayout {
+                objectName: "runFormRows"
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.preferredHeight: view.row_count > 0 ? view.form_natural + view.row_count * view.share : 0
+                spacing: 8
+
+                Repeater {
+                    model: view.form_fields
+                    delegate: TaskFormField {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: natural_height + view.share
+                        value: view.slot_value(index)
+                        onSet_form_value: function (i, text) { view.set_form_value(i, text) }
+                    }
+                }
+            }
+
+            Item {
+                objectName: "runSpacer"
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.minimumHeight: 0
+                Layout.preferredHeight: view.share
+            }
+
+            Item {
+                id: actionRow
+                objectName: "runActionRow"
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.preferredHeight: Math.max(38, statusText.implicitHeight)
+                Layout.minimumHeight: Layout.preferredHeight
+
+                Rectangle {
+                    id: runButton
+                    objectName: "runButton"
+                    width: runLabel.implicitWidth
+                    height: 38
+                    opacity: view.task_running ? 0.4 : 1
+                    color: Theme.accent
+                    border.width: 1
+                    border.color: Theme.accent
+                    radius: Theme.radius_control
+
+                    Text {
+                        id: runLabel
+                        objectName: "runButtonLabel"
+                        x: (runButton.width - width) / 2
+                        y: (38 - height) / 2
+                        text: view.task_running ? "执行中…（约 3–8 秒）" : "开始执行"
+                        font.pixelSize: Theme.font_control
+                        font.weight: 600
+                        color: Theme.on_accent
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    MouseArea {
+                        objectName: "runButtonTouch"
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: if (!view.task_running) view.run()
+                    }
+                }
+
+                StatusLine {
+                    id: statusText
+                    objectName: "runStatus"
+                    x: runButton.width + 10
+                    width: Math.max(0, actionRow.width - x)
+                    height: actionRow.height
+                    text: view.run_status
+                    font.pixelSize: Theme.font_body
+                    color: view.run_status === "" ? Theme.text_faint : Theme.accent
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
+            Text {
+                id: note
+                objectName: "runApiNote"
+                Layout.fillWidth: true
+                text: "真实接口：POST /api/ent/agents/" + view.agent_tasks_title
+                      + "/tasks/{task_id}/run；经济模式下不追加任何付费生成模型调用。"
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.font_small
+                color: Theme.text_faint
+                wrapMode: Text.Wrap
+                // A long agent name ends the note in "…" after two lines.
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 }

@@ -49,12 +49,20 @@ Item {
     readonly property bool counts_unknown: cockpit_failure !== "" && !demo_view
     function count_text(n) { return page.counts_unknown ? "—" : String(n) }
     readonly property bool runs_empty: !recent_runs || recent_runs.length === undefined || recent_runs.length === 0
+    // A failed load leaves the roster empty: said under its head, as the runs card says it.
+    readonly property bool duty_unknown: counts_unknown
+                                         && (!duty_agents || duty_agents.length === undefined || duty_agents.length === 0)
 
-    // The five key figures share the row evenly; a tile's own height (104, 124 when large) is the row's.
+    // Each key figure takes the width its widest text needs and an equal share of what is left; a row too
+    // narrow for that cuts the labels and notes first, in proportion to what they ask beyond the figure, so no
+    // figure ends in "…" while the row has room for the figures. A tile's own height (104, 124 when large) is
+    // the row's.
     component KpiTile: StatTile {
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.minimumWidth: 0
+        readonly property real row_width: kpiRow.tile_width(Ui.cell_width(implicitWidth), figure_width)
+        Layout.fillWidth: false
+        Layout.preferredWidth: row_width
+        Layout.minimumWidth: row_width
+        Layout.maximumWidth: row_width
         Layout.alignment: Qt.AlignTop
     }
 
@@ -123,16 +131,32 @@ Item {
             objectName: "kpiRow"
             spacing: 12
             readonly property real tile_height: page.demo_view ? 124 : 104
+            // What the five tiles need together, and the row less its four gaps (from the column: the row's own
+            // width follows its tiles).
+            readonly property real needed: Ui.cell_width(kpiHours.implicitWidth) + Ui.cell_width(kpiCost.implicitWidth)
+                                           + Ui.cell_width(kpiOutput.implicitWidth) + Ui.cell_width(kpiPending.implicitWidth)
+                                           + Ui.cell_width(kpiAgents.implicitWidth)
+            readonly property real room: Math.max(0, column.width - 4 * spacing)
+            readonly property real figures: kpiHours.figure_width + kpiCost.figure_width + kpiOutput.figure_width
+                                            + kpiPending.figure_width + kpiAgents.figure_width
+            function tile_width(natural, figure) {
+                if (needed <= 0) return 0
+                if (needed <= room) return natural + Math.floor((room - needed) / 5)
+                if (figures <= room && needed > figures) {
+                    return figure + Math.floor((room - figures) * (natural - figure) / (needed - figures))
+                }
+                return Math.floor(room * natural / needed)
+            }
             Layout.fillWidth: true
             Layout.preferredHeight: tile_height
             Layout.minimumHeight: tile_height
             Layout.maximumHeight: tile_height
 
-            KpiTile { objectName: "kpiHours"; label: "节省工时（近 30 天）"; value: page.kpi_hours; hint: page.kpi_hours_note; alert: false; large: page.demo_view }
-            KpiTile { objectName: "kpiCost"; label: "节省成本（近 30 天）"; value: page.kpi_cost; hint: page.kpi_cost_note; alert: false; large: page.demo_view }
-            KpiTile { objectName: "kpiOutput"; label: "任务产出"; value: page.kpi_output; hint: page.kpi_output_note; alert: false; large: page.demo_view }
-            KpiTile { objectName: "kpiPending"; label: "等你拍板"; value: page.kpi_pending; hint: page.kpi_pending_note; alert: true; large: page.demo_view }
-            KpiTile { objectName: "kpiAgents"; label: "Agent 值班"; value: page.kpi_agents; hint: page.kpi_agents_note; alert: false; large: page.demo_view }
+            KpiTile { id: kpiHours; objectName: "kpiHours"; label: "节省工时（近 30 天）"; value: page.kpi_hours; hint: page.kpi_hours_note; alert: false; large: page.demo_view }
+            KpiTile { id: kpiCost; objectName: "kpiCost"; label: "节省成本（近 30 天）"; value: page.kpi_cost; hint: page.kpi_cost_note; alert: false; large: page.demo_view }
+            KpiTile { id: kpiOutput; objectName: "kpiOutput"; label: "任务产出"; value: page.kpi_output; hint: page.kpi_output_note; alert: false; large: page.demo_view }
+            KpiTile { id: kpiPending; objectName: "kpiPending"; label: "等你拍板"; value: page.kpi_pending; hint: page.kpi_pending_note; alert: true; large: page.demo_view }
+            KpiTile { id: kpiAgents; objectName: "kpiAgents"; label: "Agent 值班"; value: page.kpi_agents; hint: page.kpi_agents_note; alert: false; large: page.demo_view }
         }
 
         // The two cards share the width beyond their preferred widths 52 : 48.
@@ -154,7 +178,7 @@ Item {
             Card {
                 id: dutyCard
                 objectName: "dutyCard"
-                readonly property real minimum_height: 24 + dutyHead.implicitHeight + 8 + 50
+                readonly property real minimum_height: 24 + dutyHead.implicitHeight + 8 + 50 + (page.duty_unknown ? 62 : 0)
                 x: 0
                 width: cardRow.duty_width
                 height: cardRow.height
@@ -191,6 +215,19 @@ Item {
                             width: Ui.row_width(ListView.view)
                             agent: modelData
                             agent_index: index
+                        }
+                    }
+
+                    ItemSlot {
+                        objectName: "dutyFailureSlot"
+                        active: page.duty_unknown
+                        delegate: EmptyState {
+                            objectName: "dutyFailure"
+                            text: page.cockpit_failure
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 54
+                            Layout.minimumHeight: 54
+                            Layout.maximumHeight: 54
                         }
                     }
                 }

@@ -70,7 +70,7 @@ Item {
 
                 ItemSlot {
                     objectName: "kbPlaceholderSlot"
-                    active: page.kb_query === ""
+                    active: page.kb_query === "" && !queryField.refused
                     delegate: NaturalText {
                         objectName: "kbSearchPlaceholder"
                         x: 12
@@ -138,12 +138,12 @@ Item {
             }
         }
 
-        Text {
+        StatusLine {
             objectName: "kbStatus"
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.minimumWidth: 0
             text: page.kb_status
-            textFormat: Text.PlainText
-            wrapMode: Text.NoWrap
             font.pixelSize: Theme.font_small
             color: Theme.text_faint
         }

@@ -66,23 +66,24 @@ Item {
         heading.width: Math.max(0, card.width - 20)
         heading.font.pixelSize: Theme.font_body
         heading.elide: Text.ElideRight
-        // Wrapped to the card's width and cut at its padding: the card never grows. The cut is an Item's: a
-        // Text that clips itself and is empty when first drawn (the texts come with the load) stays blank.
+        // Wrapped to the card's width; the last line that fits above the padding ends in "…" (the whole text in
+        // a tooltip): the card never grows. The cut is an Item's: a Text that clips itself and is empty when
+        // first drawn (the texts come with the load) stays blank.
         Item {
             x: 10
             y: card.heading.y + card.heading.height + 2
             width: Math.max(0, card.width - 20)
             height: Math.max(0, card.height - 10 - y)
             clip: true
-            Text {
+            StatusLine {
                 id: bodyText
                 objectName: card.body_name
                 width: parent.width
+                height: parent.height
                 text: card.body
-                textFormat: Text.PlainText
                 font.pointSize: card.body_point_size
                 color: Theme.text_muted
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
             }
         }
     }

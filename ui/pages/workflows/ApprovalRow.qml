@@ -26,7 +26,7 @@ Rectangle {
     // The right end's cell: the button, or the note that stands in for it.
     readonly property Item end_cell: row.run_resolved ? approveButton : unresolvedNote
 
-    // The texts take what the end cell leaves and are cut there, so a long title never pushes the button out.
+    // The texts take what the end cell leaves and end in "…" there, so a long title never pushes the button out.
     Column {
         id: textColumn
         objectName: "approvalTexts"
@@ -37,21 +37,19 @@ Rectangle {
         spacing: 2
         clip: true
 
-        Text {
+        StatusLine {
             objectName: "approvalTitle"
+            width: textColumn.width
             text: row.field("title")
-            textFormat: Text.PlainText
-            wrapMode: Text.NoWrap
             font.pixelSize: Theme.font_body
             font.weight: 600
             color: Theme.text
         }
 
-        Text {
+        StatusLine {
             objectName: "approvalMeta"
+            width: textColumn.width
             text: row.field("workflow_name") + " · " + row.field("assignee_role") + " · " + row.field("time")
-            textFormat: Text.PlainText
-            wrapMode: Text.NoWrap
             font.pixelSize: Theme.font_caption
             color: Theme.text_faint
         }

@@ -75,7 +75,7 @@ Card {
 
         ItemSlot {
             objectName: "runIdPlaceholderSlot"
-            active: input.text === ""
+            active: input.text === "" && !input.refused
             delegate: Text {
                 objectName: "runIdPlaceholder"
                 x: 10

@@ -99,7 +99,7 @@ Item {
         onRun_id_edited: function (text) { page.run_id_edited(text) }
     }
 
-    Text {
+    StatusLine {
         id: statusLine
         objectName: "workflowStatusLine"
         x: 0
@@ -107,8 +107,6 @@ Item {
         width: page.width
         height: implicitHeight
         text: page.workflow_status
-        textFormat: Text.PlainText
-        wrapMode: Text.NoWrap
         font.pixelSize: Theme.font_small
         color: Theme.text_faint
     }
