@@ -4,6 +4,7 @@
 #   app/ -> pages, shell, session, qa, startup      shell/ -> pages, session      session/ -> pages, shell
 #   outside portal/main -> portal/main              common/, platform/ -> ent-app, portal
 #   pages/<a>/ -> pages/<b>/ unless a header of pages/<a>/ names "pages/<b>/" in its opening comment
+#   pages/ -> common/json_util.h
 set -uo pipefail
 root="${1:?usage: check_includes.sh ROOT}"
 cd "$root" || exit 2
@@ -48,4 +49,11 @@ while IFS=: read -r file line text; do
       report "$file" "$line" "$inc" "only the portal program includes portal/main";; esac;; esac
 done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
            ent-app common platform portal 2>/dev/null | sort)
+
+# A page reads its answers through the answer reader (app/answer.h), never through the raw JSON helpers: the
+# reader holds the shape, type and text-cleaning rules every page must keep.
+while IFS=: read -r file line _; do
+  report "$file" "$line" common/json_util.h "a page reads answers through ent-app/main/app/answer.h"
+done < <(grep -rnE --include='*.h' --include='*.cpp' \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*"common/json_util\.h"' $m/pages 2>/dev/null | sort)
 exit $bad

@@ -24,6 +24,10 @@
 //   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks; "odd_texts" true
 //   replaces those texts in turn by one of odd_texts() (an unbroken text wider than any window, 5,000 "A", a
 //   name with a tab and U+2028);
+//   "reshape" keeps the route's own answer but changes its JSON throughout: "numbers_as_strings" (every number
+//   becomes its text), "wrong_types" (every text becomes 7, every number "x", every truth value "true"; lists
+//   and objects keep their places), "lists_as_objects" (every list becomes {}), "bidi_texts" (every text
+//   is wrapped in U+202E … U+2066 and holds a BEL and U+0001);
 //   "times" 0 = until reset. POST /__control/reset clears faults, big lists and the request
 //   log; GET /__control/requests lists what was received.
 // Big lists (C++: set_list_rows; HTTP: POST /__control/rows {"rows": 10000}): until reset, every list of objects
@@ -63,6 +67,7 @@ struct Fault {
   std::optional<std::size_t> drop_after;
   bool long_texts = false;
   bool odd_texts = false;
+  std::string reshape;  // empty: none
   int times = 0;  // 0: until reset
 };
 // Reads a fault from its control-API form; nullopt when "path" is missing or a member has the wrong type.

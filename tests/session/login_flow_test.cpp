@@ -575,7 +575,7 @@ class TenantViews : public LoginFlow {
                  !app_->run_query_lines().isEmpty() && !app_->kb_health_scans().isEmpty() &&
                  !app_->perf_ranking().isEmpty() && !app_->decision_entries().isEmpty() &&
                  !app_->solution_entries().isEmpty() && !app_->member_entries().isEmpty() &&
-                 !app_->service_text().isEmpty();
+                 !app_->service_text().isEmpty() && !app_->service_text().startsWith("正在读取");
         },
         20000);
   }
