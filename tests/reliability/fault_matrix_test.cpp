@@ -235,7 +235,7 @@ std::vector<Target> targets() {
   t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有任务模板列表（tasks）"}};
   t.push_back({"latest_run", {{"GET", "/api/ent/task-runs"}}, [](App &a) { start_load_latest_run(a); },
                [](const App &a) { return a.result_status(); }, "读取最近结果失败：", ROWS(result_lines)});
-  t.back().wording = {{"top_level_array", "读取最近结果失败：企业端还没有任何任务执行记录"},
+  t.back().wording = {{"top_level_array", "读取最近结果失败：企业端应答里没有任务执行列表（runs）"},
                       {"wrong_typed_members", "读取最近结果失败：企业端还没有任何任务执行记录"}};
   t.push_back({"workflows",
                {{"GET", "/api/ent/workflows"}, {"GET", "/api/ent/workflow/tasks/pending"},
