@@ -1,12 +1,20 @@
 #include "common/qtext.h"
 
+#include <QTextBoundaryFinder>
+
 namespace vestria {
 
 namespace {
 
-// Whether a byte can start a control character or a line or paragraph separator: ASCII controls, DEL, the lead
-// byte of U+0080..U+009F (0xC2) and of U+2028/U+2029 (0xE2).
-bool may_start_break(unsigned char b) { return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2; }
+// Whether a byte can start a control character, a line or paragraph separator or a direction control: ASCII
+// controls, DEL, the lead byte of U+0080..U+009F (0xC2), of U+061C (0xD8) and of U+200E..U+2069 (0xE2).
+bool may_start_break(unsigned char b) { return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xD8 || b == 0xE2; }
+
+// The embeddings, overrides, isolates and marks: each reorders the rest of the line it stands in, the
+// program's own words around it included. The joiner U+200D and the variation selectors are no such thing.
+bool is_direction_control(char16_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
 
 // Both display cleanings: `keep_feeds` keeps line breaks as "\n" (wrapped texts), otherwise they become blanks.
 std::string cleaned(std::string_view text, bool keep_feeds) {
@@ -42,6 +50,7 @@ std::string cleaned(std::string_view text, bool keep_feeds) {
         break;
       default:
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) break;  // other control characters show as boxes
+        if (is_direction_control(c)) break;
         out.append(in.at(i));
     }
   }
@@ -51,6 +60,14 @@ std::string cleaned(std::string_view text, bool keep_feeds) {
 } // namespace
 
 std::string one_line(std::string_view text) { return cleaned(text, false); }
+
+std::string first_grapheme(std::string_view text) {
+  const QString in = to_qstring(text);
+  if (in.isEmpty()) return {};
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, in);
+  const qsizetype end = finder.toNextBoundary();
+  return (end <= 0 ? in : in.left(end)).toStdString();
+}
 
 std::string wrapped_text(std::string_view text) { return cleaned(text, true); }
 

@@ -18,7 +18,8 @@ namespace vestria {
 inline QString to_qstring(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A text for a place that shows one line: every line or paragraph break and every tab becomes one blank ("\r\n"
-// counts as one break), and the other control characters are dropped. Qt's text layout starts a new line at a
+// counts as one break), and the other control characters and the direction controls (U+202A..U+202E,
+// U+2066..U+2069, U+200E, U+200F, U+061C) are dropped. Qt's text layout starts a new line at a
 // break even without wrapping, and draws a box for BEL and the like. An emoji presentation selector right
 // before a joiner is dropped too, so the emoji face draws the joined sequence as one.
 std::string one_line(std::string_view text);
@@ -28,8 +29,8 @@ std::string one_line(std::string_view text);
 QString without_invisible(const QString &text);
 
 // A text for a place that wraps it: line feeds stay ("\r\n" and a lone "\r" become one), the other line and
-// paragraph breaks and every tab become one blank, and the other control characters (and a selector before a
-// joiner) are dropped.
+// paragraph breaks and every tab become one blank, and the other control characters, the direction controls
+// (and a selector before a joiner) are dropped.
 std::string wrapped_text(std::string_view text);
 
 // One row record of the window, filled field by field. A row list's model builds one each time a view asks for
@@ -61,17 +62,9 @@ inline QVariantList line_items(const std::vector<std::string> &lines) {
   return list;
 }
 
-// The first code point of UTF-8 `text`, all of its bytes; empty for an empty text.
-inline std::string first_code_point(std::string_view text) {
-  if (text.empty()) return {};
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t len = 1;
-  if (lead >= 0xF0) len = 4;
-  else if (lead >= 0xE0) len = 3;
-  else if (lead >= 0xC0) len = 2;
-  if (len > text.size()) len = text.size();
-  return std::string(text.substr(0, len));
-}
+// The first user-perceived character of UTF-8 `text` (a whole emoji sequence, a letter with its marks); empty
+// for an empty text.
+std::string first_grapheme(std::string_view text);
 
 // The first `count` characters (code points) of UTF-8 `text`; all of it when it is shorter.
 inline std::string utf8_prefix(std::string_view text, std::size_t count) {

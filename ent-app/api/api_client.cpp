@@ -13,6 +13,8 @@
 
 #include <vestria/settings.h>
 
+#include "common/qtext.h"
+
 namespace vestria {
 namespace {
 
@@ -425,7 +427,8 @@ ApiError parse_api_error(const HttpFailure &failure) {
   if (!value.is_discarded() && value.is_object()) {
     auto it = value.find("hint");
     if (it == value.end()) it = value.find("error");
-    if (it != value.end() && it->is_string()) message = it->get<std::string>();
+    // Cleaned once here: every page, status line and login field shows this message.
+    if (it != value.end() && it->is_string()) message = one_line(it->get_ref<const std::string &>());
   }
   if (message.empty()) message = "HTTP " + std::to_string(failure.status);
   return ApiError{std::move(message), failure.status};

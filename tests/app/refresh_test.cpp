@@ -127,6 +127,18 @@ TEST(PageTable, EveryPropertyBelongsToThePageTableOrToTheWindow) {
           << "status line of page " << page.index << " is not one of its own properties";
       EXPECT_FALSE(page.loading_text.empty());
     }
+    // What the empty state and the counters say is decided for the page's own properties only.
+    std::vector<std::string_view> decided(page.counter_properties.begin(), page.counter_properties.end());
+    if (!page.empty_property.empty()) {
+      decided.push_back(page.empty_property);
+      EXPECT_FALSE(page.empty_text.empty()) << "page " << page.index << " has an empty state but no sentence";
+    }
+    for (const std::string_view name : decided) {
+      const auto &props = page.tenant_properties;
+      EXPECT_NE(std::find(props.begin(), props.end(), name), props.end()) << name << " of page " << page.index;
+      const QMetaProperty p = mo->property(mo->indexOfProperty(std::string(name).c_str()));
+      EXPECT_EQ(p.metaType().id(), QMetaType::QString) << name << " must be able to say \"—\" or a sentence";
+    }
   }
   for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
     const std::string name = mo->property(i).name();
@@ -149,9 +161,18 @@ TEST(PageTable, ResetPageViewsRestoresEveryPageAndLeavesTheWindow) {
   }
 
   reset_page_views(app);
+  // A page of the new session has no answer yet: its empty state says its loading text.
+  std::map<std::string, QVariant> unanswered;
+  for (const Page &page : page_table()) {
+    if (!page.empty_property.empty())
+      unanswered[std::string(page.empty_property)] = QString::fromUtf8(page.loading_text.data(), page.loading_text.size());
+  }
   for (const auto &[name, value] : written) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(test::plain(app.property(name.c_str())), window_properties().count(name) ? value : initial[name]);
+    const QVariant expected = window_properties().count(name) ? value
+                              : unanswered.count(name)        ? unanswered[name]
+                                                              : initial[name];
+    EXPECT_EQ(test::plain(app.property(name.c_str())), test::plain(expected));
   }
 }
 

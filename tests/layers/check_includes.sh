@@ -26,6 +26,8 @@ order=(
 # Includes the order lets through and a layer still must not make: including layer, included file (a glob), why.
 forbidden=(
   "portal/main|ent-app/*|the portal program links nothing of the main program"
+  # The answer reader (app/answer.h) holds the shape, type and text-cleaning rules every page must keep.
+  "$m/pages|common/json_util.h|a page reads answers through ent-app/main/app/answer.h"
 )
 
 # Sets step and layer for `path`: its step in the order (1 the lowest) and its layer's folder; step 0: none.
@@ -74,4 +76,5 @@ while IFS=: read -r file line text; do
   done
 done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
            ent-app common platform portal 2>/dev/null | sort)
+
 exit $bad

@@ -6,7 +6,7 @@ t=$(mktemp -d); trap 'rm -rf "$t"' EXIT
 m=ent-app/main
 for f in $m/app/app.h $m/shell/hub.h $m/session/login.h $m/qa/qa.h $m/startup/run_app.h \
          $m/pages/a/a.h $m/pages/b/b.h $m/pages/c/c.h ent-app/api/api_client.h portal/main/window.h \
-         portal/launch/launch.h common/qtext.h platform/file_io.h; do
+         portal/launch/launch.h common/qtext.h common/json_util.h platform/file_io.h; do
   mkdir -p "$t/$(dirname "$f")"; : > "$t/$f"
 done
 printf '// Page a reads the rows of pages/b/.\n#pragma once\n' > "$t/$m/pages/a/a.h"
@@ -59,4 +59,7 @@ expect pass $m/session/x.cpp portal/launch/launch.h
 expect pass ent-app/api/x.cpp platform/file_io.h
 expect pass portal/main/x.cpp portal/launch/launch.h
 expect pass $m/startup/x.cpp $m/qa/qa.h
+expect fail $m/pages/a/x.cpp common/json_util.h    # pages read answers through the answer reader
+expect fail $m/pages/c/y.h common/json_util.h
+expect pass $m/app/x.cpp common/json_util.h
 exit $fails

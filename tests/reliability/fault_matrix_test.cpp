@@ -207,6 +207,8 @@ std::vector<Target> targets() {
     return QStringList{a.kpi_hours(), a.kpi_cost(), a.kpi_output(), a.kpi_pending()};
   };
   t.back().side_rows = [](const App &a) { return a.duty_agents(); };
+  // An answer without its own list or object is a failure on every page, not an empty page.
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有经营数据（roi）"}};
   t.back().row_figures = [](const App &a) {
     QStringList costs;
     for (const QVariant &row : a.recent_runs()) {
@@ -230,38 +232,46 @@ std::vector<Target> targets() {
     ASSERT_TRUE(test::wait_until([&] { return !app.agents().isEmpty(); }));
     self.routes = {{"GET", agent_tasks_path(app_state_lock()->cached_agents.at(0).id)}};
   };
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有任务模板列表（tasks）"}};
   t.push_back({"latest_run", {{"GET", "/api/ent/task-runs"}}, [](App &a) { start_load_latest_run(a); },
                [](const App &a) { return a.result_status(); }, "读取最近结果失败：", ROWS(result_lines)});
-  t.back().wording = {{"top_level_array", "读取最近结果失败：企业端还没有任何任务执行记录"},
+  t.back().wording = {{"top_level_array", "读取最近结果失败：企业端应答里没有任务执行列表（runs）"},
                       {"wrong_typed_members", "读取最近结果失败：企业端还没有任何任务执行记录"}};
   t.push_back({"workflows",
                {{"GET", "/api/ent/workflows"}, {"GET", "/api/ent/workflow/tasks/pending"},
                 {"GET", "/api/ent/task-runs"}},
                page(2), [](const App &a) { return a.workflow_status(); }, "接口不可用：", ROWS(workflow_rows)});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有工作流列表（workflows）"}};
   t.push_back({"pending_approvals", {{"GET", "/api/ent/workflow/tasks/pending"}, {"GET", "/api/ent/task-runs"}},
                page(2), [](const App &a) { return a.workflow_status(); }, "待审批接口不可用：",
                ROWS(pending_approvals)});
   // Without the platform the flows fail first, and that is what the page shows.
-  t.back().wording = {{"platform_down", "接口不可用：网络不可用：无法连接到服务器"}};
+  t.back().wording = {{"platform_down", "接口不可用：网络不可用：无法连接到服务器"},
+                      {"top_level_array", "待审批接口不可用：企业端应答里没有待审批列表（pending）"}};
   t.push_back({"run_query", {{"GET", "/api/ent/workflow/run/run_seed_wait01"}},
                [](App &a) { a.query_run("run_seed_wait01"); }, [](const App &a) { return a.run_query_status(); },
                "查询失败：", ROWS(run_query_lines)});
   // A 404 that carries the platform's message shows that message.
-  t.back().wording = {{"404", "查询失败：NOT_FOUND"}};
+  t.back().wording = {{"404", "查询失败：NOT_FOUND"}, {"top_level_array", "查询失败：企业端应答里没有运行记录（run）"}};
   t.back().no_data_rows = 2;  // the workflow and status lines, with empty texts
   // Plus one line per step of the run: the step names are the keys of the answer's step map.
   t.back().data_rows = {{"wrong_typed_members", 5}};
   t.push_back({"knowledge", {{"GET", "/api/ent/kb/list"}}, page(3), [](const App &a) { return a.kb_status(); },
                "接口不可用：", ROWS(kb_docs)});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有文档列表（docs）"}};
   t.push_back({"knowledge_search", {{"POST", "/api/ent/kb/search"}}, [](App &a) { a.search_kb("合同"); },
                [](const App &a) { return a.kb_status(); }, "检索失败：", ROWS(kb_hits)});
   t.back().wrong_typed_post = R"({"results":"x","query":7,"total":"x"})";
   // Without the platform the list fails first, and the list failure is what the page shows.
-  t.back().wording = {{"platform_down", "接口不可用：网络不可用：无法连接到服务器"}};
+  t.back().wording = {{"platform_down", "接口不可用：网络不可用：无法连接到服务器"},
+                      {"top_level_array", "检索失败：企业端应答里没有检索结果列表（results）"},
+                      {"wrong_typed_members", "检索失败：企业端应答里没有检索结果列表（results）"}};
   t.push_back({"knowledge_health", {{"GET", "/api/ent/kb/health/scans"}}, page(4),
                [](const App &a) { return a.kb_health_status(); }, "接口不可用：", ROWS(kb_health_scans)});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有体检记录列表（scans）"}};
   t.push_back({"performance", {{"GET", "/api/ent/agents/performance"}, {"GET", "/api/ent/agents/ranking"}}, page(5),
                [](const App &a) { return a.perf_status(); }, "接口不可用：", ROWS(perf_ranking)});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有绩效汇总（totals）"}};
   t.back().row_figures = [](const App &a) {
     QStringList out{a.perf_tasks(), a.perf_task_runs(), a.perf_saved_hours(), a.perf_llm_cost(),
                     a.perf_avg_latency(), a.perf_useful_rate()};
@@ -273,15 +283,19 @@ std::vector<Target> targets() {
   };
   t.push_back({"decisions", {{"GET", "/api/ent/decisions"}, {"GET", "/api/ent/decisions/pending-approvals"}},
                page(6), [](const App &a) { return a.decisions_status(); }, "接口不可用：", ROWS(decision_entries)});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有决策记录列表（decisions）"}};
   t.back().row_figures = [](const App &a) {
     return QStringList{a.decisions_total(), a.decisions_pending(), a.decisions_reviewed(), a.decisions_overdue()};
   };
   t.push_back({"solutions", {{"GET", "/api/ent/solutions/"}, {"GET", "/api/ent/solutions/categories"}}, page(7),
                [](const App &a) { return a.solutions_status(); }, "接口不可用：", ROWS(solution_entries)});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有行业方案列表（industries）"}};
   t.push_back({"members", {{"GET", "/api/ent/members"}, {"GET", "/api/ent/org/overview"}}, page(8),
                [](const App &a) { return a.members_status(); }, "接口不可用：", ROWS(member_entries)});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有成员列表（members）"}};
   t.push_back({"settings_health", {{"GET", "/api/ent/health"}}, page(9),
                [](const App &a) { return a.service_text(); }, "接口不可用：", nullptr, nullptr});
+  t.back().wording = {{"top_level_array", "接口不可用：企业端应答里没有服务、模型用量与合规信息（service、llm、compliance）"}};
 
   // ---- workers ----
   t.push_back({"login", {{"POST", "/api/ent/auth/login"}}, [](App &a) { a.login_with_email("LX-FAULT-01"); },
@@ -525,7 +539,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     if (data && target.figures) {
       for (const QString &figure : target.figures(app)) EXPECT_EQ(figure, "—") << "invented figure";
       if (!in_rows) {
-        EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
+        EXPECT_EQ(app.runs_running().toInt() + app.runs_waiting().toInt() + app.runs_done().toInt() + app.runs_failed().toInt(), 0);
       }
     }
     if (data && target.side_rows) {

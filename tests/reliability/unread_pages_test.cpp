@@ -17,6 +17,7 @@
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
+#include "tests/reliability/workspace_window.h"
 #include "ent-app/main/app/pages.h"
 
 namespace vestria {
@@ -40,12 +41,12 @@ const std::vector<UnreadCase> &cases() {
       {"cockpit", 0,
        {"/api/ent/roi", "/api/ent/agents", "/api/ent/task-runs", "/api/ent/workflows", "/api/ent/decisions",
         "/api/ent/workflow/tasks/pending"},
-       R"({"runs":[],"agents":[],"tasks":[]})", "runsEmpty", "暂无任务执行记录",
+       R"({"runs":[],"agents":[],"tasks":[],"tasks_total":0})", "runsEmpty", "暂无任务执行记录",
        {"countRunning", "countWaiting", "countDone", "countFailed"}, "0"},
       {"workflows", 2, {"/api/ent/workflows", "/api/ent/workflow/tasks/pending", "/api/ent/task-runs"},
        R"({"workflows":[],"pending":[],"runs":[],"count":0})", "approvalEmptyState", "当前没有待审批任务", {}, ""},
       {"health", 4, {"/api/ent/kb/health/scans"}, R"({"scans":[]})", "kbHealthEmpty", "还没有体检记录", {}, ""},
-      {"performance", 5, {"/api/ent/agents/performance", "/api/ent/agents/ranking"}, R"({"ranking":[]})",
+      {"performance", 5, {"/api/ent/agents/performance", "/api/ent/agents/ranking"}, R"({"ranking":[],"totals":{}})",
        "rankingEmpty", "暂无绩效样本", {}, ""},
       {"decisions", 6, {"/api/ent/decisions", "/api/ent/decisions/pending-approvals"},
        R"({"decisions":[],"items":[],"counts":{"total":0,"pending":0,"reviewed":0},"reminders":{"overdue":0}})",
@@ -59,24 +60,8 @@ const std::vector<UnreadCase> &cases() {
 
 std::ostream &operator<<(std::ostream &os, const UnreadCase &c) { return os << c.name; }
 
-class UnreadPages : public test::PlatformTest, public ::testing::WithParamInterface<UnreadCase> {
+class UnreadPages : public test::WorkspaceWindowTest, public ::testing::WithParamInterface<UnreadCase> {
  protected:
-  void TearDown() override { root_.reset(); }
-
-  App &open_window(int page) {
-    root_.reset();
-    root_ = std::make_unique<test::RootWindow>(QSize(1440, 900), true, [page](App &app) {
-      apply_start_values(app);
-      app.set_logged_in(true);
-      app.set_tenant_label("岚序示范科技有限公司");
-      app.set_role_label("成员");
-      app.set_guide_visible(false);
-      app.set_page_index(page);
-      app.set_screen(ScreenId::Workspace);
-    });
-    EXPECT_NE(root_->window(), nullptr);
-    return root_->app();
-  }
 
   // The drawn text of a visible element: its own text, a tile's value, or an empty state's sentence.
   QString shown(const char *name) {
@@ -113,7 +98,6 @@ class UnreadPages : public test::PlatformTest, public ::testing::WithParamInterf
     for (const std::string &r : c.routes) platform_->set_fault(fault(r.c_str(), 500, R"({"error":"boom"})"));
   }
 
-  std::unique_ptr<test::RootWindow> root_;
 };
 
 TEST_P(UnreadPages, AFailureBeforeAnyAnswerIsNoEmptyList) {

@@ -146,6 +146,27 @@ void replace_texts(Json &v, const Fault &fault, std::size_t &turn) {
   }
 }
 
+// The answer `v` reshaped as `how` names (see Fault::reshape).
+void reshape_json(Json &v, const std::string &how) {
+  if (v.is_structured()) {
+    if (how == "lists_as_objects" && v.is_array()) {
+      v = Json::object();
+      return;
+    }
+    for (auto &item : v) reshape_json(item, how);
+    return;
+  }
+  if (how == "numbers_as_strings" && v.is_number()) {
+    v = v.dump();
+  } else if (how == "wrong_types") {
+    if (v.is_string()) v = 7;
+    else if (v.is_number()) v = "x";
+    else if (v.is_boolean()) v = "true";
+  } else if (how == "bidi_texts" && v.is_string()) {
+    v = "\u202E" + v.get<std::string>() + "\a\u2066\x01\u202C";
+  }
+}
+
 } // namespace
 
 std::optional<Fault> fault_from_json(const nlohmann::json &j) {
@@ -168,6 +189,7 @@ std::optional<Fault> fault_from_json(const nlohmann::json &j) {
     if (j.contains("long_texts") && !j["long_texts"].is_null()) f.long_texts = j["long_texts"].get<bool>();
     if (j.contains("odd_texts") && !j["odd_texts"].is_null()) f.odd_texts = j["odd_texts"].get<bool>();
     if (j.contains("bidi_texts") && !j["bidi_texts"].is_null()) f.bidi_texts = j["bidi_texts"].get<bool>();
+    if (j.contains("reshape") && !j["reshape"].is_null()) f.reshape = j["reshape"].get<std::string>();
     if (j.contains("times") && !j["times"].is_null()) f.times = j["times"].get<int>();
   } catch (const nlohmann::json::exception &) {
     return std::nullopt;
@@ -412,6 +434,13 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     if (!body.is_discarded()) {
       std::size_t turn = 0;
       replace_texts(body, *fault, turn);
+      res.set_content(body.dump(), res.get_header_value("Content-Type").c_str());
+    }
+  }
+  if (fault && !fault->reshape.empty() && !pre_gzipped) {
+    Json body = Json::parse(res.body, nullptr, false);
+    if (!body.is_discarded()) {
+      reshape_json(body, fault->reshape);
       res.set_content(body.dump(), res.get_header_value("Content-Type").c_str());
     }
   }

@@ -24,7 +24,11 @@
 //   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks; "odd_texts" true
 //   replaces those texts in turn by one of odd_texts() (an unbroken text wider than any window, 5,000 "A", a
 //   name with a tab and U+2028); "bidi_texts" true puts a right-to-left override (U+202E) with more text into
-//   each of them;
+//   each of them (longer, for layout checks; the "reshape" below marks every text, for cleaning checks);
+//   "reshape" keeps the route's own answer but changes its JSON throughout: "numbers_as_strings" (every number
+//   becomes its text), "wrong_types" (every text becomes 7, every number "x", every truth value "true"; lists
+//   and objects keep their places), "lists_as_objects" (every list becomes {}), "bidi_texts" (every text
+//   is wrapped in U+202E … U+2066 and holds a BEL and U+0001);
 //   "times" 0 = until reset. POST /__control/reset clears faults, big lists and the request
 //   log; GET /__control/requests lists what was received.
 // Big lists (C++: set_list_rows; HTTP: POST /__control/rows {"rows": 10000}): until reset, every list of objects
@@ -66,6 +70,7 @@ struct Fault {
   bool long_texts = false;
   bool odd_texts = false;
   bool bidi_texts = false;
+  std::string reshape;  // empty: none
   int times = 0;  // 0: until reset
 };
 // Reads a fault from its control-API form; nullopt when "path" is missing or a member has the wrong type.

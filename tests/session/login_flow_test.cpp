@@ -606,7 +606,7 @@ class TenantViews : public LoginFlow {
                  !app_->run_query_lines().isEmpty() && !app_->kb_health_scans().isEmpty() &&
                  !app_->perf_ranking().isEmpty() && !app_->decision_entries().isEmpty() &&
                  !app_->solution_entries().isEmpty() && !app_->member_entries().isEmpty() &&
-                 !app_->service_text().isEmpty();
+                 !app_->service_text().isEmpty() && !app_->service_text().startsWith("正在读取");
         },
         20000);
   }
@@ -617,8 +617,16 @@ class TenantViews : public LoginFlow {
       collect_texts(test::plain(app_->property(std::string(name).c_str())), texts);
     return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(fragment); });
   }
+  // Every page as in a new session: its first values, and its empty state saying its loading text.
   void expect_first_state() const {
-    for (const auto &[name, value] : page_views(*app_)) EXPECT_EQ(value, initial_.at(name)) << name;
+    std::map<std::string, QVariant> unanswered;
+    for (const Page &page : page_table()) {
+      if (!page.empty_property.empty())
+        unanswered[std::string(page.empty_property)] =
+            test::plain(QString::fromUtf8(page.loading_text.data(), page.loading_text.size()));
+    }
+    for (const auto &[name, value] : page_views(*app_))
+      EXPECT_EQ(value, unanswered.count(name) ? unanswered.at(name) : initial_.at(name)) << name;
   }
 
   std::map<std::string, QVariant> initial_;

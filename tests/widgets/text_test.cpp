@@ -37,6 +37,12 @@ TEST(OneLine, BreaksAndTabsBecomeBlanksOtherControlsGo) {
       {"📄 \U00020000 合同", "📄 \U00020000 合同"},
       {"\U0001F3F3\uFE0F\u200D\U0001F308 \u2764\uFE0F", "\U0001F3F3\u200D\U0001F308 \u2764\uFE0F"},  // the selector goes in a sequence only
       {"\n", " "},
+      // direction controls reorder the rest of the line: embeddings, overrides, isolates and marks go, the
+      // joiner of an emoji family stays
+      {"\u202E03-06T15:40\u202C 审批", "03-06T15:40 审批"},
+      {"\u202A\u202B\u202D甲\u2066\u2067\u2068乙\u2069\u200E\u200F\u061C丙", "甲乙丙"},
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467 家", "\U0001F468\u200D\U0001F469\u200D\U0001F467 家"},
+      {"\u263A\uFE0E \u0627\u0644", "\u263A\uFE0E \u0627\u0644"},  // a text selector and Arabic letters stay
   };
   for (const auto &c : cases) EXPECT_EQ(one_line(c.in), c.out) << c.in;
   EXPECT_EQ(one_line(std::string("a\0b", 3)), "ab");
@@ -55,8 +61,23 @@ TEST(WrappedText, LineFeedsStayTabsBecomeBlanksOtherControlsGo) {
       {"响铃\a结束\x1b[0m\x7f", "响铃结束[0m"},
       {"名\u0080称\u009f", "名称"},
       {"📄 \U00020000 合同", "📄 \U00020000 合同"},
+      {"第一行\u202E倒\n\u2067第二行\u200F", "第一行倒\n第二行"},
   };
   for (const auto &c : cases) EXPECT_EQ(wrapped_text(c.in), c.out) << c.in;
+}
+
+TEST(FirstGrapheme, TakesAWholeUserPerceivedCharacter) {
+  const struct {
+    const char *in, *out;
+  } cases[] = {
+      {"", ""},
+      {"张三", "张"},
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467家", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+      {"e\u0301cole", "e\u0301"},
+      {"\U0001F1E8\U0001F1F3 中国", "\U0001F1E8\U0001F1F3"},
+      {"\U00020000x", "\U00020000"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(first_grapheme(c.in), c.out) << c.in;
 }
 
 // The part of a window frame that `item` covers.

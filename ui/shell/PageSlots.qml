@@ -53,7 +53,7 @@ Item {
             cockpit_notice: App.cockpit_notice
             recent_runs: App.recent_runs
             cockpit_source: App.cockpit_source
-            cockpit_failure: App.cockpit_failure
+            cockpit_empty_text: App.cockpit_empty_text
             onGuide_try_task: App.guide_try_task()
             onDismiss_guide: App.dismiss_guide()
             onClose_guide: App.close_guide()
@@ -122,7 +122,7 @@ Item {
             approval_status: App.approval_status
             approval_passed: App.approval_passed
             approval_failed: App.approval_failed
-            approvals_failure: App.approvals_failure
+            approvals_empty_text: App.approvals_empty_text
             run_query_id: App.run_query_id
             run_query_lines: App.run_query_lines
             run_query_status: App.run_query_status
@@ -156,7 +156,7 @@ Item {
             anchors.fill: pagePlace
             kb_health_scans: App.kb_health_scans
             kb_health_status: App.kb_health_status
-            kb_health_failure: App.kb_health_failure
+            kb_health_empty_text: App.kb_health_empty_text
             onRefresh_current_page: App.refresh_current_page(PageId.Health)
         }
     }
@@ -176,7 +176,7 @@ Item {
             perf_status: App.perf_status
             perf_ranking: App.perf_ranking
             perf_ranking_error: App.perf_ranking_error
-            perf_failure: App.perf_failure
+            perf_empty_text: App.perf_empty_text
             onReload_page: App.reload_page(PageId.Performance)
         }
     }
@@ -194,7 +194,7 @@ Item {
             decisions_pending: App.decisions_pending
             decisions_reviewed: App.decisions_reviewed
             decisions_overdue: App.decisions_overdue
-            decisions_failure: App.decisions_failure
+            decisions_empty_text: App.decisions_empty_text
         }
     }
 

@@ -152,9 +152,9 @@ class App : public QObject {
   // Page 0, cockpit: key figures, run counts, duty roster, recent runs, first-run guide.
   VESTRIA_PROPERTY(bool, page_loading, false)
   VESTRIA_PROPERTY(QString, cockpit_source, QStringLiteral("正在读取企业端接口…"))
-  // Each page's *_failure: the failed load's text while no load of the page has shown an answer in this
-  // session; the page shows it in place of its empty state, and "—" for its counters. Empty otherwise.
-  VESTRIA_PROPERTY(QString, cockpit_failure, {})
+  // Each page's *_empty_text: what its empty state says (the loading text, a failure, or the no-records
+  // sentence), decided for every page by page_load.h from the page table.
+  VESTRIA_PROPERTY(QString, cockpit_empty_text, {})
   VESTRIA_PROPERTY(QString, kpi_agents, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, kpi_agents_note, {})
   VESTRIA_PROPERTY(QString, kpi_cost, QStringLiteral("—"))
@@ -165,10 +165,10 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, kpi_output_note, {})
   VESTRIA_PROPERTY(QString, kpi_pending, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, kpi_pending_note, {})
-  VESTRIA_PROPERTY(int, runs_running, 0)
-  VESTRIA_PROPERTY(int, runs_waiting, 0)
-  VESTRIA_PROPERTY(int, runs_done, 0)
-  VESTRIA_PROPERTY(int, runs_failed, 0)
+  VESTRIA_PROPERTY(QString, runs_running, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, runs_waiting, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, runs_done, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, runs_failed, QStringLiteral("—"))
   VESTRIA_ROWS(recent_runs)
   VESTRIA_ROWS(duty_agents)
   VESTRIA_PROPERTY(bool, quick_actions_expanded, false)
@@ -216,7 +216,7 @@ class App : public QObject {
   VESTRIA_PROPERTY(bool, approval_passed, false)
   VESTRIA_PROPERTY(bool, approval_failed, false)
   // Why the pending list could not be read (its own request failed, or the page's failure as above).
-  VESTRIA_PROPERTY(QString, approvals_failure, {})
+  VESTRIA_PROPERTY(QString, approvals_empty_text, {})
   VESTRIA_PROPERTY(QString, run_query_id, {})
   VESTRIA_ROWS(run_query_lines)
   VESTRIA_PROPERTY(QString, run_query_status, {})
@@ -230,7 +230,7 @@ class App : public QObject {
   // Page 4, knowledge health.
   VESTRIA_ROWS(kb_health_scans)
   VESTRIA_PROPERTY(QString, kb_health_status, {})
-  VESTRIA_PROPERTY(QString, kb_health_failure, {})
+  VESTRIA_PROPERTY(QString, kb_health_empty_text, {})
 
   // Page 5, performance.
   VESTRIA_PROPERTY(QString, perf_tasks, QStringLiteral("—"))
@@ -242,17 +242,17 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, perf_status, {})
   VESTRIA_ROWS(perf_ranking)
   VESTRIA_PROPERTY(QString, perf_ranking_error, {})
-  VESTRIA_PROPERTY(QString, perf_failure, {})
+  VESTRIA_PROPERTY(QString, perf_empty_text, {})
 
   // Page 6, decisions ledger.
   VESTRIA_ROWS(decision_entries)
   VESTRIA_ROWS(decision_pending_approvals)
   VESTRIA_PROPERTY(QString, decisions_status, {})
-  VESTRIA_PROPERTY(QString, decisions_total, QStringLiteral("0"))
-  VESTRIA_PROPERTY(QString, decisions_pending, QStringLiteral("0"))
-  VESTRIA_PROPERTY(QString, decisions_reviewed, QStringLiteral("0"))
-  VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("0"))
-  VESTRIA_PROPERTY(QString, decisions_failure, {})
+  VESTRIA_PROPERTY(QString, decisions_total, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, decisions_pending, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, decisions_reviewed, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("—"))
+  VESTRIA_PROPERTY(QString, decisions_empty_text, {})
 
   // Page 7, industry solutions.
   VESTRIA_ROWS(solution_entries)

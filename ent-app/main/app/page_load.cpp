@@ -22,6 +22,8 @@ void set_named(App &app, std::string_view name, const QString &text) {
   app.setProperty(key.c_str(), text);
 }
 
+const Page &row_of(int slot) { return page_table()[static_cast<std::size_t>(loader_slot_for(slot))]; }
+
 // The page's status line while its load waits or runs.
 void show_loading(App &app, int slot) {
   const Page &page = page_table()[static_cast<std::size_t>(slot)];
@@ -38,16 +40,24 @@ QString unavailable_text(std::string_view failure) {
   return to_qstring(std::string(kUnavailablePrefix) + one_line(failure));
 }
 
+void show_page_unanswered(App &app, int slot) {
+  const int s = loader_slot_for(slot);
+  if (app.page_answer_shown(s)) return;
+  const Page &page = row_of(s);
+  set_named(app, page.empty_property, to_qstring(page.loading_text));
+  for (const std::string_view counter : page.counter_properties) set_named(app, counter, QStringLiteral("—"));
+}
+
 void show_page_answer(App &app, int slot) {
   const int s = loader_slot_for(slot);
   app.set_page_answer_shown(s, true);
-  set_named(app, page_table()[static_cast<std::size_t>(s)].failure_property, QString());
+  set_named(app, row_of(s).empty_property, to_qstring(row_of(s).empty_text));
 }
 
 void show_page_failure(App &app, int slot, const QString &text) {
   const int s = loader_slot_for(slot);
   if (app.page_answer_shown(s)) return;
-  set_named(app, page_table()[static_cast<std::size_t>(s)].failure_property, text);
+  set_named(app, row_of(s).empty_property, text);
 }
 
 void when_page_shown(int slot, std::function<void()> done) {
@@ -70,6 +80,7 @@ PageLoadTicket begin_page_load(App &app, int slot) {
   const int s = loader_slot_for(slot);
   PageLoadTicket ticket{s, ++g_newest[static_cast<std::size_t>(s)], current_session()};
   show_loading(app, s);
+  show_page_unanswered(app, s);
   return ticket;
 }
 

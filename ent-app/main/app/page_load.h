@@ -91,11 +91,17 @@ PageLoadTicket begin_page_load(App &app, int slot);
 // UI thread: the load is still its page's newest and its session has neither ended nor been replaced.
 bool page_load_is_current(const PageLoadTicket &ticket);
 
-// UI thread: a load of `slot` has shown the platform's answer. From now on in this session the page's empty
-// state and counters stand for what the platform said, and its failure text (pages.h) is cleared.
+// The one place that decides what a page's empty state and counters say (pages.h: empty_property,
+// counter_properties). Until a load of the session has shown an answer the empty state says the page's loading
+// text, or a failed load's text, and every counter reads "—"; once an answer is shown, the empty state says the
+// page's no-records sentence and the counters are the loader's. Loaders never write these themselves.
+//
+// UI thread: the page has no answer of this session yet (a load begins, the session ended).
+void show_page_unanswered(App &app, int slot);
+// UI thread: a load of `slot` has shown the platform's answer; call it after the loader's own figures are set.
 void show_page_answer(App &app, int slot);
 // UI thread: a load of `slot` failed and its page shows `text`. While no load of the page has shown an answer
-// in this session, the text also stands in place of the page's empty state and counters.
+// in this session, the text also stands in the page's empty state (the counters stay "—").
 void show_page_failure(App &app, int slot, const QString &text);
 
 // UI thread: `done` runs once the newest load of `slot` has shown its outcome (data or failure), or when the

@@ -74,10 +74,14 @@ struct Page {
   // then; empty for a page without one (settings).
   std::string_view status_property = {};
   std::string_view loading_text = {};
-  // The text (one of the tenant properties) that stands in place of the page's empty state and counters after
-  // a failed load, while no load of the page has shown an answer (page_load.h); empty for a page whose lists
-  // have no empty-state sentence.
-  std::string_view failure_property = {};
+  // The text (one of the tenant properties) that the page's empty state shows: its loading text until a load
+  // of the session has shown an answer, a failed load's text while none has, then `empty_text`, the page's
+  // no-records sentence. Empty for a page without an empty state. See page_load.h.
+  std::string_view empty_property = {};
+  std::string_view empty_text = {};
+  // The counters and chips (text tenant properties) that read "—" until the page has its first answer of the
+  // session: only an answer says how many there are.
+  std::vector<std::string_view> counter_properties = {};
   // A bool property set true whenever the page is refreshed (the window's busy flag), before its loader runs;
   // empty: none.
   std::string_view busy_property = {};

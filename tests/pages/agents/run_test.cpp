@@ -375,14 +375,16 @@ TEST_F(LatestRun, FailuresOnlyWriteTheStatus) {
   }
 }
 
-TEST_F(LatestRun, DetailWithoutARunIsAnEmptyResult) {
+// A detail answer without its run is no result of 0 lines: the page says what is missing.
+TEST_F(LatestRun, DetailWithoutARunIsAFailure) {
   App &app = test::fresh_app();
+  app.set_agents_subpage(2);
   platform_->set_fault(fault("GET", "/api/ent/task-runs/run-20260307-0941", 200, R"({"ok":true})"));
   start_load_latest_run(app);
-  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }));
+  ASSERT_TRUE(test::wait_until([&] { return !app.result_status().isEmpty(); }));
+  EXPECT_EQ(app.result_status(), "读取最近结果失败：企业端应答里没有任务执行记录（run）");
+  EXPECT_EQ(app.agents_subpage(), 2);
   EXPECT_EQ(app.result_title(), "");
-  EXPECT_EQ(app.result_meta(), " ·  ·  · 来源：实时 · 耗时 — · ¥0.0000");
-  EXPECT_EQ(app.result_status(), "以上为真实任务结果：run run-20260307-0941，共 0 行（可下载 / 转交）");
 }
 
 } // namespace

@@ -46,9 +46,10 @@ TEST(CockpitRunRow, StatusWordsAndReasons) {
       {"empty degradation is none", {{"verdict", "ok"}, {"degraded_reason", ""}}, "已完成", ""},
       {"no verdict", json::object(), "在跑", ""},
       {"empty verdict", {{"verdict", ""}}, "在跑", ""},
-      {"verdict not a text", {{"verdict", 1}}, "在跑", ""},
+      // a verdict or degradation of another type says nothing of the run: no status it could be counted under
+      {"verdict not a text", {{"verdict", 1}}, "—", ""},
       {"null verdict", {{"verdict", nullptr}}, "在跑", ""},
-      {"degradation not a text", {{"degraded_reason", true}, {"verdict", "pass"}}, "已完成", ""},
+      {"degradation not a text", {{"degraded_reason", true}, {"verdict", "pass"}}, "—", ""},
   };
   for (const auto &c : cases) {
     const TaskRunRow row = run_row_from(c.run);
@@ -308,9 +309,16 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(offline));
   EXPECT_EQ(std::get<LoadFailure>(offline).text, "网络不可用：Connection refused");
 
-  const CockpitOutcome ok = with_roi(json::object());
+  const CockpitOutcome ok = with_roi(json{{"tasks_total", 3}});
   ASSERT_TRUE(std::holds_alternative<CockpitSnapshot>(ok));
   EXPECT_EQ(std::get<CockpitSnapshot>(ok).agent_count, 1u);
+
+  // Figures that are no object, or an object without any of them, are no figures of 0.
+  for (const json &roi : {json::object(), json::array({1}), json{{"runs", json::array()}}}) {
+    const CockpitOutcome none = with_roi(roi);
+    ASSERT_TRUE(std::holds_alternative<LoadFailure>(none)) << roi.dump();
+    EXPECT_EQ(std::get<LoadFailure>(none).text, "企业端应答里没有经营数据（roi）");
+  }
 }
 
 TEST(CockpitTexts, KpiFormatting) {
@@ -380,8 +388,8 @@ TEST(CockpitApply, SnapshotThenFailureKeepsRowsNotesAndCounters) {
                                        "task_id", "time"}));
   EXPECT_EQ(first.value("task").toString(), "a（等审）");
   EXPECT_EQ(app.duty_agents().front().toMap().keys(), (QStringList{"code", "dept", "initial", "name", "status_label"}));
-  EXPECT_EQ(app.runs_waiting(), 3);
-  EXPECT_EQ(app.runs_done(), 3);
+  EXPECT_EQ(app.runs_waiting().toInt(), 3);
+  EXPECT_EQ(app.runs_done().toInt(), 3);
 
   app.set_page_loading(true);
   apply_cockpit_error(app, "平台返回错误（HTTP 500）：boom");
@@ -393,7 +401,7 @@ TEST(CockpitApply, SnapshotThenFailureKeepsRowsNotesAndCounters) {
   EXPECT_EQ(app.kpi_hours_note(), "ROI 规则估算 · 近 30 天");
   EXPECT_EQ(app.recent_runs().size(), 9);
   EXPECT_EQ(app.duty_agents().size(), 1);
-  EXPECT_EQ(app.runs_waiting(), 3);
+  EXPECT_EQ(app.runs_waiting().toInt(), 3);
 }
 
 TEST(CockpitApply, FirstFailureInventsNothing) {
@@ -404,7 +412,7 @@ TEST(CockpitApply, FirstFailureInventsNothing) {
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_TRUE(app.duty_agents().isEmpty());
   EXPECT_EQ(app.kpi_hours_note(), "");
-  EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
+  EXPECT_EQ(app.runs_running().toInt() + app.runs_waiting().toInt() + app.runs_done().toInt() + app.runs_failed().toInt(), 0);
 }
 
 } // namespace

@@ -118,10 +118,10 @@ TEST(DemoView, SampleRowsCountersAndNotice) {
   fill_demo_view(app);
   EXPECT_TRUE(app.demo_view());
   EXPECT_EQ(app.cockpit_notice(), "演示视图：以下为示例数据（示例水印），放大关键数字，隐藏调试信息");
-  EXPECT_EQ(app.runs_running(), 1);
-  EXPECT_EQ(app.runs_waiting(), 1);
-  EXPECT_EQ(app.runs_done(), 1);
-  EXPECT_EQ(app.runs_failed(), 1);
+  EXPECT_EQ(app.runs_running().toInt(), 1);
+  EXPECT_EQ(app.runs_waiting().toInt(), 1);
+  EXPECT_EQ(app.runs_done().toInt(), 1);
+  EXPECT_EQ(app.runs_failed().toInt(), 1);
   EXPECT_EQ(spy.count(0), 0);
   const QVariantList rows = app.recent_runs();
   ASSERT_EQ(rows.size(), 4);
@@ -169,7 +169,7 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   EXPECT_EQ(app.page_index(), PageId::Performance);
   // Should the reload fail, no sample row or sample counter may remain.
   EXPECT_TRUE(app.recent_runs().isEmpty());
-  EXPECT_EQ(app.runs_running() + app.runs_waiting() + app.runs_done() + app.runs_failed(), 0);
+  EXPECT_EQ(app.runs_running().toInt() + app.runs_waiting().toInt() + app.runs_done().toInt() + app.runs_failed().toInt(), 0);
   apply_cockpit_error(app, "网络不可用：x");
   EXPECT_TRUE(app.recent_runs().isEmpty());
 }
@@ -186,7 +186,7 @@ TEST(DemoView, ARefreshInTheDemoViewKeepsTheSamples) {
   app.set_page_loading(true);
   apply_cockpit_snapshot(app, real);
   EXPECT_EQ(app.recent_runs(), samples) << "no platform row under the sample watermark";
-  EXPECT_EQ(app.runs_running(), 1);
+  EXPECT_EQ(app.runs_running().toInt(), 1);
   EXPECT_EQ(app.cockpit_source(), source_before);
   EXPECT_FALSE(app.page_loading());
 
@@ -196,7 +196,7 @@ TEST(DemoView, ARefreshInTheDemoViewKeepsTheSamples) {
   EXPECT_EQ(app.cockpit_source(), "正在读取企业端接口…");
   apply_cockpit_snapshot(app, real);
   EXPECT_EQ(app.recent_runs().size(), 1);
-  EXPECT_EQ(app.runs_running(), 7);
+  EXPECT_EQ(app.runs_running().toInt(), 7);
   EXPECT_NE(app.cockpit_source(), "正在读取企业端接口…");
 }
 

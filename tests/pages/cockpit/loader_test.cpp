@@ -110,7 +110,7 @@ TEST_F(CockpitLoader, FiguresFailureShowsTheErrorAndKeepsEarlierRows) {
   EXPECT_EQ(app.kpi_agents(), "—");
   EXPECT_EQ(app.kpi_hours_note(), "ROI 规则估算 · 近 30 天");
   EXPECT_EQ(app.recent_runs().size(), 8);
-  EXPECT_EQ(app.runs_waiting(), 2);
+  EXPECT_EQ(app.runs_waiting().toInt(), 2);
 }
 
 TEST_F(CockpitLoader, UnreachablePlatformIsWordedAsNetworkFailure) {

@@ -33,10 +33,11 @@ QVariantMap page_inputs() {
     in[k] = QStringLiteral("—");
     in[QString(k) + "_note"] = QString();
   }
-  for (const char *k : {"runs_running", "runs_waiting", "runs_done", "runs_failed"}) in[k] = 0;
+  for (const char *k : {"runs_running", "runs_waiting", "runs_done", "runs_failed"}) in[k] = QStringLiteral("0");
   for (const char *k : {"duty_agents", "recent_runs"}) in[k] = QVariantList();
   for (const char *k : {"page_loading", "guide_visible", "demo_view", "quick_actions_expanded"}) in[k] = false;
-  for (const char *k : {"cockpit_notice", "cockpit_source", "cockpit_failure"}) in[k] = QString();
+  for (const char *k : {"cockpit_notice", "cockpit_source"}) in[k] = QString();
+  in["cockpit_empty_text"] = QStringLiteral("暂无任务执行记录（可去「岗位智能体」跑一个任务）");
   return in;
 }
 
@@ -349,7 +350,8 @@ TEST_F(CockpitPageTest, KpiTilesTakeTheirTextsAndShareTheRest) {
 TEST_F(CockpitPageTest, AFailedLoadIsSaidInBothCards) {
   const QString failure = QString("接口不可用：平台服务暂不可用（HTTP 503）：") +
                           QString("上游网关超时，请稍后重试或联系管理员").repeated(12);
-  page_->setProperty("cockpit_failure", failure);
+  page_->setProperty("cockpit_empty_text", failure);
+  page_->setProperty("kpi_agents", QStringLiteral("—"));
   settle();
   for (const char *name : {"dutyFailure", "runsEmpty"}) {
     SCOPED_TRACE(name);

@@ -28,8 +28,9 @@ TEST(KbHealthBuilder, ScoreIsTheShortestPositionalNumber) {
       {R"({"score":1e21})", "1000000000000000000000 分"},
       {R"({"score":18446744073709551615})", "18446744073709551616 分"},
       {R"({"score":1e-7})", "0.0000001 分"},
-      {R"({"score":"90"})", "0 分"},
-      {R"({"score":null})", "0 分"},
+      // a score of another type is unknown, not 0; a missing one keeps its default
+      {R"({"score":"90"})", "— 分"},
+      {R"({"score":null})", "— 分"},
       {R"({})", "0 分"},
   };
   for (const Case &c : cases) EXPECT_EQ(kb_health_score_text(json::parse(c.scan)), c.score) << c.scan;

@@ -25,11 +25,12 @@ TEST(KbDocRow, ReadsEachMemberByItsOwnType) {
       {"complete",
        R"({"title":"差旅报销标准","filename":"t.pdf","size_bytes":1024,"chunk_count":12,"created_at":"2025-03-14T09:30:00Z"})",
        {"12 段", "03-14T09:30", "t.pdf", "1024 B", "差旅报销标准"}},
-      {"float and exponent integers are missing", R"({"size_bytes":1024.0,"chunk_count":1e3})",
-       {"0 段", "", "", "0 B", ""}},
+      // a figure of another type is unknown, its unit kept; a missing one reads 0
+      {"float and exponent integers are unknown", R"({"size_bytes":1024.0,"chunk_count":1e3})",
+       {"— 段", "", "", "— B", ""}},
       {"negative size", R"({"size_bytes":-5})", {"0 段", "", "", "-5 B", ""}},
-      {"texts where numbers belong", R"({"chunk_count":"12","size_bytes":"9"})", {"0 段", "", "", "0 B", ""}},
-      {"beyond the signed range", R"({"size_bytes":18446744073709551615})", {"0 段", "", "", "0 B", ""}},
+      {"texts where numbers belong", R"({"chunk_count":"12","size_bytes":"9"})", {"— 段", "", "", "— B", ""}},
+      {"beyond the signed range", R"({"size_bytes":18446744073709551615})", {"0 段", "", "", "— B", ""}},
       {"numbers where texts belong", R"({"title":7,"filename":null,"created_at":20250314})",
        {"0 段", "", "", "0 B", ""}},
       {"short time unchanged", R"({"created_at":"2025-03-14"})", {"0 段", "2025-03-14", "", "0 B", ""}},
@@ -48,8 +49,8 @@ TEST(KbHitRow, MetaCarriesSequenceAndTwoDecimalScore) {
   const std::vector<Case> cases = {
       {R"({"seq":3,"score":0.8567})", "第 3 段 · 相关度 0.86"},
       {R"({"seq":3,"score":1})", "第 3 段 · 相关度 1.00"},
-      {R"({"seq":2.0})", "第 0 段 · 相关度 0.00"},
-      {R"({"seq":-1,"score":"0.9"})", "第 -1 段 · 相关度 0.00"},
+      {R"({"seq":2.0})", "第 — 段 · 相关度 0.00"},
+      {R"({"seq":-1,"score":"0.9"})", "第 -1 段 · 相关度 —"},
       {R"({"score":0.125})", "第 0 段 · 相关度 0.12"},  // ties to even on the exact value
   };
   for (const Case &c : cases) EXPECT_EQ(kb_hit_row(parse(c.hit)).meta, c.meta) << c.hit;
@@ -87,15 +88,21 @@ TEST(KbOutcome, StatusTextsAndFailures) {
     EXPECT_EQ(s.hits.size(), 2u);
     EXPECT_EQ(s.status, "检索命中 2 条 · 知识库共 14 篇 / 64 段");
   }
-  {  // empty results, counts missing or mistyped
-    const auto out = build_kb_outcome(parse(R"({"docs":"x","count":1.5})"), ApiResult(parse(R"({"results":[]})")));
+  {  // empty results; a count of another type is unknown, a missing one the default
+    const auto out = build_kb_outcome(parse(R"({"docs":[],"count":1.5})"), ApiResult(parse(R"({"results":[]})")));
     const auto &s = std::get<KbSnapshot>(out);
     EXPECT_TRUE(s.docs.empty());
-    EXPECT_EQ(s.status, "检索命中 0 条 · 知识库共 0 篇 / 0 段");
+    EXPECT_EQ(s.status, "检索命中 0 条 · 知识库共 — 篇 / 0 段");
   }
-  {  // answers that are not objects
-    const auto out = build_kb_outcome(parse("[1,2]"), ApiResult(parse(R"("text")")));
-    EXPECT_EQ(std::get<KbSnapshot>(out).status, "检索命中 0 条 · 知识库共 0 篇 / 0 段");
+  {  // a list answer without its list, or no object at all, is no empty knowledge base
+    for (const char *answer : {R"({"docs":"x","count":1.5})", "[1,2]", "{}"}) {
+      const auto out = build_kb_outcome(parse(answer), ApiResult(hits));
+      ASSERT_TRUE(std::holds_alternative<LoadFailure>(out)) << answer;
+      EXPECT_EQ(std::get<LoadFailure>(out).text, "企业端应答里没有文档列表（docs）");
+    }
+    // nor is a search answer without its results "0 hits"
+    const auto out = build_kb_outcome(list, ApiResult(parse(R"("text")")));
+    EXPECT_EQ(std::get<KbSnapshot>(out).search_error, "企业端应答里没有检索结果列表（results）");
   }
   {  // a failed list wins even over a good search
     const auto out = build_kb_outcome(ApiError{"x", 401}, ApiResult(hits));

@@ -56,14 +56,17 @@ TEST(MembersBuilder, OrganisationFigures) {
     std::vector<std::string> values;
   } cases[] = {
       {R"({"departments":[{"member_count":3},{"member_count":5},{"member_count":2.0},{}],"me":{"role_label":"部门经理"}})",
-       {"4", "8", "部门经理"}},
+       {"4", "—", "部门经理"}},  // a count with a fraction part makes the sum unknown
+      {R"({"departments":[{"member_count":3},{"member_count":5},{}],"me":{"role_label":"部门经理"}})",
+       {"3", "8", "部门经理"}},
       {R"({"departments":[],"me":{"role_label":""}})", {"0", "0", "成员"}},
-      // Elements that are no objects are no departments.
-      {R"({"departments":[null,7,{"member_count":"3"},{"member_count":-2}],"me":{}})", {"2", "-2", "成员"}},
+      // Elements that are no objects are no departments; a count of another type makes the sum unknown.
+      {R"({"departments":[null,7,{"member_count":"3"},{"member_count":-2}],"me":{}})", {"2", "—", "成员"}},
+      {R"({"departments":[null,7,{},{"member_count":-2}],"me":{}})", {"2", "-2", "成员"}},
       {R"({"departments":[{"member_count":1}],"me":"admin"})", {"1", "1", "成员"}},
       {R"({"departments":[{"member_count":1}],"me":{"role_label":5}})", {"1", "1", "成员"}},
-      // Counts beyond the signed 64-bit range read as 0; sums beyond it stop at its ends.
-      {R"({"departments":[{"member_count":9223372036854775808},{"member_count":4}]})", {"2", "4", "成员"}},
+      // Counts beyond the signed 64-bit range are unknown; sums beyond it stop at its ends.
+      {R"({"departments":[{"member_count":9223372036854775808},{"member_count":4}]})", {"2", "—", "成员"}},
       {R"({"departments":[{"member_count":9223372036854775807},{"member_count":9223372036854775807}]})",
        {"2", "9223372036854775807", "成员"}},
       {R"({"departments":[{"member_count":-9223372036854775808},{"member_count":-1},{"member_count":5}]})",

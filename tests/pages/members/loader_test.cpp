@@ -79,6 +79,7 @@ TEST_F(MembersLoader, FirstRequestFailingKeepsTheRows) {
   }
 }
 
+// An empty member list is the platform's; an overview without its departments is no organisation of none.
 TEST_F(MembersLoader, EmptyAnswersGiveEmptyLists) {
   fail("/api/ent/members", 200, R"({"members":[]})");
   fail("/api/ent/org/overview", 200, R"({"me":{"role_label":"管理员"}})");
@@ -86,7 +87,7 @@ TEST_F(MembersLoader, EmptyAnswersGiveEmptyLists) {
   load(app);
   EXPECT_TRUE(app.member_entries().isEmpty());
   EXPECT_TRUE(app.org_stats().isEmpty());
-  EXPECT_EQ(app.members_status(), "成员与组织来自企业端 /api/ent/members、/api/ent/org/overview");
+  EXPECT_EQ(app.members_status(), "组织概况读取失败：企业端应答里没有部门列表（departments）");
 }
 
 } // namespace

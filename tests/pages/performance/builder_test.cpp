@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-const ApiResult kNoRanking = json::object();
+const ApiResult kNoRanking = json{{"ranking", json::array()}};
 
 PerformanceSnapshot totals(const char *totals_json) {
   return build_performance_snapshot(json{{"totals", json::parse(totals_json)}}, kNoRanking);
@@ -77,13 +77,18 @@ TEST(PerformanceBuilder, RankingRowsKeepOrderAndReadStrictly) {
   const std::vector<RankingEntry> expected = {
       {"640 ms", "销售助理", "1", "12", "0.875"},
       {"812 ms", "客服", "2", "-3", "1"},
-      {"—", "", "3", "0", "0.0000001"},  // a text latency is unknown, not 0
+      {"—", "", "3", "—", "0.0000001"},  // a text latency is unknown, not 0; so is a count with a fraction part
       {"0 ms", "", "4", "—", "1000000000000000000000"},
       {"0 ms", "", "5", "9223372036854775807", "-2.5"},
-      {"0 ms", "", "6", "0", "0.1"},
+      {"0 ms", "", "6", "—", "0.1"},  // a count beyond the integers is no 0 either
       // null and 42 are no entries.
   };
-  EXPECT_EQ(s.ranking, expected);
+  ASSERT_EQ(s.ranking.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const RankingEntry &a = s.ranking[i], &e = expected[i];
+    EXPECT_EQ(a.latency + "|" + a.name + "|" + a.rank + "|" + a.tasks + "|" + a.useful_rate,
+              e.latency + "|" + e.name + "|" + e.rank + "|" + e.tasks + "|" + e.useful_rate);
+  }
 }
 
 TEST(PerformanceBuilder, LongRankingsAreKeptWhole) {
@@ -102,11 +107,14 @@ TEST(PerformanceBuilder, AFailedRankingSaysSoInsteadOfNoSamples) {
   EXPECT_TRUE(failed.ranking.empty());
   EXPECT_EQ(failed.ranking_error, "排行读取失败：平台返回错误（HTTP 500）：boom");
 
-  // An answer without rows is an empty ranking, not a failure.
-  for (const json &answer : {json::object(), json{{"ranking", json::array()}}, json{{"ranking", "x"}}, json::array()}) {
+  // An answer with an empty list is an empty ranking; one without the list is no "no samples".
+  const PerformanceSnapshot none = build_performance_snapshot(json::object(), json{{"ranking", json::array()}});
+  EXPECT_TRUE(none.ranking.empty());
+  EXPECT_TRUE(none.ranking_error.empty());
+  for (const json &answer : {json::object(), json{{"ranking", "x"}}, json::array()}) {
     const PerformanceSnapshot s = build_performance_snapshot(json::object(), answer);
     EXPECT_TRUE(s.ranking.empty());
-    EXPECT_TRUE(s.ranking_error.empty()) << answer.dump();
+    EXPECT_EQ(s.ranking_error, "排行读取失败：企业端应答里没有排行列表（ranking）") << answer.dump();
   }
 }
 
@@ -114,7 +122,7 @@ TEST(PerformanceBuilder, OnlyTheFirstRequestDecidesFailure) {
   const PerformanceOutcome failed = performance_outcome({ApiError{"x", 401}, json{{"ranking", json::array()}}});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(failed));
   EXPECT_EQ(std::get<LoadFailure>(failed).text, "登录已过期，请重新登录");
-  const PerformanceOutcome ok = performance_outcome({json::object(), ApiError{"down", 0}});
+  const PerformanceOutcome ok = performance_outcome({json{{"totals", json::object()}}, ApiError{"down", 0}});
   ASSERT_TRUE(std::holds_alternative<PerformanceSnapshot>(ok));
   EXPECT_EQ(std::get<PerformanceSnapshot>(ok).ranking_error, "排行读取失败：网络不可用：down");
 }

@@ -17,7 +17,8 @@ namespace {
 constexpr const char *kPage = R"(import Vestria
 PerformancePage {
   perf_tasks: "—"; perf_useful_rate: "—"; perf_avg_latency: "—"; perf_saved_hours: "—"; perf_task_runs: "—"
-  perf_llm_cost: "—"; perf_status: ""; perf_ranking: []; perf_ranking_error: ""; perf_failure: ""
+  perf_llm_cost: "—"; perf_status: ""; perf_ranking: []; perf_ranking_error: ""
+  perf_empty_text: "暂无绩效样本：先跑几个岗位任务并给出人工反馈，排行会自动出现（不造假数据）。"
 })";
 
 QVariantMap agent(const QString &rank, const QString &name) {
@@ -72,6 +73,7 @@ TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
   // A failed ranking: the empty state says so rather than claiming there are no samples.
   page.set("perf_ranking", QVariantList{});
   page.set("perf_ranking_error", "排行读取失败：平台返回错误（HTTP 500）：boom");
+  page.set("perf_empty_text", "排行读取失败：平台返回错误（HTTP 500）：boom");
   QCoreApplication::processEvents();
   EXPECT_TRUE(empty->isVisible());
   EXPECT_EQ(text_of(page, "emptyStateText"), "排行读取失败：平台返回错误（HTTP 500）：boom");

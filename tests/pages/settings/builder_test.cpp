@@ -123,18 +123,27 @@ TEST(SettingsBuilder, FailuresKeepThePresetsAndNameTheCause) {
   }
 }
 
-TEST(SettingsBuilder, MissingPartsReadAsEmptyAndZero) {
-  // An answer that is JSON always replaces the presets, whatever it holds.
-  for (const char *text : {R"({})", R"([])", R"("ok")", R"(null)", R"({"llm": {}, "compliance": {}})",
+// An answer without either part is no health answer: the page says so instead of zeros and "false" the
+// platform never sent. A part that came keeps the defaults of its missing members.
+TEST(SettingsBuilder, AnAnswerWithoutItsPartsIsAFailure) {
+  for (const char *text : {R"({})", R"([])", R"("ok")", R"(null)",
                            R"({"llm": [1], "compliance": "yes", "service": 7, "version": null})"}) {
     SCOPED_TRACE(text);
     const SettingsInfo info = build(json::parse(text));
-    EXPECT_EQ(info.llm_usage_text, kEmptyUsage);
-    EXPECT_EQ(info.compliance_text, kEmptyCompliance);
-    EXPECT_EQ(info.service_text, kEmptyService);
+    EXPECT_EQ(info.llm_usage_text, "企业端未返回模型用量");
+    EXPECT_EQ(info.compliance_text, "企业端未返回合规声明");
+    EXPECT_EQ(info.service_text, "接口不可用：企业端应答里没有服务、模型用量与合规信息（service、llm、compliance）");
   }
+  const SettingsInfo bare = build(json::parse(R"({"llm": {}, "compliance": {}})"));
+  EXPECT_EQ(bare.llm_usage_text, kEmptyUsage);
+  EXPECT_EQ(bare.compliance_text, kEmptyCompliance);
+  EXPECT_EQ(bare.service_text, kEmptyService);
+  const SettingsInfo usage_only = build(json::parse(R"({"llm": {}})"));
+  EXPECT_EQ(usage_only.llm_usage_text, kEmptyUsage);
+  EXPECT_EQ(usage_only.compliance_text, "企业端未返回合规声明");
 }
 
+// A count or flag of another type is unknown ("—"); a missing one keeps its default.
 TEST(SettingsBuilder, CountAndFlagReadingRules) {
   struct Case {
     const char *value;
@@ -142,19 +151,19 @@ TEST(SettingsBuilder, CountAndFlagReadingRules) {
     std::string flag;
   };
   const std::vector<Case> cases = {
-      {"7", "7", "false"},
-      {"-3", "-3", "false"},
-      {"7.0", "0", "false"},
-      {"1e3", "0", "false"},
-      {"9223372036854775807", "9223372036854775807", "false"},
-      {"9223372036854775808", "0", "false"},
-      {"18446744073709551615", "0", "false"},
-      {"\"5\"", "0", "false"},
-      {"\"true\"", "0", "false"},
-      {"1", "1", "false"},
-      {"true", "0", "true"},
-      {"false", "0", "false"},
-      {"null", "0", "false"},
+      {"7", "7", "—"},
+      {"-3", "-3", "—"},
+      {"7.0", "—", "—"},
+      {"1e3", "—", "—"},
+      {"9223372036854775807", "9223372036854775807", "—"},
+      {"9223372036854775808", "—", "—"},
+      {"18446744073709551615", "—", "—"},
+      {"\"5\"", "—", "—"},
+      {"\"true\"", "—", "—"},
+      {"1", "1", "—"},
+      {"true", "—", "true"},
+      {"false", "—", "false"},
+      {"null", "—", "—"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);

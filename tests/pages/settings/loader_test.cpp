@@ -42,7 +42,7 @@ class SettingsLoader : public test::PlatformTest {
   static bool refresh(App &app, int page) {
     app.set_service_text(QString());
     refresh_page(app, page);
-    return test::wait_until([&] { return !app.service_text().isEmpty(); });
+    return test::wait_until([&] { return !app.service_text().isEmpty() && !app.service_text().startsWith("正在读取"); });
   }
 
 };
@@ -114,7 +114,9 @@ TEST_F(SettingsLoader, PlatformDownAndAnswerWithoutParts) {
   fail(200, R"({"service":"svc","version":"1"})");
   ASSERT_TRUE(refresh(app, 9));
   EXPECT_EQ(app.service_text(), QStringLiteral("企业端服务 svc v1 · 0 个智能体 · 0 篇知识库文档"));
-  EXPECT_TRUE(app.llm_usage_text().startsWith("模型  · 今日调用 0/0"));
+  // The parts that did not come say so instead of zeros and "false" the platform never sent.
+  EXPECT_EQ(app.llm_usage_text(), QStringLiteral("企业端未返回模型用量"));
+  EXPECT_EQ(app.compliance_text(), QStringLiteral("企业端未返回合规声明"));
 
   test::use_state_client("http://127.0.0.1:9");
   ASSERT_TRUE(refresh(app, 9));

@@ -111,7 +111,7 @@ class SettingsWindow : public ::testing::Test {
   bool refresh(App &app) {
     app.set_service_text(QString());
     app.reload_page(PageId::Settings);
-    return test::wait_until([&] { return !app.service_text().isEmpty(); });
+    return test::wait_until([&] { return !app.service_text().isEmpty() && !app.service_text().startsWith("正在读取"); });
   }
 
   sample::SamplePlatform platform_;

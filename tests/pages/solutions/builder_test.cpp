@@ -78,8 +78,9 @@ TEST(SolutionsBuilder, ChipsAreNeverFilteredAndMarkTheKey) {
   }
   const SolutionsSnapshot s = build_solutions_snapshot(json::object(), kCategories, "");
   EXPECT_EQ(s.categories[0].label_text, "全部 · 7");
-  EXPECT_EQ(s.categories[2].label_text, "零售（重复） · 0");
-  EXPECT_EQ(s.categories[3].label_text, "金融 · 0");
+  // a count with a fraction part or beyond the integers is unknown, not 0
+  EXPECT_EQ(s.categories[2].label_text, "零售（重复） · —");
+  EXPECT_EQ(s.categories[3].label_text, "金融 · —");
   EXPECT_EQ(s.categories[4], (SolutionCategory{"", " · -3", true}));
 
   for (const ApiResult &bad : {ApiResult(ApiError{"x", 500}), ApiResult(json::array()), ApiResult(json{{"categories", 1}})}) {

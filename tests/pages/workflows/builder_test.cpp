@@ -48,7 +48,7 @@ TEST(WorkflowRowBuilder, StepTextAndTag) {
       {R"({"step_count":-2,"builtin":"true"})", "-2 步 · ", "行业包"},
       {R"({"step_count":"5","step_summary":[7,{"type":"x","name":""},{"type":"y","name":3}],"builtin":false})",
        "3 步 ·  → x → y", "行业包"},
-      {R"({"step_count":18446744073709551615,"step_summary":{"type":"A"}})", "0 步 · ", "行业包"},
+      {R"({"step_count":18446744073709551615,"step_summary":{"type":"A"}})", "— 步 · ", "行业包"},
   };
   for (const Case &c : cases) {
     const WorkflowRow row = workflow_row_from(json::parse(c.flow));
@@ -124,10 +124,13 @@ TEST(PendingApprovalBuilder, FailedRunsLeaveTheTaskRunUnresolved) {
   EXPECT_EQ(s.status, "工作流引擎：6 个流程；待审批 1 项（/api/ent/workflow/tasks/pending）");
 
   // Runs that answer without the entry keep the workflow run id.
-  a[2] = ApiResult(json::parse(R"({"runs":"none"})"));
+  a[2] = ApiResult(json::parse(R"({"runs":[]})"));
   const WorkflowsSnapshot t = snapshot_of(a);
   EXPECT_EQ(t.approvals[0].run_id, "wfr-1");
   EXPECT_TRUE(t.approvals[0].run_resolved);
+  // An answer without the runs' list says nothing of them: as unknown as a failed request.
+  a[2] = ApiResult(json::parse(R"({"runs":"none"})"));
+  EXPECT_FALSE(snapshot_of(a).approvals[0].run_resolved);
 }
 
 TEST(WorkflowsBuilder, StatusAndFailures) {
@@ -147,11 +150,15 @@ TEST(WorkflowsBuilder, StatusAndFailures) {
   EXPECT_TRUE(s.approvals.empty());
   EXPECT_EQ(s.status, "待审批接口不可用：接口未上线（404）");
 
-  // Unexpected shapes read as empty lists and 0.
-  s = snapshot_of(answers(json::array(), json::parse(R"({"pending":{}})"), runs));
-  EXPECT_TRUE(s.flows.empty());
+  // An answer without its list is a failure, not an empty list and 0.
+  const WorkflowsOutcome no_flows = build_workflows(answers(json::array(), pending, runs));
+  ASSERT_TRUE(std::holds_alternative<LoadFailure>(no_flows));
+  EXPECT_EQ(std::get<LoadFailure>(no_flows).text, "企业端应答里没有工作流列表（workflows）");
+  s = snapshot_of(answers(flows, json::parse(R"({"pending":{}})"), runs));
+  EXPECT_EQ(s.flows.size(), 2u);
   EXPECT_TRUE(s.approvals.empty());
-  EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 0 项（/api/ent/workflow/tasks/pending）");
+  EXPECT_TRUE(s.approvals_failure);
+  EXPECT_EQ(s.status, "待审批接口不可用：企业端应答里没有待审批列表（pending）");
 
   // Elements that are no objects make no row; the status counts only the rows made.
   s = snapshot_of(answers(json::parse(R"({"workflows":[7,"x",null,[],{"name":"a"}],"count":1})"),
@@ -191,8 +198,9 @@ TEST(RunQueryLines, LinesOfOneRun) {
       {R"({})", {"工作流：（r）", "状态： · 当前节点：0"}},
       {R"({"run":[1]})", {"工作流：（r）", "状态： · 当前节点：0"}},
       {R"([])", {"工作流：（r）", "状态： · 当前节点：0"}},
-      {R"({"run":{"current_step":"3","error":""}})", {"工作流：（r）", "状态： · 当前节点：0"}},
-      {R"({"run":{"current_step":1.5,"context":{"steps":[{"status":"x"}]}}})", {"工作流：（r）", "状态： · 当前节点：0"}},
+      // a step of another type is unknown, not step 0
+      {R"({"run":{"current_step":"3","error":""}})", {"工作流：（r）", "状态： · 当前节点：—"}},
+      {R"({"run":{"current_step":1.5,"context":{"steps":[{"status":"x"}]}}})", {"工作流：（r）", "状态： · 当前节点：—"}},
       {R"({"run":{"current_step":-1,"context":"none"}})", {"工作流：（r）", "状态： · 当前节点：-1"}},
   };
   for (const Case &c : cases) EXPECT_EQ(run_query_lines(json::parse(c.answer), "r"), c.lines) << c.answer;

@@ -119,8 +119,14 @@ TEST_F(WorkflowsLoader, MalformedAnswers) {
   platform_->reset();
   fail("/api/ent/workflows", 200, R"({"workflows":{"a":1},"count":"6"})");
   ASSERT_TRUE(load(app));
-  EXPECT_EQ(app.workflow_status(), "工作流引擎：0 个流程；待审批 2 项（/api/ent/workflow/tasks/pending）");
+  EXPECT_EQ(app.workflow_status(), "接口不可用：企业端应答里没有工作流列表（workflows）");
   EXPECT_TRUE(app.workflow_rows().isEmpty());
+
+  // A count sent as text is unknown, not 0.
+  platform_->reset();
+  fail("/api/ent/workflows", 200, R"({"workflows":[],"count":"6"})");
+  ASSERT_TRUE(load(app));
+  EXPECT_EQ(app.workflow_status(), "工作流引擎：— 个流程；待审批 2 项（/api/ent/workflow/tasks/pending）");
 }
 
 TEST_F(WorkflowsLoader, RunQueryShowsTheRun) {

@@ -56,7 +56,7 @@ QVariantList line_items(const QStringList &lines) {
 constexpr const char *kPage = R"(import Vestria
 WorkflowsPage {
   workflow_rows: []; workflow_status: ""; pending_approvals: []; approval_status: ""; approval_passed: false
-  approval_failed: false; approvals_failure: ""; run_query_id: ""; run_query_lines: []; run_query_status: ""
+  approval_failed: false; approvals_empty_text: "当前没有待审批任务（在「岗位智能体」结果页点「发起工作流审批」后出现）"; run_query_id: ""; run_query_lines: []; run_query_status: ""
 })";
 
 class WorkflowsPageTest : public ::testing::Test {

@@ -20,10 +20,10 @@ Item {
     required property string kpi_pending_note
     required property string kpi_agents
     required property string kpi_agents_note
-    required property int runs_running
-    required property int runs_waiting
-    required property int runs_done
-    required property int runs_failed
+    required property string runs_running
+    required property string runs_waiting
+    required property string runs_done
+    required property string runs_failed
     required property var duty_agents
     required property var recent_runs
     required property bool page_loading
@@ -34,7 +34,7 @@ Item {
     required property string cockpit_source
     // A failed load's text while no load has shown an answer: said in place of the empty list, and "—" for the
     // counts (the demo view's sample counts stay).
-    required property string cockpit_failure
+    required property string cockpit_empty_text
 
     signal guide_try_task()
     signal dismiss_guide()
@@ -46,11 +46,10 @@ Item {
     signal toggle_quick_actions()
 
     readonly property string more_actions_label: quick_actions_expanded ? "收起其他操作" : "更多操作（3）"
-    readonly property bool counts_unknown: cockpit_failure !== "" && !demo_view
-    function count_text(n) { return page.counts_unknown ? "—" : String(n) }
     readonly property bool runs_empty: !recent_runs || recent_runs.length === undefined || recent_runs.length === 0
-    // A failed load leaves the roster empty: said under its head, as the runs card says it.
-    readonly property bool duty_unknown: counts_unknown
+    // A roster the platform did not give (a failed load, or none yet) is said under its head, as the runs card
+    // says it: the agents figure is "—" exactly then.
+    readonly property bool duty_unknown: kpi_agents === "—" && !demo_view
                                          && (!duty_agents || duty_agents.length === undefined || duty_agents.length === 0)
 
     // Each key figure takes the width its widest text needs and an equal share of what is left; a row too
@@ -223,7 +222,7 @@ Item {
                         active: page.duty_unknown
                         delegate: EmptyState {
                             objectName: "dutyFailure"
-                            text: page.cockpit_failure
+                            text: page.cockpit_empty_text
                             Layout.fillWidth: true
                             Layout.preferredHeight: 54
                             Layout.minimumHeight: 54
@@ -255,13 +254,13 @@ Item {
                         HeadTitle { text: "最近任务执行" }
                         Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
                         CountChip { text: "在跑" }
-                        CountText { objectName: "countRunning"; text: page.count_text(page.runs_running) }
+                        CountText { objectName: "countRunning"; text: page.runs_running }
                         CountChip { text: "等审" }
-                        CountText { objectName: "countWaiting"; text: page.count_text(page.runs_waiting) }
+                        CountText { objectName: "countWaiting"; text: page.runs_waiting }
                         CountChip { text: "已完成" }
-                        CountText { objectName: "countDone"; text: page.count_text(page.runs_done) }
+                        CountText { objectName: "countDone"; text: page.runs_done }
                         CountChip { text: "失败" }
-                        CountText { objectName: "countFailed"; text: page.count_text(page.runs_failed) }
+                        CountText { objectName: "countFailed"; text: page.runs_failed }
                         Text {
                             objectName: "runsSourceNote"
                             text: page.demo_view ? "示例水印" : "来源 /api/ent/task-runs"
@@ -294,9 +293,7 @@ Item {
                         active: page.runs_empty
                         delegate: EmptyState {
                             objectName: "runsEmpty"
-                            text: page.page_loading ? "载入中…"
-                                  : page.counts_unknown ? page.cockpit_failure
-                                  : "暂无任务执行记录（可去「岗位智能体」跑一个任务）"
+                            text: page.page_loading ? "载入中…" : page.cockpit_empty_text
                             Layout.fillWidth: true
                             Layout.preferredHeight: 54
                             Layout.minimumHeight: 54

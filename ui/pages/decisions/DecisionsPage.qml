@@ -15,10 +15,8 @@ Item {
     required property string decisions_pending
     required property string decisions_reviewed
     required property string decisions_overdue
-    // A failed load's text while no load has shown an answer: said in place of the no-records sentence, and
-    // "—" for the counters.
-    required property string decisions_failure
-    function counter(value) { return page.decisions_failure !== "" ? "—" : value }
+    // What the empty ledger says: loading, the failure or the no-records sentence (decided in C++).
+    required property string decisions_empty_text
 
     function row_count(model) {
         return model && model.length >= 1 ? model.length : 0
@@ -56,7 +54,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "决策总数"
                 hint: "全部租户记录"
-                value: page.counter(page.decisions_total)
+                value: page.decisions_total
             }
             StatTile {
                 id: pendingTile
@@ -66,7 +64,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "待决策"
                 hint: "需拍板"
-                value: page.counter(page.decisions_pending)
+                value: page.decisions_pending
                 alert: true
             }
             StatTile {
@@ -77,7 +75,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "已复盘"
                 hint: "review 记录"
-                value: page.counter(page.decisions_reviewed)
+                value: page.decisions_reviewed
             }
             StatTile {
                 id: overdueTile
@@ -87,7 +85,7 @@ Item {
                 Layout.maximumWidth: Math.max(0, implicitWidth + counters.extra)
                 label: "逾期提醒"
                 hint: "超期未决"
-                value: page.counter(page.decisions_overdue)
+                value: page.decisions_overdue
             }
         }
 
@@ -123,7 +121,7 @@ Item {
                         target: decisionsEmptySlot.item
                         when: decisionsEmptySlot.item !== null
                         property: "text"
-                        value: page.decisions_failure !== "" ? page.decisions_failure : "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
+                        value: page.decisions_empty_text
                     }
                 }
 

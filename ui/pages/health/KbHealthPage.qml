@@ -11,7 +11,7 @@ Item {
     required property var kb_health_scans
     required property string kb_health_status
     // A failed load's text while no load has shown an answer: said in place of the no-records sentence.
-    required property string kb_health_failure
+    required property string kb_health_empty_text
 
     signal refresh_current_page(int page)
 
@@ -80,7 +80,7 @@ Item {
                         target: healthEmptySlot.item
                         when: healthEmptySlot.item !== null
                         property: "text"
-                        value: page.kb_health_failure !== "" ? page.kb_health_failure : "还没有体检记录。桌面包面只读：在网页端 /enterprise/kb-health/ 发起一次体检后这里会显示结果。"
+                        value: page.kb_health_empty_text
                     }
                 }
 

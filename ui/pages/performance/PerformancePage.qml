@@ -21,7 +21,7 @@ Item {
     // Set when the ranking request failed: shown in place of the no-samples note.
     required property string perf_ranking_error
     // A failed load's text while no load has shown an answer: no "no samples" note then.
-    required property string perf_failure
+    required property string perf_empty_text
 
     signal reload_page(int page)
 
@@ -149,9 +149,7 @@ Item {
                     objectName: "rankingEmpty"
                     visible: page.ranking_empty
                     Layout.fillWidth: true
-                    text: page.perf_failure !== "" ? page.perf_failure
-                          : page.perf_ranking_error !== "" ? page.perf_ranking_error
-                          : "暂无绩效样本：先跑几个岗位任务并给出人工反馈，排行会自动出现（不造假数据）。"
+                    text: page.perf_empty_text
                 }
 
                 ReadOnlyList {

@@ -13,7 +13,7 @@ Card {
     property bool approval_passed: false
     property bool approval_failed: false
     // Why the pending list is empty when its request failed; empty when the platform answered.
-    property string failure_text: ""
+    property string empty_text: ""
 
     signal refresh()
     signal approve(string key)
@@ -56,7 +56,7 @@ Card {
         objectName: "approvalEmptySlot"
         active: panel.empty_shown
         delegate: ApprovalEmptyState {
-            failure_text: panel.failure_text
+            empty_text: panel.empty_text
             x: 12
             y: 12 + 24 + 6 + (panel.notice_shown ? panel.notice_height + 6 : 0)
             width: panel.width - 24

@@ -14,7 +14,7 @@ Item {
     required property bool approval_passed
     required property bool approval_failed
     // Why the pending list could not be read; empty when the platform answered it.
-    required property string approvals_failure
+    required property string approvals_empty_text
     required property string run_query_id
     required property var run_query_lines
     required property string run_query_status
@@ -80,7 +80,7 @@ Item {
         approval_status: page.approval_status
         approval_passed: page.approval_passed
         approval_failed: page.approval_failed
-        failure_text: page.approvals_failure
+        empty_text: page.approvals_empty_text
         onRefresh: page.refresh()
         onApprove: function (key) { page.approve(key) }
     }

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
@@ -16,14 +15,12 @@
 namespace vestria {
 namespace {
 
-using nlohmann::json;
-
-TemplateInput template_input_from(const json &element) {
+TemplateInput template_input_from(const Answer &element) {
   TemplateInput in;
-  in.key = json_string(element, "key");
-  in.label = json_string(element, "label");
-  in.placeholder = json_string(element, "placeholder");
-  in.required = json_bool(element, "required");
+  in.key = element.raw_text("key");
+  in.label = element.line("label");
+  in.placeholder = element.line("placeholder");
+  in.required = element.flag("required").value_or(false);
   return in;
 }
 
@@ -76,33 +73,31 @@ QVariantMap FormFieldRow::to_variant() const {
       .add(QStringLiteral("required"), required);
 }
 
-AgentSummary agent_summary_from(const json &element) {
+AgentSummary agent_summary_from(const Answer &element) {
   AgentSummary a;
-  a.id = json_string(element, "id");
-  a.code = json_string(element, "code");
-  a.name = json_string(element, "name");
-  a.dept = json_string(element, "dept");
-  a.responsibility = json_string(element, "responsibility");
-  a.status_label = json_string(element, "status_label");
+  a.id = element.raw_text("id");
+  a.code = element.line("code");
+  a.name = element.line("name");
+  a.dept = element.line("dept");
+  a.responsibility = element.line("responsibility");
+  a.status_label = element.line("status_label");
   if (a.status_label.empty()) a.status_label = "已上线";
   return a;
 }
 
 AgentRow agent_row_from(const AgentSummary &a) {
-  return AgentRow{a.code, a.dept, first_code_point(a.name), a.name, a.responsibility, a.status_label};
+  return AgentRow{a.code, a.dept, first_grapheme(a.name), a.name, a.responsibility, a.status_label};
 }
 
-TaskTemplate task_template_from(const json &element) {
+TaskTemplate task_template_from(const Answer &element) {
   TaskTemplate t;
-  t.id = json_string(element, "id");
-  t.name = json_string(element, "name");
-  t.tagline = json_string(element, "tagline");
-  t.desc = json_string(element, "desc");
-  t.format = json_string(element, "format");
-  if (const json *inputs = json_array(element, "inputs")) {
-    // Every element holds its place: the form and the field count follow the template's own numbering.
-    for (const json &e : *inputs) t.inputs.push_back(template_input_from(e));
-  }
+  t.id = element.raw_text("id");
+  t.name = element.line("name");
+  t.tagline = element.line("tagline");
+  t.desc = element.text("desc");
+  t.format = element.line("format");
+  // Every element holds its place: the form and the field count follow the template's own numbering.
+  for (const Answer &e : element.member("inputs").values()) t.inputs.push_back(template_input_from(e));
   return t;
 }
 
@@ -110,23 +105,15 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
   return TaskTemplateRow{t.desc, t.format, t.name, t.tagline, std::to_string(t.inputs.size()) + " 个输入字段"};
 }
 
-std::vector<AgentSummary> agents_from_answer(const json &answer) {
+std::vector<AgentSummary> agents_from_answer(const Answer &answer) {
   std::vector<AgentSummary> agents;
-  if (const json *list = json_array(answer, "agents")) {
-    for (const json &e : *list) {
-      if (e.is_object()) agents.push_back(agent_summary_from(e));
-    }
-  }
+  for (const Answer &e : answer.items("agents")) agents.push_back(agent_summary_from(e));
   return agents;
 }
 
-std::vector<TaskTemplate> templates_from_answer(const json &answer) {
+std::vector<TaskTemplate> templates_from_answer(const Answer &answer) {
   std::vector<TaskTemplate> templates;
-  if (const json *list = json_array(answer, "tasks")) {
-    for (const json &e : *list) {
-      if (e.is_object()) templates.push_back(task_template_from(e));
-    }
-  }
+  for (const Answer &e : answer.items("tasks")) templates.push_back(task_template_from(e));
   return templates;
 }
 
@@ -171,7 +158,7 @@ AgentsOutcome load_agents() {
     return LoadFailure{api_error_message(answer.error())};
   }
   // An answer without the list is no empty catalogue.
-  if (json_array(answer.value(), "agents") == nullptr) return LoadFailure{std::string(kNoAgentList)};
+  if (!Answer(answer.value()).list("agents")) return LoadFailure{std::string(kNoAgentList)};
   std::vector<AgentSummary> agents = agents_from_answer(answer.value());
   {
     auto state = app_state_lock();
@@ -189,6 +176,7 @@ void apply_agents(App &app, const std::vector<AgentRow> &rows) {
   app.set_agents_list_error(QString());
   app.set_agents_status(QString());
   app.set_agents_subpage(AgentsSubpage::List);
+  show_page_answer(app, PageId::Agents);
 }
 
 void apply_agents_failed(App &app, const std::string &message) {
@@ -197,6 +185,7 @@ void apply_agents_failed(App &app, const std::string &message) {
   // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
   app.set_agents_list_error(text);
   app.set_agents_status(QString());
+  show_page_failure(app, PageId::Agents, text);
 }
 
 void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
@@ -228,6 +217,7 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   // A 401 too is a failure the page shows; the worker (start_platform_job) then ends the session, as it does for
   // every 401.
   if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
+  if (!Answer(answer.value()).list("tasks")) return LoadFailure{missing_part_text("任务模板列表", "tasks")};
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
   AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
   {

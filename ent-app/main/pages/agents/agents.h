@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/page_load.h"
 
@@ -49,13 +50,13 @@ struct FormFieldRow {
 inline constexpr std::size_t kFormRows = 5;
 
 // Pure builders: one element of the answer's array each; a non-object element gives the defaults.
-AgentSummary agent_summary_from(const nlohmann::json &element);
+AgentSummary agent_summary_from(const Answer &element);
 AgentRow agent_row_from(const AgentSummary &agent);
-TaskTemplate task_template_from(const nlohmann::json &element);
+TaskTemplate task_template_from(const Answer &element);
 TaskTemplateRow template_row_from(const TaskTemplate &tpl);
 // The "agents" / "tasks" array of an object answer, element by element; anything else gives an empty list.
-std::vector<AgentSummary> agents_from_answer(const nlohmann::json &answer);
-std::vector<TaskTemplate> templates_from_answer(const nlohmann::json &answer);
+std::vector<AgentSummary> agents_from_answer(const Answer &answer);
+std::vector<TaskTemplate> templates_from_answer(const Answer &answer);
 
 // "{dept} · {responsibility}" and "{tagline} · {desc}": parts joined as they are, empty ones included.
 std::string dotted_pair(std::string_view first, std::string_view second);

@@ -10,7 +10,6 @@
 #include <vestria/settings.h>
 
 #include "common/format.h"
-#include "common/json_util.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/page_load.h"
@@ -26,19 +25,15 @@
 namespace vestria {
 namespace {
 
-using nlohmann::json;
-
-// Float rule: any JSON number; anything else (or a missing key) is 0.
-double float_of(const json &obj, std::string_view key) { return json_number(obj, key, 0.0); }
+// Float rule: any JSON number; a missing key is 0 (one of another type is recorded as unknown).
+double float_of(const Answer &obj, std::string_view key) { return obj.number(key).value_or(0.0); }
 
 // Integer rule: a JSON integer inside the signed 64-bit range; floats, larger values and other types are 0.
-std::int64_t int_of(const json &obj, std::string_view key) { return json_i64(obj, key, 0); }
-
-std::string text_of(const json &obj, std::string_view key) { return json_string(obj, key); }
+std::int64_t int_of(const Answer &obj, std::string_view key) { return obj.integer(key).value_or(0); }
 
 // Records `key` of `obj` in `wrong` when it is present and no number.
-void note_wrong_type(const json &obj, std::string_view key, const std::string &name, std::set<std::string> &wrong) {
-  if (json_not_number(obj, key)) wrong.insert(name);
+void note_wrong_type(const Answer &obj, std::string_view key, const std::string &name, std::set<std::string> &wrong) {
+  if (obj.figure_unknown(key)) wrong.insert(name);
 }
 
 int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
@@ -68,19 +63,23 @@ QVariantMap DutyAgent::to_variant() const {
       .line(QStringLiteral("status_label"), status_label);
 }
 
-TaskRunRow run_row_from(const json &run) {
+TaskRunRow run_row_from(const Answer &run) {
   TaskRunRow row;
-  row.agent = text_of(run, "agent_name");
-  row.agent_id = text_of(run, "agent_id");
-  row.cost = json_not_number(run, "cost_cny") ? "—" : "¥" + fmt_fixed(float_of(run, "cost_cny"), 4);
-  row.mode = text_of(run, "mode");
-  row.run_id = text_of(run, "run_id");
-  row.task = text_of(run, "task_name");
-  row.task_id = text_of(run, "task_id");
-  row.time = short_time(text_of(run, "created_at"));
-  const std::string degraded = text_of(run, "degraded_reason");
-  const std::string verdict = text_of(run, "verdict");
-  if (!degraded.empty()) {
+  row.agent = run.line("agent_name");
+  row.agent_id = run.raw_text("agent_id");
+  row.cost = run.figure_unknown("cost_cny") ? "—" : "¥" + fmt_fixed(float_of(run, "cost_cny"), 4);
+  row.mode = run.line("mode");
+  row.run_id = run.raw_text("run_id");
+  row.task = run.line("task_name");
+  row.task_id = run.raw_text("task_id");
+  row.time = short_time(run.line("created_at"));
+  const std::string degraded = run.line("degraded_reason");
+  // Compared cleaned: a direction mark around "ok" is still "ok".
+  const std::string verdict = run.line("verdict");
+  if (run.text_unknown("degraded_reason") || run.text_unknown("verdict")) {
+    // A verdict of another type says nothing of the run: it is counted under no status.
+    row.status = std::string(kUnknownFigure);
+  } else if (!degraded.empty()) {
     row.status = kStatusFailed;
     row.reason = degraded;
   } else if (!verdict.empty()) {
@@ -96,23 +95,23 @@ TaskRunRow run_row_from(const json &run) {
   return row;
 }
 
-TaskRunRow pending_row_from(const json &task) {
+TaskRunRow pending_row_from(const Answer &task) {
   TaskRunRow row;
-  row.agent = text_of(task, "assignee_role");
+  row.agent = task.line("assignee_role");
   row.cost = "待拍板";
-  const std::string workflow = text_of(task, "workflow_name");
+  const std::string workflow = task.line("workflow_name");
   row.mode = workflow.empty() ? "workflow" : workflow;
-  row.run_id = text_of(task, "run_id");
+  row.run_id = task.raw_text("run_id");
   row.status = kStatusWaiting;
-  row.task = text_of(task, "name") + "（等审）";
-  row.task_id = text_of(task, "task_id");
-  row.time = short_time(text_of(task, "started_at"));
+  row.task = task.line("name") + "（等审）";
+  row.task_id = task.raw_text("task_id");
+  row.time = short_time(task.line("started_at"));
   return row;
 }
 
-DutyAgent duty_agent_from(const json &agent) {
+DutyAgent duty_agent_from(const Answer &agent) {
   const AgentSummary a = agent_summary_from(agent);
-  return DutyAgent{a.code, a.dept, first_code_point(a.name), a.name, a.status_label};
+  return DutyAgent{a.code, a.dept, first_grapheme(a.name), a.name, a.status_label};
 }
 
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
@@ -130,54 +129,58 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
   wrong_shape(answer(4), {"counts.pending"});
 
   if (const ApiResult *roi = answer(0); roi != nullptr && roi->ok() && roi->value().is_object()) {
-    const json &v = roi->value();
+    const Answer v(roi->value());
     s.saved_hours = float_of(v, "saved_hours");
     s.labor_cost_saved_cny = float_of(v, "labor_cost_saved_cny");
     s.net_saving_cny = float_of(v, "net_saving_cny");
     s.tasks_total = float_of(v, "tasks_total");
-    s.generated_at = text_of(v, "generated_at");
+    s.generated_at = v.line("generated_at");
     for (const char *key : {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"}) {
       note_wrong_type(v, key, key, s.wrong_typed);
     }
   }
 
-  if (const ApiResult *a = answer(1); a != nullptr) {
-    if (const json *agents = a->ok() ? json_array(a->value(), "agents") : nullptr) {
-      for (const json &e : *agents) {
-        if (e.is_object()) s.duty_agents.push_back(duty_agent_from(e));
-      }
-    }
+  const ApiResult *agents_answer = answer(1);
+  const auto agents = agents_answer != nullptr && agents_answer->ok() ? Answer(agents_answer->value()).list("agents")
+                                                                       : std::nullopt;
+  if (agents) {
+    for (const Answer &e : *agents) s.duty_agents.push_back(duty_agent_from(e));
   }
+  s.agents_known = agents.has_value();
   s.agent_count = s.duty_agents.size();
 
   // Pending approvals: "tasks", and only when that key is absent, "pending".
-  if (const ApiResult *p = answer(5); p != nullptr && p->ok() && p->value().is_object()) {
-    const json &v = p->value();
-    auto it = v.find("tasks");
-    if (it == v.end()) it = v.find("pending");
-    if (it != v.end() && it->is_array()) {
-      for (const json &e : *it) {
-        if (e.is_object()) s.recent_runs.push_back(pending_row_from(e));
-      }
-    }
+  std::optional<std::vector<Answer>> pending;
+  if (const ApiResult *p = answer(5); p != nullptr && p->ok()) {
+    const Answer v(p->value());
+    pending = v.has("tasks") || !v.has("pending") ? v.list("tasks") : v.list("pending");
+    if (!pending) s.runs_failure = missing_part_text("待审批列表", "tasks");
+  } else if (p != nullptr) {
+    s.runs_failure = api_error_message(p->error());
   }
-  if (const ApiResult *r = answer(2); r != nullptr) {
-    if (const json *runs = r->ok() ? json_array(r->value(), "runs") : nullptr) {
-      for (const json &e : *runs) {
-        if (e.is_object()) s.recent_runs.push_back(run_row_from(e));
-      }
-    }
+  if (pending) {
+    for (const Answer &e : *pending) s.recent_runs.push_back(pending_row_from(e));
   }
+  const ApiResult *runs_answer = answer(2);
+  const auto runs = runs_answer != nullptr && runs_answer->ok() ? Answer(runs_answer->value()).list("runs")
+                                                                 : std::nullopt;
+  if (runs) {
+    for (const Answer &e : *runs) s.recent_runs.push_back(run_row_from(e));
+  } else if (runs_answer != nullptr) {
+    s.runs_failure = runs_answer->ok() ? missing_part_text("任务执行列表", "runs") : api_error_message(runs_answer->error());
+  }
+  s.runs_known = runs.has_value() && pending.has_value();
 
   if (const ApiResult *w = answer(3); w != nullptr && w->ok() && w->value().is_object()) {
     s.workflow_count = int_of(w->value(), "count");
     note_wrong_type(w->value(), "count", "count", s.wrong_typed);
   }
   if (const ApiResult *d = answer(4); d != nullptr && d->ok() && d->value().is_object()) {
-    if (const json *counts = json_object(d->value(), "counts")) {
-      s.pending_decisions = int_of(*counts, "pending");
-      note_wrong_type(*counts, "pending", "counts.pending", s.wrong_typed);
-    } else if (d->value().contains("counts")) {
+    const Answer ledger(d->value());
+    if (const Answer counts = ledger.member("counts"); counts.is_object()) {
+      s.pending_decisions = int_of(counts, "pending");
+      note_wrong_type(counts, "pending", "counts.pending", s.wrong_typed);
+    } else if (ledger.has("counts")) {
       s.wrong_typed.insert("counts.pending");
     }
   }
@@ -187,6 +190,7 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     else if (row.status == kStatusWaiting) ++s.runs_waiting;
     else if (row.status == kStatusDone) ++s.runs_done;
     else if (row.status == kStatusFailed) ++s.runs_failed;
+    else s.runs_known = false;  // a row of unknown status could be any of them
   }
   s.row_count = s.recent_runs.size();
   return s;
@@ -199,6 +203,12 @@ CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers) {
     if (roi.error().status == 401) return CockpitUnauthorized{roi.error()};
     return LoadFailure{api_error_message(roi.error())};
   }
+  // The key figures are the cockpit's own answer: without any of them nothing on it stands for the platform.
+  const Answer figures(roi.value());
+  bool any_figure = false;
+  for (const char *key : {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"})
+    any_figure = any_figure || figures.has(key);
+  if (!any_figure) return LoadFailure{missing_part_text("经营数据", "roi")};
   return build_cockpit_snapshot(answers);
 }
 
@@ -220,13 +230,14 @@ CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
   t.kpi_cost = cost_wrong ? dash : to_qstring("¥" + fmt_fixed(cost, 0));
   t.kpi_output = wrong("tasks_total") ? dash : to_qstring(fmt_fixed(s.tasks_total, 0) + " 件");
   t.kpi_pending = wrong("counts.pending") ? dash : to_qstring(std::to_string(s.pending_decisions) + " 项");
-  t.kpi_agents = to_qstring(std::to_string(s.agent_count) + " 位");
+  t.kpi_agents = s.agents_known ? to_qstring(std::to_string(s.agent_count) + " 位") : dash;
   t.kpi_hours_note = QStringLiteral("ROI 规则估算 · 近 30 天");
   t.kpi_cost_note = QStringLiteral("人工成本口径 · 近 30 天");
   t.kpi_output_note = QStringLiteral("岗位任务产出件数");
   t.kpi_pending_note = QStringLiteral("决策账本待拍板");
   t.kpi_agents_note = to_qstring("在跑工作流 " + (wrong("count") ? std::string("—") : std::to_string(s.workflow_count)) + " 个");
-  const QString rows = to_qstring(std::to_string(s.row_count));
+  // Without the runs' list the number of runs is unknown, not 0.
+  const QString rows = s.runs_failure.empty() ? to_qstring(std::to_string(s.row_count)) : dash;
   if (!s.generated_at.empty()) {
     t.source = QStringLiteral("数据来源：") + cockpit_display_host() + QStringLiteral(" 企业端 /api/ent/roi · 生成于 ") +
                to_qstring(s.generated_at) + QStringLiteral(" · 最近 ") + rows + QStringLiteral(" 次任务执行");
@@ -238,7 +249,7 @@ CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
 }
 
 QString cockpit_error_source(const std::string &failure_text) {
-  return to_qstring(kUnavailablePrefix) + to_qstring(failure_text) + QStringLiteral("（未展示任何虚构数据）");
+  return unavailable_text(failure_text) + QStringLiteral("（未展示任何虚构数据）");
 }
 
 void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
@@ -255,16 +266,24 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   app.set_kpi_agents_note(t.kpi_agents_note);
   app.set_duty_agents(s.duty_agents);
   app.set_page_loading(false);
-  show_page_answer(app, PageId::Cockpit);
   // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
   // reloads.
-  if (app.demo_view()) return;
+  if (app.demo_view()) {
+    show_page_answer(app, PageId::Cockpit);
+    return;
+  }
   app.set_recent_runs(s.recent_runs);
-  app.set_runs_running(to_counter(s.runs_running));
-  app.set_runs_waiting(to_counter(s.runs_waiting));
-  app.set_runs_done(to_counter(s.runs_done));
-  app.set_runs_failed(to_counter(s.runs_failed));
+  const auto counter = [&s](std::size_t n) {
+    return s.runs_known ? to_qstring(std::to_string(to_counter(n))) : QStringLiteral("—");
+  };
+  app.set_runs_running(counter(s.runs_running));
+  app.set_runs_waiting(counter(s.runs_waiting));
+  app.set_runs_done(counter(s.runs_done));
+  app.set_runs_failed(counter(s.runs_failed));
   app.set_cockpit_source(t.source);
+  show_page_answer(app, PageId::Cockpit);
+  // A list that did not come is no "no runs yet".
+  if (!s.runs_failure.empty()) app.set_cockpit_empty_text(unavailable_text(s.runs_failure));
 }
 
 void apply_cockpit_error(App &app, const std::string &failure_text) {

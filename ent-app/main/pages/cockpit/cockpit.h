@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 
 namespace vestria {
@@ -64,6 +65,12 @@ struct CockpitSnapshot {
   std::size_t runs_done = 0;
   std::size_t runs_failed = 0;
   std::size_t row_count = 0;
+  // The runs and the pending tasks both came as lists and every row's status could be read: the status counts
+  // stand for what the platform said. Otherwise `runs_failure` says why when a list did not come.
+  bool runs_known = true;
+  std::string runs_failure;
+  // The agents came as a list: agent_count is theirs.
+  bool agents_known = true;
   // Figure members present with a value that is no number ("counts.pending" for the decisions): their
   // figures show "—" rather than an invented 0.
   std::set<std::string> wrong_typed;
@@ -77,9 +84,9 @@ inline constexpr std::array<std::string_view, 6> kCockpitPaths = {
 
 // Row builders of the loader (one element of the answer's array each; a non-object gives the defaults, and the
 // snapshot makes no row of one).
-TaskRunRow run_row_from(const nlohmann::json &run);
-TaskRunRow pending_row_from(const nlohmann::json &task);
-DutyAgent duty_agent_from(const nlohmann::json &agent);
+TaskRunRow run_row_from(const Answer &run);
+TaskRunRow pending_row_from(const Answer &task);
+DutyAgent duty_agent_from(const Answer &agent);
 
 // The snapshot of six successful or failed answers (request 1 must have succeeded).
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers);

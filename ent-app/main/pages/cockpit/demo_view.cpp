@@ -31,10 +31,12 @@ void fill_demo_view(App &app) {
     // The sample rows go at once: should the reload fail, no sample row may pass for platform data.
     app.set_recent_runs(QVariantList());
     app.set_cockpit_source(QStringLiteral("正在读取企业端接口…"));
-    app.set_runs_running(0);
-    app.set_runs_waiting(0);
-    app.set_runs_done(0);
-    app.set_runs_failed(0);
+    // Until the reload answers, nothing says how many runs there are.
+    const QString unknown = QStringLiteral("—");
+    app.set_runs_running(unknown);
+    app.set_runs_waiting(unknown);
+    app.set_runs_done(unknown);
+    app.set_runs_failed(unknown);
     refresh_page(app, PageId::Cockpit);
     return;
   }
@@ -46,10 +48,10 @@ void fill_demo_view(App &app) {
     code = first.value(QStringLiteral("code")).toString().toStdString();
   }
   app.set_recent_runs(demo_rows(name, code));
-  app.set_runs_running(1);
-  app.set_runs_waiting(1);
-  app.set_runs_done(1);
-  app.set_runs_failed(1);
+  app.set_runs_running(QStringLiteral("1"));
+  app.set_runs_waiting(QStringLiteral("1"));
+  app.set_runs_done(QStringLiteral("1"));
+  app.set_runs_failed(QStringLiteral("1"));
   app.set_cockpit_notice(QString::fromUtf8(kDemoNotice));
 }
 

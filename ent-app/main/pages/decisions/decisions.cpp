@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "common/format.h"
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
@@ -14,12 +13,6 @@
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
-namespace {
-
-using nlohmann::json;
-
-} // namespace
-
 QVariantMap DecisionEntry::to_variant() const {
   return RowMap()
       .line(QStringLiteral("reason"), reason)
@@ -28,56 +21,50 @@ QVariantMap DecisionEntry::to_variant() const {
       .line(QStringLiteral("title"), title);
 }
 
-std::string decision_counter_text(const json &obj, std::string_view key) {
-  if (json_not_number(obj, key)) return "—";
-  return fmt_fixed(json_number(obj, key), 0);
-}
+std::string decision_counter_text(const Answer &obj, std::string_view key) { return obj.figure(key); }
 
-DecisionEntry decision_entry(const json &decision) {
+DecisionEntry decision_entry(const Answer &decision) {
   DecisionEntry e;
-  e.reason = json_string(decision, "reason");
-  e.status = json_string(decision, "status");
-  e.time = short_time(json_string(decision, "created_at"));
-  e.title = json_string(decision, "title");
+  e.reason = decision.line("reason");
+  e.status = decision.line("status");
+  e.time = short_time(decision.line("created_at"));
+  e.title = decision.line("title");
   return e;
 }
 
-PendingApproval decision_pending_approval(const json &item) {
+PendingApproval decision_pending_approval(const Answer &item) {
   PendingApproval a;
-  a.title = json_string(item, "title");
-  a.assignee_role = json_string(item, "assignee_role");
-  a.run_id = json_string(item, "run_id");
-  a.task_id = json_string(item, "task_id");
-  a.time = short_time(json_string(item, "created_at"));
+  a.title = item.line("title");
+  a.assignee_role = item.line("assignee_role");
+  a.run_id = item.raw_text("run_id");
+  a.task_id = item.raw_text("task_id");
+  a.time = short_time(item.line("created_at"));
   a.workflow_run_id = a.run_id;
-  a.workflow_name = json_string(item, "workflow_name");
+  a.workflow_name = item.line("workflow_name");
   return a;
 }
 
-DecisionsSnapshot build_decisions_snapshot(const json &ledger, const ApiResult &approvals) {
+DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals) {
   DecisionsSnapshot s;
-  if (const json *decisions = json_array(ledger, "decisions")) {
-    for (const json &d : *decisions) {
-      if (d.is_object()) s.entries.push_back(decision_entry(d));
-    }
-  }
+  for (const Answer &d : ledger.items("decisions")) s.entries.push_back(decision_entry(d));
   if (!approvals.ok()) {
     s.approvals_failure = api_error_message(approvals.error());
-  } else if (const json *items = json_array(approvals.value(), "items")) {
-    for (const json &i : *items) {
-      if (i.is_object()) s.approvals.push_back(decision_pending_approval(i));
-    }
+  } else if (const auto items = Answer(approvals.value()).list("items")) {
+    for (const Answer &i : *items) s.approvals.push_back(decision_pending_approval(i));
+  } else {
+    s.approvals_failure = missing_part_text("待审批列表", "items");
   }
-  const json &counts = json_member_or_null(ledger, "counts");
+  const Answer counts = ledger.member("counts");
   s.total = decision_counter_text(counts, "total");
   s.pending = decision_counter_text(counts, "pending");
   s.reviewed = decision_counter_text(counts, "reviewed");
-  s.overdue = decision_counter_text(json_member_or_null(ledger, "reminders"), "overdue");
+  s.overdue = decision_counter_text(ledger.member("reminders"), "overdue");
   return s;
 }
 
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals) {
   if (!ledger.ok()) return LoadFailure{api_error_message(ledger.error())};
+  if (!Answer(ledger.value()).list("decisions")) return LoadFailure{missing_part_text("决策记录列表", "decisions")};
   return build_decisions_snapshot(ledger.value(), approvals);
 }
 

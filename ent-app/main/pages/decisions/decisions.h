@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/pages/workflows/pending_approval.h"
 
@@ -38,13 +39,13 @@ struct DecisionsSnapshot {
 
 // A counter: any JSON number rounded to a whole number (ties to even, "-0" kept); a member of another type is
 // "—", a missing one 0.
-std::string decision_counter_text(const nlohmann::json &obj, std::string_view key);
-DecisionEntry decision_entry(const nlohmann::json &decision);
+std::string decision_counter_text(const Answer &obj, std::string_view key);
+DecisionEntry decision_entry(const Answer &decision);
 // A pending approval of the workflows page, filled by this page's own rules ("run_id" goes into both run ids).
 // Only the number of these rows is read on the page.
-PendingApproval decision_pending_approval(const nlohmann::json &item);
+PendingApproval decision_pending_approval(const Answer &item);
 // `approvals` is the second answer, which may have failed.
-DecisionsSnapshot build_decisions_snapshot(const nlohmann::json &ledger, const ApiResult &approvals);
+DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals);
 
 using DecisionsOutcome = std::variant<DecisionsSnapshot, LoadFailure>;
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals);

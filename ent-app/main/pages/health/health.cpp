@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "common/format.h"
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
@@ -14,8 +13,6 @@
 
 namespace vestria {
 
-using nlohmann::json;
-
 QVariantMap KbHealthScan::to_variant() const {
   return RowMap()
       .line(QStringLiteral("score"), score)
@@ -24,30 +21,27 @@ QVariantMap KbHealthScan::to_variant() const {
       .line(QStringLiteral("title"), title);
 }
 
-std::string kb_health_score_text(const json &scan) { return fmt_shortest(json_number(scan, "score")) + " 分"; }
+std::string kb_health_score_text(const Answer &scan) { return scan.figure("score", {.decimals = -1, .suffix = " 分"}); }
 
-KbHealthScan kb_health_scan(const json &scan) {
+KbHealthScan kb_health_scan(const Answer &scan) {
   KbHealthScan row;
-  row.summary = json_string(scan, "summary");
-  row.title = json_string(scan, "title");
+  row.summary = scan.line("summary");
+  row.title = scan.line("title");
   row.score = kb_health_score_text(scan);
-  row.time = short_time(json_string(scan, "created_at"));
+  row.time = short_time(scan.line("created_at"));
   return row;
 }
 
-KbHealthSnapshot build_kb_health_snapshot(const json &answer) {
+KbHealthSnapshot build_kb_health_snapshot(const Answer &answer) {
   KbHealthSnapshot s;
-  if (const json *scans = json_array(answer, "scans")) {
-    for (const json &e : *scans) {
-      if (e.is_object()) s.rows.push_back(kb_health_scan(e));
-    }
-  }
+  for (const Answer &e : answer.items("scans")) s.rows.push_back(kb_health_scan(e));
   s.count = s.rows.size();
   return s;
 }
 
 KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
   if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
+  if (!Answer(answer.value()).list("scans")) return LoadFailure{missing_part_text("体检记录列表", "scans")};
   return build_kb_health_snapshot(answer.value());
 }
 

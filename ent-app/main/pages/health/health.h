@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 
 namespace vestria {
@@ -31,10 +32,10 @@ struct KbHealthSnapshot {
 };
 
 // "{} 分" with any JSON number in its shortest positional form; anything else scores 0.
-std::string kb_health_score_text(const nlohmann::json &scan);
-KbHealthScan kb_health_scan(const nlohmann::json &scan);
+std::string kb_health_score_text(const Answer &scan);
+KbHealthScan kb_health_scan(const Answer &scan);
 // Any answer shape gives a snapshot: what is not an object with a "scans" array has no rows.
-KbHealthSnapshot build_kb_health_snapshot(const nlohmann::json &answer);
+KbHealthSnapshot build_kb_health_snapshot(const Answer &answer);
 
 using KbHealthOutcome = std::variant<KbHealthSnapshot, LoadFailure>;
 KbHealthOutcome kb_health_outcome(const ApiResult &answer);

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "common/format.h"
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
@@ -15,11 +14,9 @@
 namespace vestria {
 namespace {
 
-using nlohmann::json;
-
-std::string kb_status_text(const json &list_answer, const std::optional<std::size_t> &hit_count) {
-  const std::string count = std::to_string(json_i64(list_answer, "count"));
-  const std::string chunks = std::to_string(json_i64(list_answer, "total_chunks"));
+std::string kb_status_text(const Answer &list_answer, const std::optional<std::size_t> &hit_count) {
+  const std::string count = list_answer.figure("count", {.integer = true});
+  const std::string chunks = list_answer.figure("total_chunks", {.integer = true});
   if (!hit_count) return "知识库共 " + count + " 篇文档 / " + chunks + " 段分块（/api/ent/kb/list）";
   return "检索命中 " + std::to_string(*hit_count) + " 条 · 知识库共 " + count + " 篇 / " + chunks + " 段";
 }
@@ -51,50 +48,47 @@ nlohmann::ordered_json kb_search_body(const std::string &query) {
   return body;
 }
 
-KbDocRow kb_doc_row(const json &doc) {
+KbDocRow kb_doc_row(const Answer &doc) {
   KbDocRow row;
-  row.chunks = std::to_string(json_i64(doc, "chunk_count")) + " 段";
-  row.created = short_time(json_string(doc, "created_at"));
-  row.filename = json_string(doc, "filename");
-  row.size = std::to_string(json_i64(doc, "size_bytes")) + " B";
-  row.title = json_string(doc, "title");
+  row.chunks = doc.figure("chunk_count", {.suffix = " 段", .integer = true});
+  row.created = short_time(doc.line("created_at"));
+  row.filename = doc.line("filename");
+  row.size = doc.figure("size_bytes", {.suffix = " B", .integer = true});
+  row.title = doc.line("title");
   return row;
 }
 
-KbHitRow kb_hit_row(const json &hit) {
+KbHitRow kb_hit_row(const Answer &hit) {
   KbHitRow row;
-  row.meta = "第 " + std::to_string(json_i64(hit, "seq")) + " 段 · 相关度 " + fmt_fixed(json_number(hit, "score"), 2);
-  row.snippet = json_string(hit, "snippet");
-  row.title = json_string(hit, "title");
+  row.meta = "第 " + hit.figure("seq", {.integer = true}) + " 段 · 相关度 " + hit.figure("score", {.decimals = 2});
+  row.snippet = hit.line("snippet");
+  row.title = hit.line("title");
   return row;
 }
 
-std::vector<KbDocRow> kb_doc_rows(const json &list_answer) {
+std::vector<KbDocRow> kb_doc_rows(const Answer &list_answer) {
   std::vector<KbDocRow> rows;
-  if (const json *docs = json_array(list_answer, "docs")) {
-    for (const json &d : *docs) {
-      if (d.is_object()) rows.push_back(kb_doc_row(d));
-    }
-  }
+  for (const Answer &d : list_answer.items("docs")) rows.push_back(kb_doc_row(d));
   return rows;
 }
 
-std::vector<KbHitRow> kb_hit_rows(const json &search_answer) {
+std::vector<KbHitRow> kb_hit_rows(const Answer &search_answer) {
   std::vector<KbHitRow> rows;
-  if (const json *hits = json_array(search_answer, "results")) {
-    for (const json &h : *hits) {
-      if (h.is_object()) rows.push_back(kb_hit_row(h));
-    }
-  }
+  for (const Answer &h : search_answer.items("results")) rows.push_back(kb_hit_row(h));
   return rows;
 }
 
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
   if (!list.ok()) return LoadFailure{api_error_message(list.error())};
+  if (!Answer(list.value()).list("docs")) return LoadFailure{missing_part_text("文档列表", "docs")};
   KbSnapshot snapshot;
   snapshot.docs = kb_doc_rows(list.value());
   if (search && !search->ok()) {
     snapshot.search_error = api_error_message(search->error());
+    return snapshot;
+  }
+  if (search && !Answer(search->value()).list("results")) {
+    snapshot.search_error = missing_part_text("检索结果列表", "results");
     return snapshot;
   }
   if (search) snapshot.hits = kb_hit_rows(search->value());
@@ -112,6 +106,7 @@ KbOutcome load_kb(const std::string &query) {
 
 void apply_kb_snapshot(App &app, const KbSnapshot &s) {
   app.set_kb_docs(s.docs);
+  show_page_answer(app, PageId::Knowledge);
   // After a failed search the fresh list stays visible; the old hits belong to an earlier query and go.
   app.set_kb_hits(s.hits);
   if (s.search_error.empty()) app.set_kb_status(to_qstring(one_line(s.status)));
@@ -122,6 +117,7 @@ void apply_kb_error(App &app, const std::string &text) {
   // The same rule as a failed search: hits of an earlier query never stand under this load's query.
   app.set_kb_hits(QVariantList());
   app.set_kb_status(unavailable_text(text));
+  show_page_failure(app, PageId::Knowledge, unavailable_text(text));
 }
 
 void apply_kb_outcome(App &app, const KbOutcome &outcome) {

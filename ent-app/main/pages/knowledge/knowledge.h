@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 
 namespace vestria {
@@ -38,10 +39,10 @@ bool kb_query_searches(const std::string &query);
 // The search body: the query as typed, then top_k.
 nlohmann::ordered_json kb_search_body(const std::string &query);
 
-KbDocRow kb_doc_row(const nlohmann::json &doc);
-KbHitRow kb_hit_row(const nlohmann::json &hit);
-std::vector<KbDocRow> kb_doc_rows(const nlohmann::json &list_answer);
-std::vector<KbHitRow> kb_hit_rows(const nlohmann::json &search_answer);
+KbDocRow kb_doc_row(const Answer &doc);
+KbHitRow kb_hit_row(const Answer &hit);
+std::vector<KbDocRow> kb_doc_rows(const Answer &list_answer);
+std::vector<KbHitRow> kb_hit_rows(const Answer &search_answer);
 
 // What a load hands to the UI thread: the snapshot, or the failure of the list request.
 struct KbSnapshot {

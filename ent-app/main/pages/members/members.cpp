@@ -2,19 +2,13 @@
 
 #include <limits>
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 
 namespace vestria {
-namespace {
-
-using nlohmann::json;
-
-} // namespace
-
 QVariantMap MemberEntry::to_variant() const {
   return RowMap()
       .line(QStringLiteral("email"), email)
@@ -37,13 +31,13 @@ std::string member_role_label(std::string_view code) {
   return "成员";
 }
 
-MemberEntry member_entry_from(const json &e) {
+MemberEntry member_entry_from(const Answer &e) {
   MemberEntry m;
   m.placeholder = "—";
-  m.email = json_string(e, "email");
-  m.name = json_string(e, "name");
-  m.role_label = member_role_label(json_string(e, "role"));
-  m.status = json_string(e, "status");
+  m.email = e.line("email");
+  m.name = e.line("name");
+  m.role_label = member_role_label(e.raw_text("role"));
+  m.status = e.line("status");
   return m;
 }
 
@@ -53,52 +47,54 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
   return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
-std::vector<OrgStat> org_stats_from(const json &overview) {
-  const json *departments = json_array(overview, "departments");
-  if (departments == nullptr) return {};
+std::vector<OrgStat> org_stats_from(const Answer &overview) {
+  const auto departments = overview.list("departments");
+  if (!departments) return {};
   std::int64_t members = 0;
-  std::size_t count = 0;
-  for (const json &d : *departments) {
-    if (!d.is_object()) continue;
-    ++count;
-    members = saturating_add(members, json_i64(d, "member_count", 0));
+  // A member count of another type makes the sum unknown: a part of it is no total.
+  bool members_known = true;
+  for (const Answer &d : *departments) {
+    if (d.figure_unknown("member_count", true)) members_known = false;
+    members = saturating_add(members, d.integer("member_count").value_or(0));
   }
   std::string role = "成员";
-  const std::string label = json_string(json_member_or_null(overview, "me"), "role_label");
+  const std::string label = overview.member("me").line("role_label");
   if (!label.empty()) role = label;
   return {
-      {"部门数", "组织架构", std::to_string(count)},
-      {"成员数", "部门归属统计", std::to_string(members)},
+      {"部门数", "组织架构", std::to_string(departments->size())},
+      {"成员数", "部门归属统计", members_known ? std::to_string(members) : std::string(kUnknownFigure)},
       {"当前角色", "登录身份", role},
   };
 }
 
-MembersSnapshot build_members_snapshot(const json &members, const ApiResult &overview) {
+MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview) {
   MembersSnapshot s;
-  if (const json *list = json_array(members, "members")) {
-    s.member_entries.reserve(list->size());
-    for (const json &e : *list) {
-      if (e.is_object()) s.member_entries.push_back(member_entry_from(e));
-    }
-  }
-  if (overview.ok()) s.org_stats = org_stats_from(overview.value());
-  else s.org_error = "组织概况读取失败：" + api_error_message(overview.error());
+  for (const Answer &e : members.items("members")) s.member_entries.push_back(member_entry_from(e));
+  if (!overview.ok()) s.org_error = "组织概况读取失败：" + api_error_message(overview.error());
+  else if (!Answer(overview.value()).list("departments"))
+    s.org_error = "组织概况读取失败：" + missing_part_text("部门列表", "departments");
+  else s.org_stats = org_stats_from(overview.value());
   return s;
 }
 
 MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
-  return first_answer_outcome<MembersSnapshot>(answers, build_members_snapshot);
+  if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("members"))
+    return LoadFailure{missing_part_text("成员列表", "members")};
+  return first_answer_outcome<MembersSnapshot>(
+      answers, [](const nlohmann::json &m, const ApiResult &o) { return build_members_snapshot(m, o); });
 }
 
 void apply_members_snapshot(App &app, const MembersSnapshot &s) {
   app.set_member_entries(s.member_entries);
   app.set_org_stats(s.org_stats);
+  show_page_answer(app, PageId::Members);
   // A failed overview replaces the source line, which would claim the organisation came from the platform.
   app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
 }
 
 void apply_members_error(App &app, const std::string &message) {
   app.set_members_status(unavailable_text(message));
+  show_page_failure(app, PageId::Members, unavailable_text(message));
 }
 
 void apply_members_outcome(App &app, const MembersOutcome &outcome) {

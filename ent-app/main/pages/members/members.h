@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 
 namespace vestria {
@@ -43,13 +44,13 @@ using MembersOutcome = std::variant<MembersSnapshot, LoadFailure>;
 
 // "owner" and "admin" exactly; everything else is an ordinary member.
 std::string member_role_label(std::string_view code);
-MemberEntry member_entry_from(const nlohmann::json &element);
+MemberEntry member_entry_from(const Answer &element);
 // The three organisation rows of an overview answer, or none without a "departments" array.
-std::vector<OrgStat> org_stats_from(const nlohmann::json &overview);
+std::vector<OrgStat> org_stats_from(const Answer &overview);
 // Sum of signed 64-bit counts that stops at the type's ends instead of overflowing.
 std::int64_t saturating_add(std::int64_t a, std::int64_t b);
 
-MembersSnapshot build_members_snapshot(const nlohmann::json &members, const ApiResult &overview);
+MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview);
 MembersOutcome members_outcome(const std::vector<ApiResult> &answers);
 
 // UI thread.

@@ -2,28 +2,13 @@
 
 
 #include "common/format.h"
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 
 namespace vestria {
-namespace {
-
-using nlohmann::json;
-
-std::string whole(double v) { return fmt_fixed(v, 0); }
-
-// `key` of `obj` as `format` makes it, or "—" when the member is there but no number.
-template <typename Format>
-std::string figure(const json &obj, std::string_view key, Format format) {
-  if (json_not_number(obj, key)) return "—";
-  return format(json_number(obj, key, 0.0));
-}
-
-} // namespace
-
 QVariantMap RankingEntry::to_variant() const {
   return RowMap()
       .line(QStringLiteral("latency"), latency)
@@ -33,43 +18,45 @@ QVariantMap RankingEntry::to_variant() const {
       .line(QStringLiteral("useful_rate"), useful_rate);
 }
 
-RankingEntry ranking_entry_from(const json &e, std::size_t index) {
+RankingEntry ranking_entry_from(const Answer &e, std::size_t index) {
   RankingEntry row;
   row.rank = std::to_string(index + 1);
-  row.name = json_string(e, "name");
-  row.tasks = json_not_number(e, "tasks") ? "—" : std::to_string(json_i64(e, "tasks", 0));
-  row.useful_rate = figure(e, "useful_rate", [](double v) { return fmt_shortest(v); });
-  row.latency = figure(e, "avg_latency_ms", [](double v) { return whole(v) + " ms"; });
+  row.name = e.line("name");
+  row.tasks = e.figure("tasks", {.integer = true});
+  row.useful_rate = e.figure("useful_rate", {.decimals = -1});
+  row.latency = e.figure("avg_latency_ms", {.suffix = " ms", .unknown = kUnknownFigure});
   return row;
 }
 
-PerformanceSnapshot build_performance_snapshot(const json &performance, const ApiResult &ranking) {
+PerformanceSnapshot build_performance_snapshot(const Answer &performance, const ApiResult &ranking) {
   PerformanceSnapshot s;
-  const json &totals = json_member_or_null(performance, "totals");
-  s.tasks = figure(totals, "tasks", whole);
-  s.useful_rate = "—";
-  if (const json *rate = json_member(totals, "useful_rate"); rate != nullptr && rate->is_number())
-    s.useful_rate = whole(rate->get<double>() * 100.0) + "%";
-  s.avg_latency = figure(totals, "avg_latency_ms", [](double v) { return whole(v) + " ms"; });
-  s.saved_hours = figure(totals, "saved_hours", [](double v) { return fmt_fixed(v, 1) + " h"; });
-  s.task_runs = figure(totals, "task_runs", whole);
-  s.llm_cost = figure(totals, "llm_cost_cny", [](double v) { return "¥" + fmt_fixed(v, 4); });
+  const Answer totals = performance.member("totals");
+  s.tasks = totals.figure("tasks");
+  s.useful_rate =
+      totals.figure("useful_rate", {.suffix = "%", .scale = 100.0, .missing = std::nullopt, .unknown = kUnknownFigure});
+  s.avg_latency = totals.figure("avg_latency_ms", {.suffix = " ms", .unknown = kUnknownFigure});
+  s.saved_hours = totals.figure("saved_hours", {.decimals = 1, .suffix = " h", .unknown = kUnknownFigure});
+  s.task_runs = totals.figure("task_runs");
+  s.llm_cost = totals.figure("llm_cost_cny", {.decimals = 4, .prefix = "¥", .unknown = kUnknownFigure});
 
   if (!ranking.ok()) {
     s.ranking_error = "排行读取失败：" + api_error_message(ranking.error());
     return s;
   }
-  if (const json *list = json_array(ranking.value(), "ranking")) {
+  if (const auto list = Answer(ranking.value()).list("ranking")) {
     s.ranking.reserve(list->size());
-    for (const json &e : *list) {
-      if (e.is_object()) s.ranking.push_back(ranking_entry_from(e, s.ranking.size()));
-    }
+    for (const Answer &e : *list) s.ranking.push_back(ranking_entry_from(e, s.ranking.size()));
+  } else {
+    s.ranking_error = "排行读取失败：" + missing_part_text("排行列表", "ranking");
   }
   return s;
 }
 
 PerformanceOutcome performance_outcome(const std::vector<ApiResult> &answers) {
-  return first_answer_outcome<PerformanceSnapshot>(answers, build_performance_snapshot);
+  if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).member("totals").is_object())
+    return LoadFailure{missing_part_text("绩效汇总", "totals")};
+  return first_answer_outcome<PerformanceSnapshot>(
+      answers, [](const nlohmann::json &p, const ApiResult &r) { return build_performance_snapshot(p, r); });
 }
 
 void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
@@ -83,6 +70,8 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
   app.set_perf_ranking(s.ranking);
   app.set_perf_status(to_qstring(kPerformanceStatus));
   show_page_answer(app, PageId::Performance);
+  // The ranking's own request failed: its empty list is no "no samples".
+  if (!s.ranking_error.empty()) app.set_perf_empty_text(to_qstring(one_line(s.ranking_error)));
 }
 
 void apply_performance_error(App &app, const std::string &message) {

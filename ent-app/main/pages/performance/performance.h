@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 
 namespace vestria {
@@ -38,9 +39,9 @@ struct PerformanceSnapshot {
 using PerformanceOutcome = std::variant<PerformanceSnapshot, LoadFailure>;
 
 // Row `index` (0-based) of the ranking; a non-object element still gives a row.
-RankingEntry ranking_entry_from(const nlohmann::json &element, std::size_t index);
+RankingEntry ranking_entry_from(const Answer &element, std::size_t index);
 // The snapshot of a successful performance answer and the ranking answer, whatever became of it.
-PerformanceSnapshot build_performance_snapshot(const nlohmann::json &performance, const ApiResult &ranking);
+PerformanceSnapshot build_performance_snapshot(const Answer &performance, const ApiResult &ranking);
 // The outcome of the two answers, in request order.
 PerformanceOutcome performance_outcome(const std::vector<ApiResult> &answers);
 

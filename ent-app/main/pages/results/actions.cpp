@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
@@ -60,32 +59,29 @@ std::optional<ApprovalKey> parse_approval_key(std::string_view key) {
                      std::string(key.substr(second + 1))};
 }
 
-std::vector<std::string> find_pending_approval(const json &tasks) {
+std::vector<std::string> find_pending_approval(const Answer &tasks) {
   std::vector<std::string> ids;
-  if (!tasks.is_array()) return ids;
-  for (const json &task : tasks) {
-    if (!task.is_object()) continue;
-    const std::string status = json_string(task, "status");
+  for (const Answer &task : tasks.elements()) {
+    const std::string status = task.raw_text("status");
     if (status != "waiting_approval" && status != "pending" && status != "waiting") continue;
-    std::string id = json_string(task, "task_id");
-    if (id.empty()) id = json_string(task, "id");
+    std::string id = task.raw_text("task_id");
+    if (id.empty()) id = task.raw_text("id");
     ids.push_back(std::move(id));
   }
   return ids;
 }
 
-ActionAnswer read_action_answer(const json &answer) {
+ActionAnswer read_action_answer(const Answer &answer) {
   ActionAnswer a;
   if (!answer.is_object()) {
     a.hint = "企业端返回 ok=false";
     return a;
   }
-  a.ok = json_bool(answer, "ok", true);
-  const auto hint = answer.find("hint");
-  a.hint = hint != answer.end() && hint->is_string() ? hint->get<std::string>() : "企业端返回 ok=false";
-  a.workflow_run_id = json_string(answer, "workflow_run_id");
-  if (const json *run = json_object(answer, "workflow_run")) {
-    if (const json *tasks = json_member(*run, "tasks")) a.waiting_tasks = find_pending_approval(*tasks);
+  a.ok = answer.flag("ok").value_or(true);
+  a.hint = answer.line_if("hint").value_or("企业端返回 ok=false");
+  a.workflow_run_id = answer.raw_text("workflow_run_id");
+  if (const Answer run = answer.member("workflow_run"); run.is_object()) {
+    a.waiting_tasks = find_pending_approval(run.member("tasks"));
   }
   return a;
 }
@@ -170,7 +166,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   std::string status;
   if (!flow.empty()) {
     const ApiResult run = exchange("GET", "/api/ent/workflow/run/" + path_segment(flow), std::nullopt);
-    if (run.ok()) status = json_string(json_member_or_null(run.value(), "run"), "status");
+    if (run.ok()) status = Answer(run.value()).member("run").line("status");
   }
   out.message = status.empty() ? "已通过，正在刷新流程状态…" : "已通过：流程状态 " + status;
   return out;

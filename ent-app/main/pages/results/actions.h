@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/in_flight.h"
 
 namespace vestria {
@@ -32,7 +33,7 @@ struct ApprovalKey {
 std::optional<ApprovalKey> parse_approval_key(std::string_view key);
 
 // The ids of the waiting tasks of a "workflow_run"."tasks" array, in array order.
-std::vector<std::string> find_pending_approval(const nlohmann::json &tasks);
+std::vector<std::string> find_pending_approval(const Answer &tasks);
 
 // What an action's answer says.
 struct ActionAnswer {
@@ -41,7 +42,7 @@ struct ActionAnswer {
   std::vector<std::string> waiting_tasks;  // find_pending_approval of "workflow_run"."tasks"
   std::string workflow_run_id;             // "workflow_run_id" when a text
 };
-ActionAnswer read_action_answer(const nlohmann::json &answer);
+ActionAnswer read_action_answer(const Answer &answer);
 
 // One request of an action, built on the UI thread and moved into its worker.
 struct ResultActionJob {

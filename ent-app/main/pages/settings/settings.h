@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ent-app/api/api_client.h"
 #include "ent-app/api/session.h"
+#include "ent-app/main/app/page_load.h"
 
 namespace vestria {
 
@@ -33,7 +35,10 @@ struct SettingsInfo {
   std::string llm_usage_text;
   std::string compliance_text;
   std::string service_text;
+  // Set when the platform gave no health answer: the wording of why (the service line says it).
+  std::optional<std::string> failure;
 };
+using SettingsOutcome = std::variant<SettingsInfo, LoadFailure>;
 
 // What the fetch copies out under the locks.
 struct SettingsInputs {
@@ -50,9 +55,16 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
 
 // Worker: the health request, then copies of the session and the base URL. Never throws.
 SettingsInputs fetch_settings_inputs();
+// Worker: the page load (an exception becomes the failure).
+SettingsOutcome load_settings();
+// The same as the page shows it: a failure made into its lines.
 SettingsInfo load_settings_info();
+// The lines of a load that got no answer at all, `text` saying why.
+SettingsInfo settings_failure_info(const std::string &text);
 // UI thread: a new row list, then the usage, compliance and service lines.
 void apply_settings_info(App &app, const SettingsInfo &info);
+void apply_settings_error(App &app, const std::string &text);
+void apply_settings_outcome(App &app, const SettingsOutcome &outcome);
 // The page-9 loader: starts the worker and returns at once.
 void start_settings_load(App &app);
 

@@ -1,18 +1,12 @@
 #include "ent-app/main/pages/solutions/solutions.h"
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 
 namespace vestria {
-namespace {
-
-using nlohmann::json;
-
-} // namespace
-
 QVariantMap SolutionEntry::to_variant() const {
   return RowMap()
       .line(QStringLiteral("category_text"), category_text)
@@ -29,47 +23,42 @@ QVariantMap SolutionCategory::to_variant() const {
       .add(QStringLiteral("selected"), selected);
 }
 
-SolutionEntry solution_entry_from(const json &e) {
+SolutionEntry solution_entry_from(const Answer &e) {
   SolutionEntry s;
-  s.category_text = json_string(e, "category_label");
-  if (s.category_text.empty()) s.category_text = json_string(e, "category");
-  s.name = json_string(e, "name");
+  s.category_text = e.line("category_label");
+  if (s.category_text.empty()) s.category_text = e.line("category");
+  s.name = e.line("name");
   s.poc_label = "POC 项目制";
   s.saas_label = "SaaS 订阅";
-  s.summary = json_string(e, "summary");
+  s.summary = e.line("summary");
   return s;
 }
 
-SolutionCategory solution_category_from(const json &c, std::string_view key) {
+SolutionCategory solution_category_from(const Answer &c, std::string_view key) {
   SolutionCategory cat;
-  cat.key = json_string(c, "key");
-  cat.label_text = json_string(c, "label") + " · " + std::to_string(json_i64(c, "count", 0));
+  cat.key = c.raw_text("key");
+  cat.label_text = c.line("label") + " · " + c.figure("count", {.integer = true});
   cat.selected = cat.key == key;
   return cat;
 }
 
-SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResult &categories, std::string_view key) {
+SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiResult &categories, std::string_view key) {
   SolutionsSnapshot s;
   std::int64_t listed = 0;
-  if (const json *industries = json_array(solutions, "industries")) {
-    for (const json &e : *industries) {
-      if (!e.is_object()) continue;
-      ++listed;
-      if (!key.empty() && json_string(e, "category") != key) continue;
-      s.entries.push_back(solution_entry_from(e));
-    }
+  for (const Answer &e : solutions.items("industries")) {
+    ++listed;
+    if (!key.empty() && e.raw_text("category") != key) continue;
+    s.entries.push_back(solution_entry_from(e));
   }
-  if (categories.ok()) {
-    if (const json *list = json_array(categories.value(), "categories")) {
-      for (const json &c : *list) {
-        if (c.is_object()) s.categories.push_back(solution_category_from(c, key));
-      }
-    }
-  } else {
+  if (!categories.ok()) {
     s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
+  } else if (const auto list = Answer(categories.value()).list("categories")) {
+    for (const Answer &c : *list) s.categories.push_back(solution_category_from(c, key));
+  } else {
+    s.categories_error = "方案分类读取失败：" + missing_part_text("方案分类列表", "categories");
   }
-  // Without a "total" the whole answer counts, so a filtered load never shows its own count as the whole.
-  s.total = json_i64(solutions, "total", listed);
+  // Without a usable "total" the whole answer counts, so a filtered load never shows its own count as the whole.
+  s.total = solutions.integer("total").value_or(listed);
   const std::string total = std::to_string(s.total);
   if (key.empty()) {
     s.summary = "共 " + total + " 个行业方案；价格与 ROI 为示例估算，以试点验收为准";
@@ -80,6 +69,8 @@ SolutionsSnapshot build_solutions_snapshot(const json &solutions, const ApiResul
 }
 
 SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key) {
+  if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("industries"))
+    return LoadFailure{missing_part_text("行业方案列表", "industries")};
   return first_answer_outcome<SolutionsSnapshot>(
       answers, [key](const nlohmann::json &a, const ApiResult &b) { return build_solutions_snapshot(a, b, key); });
 }
@@ -90,10 +81,12 @@ void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
   // The chips are gone when their request failed: the status line says why instead of the summary.
   app.set_solutions_status(to_qstring(one_line(s.categories_error.empty() ? s.summary : s.categories_error)));
+  show_page_answer(app, PageId::Solutions);
 }
 
 void apply_solutions_error(App &app, const std::string &message) {
   app.set_solutions_status(unavailable_text(message));
+  show_page_failure(app, PageId::Solutions, unavailable_text(message));
 }
 
 void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 
 namespace vestria {
@@ -43,10 +44,10 @@ struct SolutionsSnapshot {
 
 using SolutionsOutcome = std::variant<SolutionsSnapshot, LoadFailure>;
 
-SolutionEntry solution_entry_from(const nlohmann::json &industry);
-SolutionCategory solution_category_from(const nlohmann::json &category, std::string_view key);
+SolutionEntry solution_entry_from(const Answer &industry);
+SolutionCategory solution_category_from(const Answer &category, std::string_view key);
 // `key` empty: every industry; otherwise those whose "category" equals it byte for byte.
-SolutionsSnapshot build_solutions_snapshot(const nlohmann::json &solutions, const ApiResult &categories,
+SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiResult &categories,
                                            std::string_view key);
 SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key);
 

@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/pages.h"
@@ -13,14 +12,12 @@
 namespace vestria {
 namespace {
 
-using nlohmann::json;
-
 constexpr const char *kNoRunYet = "企业端还没有任何任务执行记录";
 
 // The run id of the first element of "runs", or empty.
-std::string newest_run_id(const json &answer) {
-  const json *runs = json_array(answer, "runs");
-  return runs != nullptr && !runs->empty() ? json_string(runs->front(), "run_id") : std::string();
+std::string newest_run_id(const Answer &answer) {
+  const std::vector<Answer> runs = answer.member("runs").values();
+  return runs.empty() ? std::string() : runs.front().raw_text("run_id");
 }
 
 } // namespace
@@ -28,28 +25,31 @@ std::string newest_run_id(const json &answer) {
 LatestRunOutcome load_latest_run() {
   try {
     std::string run_id;
-    json run;
+    nlohmann::json detail_answer;
     {
       auto exchange = exchange_lock();
       const ApiResult list = platform_call("GET", "/api/ent/task-runs?limit=1");
       if (!list.ok()) return LoadFailure{api_error_message(list.error())};
+      if (!Answer(list.value()).list("runs")) return LoadFailure{missing_part_text("任务执行列表", "runs")};
       run_id = newest_run_id(list.value());
       if (run_id.empty()) return LoadFailure{kNoRunYet};
       const ApiResult detail = platform_call("GET", task_run_detail_path(run_id));
       if (!detail.ok()) return LoadFailure{api_error_message(detail.error())};
-      run = json_member_or_null(detail.value(), "run");
+      detail_answer = detail.value();
     }
+    const Answer run = Answer(detail_answer).member("run");
+    if (!run.is_object()) return LoadFailure{missing_part_text("任务执行记录", "run")};
     LatestRunResult r;
     r.run_id = run_id;
-    r.task_name = json_string(run, "task_name");
-    r.meta = json_string(run, "agent_name") + " · " + r.task_name + " · " + short_time(json_string(run, "created_at")) +
-             " · " + format_run_meta(run);
+    r.task_name = run.line("task_name");
+    r.meta = run.line("agent_name") + " · " + r.task_name + " · " + short_time(run.line("created_at")) + " · " +
+             format_run_meta(run);
     r.badge = run_mode_badge(run);
     {
       auto exchange = exchange_lock();
       r.artifacts = list_artifacts(run_id);
     }
-    r.lines = latest_output_lines(json_string(run, "output"));
+    r.lines = latest_output_lines(run.text("output"));
     return r;
   } catch (const std::exception &e) {
     return LoadFailure{api_error_message(ApiError{e.what(), 0})};

@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/in_flight.h"
@@ -15,8 +14,6 @@
 
 namespace vestria {
 namespace {
-
-using nlohmann::json;
 
 // The sample rows of the demo view carry sample ids that name no run of the tenant.
 bool is_demo_run(const std::string &run_id) {
@@ -36,15 +33,13 @@ InFlight &retries() {
 
 RetryOutcome interpret_retry_answer(const ApiResult &answer) {
   if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
-  const json &v = answer.value();
+  const Answer v(answer.value());
   if (v.is_object()) {
-    auto run = v.find("run");
-    if (run == v.end()) {
+    if (!v.has("run")) {
       // No run but a hint: the platform declined, whatever the HTTP status said.
-      auto hint = v.find("hint");
-      if (hint != v.end() && hint->is_string()) return LoadFailure{hint->get<std::string>()};
+      if (const std::optional<std::string> hint = v.line_if("hint")) return LoadFailure{*hint};
     } else {
-      return RetrySubmitted{json_string(*run, "run_id")};
+      return RetrySubmitted{v.member("run").raw_text("run_id")};
     }
   }
   return RetrySubmitted{};

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "common/format.h"
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
@@ -17,9 +16,7 @@
 namespace vestria {
 namespace {
 
-using nlohmann::json;
-
-bool is_cached(const json &run) { return json_bool(run, "cached") || json_string(run, "mode") == "cached"; }
+bool is_cached(const Answer &run) { return run.flag("cached").value_or(false) || run.line("mode") == "cached"; }
 
 // The templates whose run is under way or was just shown.
 InFlight &runs_in_flight() {
@@ -29,19 +26,21 @@ InFlight &runs_in_flight() {
 
 } // namespace
 
-std::string format_run_meta(const json &run) {
+std::string format_run_meta(const Answer &run) {
   std::string line = is_cached(run) ? "来源：缓存" : "来源：实时";
-  const std::string model = json_string(run, "model");
+  const std::string model = run.line("model");
   if (!to_qstring(model).trimmed().isEmpty()) line += " · 模型：" + model;
-  const double latency_ms = json_number(run, "latency_ms");
+  const double latency_ms = run.number("latency_ms").value_or(0.0);
   line += " · 耗时 " + (latency_ms > 0 ? fmt_fixed(latency_ms / 1000.0, 1) + "s" : std::string("—"));
-  line += " · ¥" + fmt_fixed(json_number(run, "cost_cny"), 4);
-  const std::string run_id = json_string(run, "run_id");
+  // A cost of another type is unknown, as on the cockpit's rows.
+  line += " · " + (run.figure_unknown("cost_cny") ? std::string(kUnknownFigure)
+                                                  : "¥" + fmt_fixed(run.number("cost_cny").value_or(0.0), 4));
+  const std::string run_id = run.line("run_id");
   if (!run_id.empty()) line += " · " + run_id;
   return line;
 }
 
-RunBadge run_mode_badge(const json &run) {
+RunBadge run_mode_badge(const Answer &run) {
   if (is_cached(run)) return RunBadge{"缓存命中", QColor(160, 160, 160)};
   return RunBadge{"实时", QColor(96, 186, 124)};
 }
@@ -92,11 +91,11 @@ std::vector<std::string> latest_output_lines(std::string_view output) {
 }
 
 
-std::optional<TaskArtifact> parse_task_artifacts(const json &element, std::string_view base_url) {
+std::optional<TaskArtifact> parse_task_artifacts(const Answer &element, std::string_view base_url) {
   TaskArtifact a;
-  a.format = json_string(element, "format");
-  a.name = json_string(element, "name");
-  const std::string url = json_string(element, "download_url");
+  a.format = element.line("format");
+  a.name = element.line("name");
+  const std::string url = element.raw_text("download_url");
   if (a.format.empty() || url.empty()) return std::nullopt;
   if (url.size() >= 4 && url.compare(0, 4, "http") == 0) {
     a.download_url = url;
@@ -108,11 +107,9 @@ std::optional<TaskArtifact> parse_task_artifacts(const json &element, std::strin
   return a;
 }
 
-std::vector<TaskArtifact> artifacts_from_answer(const json &answer, std::string_view base_url) {
+std::vector<TaskArtifact> artifacts_from_answer(const Answer &answer, std::string_view base_url) {
   std::vector<TaskArtifact> list;
-  const json *elements = json_array(answer, "artifacts");
-  if (elements == nullptr) return list;
-  for (const json &e : *elements) {
+  for (const Answer &e : answer.member("artifacts").values()) {
     if (auto a = parse_task_artifacts(e, base_url)) list.push_back(std::move(*a));
   }
   return list;
@@ -141,22 +138,20 @@ std::vector<TaskArtifact> list_artifacts(const std::string &run_id) {
 
 RunOutcome interpret_run_answer(const ApiResult &answer) {
   if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
-  const json &v = answer.value();
-  if (!v.is_object() || v.empty()) return LoadFailure{"企业端未返回任务结果"};
-  auto run_it = v.find("run");
+  const Answer v(answer.value());
+  if (!v.is_object() || answer.value().empty()) return LoadFailure{"企业端未返回任务结果"};
+  const Answer run = v.member("run");
   // A "run" that is no object names no run: reporting it as done would replace the result with nothing.
-  if (run_it == v.end() || !run_it->is_object()) {
-    auto hint = v.find("hint");
-    if (hint != v.end() && hint->is_string()) return LoadFailure{hint->get<std::string>()};
+  if (!run.is_object()) {
+    if (const std::optional<std::string> hint = v.line_if("hint")) return LoadFailure{*hint};
     return LoadFailure{"企业端未返回任务结果"};
   }
-  const json &run = *run_it;
   TaskRunResult r;
-  r.run_id = json_string(run, "run_id");
-  r.title = json_string(run, "agent_name") + " · " + json_string(run, "task_name");
+  r.run_id = run.raw_text("run_id");
+  r.title = run.line("agent_name") + " · " + run.line("task_name");
   r.meta = format_run_meta(run);
   r.badge = run_mode_badge(run);
-  r.lines = run_output_lines(json_string(run, "output"));
+  r.lines = run_output_lines(run.text("output"));
   return r;
 }
 

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/page_load.h"
 
@@ -35,9 +36,9 @@ struct RunBadge {
 };
 
 // "来源：… · 模型：… · 耗时 … · ¥… · run_id" of a run object (any JSON value; a non-object has no members).
-std::string format_run_meta(const nlohmann::json &run);
+std::string format_run_meta(const Answer &run);
 // "缓存命中" in grey for a cached run, else "实时" in green.
-RunBadge run_mode_badge(const nlohmann::json &run);
+RunBadge run_mode_badge(const Answer &run);
 
 // The "inputs" object of a run: value n under key n for the first five keys, trimmed, blanks left out, a later
 // value replacing an earlier one under the same key; members in ascending byte order of their keys.
@@ -53,8 +54,8 @@ std::vector<std::string> run_output_lines(std::string_view output);
 std::vector<std::string> latest_output_lines(std::string_view output);
 
 // One usable artifact of an "artifacts" element (format and address present), its address made absolute.
-std::optional<TaskArtifact> parse_task_artifacts(const nlohmann::json &element, std::string_view base_url);
-std::vector<TaskArtifact> artifacts_from_answer(const nlohmann::json &answer, std::string_view base_url);
+std::optional<TaskArtifact> parse_task_artifacts(const Answer &element, std::string_view base_url);
+std::vector<TaskArtifact> artifacts_from_answer(const Answer &answer, std::string_view base_url);
 
 // Request paths; every id is one encoded path segment.
 std::string task_run_path(std::string_view agent_id, std::string_view task_id);

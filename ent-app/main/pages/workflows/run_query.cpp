@@ -5,7 +5,6 @@
 #include <optional>
 #include <system_error>
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/api/api_client.h"
@@ -21,34 +20,23 @@ namespace {
 // server that decodes before it routes would still take for a dot segment, i.e. another endpoint.
 bool run_id_usable(std::string_view id) { return !id.empty() && id != "." && id != ".."; }
 
-
-using nlohmann::json;
-
 // The number of the latest query that was sent. UI thread only.
 std::uint64_t latest_query = 0;
 
 } // namespace
 
-std::vector<std::string> run_query_lines(const json &answer, const std::string &run_id) {
-  static const json kNoRun = json::object();
-  const json *run = json_object(answer, "run");
-  if (run == nullptr) run = &kNoRun;
-
+std::vector<std::string> run_query_lines(const Answer &answer, const std::string &run_id) {
+  const Answer run = answer.member("run");
   std::vector<std::string> lines;
-  lines.push_back("工作流：" + json_string(*run, "workflow_name") + "（" + run_id + "）");
-  lines.push_back("状态：" + json_string(*run, "status") + " · 当前节点：" +
-                  std::to_string(json_i64(*run, "current_step", 0)));
-  if (const std::string error = json_string(*run, "error"); !error.empty()) lines.push_back("错误：" + error);
+  lines.push_back("工作流：" + run.line("workflow_name") + "（" + one_line(run_id) + "）");
+  lines.push_back("状态：" + run.line("status") + " · 当前节点：" + run.figure("current_step", {.integer = true}));
+  if (const std::string error = run.line("error"); !error.empty()) lines.push_back("错误：" + error);
 
-  const json *context = json_object(*run, "context");
-  const json *steps = context != nullptr ? json_object(*context, "steps") : nullptr;
-  if (steps == nullptr) return lines;
+  const Answer steps = run.member("context").member("steps");
   // Members come in ascending byte order of their names (the reader keeps objects sorted).
-  for (auto it = steps->begin(); it != steps->end(); ++it) {
-    std::string line = it.key() + "：" + json_string(*it, "status");
-    if (const std::string output = json_string(*it, "output"); !output.empty()) {
-      line += " · " + utf8_prefix(output, 80);
-    }
+  for (const auto &[name, step] : steps.members()) {
+    std::string line = name + "：" + step.line("status");
+    if (const std::string output = step.line("output"); !output.empty()) line += " · " + utf8_prefix(output, 80);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -86,7 +74,9 @@ void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const
       const std::string_view paths[] = {path};
       answer = std::move(fetch_in_order(paths).front());
     }
-    if (answer.ok()) result = RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
+    if (answer.ok() && !Answer(answer.value()).member("run").is_object())
+      failure = missing_part_text("运行记录", "run");
+    else if (answer.ok()) result = RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
     else failure = run_query_failure_text(answer.error());
   } catch (...) {
     failure = api_error_message(current_exception_error());

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 
 namespace vestria {
 
@@ -21,7 +22,7 @@ class WeakWindow;
 inline constexpr const char *kRunQueryHint = "请先输入 run_id（例如 run_seed_wait01）";
 
 // The display lines of a run answer for the (trimmed) run id.
-std::vector<std::string> run_query_lines(const nlohmann::json &answer, const std::string &run_id);
+std::vector<std::string> run_query_lines(const Answer &answer, const std::string &run_id);
 // The failure text of a query: the platform's message for a 404 that carries one, else the usual wording.
 std::string run_query_failure_text(const ApiError &error);
 std::string run_query_status_text(const std::string &run_id, std::size_t line_count);

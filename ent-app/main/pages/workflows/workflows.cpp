@@ -6,7 +6,6 @@
 #include <optional>
 #include <system_error>
 
-#include "common/json_util.h"
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
@@ -18,38 +17,41 @@
 namespace vestria {
 namespace {
 
-using nlohmann::json;
-
 // Workflow run id -> task-run id of the recent runs; nullopt when the runs request failed.
 using RunIndex = std::optional<std::map<std::string, std::string>>;
 
 // A non-empty text member, else the fallback member.
-std::string text_or(const json &obj, std::string_view key, std::string_view fallback_key) {
-  std::string text = json_string(obj, key);
-  return text.empty() ? json_string(obj, fallback_key) : text;
+std::string line_or(const Answer &obj, std::string_view key, std::string_view fallback_key) {
+  std::string text = obj.line(key);
+  return text.empty() ? obj.line(fallback_key) : text;
+}
+
+std::string id_or(const Answer &obj, std::string_view key, std::string_view fallback_key) {
+  std::string text = obj.raw_text(key);
+  return text.empty() ? obj.raw_text(fallback_key) : text;
 }
 
 RunIndex run_index(const ApiResult &runs_answer) {
   if (!runs_answer.ok()) return std::nullopt;
+  const auto runs = Answer(runs_answer.value()).list("runs");
+  if (!runs) return std::nullopt;
   std::map<std::string, std::string> index;
-  if (const json *runs = json_array(runs_answer.value(), "runs")) {
-    for (const json &run : *runs) {
-      const std::string workflow_run = json_string(run, "workflow_run_id");
-      const std::string task_run = json_string(run, "run_id");
-      if (!workflow_run.empty() && !task_run.empty()) index[workflow_run] = task_run;  // later runs win
-    }
+  for (const Answer &run : *runs) {
+    const std::string workflow_run = run.raw_text("workflow_run_id");
+    const std::string task_run = run.raw_text("run_id");
+    if (!workflow_run.empty() && !task_run.empty()) index[workflow_run] = task_run;  // later runs win
   }
   return index;
 }
 
-PendingApproval pending_approval_from(const json &task, const RunIndex &runs) {
+PendingApproval pending_approval_from(const Answer &task, const RunIndex &runs) {
   PendingApproval p;
-  p.title = text_or(task, "name", "task_name");
-  p.assignee_role = json_string(task, "assignee_role");
-  p.task_id = text_or(task, "task_id", "id");
-  p.time = short_time(text_or(task, "created_at", "started_at"));
-  p.workflow_run_id = json_string(task, "run_id");
-  p.workflow_name = json_string(task, "workflow_name");
+  p.title = line_or(task, "name", "task_name");
+  p.assignee_role = task.line("assignee_role");
+  p.task_id = id_or(task, "task_id", "id");
+  p.time = short_time(line_or(task, "created_at", "started_at"));
+  p.workflow_run_id = task.raw_text("run_id");
+  p.workflow_name = task.line("workflow_name");
   if (!runs) {
     // Without the runs the task run is unknown; the workflow run id is no task-run id.
     p.run_resolved = false;
@@ -72,31 +74,36 @@ QVariantMap WorkflowRow::to_variant() const {
       .line(QStringLiteral("tag"), tag);
 }
 
-std::string workflow_steps_text(const json &flow) {
+std::string workflow_steps_text(const Answer &flow) {
   std::string list;
   std::int64_t count = 0;
-  if (const json *summary = json_array(flow, "step_summary")) {
+  if (const auto summary = flow.member("step_summary"); summary.is_array()) {
     bool first = true;
-    for (const json &step : *summary) {
+    // Every element holds its place in the chain, objects or not.
+    const std::vector<Answer> steps = summary.values();
+    for (const Answer &step : steps) {
       if (!first) list += " → ";
       first = false;
-      list += json_string(step, "type");
-      const std::string name = json_string(step, "name");
+      list += step.line("type");
+      const std::string name = step.line("name");
       if (!name.empty()) list += "·" + name;
     }
-    count = static_cast<std::int64_t>(summary->size());
+    count = static_cast<std::int64_t>(steps.size());
   }
-  count = json_i64(flow, "step_count", count);
+  // An unusable step count gives way to the summary's length; without a summary too it is unknown, not 0.
+  if (const std::optional<std::int64_t> given = flow.integer("step_count")) count = *given;
+  else if (flow.has("step_count") && !flow.member("step_summary").is_array())
+    return std::string(kUnknownFigure) + " 步 · " + list;
   return std::to_string(count) + " 步 · " + list;
 }
 
-WorkflowRow workflow_row_from(const json &flow) {
+WorkflowRow workflow_row_from(const Answer &flow) {
   WorkflowRow row;
-  row.category = json_string(flow, "category");
-  row.description = json_string(flow, "description");
-  row.name = json_string(flow, "name");
+  row.category = flow.line("category");
+  row.description = flow.line("description");
+  row.name = flow.line("name");
   row.steps = workflow_steps_text(flow);
-  row.tag = json_bool(flow, "builtin") ? "内置" : "行业包";
+  row.tag = flow.flag("builtin").value_or(false) ? "内置" : "行业包";
   return row;
 }
 
@@ -109,23 +116,19 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
 
   if (!flows.ok()) return LoadFailure{api_error_message(flows.error())};
 
+  const auto flow_list = Answer(flows.value()).list("workflows");
+  if (!flow_list) return LoadFailure{missing_part_text("工作流列表", "workflows")};
   WorkflowsSnapshot s;
-  if (const json *list = json_array(flows.value(), "workflows")) {
-    for (const json &flow : *list) {
-      if (flow.is_object()) s.flows.push_back(workflow_row_from(flow));
-    }
-  }
-  if (const json *list = pending.ok() ? json_array(pending.value(), "pending") : nullptr) {
-    for (const json &task : *list) {
-      if (task.is_object()) s.approvals.push_back(pending_approval_from(task, runs));
-    }
-  }
-  if (pending.ok()) {
-    const std::int64_t count = flows.value().is_object() ? json_i64(flows.value(), "count", 0) : 0;
-    s.status = "工作流引擎：" + std::to_string(count) + " 个流程；待审批 " + std::to_string(s.approvals.size()) +
+  for (const Answer &flow : *flow_list) s.flows.push_back(workflow_row_from(flow));
+  const auto pending_list = pending.ok() ? Answer(pending.value()).list("pending") : std::nullopt;
+  if (pending_list) {
+    for (const Answer &task : *pending_list) s.approvals.push_back(pending_approval_from(task, runs));
+    const std::string count = Answer(flows.value()).figure("count", {.integer = true});
+    s.status = "工作流引擎：" + count + " 个流程；待审批 " + std::to_string(s.approvals.size()) +
                " 项（/api/ent/workflow/tasks/pending）";
   } else {
-    s.status = "待审批接口不可用：" + api_error_message(pending.error());
+    s.status = "待审批接口不可用：" +
+               (pending.ok() ? missing_part_text("待审批列表", "pending") : api_error_message(pending.error()));
     s.approvals_failure = true;
   }
   return s;
@@ -137,7 +140,7 @@ void apply_workflows(App &app, const WorkflowsSnapshot &s) {
   app.set_workflow_status(to_qstring(one_line(s.status)));
   show_page_answer(app, PageId::Workflows);
   // The pending list was just emptied by its own failure: that is no "nothing to approve".
-  if (s.approvals_failure) app.set_approvals_failure(to_qstring(one_line(s.status)));
+  if (s.approvals_failure) app.set_approvals_empty_text(to_qstring(one_line(s.status)));
 }
 
 void apply_workflows_error(App &app, const std::string &message) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/answer.h"
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/pages/workflows/pending_approval.h"
 
@@ -44,8 +45,8 @@ inline constexpr std::array<std::string_view, 3> kWorkflowsPaths = {
 };
 
 // Builders of one array element each (a non-object gives the defaults).
-WorkflowRow workflow_row_from(const nlohmann::json &flow);
-std::string workflow_steps_text(const nlohmann::json &flow);
+WorkflowRow workflow_row_from(const Answer &flow);
+std::string workflow_steps_text(const Answer &flow);
 
 // The outcome of the three answers (flows, pending, runs); fewer answers count as failed requests.
 WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers);

@@ -1,0 +1,98 @@
+// The one reader of the platform's answers. Every loader reads its answer through it, so three rules hold on
+// every page, and on the next one:
+// - the page's own list or object must be there with its type: a loader asks for it with own_list/own_object
+//   and turns its absence into the page's failure (an answer without its list is no empty list);
+// - a figure present with another type is unknown and shows as "—" (its unit kept); a missing one reads as the
+//   default the loader names;
+// - every text comes out cleaned (control characters and direction controls gone, see common/qtext.h), so no
+//   platform text reorders the line it stands in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vestria {
+
+// How a figure is written: [prefix]number[suffix], the number with `decimals` places (ties to even), or its
+// shortest form when `decimals` is negative, after multiplying by `scale`. `missing` is what a missing figure
+// reads as (nullopt: unknown, "—"). With `integer`, a number with a fraction is of another type too. An unknown
+// figure is "—" between the prefix and suffix, or `unknown` in place of all three where a page shows it so.
+struct FigureStyle {
+  int decimals = 0;
+  std::string_view prefix = {};
+  std::string_view suffix = {};
+  double scale = 1.0;
+  std::optional<double> missing = 0.0;
+  bool integer = false;
+  std::string_view unknown = {};
+};
+
+inline constexpr std::string_view kUnknownFigure = "—";
+
+class Answer {
+ public:
+  Answer() = default;
+  // Reads `value`, which must outlive the reader (a parameter taking a temporary is fine).
+  Answer(const nlohmann::json &value) : value_(&value) {}  // NOLINT: a JSON value is read where an answer is
+
+  bool is_object() const { return value_ != nullptr && value_->is_object(); }
+  bool is_array() const { return value_ != nullptr && value_->is_array(); }
+  bool has(std::string_view key) const { return member_ptr(key) != nullptr; }
+
+  // The member `key` (a null Answer when missing, or when this is no object).
+  Answer member(std::string_view key) const { return Answer(member_ptr(key)); }
+  // The object members of the array `key`, in order; nullopt when `key` is missing or no array. Elements of
+  // another type are skipped.
+  std::optional<std::vector<Answer>> list(std::string_view key) const;
+  // The same, with a missing or wrong-typed list read as empty: for lists inside a record.
+  std::vector<Answer> items(std::string_view key) const;
+  // The object elements of this array (empty when this is no array).
+  std::vector<Answer> elements() const;
+  // Every element of this array, of any type (empty when this is no array).
+  std::vector<Answer> values() const;
+  // The members of this object in key order, as (cleaned key, value).
+  std::vector<std::pair<std::string, Answer>> members() const;
+
+  // The text `key` cleaned for a wrapped place (line feeds kept); `fallback` when missing or no text.
+  std::string text(std::string_view key, std::string_view fallback = {}) const;
+  // The text `key` made one line.
+  std::string line(std::string_view key, std::string_view fallback = {}) const;
+  // The text `key` made one line; nullopt when it is missing or no text.
+  std::optional<std::string> line_if(std::string_view key) const;
+  // The text `key` as sent (ids that go back to the platform, codes compared with fixed words): never shown.
+  std::string raw_text(std::string_view key) const;
+  // The text `key` is there with another type.
+  bool text_unknown(std::string_view key) const;
+
+  // The flag `key`: nullopt when missing or of another type.
+  std::optional<bool> flag(std::string_view key) const;
+
+  // The number `key`: nullopt when missing or of another type.
+  std::optional<double> number(std::string_view key) const;
+  // The integer `key` inside the signed 64-bit range; nullopt otherwise.
+  std::optional<std::int64_t> integer(std::string_view key) const;
+  // The figure `key` is present with another type than a number.
+  bool figure_unknown(std::string_view key, bool integer = false) const;
+  // The figure `key` written in `style` (see FigureStyle): "—" with its prefix and suffix when it is unknown.
+  std::string figure(std::string_view key, const FigureStyle &style = {}) const;
+
+ private:
+  explicit Answer(const nlohmann::json *value) : value_(value) {}
+  const nlohmann::json *member_ptr(std::string_view key) const;
+
+  const nlohmann::json *value_ = nullptr;
+};
+
+// A figure written in `style`, or "—" in its place when `value` is nullopt.
+std::string figure_text(std::optional<double> value, const FigureStyle &style = {});
+
+// The failure of an answer without the page's own list or object: "企业端应答里没有<what>（<key>）".
+std::string missing_part_text(std::string_view what, std::string_view key);
+
+} // namespace vestria
