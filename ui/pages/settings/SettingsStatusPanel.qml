@@ -125,6 +125,7 @@ Item {
             width: implicitWidth
             button_height: 34
             label: "刷新状态"
+            action_key: "refresh|" + PageId.Settings
             onClicked: panel.refresh_clicked()
         }
         ActionButton {
@@ -134,6 +135,7 @@ Item {
             width: implicitWidth
             button_height: 34
             label: "打开网页版企业端"
+            action_key: "open_portal_home"
             onClicked: panel.open_portal_clicked()
         }
         ActionButton {

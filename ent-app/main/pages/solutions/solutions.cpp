@@ -2,6 +2,7 @@
 
 #include "common/json_util.h"
 #include "common/qtext.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -114,7 +115,10 @@ void install_solutions_callbacks(App &app) {
   register_page_loader(PageId::Solutions, [](App &a) { start_solutions_load(a, {}); });
   const WeakWindow weak(app);
   app.on_solution_category([weak](const QString &key) {
-    if (App *a = weak.upgrade()) start_solutions_load(*a, key.toStdString());
+    if (App *a = weak.upgrade()) {
+      start_page_action(*a, {action_key("solution_category", key)}, PageId::Solutions,
+                        [k = key.toStdString()](App &b) { start_solutions_load(b, k); });
+    }
   });
 }
 
