@@ -47,6 +47,11 @@ bool request_session_end(const std::filesystem::path &key_dir, const std::filesy
   return send_and_wait(channel_path(key_dir, socket_dir, ".sock"), kSessionEnd);
 }
 
+bool hand_over_to_running(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir,
+                          const HandOver &request) {
+  return send_and_wait(channel_path(key_dir, socket_dir, ".sock"), encode_hand_over(request));
+}
+
 std::string encode_hand_over(const HandOver &h) {
   nlohmann::json j;
   j["args"] = h.args;

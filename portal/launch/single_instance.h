@@ -25,6 +25,13 @@ struct HandOver {
 std::string encode_hand_over(const HandOver &h);
 bool decode_hand_over(const std::string &line, HandOver &out);
 
+// The last argument of a hand-over that asks for the window of that start to come to the front (one is opened
+// when none shows that page).
+inline constexpr const char *kRaiseSwitch = "--raise";
+// Hands `request` to the portal process guarding `key_dir`; false when none listens. Blocking: not on a UI thread.
+bool hand_over_to_running(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir,
+                          const HandOver &request);
+
 // Asks the portal process guarding `key_dir` (if one runs) to drop the login from its windows and profile.
 // Blocking (up to a few seconds while that process is busy); false when none runs or it did not confirm.
 bool request_session_end(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir);

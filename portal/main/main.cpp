@@ -99,7 +99,21 @@ int run_portal(const std::vector<std::string> &args, const PortalStart &start, s
     if (instance->hand_over_or_claim({args, portal_config_dir()})) return 0;
     // The starting process has logged its launch already.
     instance->set_handler([](const HandOver &h) {
-      open_portal_window(prepare_portal_launch(h.args, h.config_dir, [](const std::string &) {}));
+      std::vector<std::string> args = h.args;
+      const bool raise = !args.empty() && args.back() == kRaiseSwitch;
+      if (raise) args.pop_back();
+      const PortalLaunch launch = prepare_portal_launch(args, h.config_dir, [](const std::string &) {});
+      // A second click on an entry whose window is already here brings that window forward.
+      if (raise) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+          if (qobject_cast<PortalWindow *>(w) == nullptr || w->windowTitle() != QString::fromStdString(launch.title)) continue;
+          w->showNormal();
+          w->raise();
+          w->activateWindow();
+          return;
+        }
+      }
+      open_portal_window(launch);
     });
     instance->set_session_end_handler([] {
       end_portal_session();

@@ -39,6 +39,7 @@ const std::vector<PropertyRow> &property_table() {
       {"motion_enabled", "bool", QVariant(true)},
       {"portal_theme_index", "int", QVariant(0)},
       {"prefs_notice", "QString", QVariant(QString())},
+      {"busy_actions", "QStringList", QVariant(QStringList())},
       {"access_code", "QString", QVariant(QString())},
       {"login_email", "QString", QVariant(QString())},
       {"login_password", "QString", QVariant(QString())},
@@ -264,8 +265,8 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
   }
   // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure, the three
   // root-only texts, the pages' failure texts in place of their empty states, the agents list's loading text and
-  // the approval notice's two states.
-  EXPECT_EQ(checked, 125);
+  // the approval notice's two states, the keys of the presses under way.
+  EXPECT_EQ(checked, 126);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

@@ -88,7 +88,7 @@ const std::set<std::string> &window_properties() {
       "motion_enabled", "portal_theme_index", "access_code", "login_email", "login_password", "login_busy",
       "login_message", "login_error_field", "email_error", "password_error", "email_login_visible", "nav_query",
       "nav_visible", "nav_match_count", "hub_expanded", "hub_highlight", "page_loading", "quick_actions_expanded",
-      "guide_visible", "task_running", "demo_code_entered", "portal_status", "prefs_notice"};
+      "guide_visible", "demo_code_entered", "portal_status", "prefs_notice", "busy_actions"};
   return names;
 }
 
@@ -99,6 +99,7 @@ QVariant changed_value(const QMetaProperty &p) {
     case QMetaType::Bool: return !p.read(&App::instance()).toBool();  // the other of its current value
     case QMetaType::QString: return QStringLiteral("上一租户的文字");
     case QMetaType::QColor: return QColor(1, 2, 3);
+    case QMetaType::QStringList: return QStringList{QStringLiteral("refresh|0")};
     default: {
       const QVariantList rows{QVariantMap{{"name", "上一租户的行"}}};
       if (p.metaType() != QMetaType::fromType<RowList *>()) return rows;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ent-app/main/app/action_hold.h"
 #include "ent-app/main/startup/run_app.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "tests/common/lone_thread.h"
@@ -28,6 +29,8 @@ void fail_on_binding_loop(QtMsgType type, const QMessageLogContext &context, con
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   vestria::test::isolate_home();
+  // Tests press the same target again as deliberate presses; the press tests put the second back.
+  vestria::set_action_hold_floor_ms(0);
   // Nothing may reach beyond loopback; tests that need a platform point the clients at their own.
   if (qEnvironmentVariableIsEmpty("VESTRIA_ENT_BASE")) qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:9");
   if (qEnvironmentVariableIsEmpty("PEXO_UPDATE_URL")) qputenv("PEXO_UPDATE_URL", "http://127.0.0.1:9/latest.json");

@@ -1,4 +1,5 @@
 // The main program's side: theme file, portal program lookup, start and browser fallback, the four handlers.
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/shell/portal_handover.h"
@@ -360,6 +361,7 @@ TEST_F(HandoverFiles, HomeAndPathTakeTheThemeFromTheFile) {
   app.open_portal_home();
   app.open_portal_path(QStringLiteral(" /enterprise/knowledge/ "));
   store_theme(R"({"theme": " deep-sea"})");
+  release_all_actions(app);  // a later visit, once the first window has opened
   app.open_portal_home();
   ASSERT_EQ(fake_.launches.size(), 3u);
   EXPECT_EQ(fake_.launches[0].second, (std::vector<std::string>{"/enterprise/", "--theme=deep-sea"}));

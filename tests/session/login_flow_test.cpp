@@ -100,7 +100,10 @@ class LoginFlow : public test::PlatformTest {
     EXPECT_EQ(state->pending_workflow_run_id, "");
     EXPECT_TRUE(state->current_artifacts.empty());
   }
-  void wait_login() { ASSERT_TRUE(wait_until([this] { return !app_->login_busy(); }, 10000)); }
+  // Until the login has ended and its press has let its key go: the next login is a press of its own.
+  void wait_login() {
+    ASSERT_TRUE(wait_until([this] { return !app_->login_busy() && app_->busy_actions().isEmpty(); }, 10000));
+  }
   static unsigned mode_of(const fs::path &p) {
     struct stat st{};
     ::stat(p.c_str(), &st);
@@ -709,6 +712,7 @@ TEST_F(TenantViews, AnExpiredLoginOnAnyPageEndsTheSessionAndARefusalDoesNot) {
     EXPECT_TRUE(has_session());
 
     platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
+    ASSERT_TRUE(wait_until([this] { return app_->busy_actions().isEmpty(); }));  // a refresh of its own
     app_->refresh_current_page(index);
     ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 10000)) << "page " << index;
     EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录")) << "page " << index;

@@ -169,38 +169,16 @@ Rectangle {
             }
         }
 
-        Item {
+        ActionButton {
             objectName: "refreshButton"
+            parts: "refreshButton"
+            label: "刷新"
+            action_key: "refresh|" + bar.page_index
+            button_height: 26
             Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: Ui.cell_width(refreshLabel.implicitWidth)
+            Layout.preferredWidth: Ui.cell_width(implicitWidth)
             Layout.preferredHeight: 26
-
-            Rectangle {
-                anchors.fill: parent
-                radius: Theme.radius_control
-                border.width: 1
-                color: Theme.button
-                border.color: Theme.line
-
-                Text {
-                    id: refreshLabel
-                    x: (parent.width - width) / 2
-                    y: (26 - height) / 2
-                    text: "刷新"
-                    font.pixelSize: Theme.font_control
-                    font.weight: 600
-                    color: Theme.text
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-
-                MouseArea {
-                    objectName: "refreshButtonArea"
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: bar.refresh()
-                }
-            }
+            onClicked: bar.refresh()
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -130,6 +131,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, portal_status, {})
   // Set once an appearance choice could not be written; stays for the run.
   VESTRIA_PROPERTY(QString, prefs_notice, {})
+  // The keys of the presses under way (action.h): a button whose key is listed shows itself busy.
+  VESTRIA_PROPERTY(QStringList, busy_actions, {})
 
   // Login screen.
   VESTRIA_PROPERTY(QString, access_code, {})

@@ -27,7 +27,7 @@ std::array<Page, kPageCount> &page_table() {
        .tenant_properties = {"agents_subpage", "agents", "agent_tasks_title", "agent_tasks_note", "task_templates",
                              "template_title", "template_heading", "template_detail", "template_hint",
                              "form_fields", "form_value_0", "form_value_1", "form_value_2", "form_value_3",
-                             "form_value_4", "run_status", "agents_list_error", "agents_status",
+                             "form_value_4", "run_status", "task_running", "agents_list_error", "agents_status",
                              "result_title", "result_meta", "result_badge",
                              "result_badge_colour", "result_lines", "result_status", "result_more_expanded",
                              "result_awaiting_approval"},

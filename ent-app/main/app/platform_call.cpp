@@ -10,6 +10,8 @@ namespace {
 
 void (*g_session_expired)(App &) = nullptr;  // UI thread only
 
+thread_local const SessionBinding *t_binding = nullptr;
+
 } // namespace
 
 std::uint64_t current_session() {
@@ -23,16 +25,52 @@ void end_expired_session(App &app, std::uint64_t session) {
   if (g_session_expired != nullptr && session == current_session()) g_session_expired(app);
 }
 
-void start_session_worker(App &app, std::function<void()> body) {
-  const WeakWindow weak(app);
-  const std::uint64_t session = current_session();
-  start_worker([weak, session, body = std::move(body)] {
+SessionBinding bind_session(App &app, bool bound) {
+  SessionBinding b;
+  b.window = WeakWindow(app);
+  b.bound = bound;
+  auto state = app_state_lock();
+  b.client = state->client;
+  b.session = state->session_number;
+  return b;
+}
+
+bool binding_current(const SessionBinding &binding) { return !binding.bound || binding.session == current_session(); }
+
+void start_bound_worker(const SessionBinding &binding, std::function<void()> body) {
+  start_worker([binding, body = std::move(body)] {
+    t_binding = &binding;
     (void)take_unauthorized_answer();  // the thread is new, but be sure no earlier answer counts
     try {
       body();
     } catch (...) {
     }
-    if (take_unauthorized_answer()) post_to_ui(weak, [session](App &a) { end_expired_session(a, session); });
+    // A login's 401 is a refused login, not an expired session.
+    if (take_unauthorized_answer() && binding.bound) {
+      post_to_ui(binding.window, [session = binding.session](App &a) { end_expired_session(a, session); });
+    }
+    t_binding = nullptr;
+  });
+}
+
+void start_session_worker(App &app, std::function<void()> body) { start_bound_worker(bind_session(app), std::move(body)); }
+
+std::shared_ptr<ApiClient> request_client() {
+  const SessionBinding *b = t_binding;
+  if (b == nullptr || !b->bound) return state_client();
+  return binding_current(*b) ? b->client : nullptr;
+}
+
+bool worker_session_is(const AppState &state) {
+  const SessionBinding *b = t_binding;
+  return b == nullptr || !b->bound || state.session_number == b->session;
+}
+
+void post_in_session(std::function<void(App &)> closure) {
+  const SessionBinding *b = t_binding;
+  if (b == nullptr) return;
+  post_to_ui(b->window, [binding = *b, closure = std::move(closure)](App &app) {
+    if (binding_current(binding)) closure(app);
   });
 }
 
@@ -49,8 +87,11 @@ ApiError current_exception_error() {
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body) {
   try {
-    const std::shared_ptr<ApiClient> client = state_client();
-    if (!client) return ApiError{kNoPlatformClient, 0};
+    const std::shared_ptr<ApiClient> client = request_client();
+    if (!client) {
+      const bool ended = t_binding != nullptr && !binding_current(*t_binding);
+      return ApiError{ended ? kSessionEnded : kNoPlatformClient, 0};
+    }
     return api_request(*client, method, path, body, true);
   } catch (...) {
     return current_exception_error();

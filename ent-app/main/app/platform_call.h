@@ -1,7 +1,9 @@
 // Platform requests from workers: every request of a page or an action goes through platform_call (no
 // exceptions, the shared wording of a missing client or an unknown error), and every job through
 // start_platform_job or start_session_worker (the worker, the hand-back and the 401 that ends a session).
-// An artifact download alone talks to the HTTP layer itself, as it streams into a file.
+// Such a worker is bound to the session it started in: its requests go through the client of that moment,
+// none is sent once the session has ended, and what it posts is shown only while the session lasts.
+// An artifact download alone talks to the HTTP layer itself (through request_client), as it streams into a file.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -19,16 +21,22 @@
 #include "ent-app/main/app/ui_thread.h"
 
 namespace vestria {
+struct AppState;
+}
+
+namespace vestria {
 
 // The failure of a request made while the process has no platform client.
 inline constexpr const char *kNoPlatformClient = "平台客户端不可用";
+// The failure of a request of a worker whose session has ended: it is not sent, and nobody sees the text.
+inline constexpr const char *kSessionEnded = "会话已结束";
 
 // Only inside a catch handler: the exception being handled as an ApiError with status 0 (its what(), or
 // "未知错误" for one that is no std::exception).
 ApiError current_exception_error();
 
-// api_request on the process's platform client. Actions hold exchange_lock() around their requests. Every
-// exception (no client, allocation, the HTTP layer) becomes an ApiError with status 0.
+// api_request on request_client(). Actions hold exchange_lock() around their requests. Every exception (no
+// client, allocation, the HTTP layer) becomes an ApiError with status 0.
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body = std::nullopt);
 
@@ -39,31 +47,63 @@ void set_session_expired_handler(void (*handler)(App &));
 // UI thread: ends the session through that handler, unless `session` has ended or been replaced meanwhile.
 void end_expired_session(App &app, std::uint64_t session);
 
-// Runs `body` on a new worker (as start_worker does, and throws std::system_error like it). Any request of
-// `body` answered 401 ends the session once what `body` posted has been shown, unless that session is over
-// already: whatever page or action sent it.
+// The session a worker belongs to: the session number, the client and the window of the moment it was bound.
+struct SessionBinding {
+  std::shared_ptr<ApiClient> client;
+  std::uint64_t session = 0;
+  WeakWindow window;
+  bool bound = true;  // false: a worker of no session (a login, the update): it uses the process's client
+};
+// UI thread: the binding of now.
+SessionBinding bind_session(App &app, bool bound = true);
+// The binding's session is still the current one (any thread); always true for an unbound one.
+bool binding_current(const SessionBinding &binding);
+// Runs `body` on a new worker bound to `binding` (as start_worker does, and throws std::system_error like it).
+// For a bound one, any request of `body` answered 401 ends the session once what `body` posted has been
+// shown, unless that session is over already: whatever page or action sent it.
+void start_bound_worker(const SessionBinding &binding, std::function<void()> body);
+// start_bound_worker bound to the session of now.
 void start_session_worker(App &app, std::function<void()> body);
 
+// Worker: the client a request of the calling thread goes through: its binding's (null once that session has
+// ended), or the process's client on a thread without one.
+std::shared_ptr<ApiClient> request_client();
+// Worker, under the state lock: the calling thread's session is still the one of `state` (always true on a thread
+// without a binding). A worker checks it before it stores anything of its outcome in the state.
+bool worker_session_is(const AppState &state);
+// Worker: posts `closure` to the window of the calling thread's binding; it runs only while that session lasts.
+// On a thread without a binding, nothing.
+void post_in_session(std::function<void(App &)> closure);
+
+// Runs `work` (no arguments) on a worker bound to `binding` (start_bound_worker, and throws like it), then posts
+// `done(app, result, failure)` to the binding's window, whatever the session: `result` points to what `work`
+// returned, or is null when it threw, and `failure` is then the user's wording of it.
+template <typename Work, typename Done>
+void start_bound_job(const SessionBinding &binding, Work work, Done done) {
+  start_bound_worker(binding, [binding, work, done] {
+    std::shared_ptr<const decltype(work())> result;
+    std::string failure;
+    try {
+      result = std::make_shared<const decltype(work())>(work());
+    } catch (...) {
+      failure = api_error_message(current_exception_error());
+    }
+    post_to_ui(binding.window, [result, failure, done](App &a) { done(a, result, failure); });
+  });
+}
+
 // Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: every page load
-// (through start_page_load) and the task and agent actions start their worker so; the other actions start
-// theirs with start_session_worker, the login and the update check with start_worker. When no thread can be
-// started, or `work` throws, `fail(app, text)` reports it with the user's wording (a status-0 failure) instead.
+// starts its worker so (through start_page_load); presses start theirs through start_action (action.h). When no
+// thread can be started, or `work` throws, `fail(app, text)` reports it with the user's wording (a status-0
+// failure) instead. Neither runs once the session of the start has ended.
 template <typename Work, typename Apply, typename Fail>
 void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
-  const WeakWindow weak(app);
+  const SessionBinding binding = bind_session(app);
   try {
-    start_session_worker(app, [weak, work, apply, fail] {
-      std::shared_ptr<decltype(work())> result;
-      std::string failure;
-      try {
-        result = std::make_shared<decltype(work())>(work());
-      } catch (...) {
-        failure = api_error_message(current_exception_error());
-      }
-      post_to_ui(weak, [result, failure, apply, fail](App &a) {
-        if (result) apply(a, *result);
-        else fail(a, failure);
-      });
+    start_bound_job(binding, std::move(work), [binding, apply, fail](App &a, const auto &result, const std::string &failure) {
+      if (!binding_current(binding)) return;
+      if (result) apply(a, *result);
+      else fail(a, failure);
     });
   } catch (const std::system_error &e) {
     fail(app, api_error_message(ApiError{e.what(), 0}));

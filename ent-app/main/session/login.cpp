@@ -7,6 +7,7 @@
 #include "ent-app/api/api_client.h"
 #include "ent-app/api/login.h"
 #include "ent-app/api/session.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/platform_call.h"
@@ -23,6 +24,9 @@ std::uint64_t g_logins_started = 0;  // UI thread only
 std::uint64_t logins_started() { return g_logins_started; }
 
 void start_login(App &app, const QString &access_code, const QString &email, const QString &password) {
+  // One login at a time, whichever of the three buttons or Enter asks for it.
+  const std::vector<QString> keys = {action_key("login")};
+  if (action_held(app, keys)) return;
   ++g_logins_started;
   const LoginFields fields = login_fields(access_code.toStdString(), email.toStdString(), password.toStdString());
   app.set_login_busy(true);
@@ -36,12 +40,14 @@ void start_login(App &app, const QString &access_code, const QString &email, con
     return;
   }
   LoginRequest request{fields.access_code, fields.email, fields.password, fields.email_mode, WeakWindow(app)};
-  start_worker([request = std::move(request)] { login_thread(request); });
-}
-
-void login_thread(const LoginRequest &request) {
-  std::function<void(App &)> update = login_and_store_session(request);
-  post_to_ui(request.window, std::move(update));
+  const bool email_mode = fields.email_mode;
+  start_action(
+      app, keys, [request = std::move(request)] { return login_and_store_session(request); },
+      [](App &a, const std::function<void(App &)> &update, const ActionHold &) { update(a); },
+      [email_mode](App &a, const std::string &text) {
+        apply_login_failure(a, to_qstring(text), to_qstring(text), 0, email_mode);
+      },
+      ActionScope::Process);
 }
 
 std::function<void(App &)> login_and_store_session(const LoginRequest &request) {

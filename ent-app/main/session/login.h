@@ -44,10 +44,8 @@ struct LoginRequest {
 // UI thread: how many logins the user has started in this run.
 std::uint64_t logins_started();
 
-// UI thread; returns at once. Refuses a blank access code without a request.
+// UI thread; returns at once. Refuses a blank access code without a request; ignored while a login runs.
 void start_login(App &app, const QString &access_code, const QString &email, const QString &password);
-// Worker body: runs the login and posts its outcome.
-void login_thread(const LoginRequest &request);
 // The login with the session stored on disk and in the state; returns the window update to run.
 std::function<void(App &)> login_and_store_session(const LoginRequest &request);
 

@@ -3,6 +3,7 @@
 #include "common/qtext.h"
 
 #include "ent-app/api/session.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/pages.h"
@@ -22,6 +23,7 @@ namespace {
 // (maybe another tenant's) starts from the pages' first state.
 void end_session(App &app) {
   reset_page_views(app);
+  release_all_actions(app);
   auto state = app_state_lock();
   if (state.abandoned()) return;
   state->clear_tenant_data();

@@ -9,17 +9,22 @@
 #include <unistd.h>
 #include <system_error>
 
+#include <QTimer>
+
 #include <nlohmann/json.hpp>
 #include <vestria/settings.h>
 
 #include "common/json_util.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "platform/file_io.h"
+#include "platform/known_folders.h"
 #include "platform/url_opener.h"
 #include "portal/launch/portal_launch.h"
 #include "portal/launch/portal_theme.h"
+#include "portal/launch/single_instance.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +120,17 @@ PortalSystem real_portal_system() {
         });
   };
   s.platform_origin = private_platform_origin;
+  // Handed to the running portal, which brings that page's window to the front. A portal still starting
+  // listens for nothing yet: its window comes up on its own.
+  s.raise = [](const std::vector<std::string> &args) {
+    start_worker([args] {
+      const auto run = platform::temp_folder();
+      if (!run) return;
+      std::vector<std::string> raise = args;
+      raise.emplace_back(portal::kRaiseSwitch);
+      (void)portal::hand_over_to_running(portal::webview_data_dir(), *run, {raise, app_config_dir()});
+    });
+  };
   s.open_url = [](const std::string &url) { (void)platform::open_url(url); };
   s.error_line = [](const std::string &line) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -128,25 +144,37 @@ PortalSystem &portal_system() {
   return system;
 }
 
-void open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system) {
-  QString trimmed = page_path.trimmed();
-  if (trimmed.isEmpty()) trimmed = QStringLiteral("/enterprise/");
-  const std::string path = trimmed.toStdString();
+namespace {
+
+QString page_path_or_home(const QString &page_path) {
+  const QString trimmed = page_path.trimmed();
+  return trimmed.isEmpty() ? QStringLiteral("/enterprise/") : trimmed;
+}
+
+// The portal's arguments for `path`: the page, the theme and, for a private platform, the address on it.
+std::vector<std::string> portal_args(const std::string &path, const QString &theme_id, const PortalSystem &system) {
+  std::vector<std::string> args = {path, "--theme=" + theme_id.toStdString()};
+  // A private platform's pages come from that platform, the only origin its token may go to.
+  if (const auto origin = system.platform_origin ? system.platform_origin() : std::nullopt;
+      origin && path.front() == '/') {
+    args.push_back("--url");
+    args.push_back(*origin + path);
+  }
+  return args;
+}
+
+} // namespace
+
+bool open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system) {
+  const std::string path = page_path_or_home(page_path).toStdString();
   if (App *app = App::current()) app->set_portal_status({});
 
   bool missing = true;
   if (const auto dir = system.executable_dir()) {
     if (const auto program = find_portal_program(*dir)) {
       missing = false;
-      std::vector<std::string> args = {path, "--theme=" + theme_id.toStdString()};
-      // A private platform's pages come from that platform, the only origin its token may go to.
-      if (const auto origin = system.platform_origin ? system.platform_origin() : std::nullopt;
-          origin && path.front() == '/') {
-        args.push_back("--url");
-        args.push_back(*origin + path);
-      }
-      const platform::LaunchResult r = system.launch(*program, args);
-      if (r.started) return;
+      const platform::LaunchResult r = system.launch(*program, portal_args(path, theme_id, system));
+      if (r.started) return true;
       system.error_line("[portal] 启动 " + program->string() + " 失败: " + r.error);
     }
   }
@@ -154,21 +182,43 @@ void open_portal(const QString &page_path, const QString &theme_id, const Portal
   // Joined as they are, a path without its leading "/" would name another host.
   if (path.front() != '/') {
     system.error_line("[portal] 页面路径不以 / 开头，未打开浏览器：" + path);
-    return;
+    return false;
   }
   system.open_url(std::string(settings::kDefaultEndpoint) + path);
+  return false;
 }
 
-void open_portal(const QString &page_path, const QString &theme_id) {
-  open_portal(page_path, theme_id, portal_system());
+void open_portal_entry(App &app, const QString &key, const QString &page_path, const QString &theme_id) {
+  const std::vector<QString> keys = {key};
+  const PortalSystem &system = portal_system();
+  if (action_held(app, keys)) {
+    // The window of the first click is on its way: it comes to the front rather than a second one opening.
+    if (system.raise) system.raise(portal_args(page_path_or_home(page_path).toStdString(), theme_id, system));
+    return;
+  }
+  run_action_now(app, keys, [&](App &a) {
+    // Said only for a portal window on its way (not for the browser fallback).
+    if (!open_portal(page_path, theme_id, system)) return;
+    const QString opening = QString::fromUtf8(kPortalOpeningText);
+    a.set_portal_status(opening);
+    QTimer::singleShot(std::chrono::milliseconds(kPortalOpeningTime), &a, [weak = WeakWindow(a), opening] {
+      if (App *w = weak.upgrade(); w != nullptr && w->portal_status() == opening) w->set_portal_status({});
+    });
+  }, kPortalOpeningTime);
 }
 
-void open_portal_home() {
-  open_portal(QStringLiteral("/enterprise/"), QString::fromStdString(current_portal_theme()));
+bool open_portal(const QString &page_path, const QString &theme_id) {
+  return open_portal(page_path, theme_id, portal_system());
 }
 
-void open_portal_path(App &, const QString &page_path) {
-  open_portal(page_path, QString::fromStdString(current_portal_theme()));
+void open_portal_home(App &app) {
+  open_portal_entry(app, action_key("open_portal_home"), QStringLiteral("/enterprise/"),
+                    QString::fromStdString(current_portal_theme()));
+}
+
+void open_portal_path(App &app, const QString &page_path) {
+  open_portal_entry(app, action_key("open_portal_path", page_path), page_path,
+                    QString::fromStdString(current_portal_theme()));
 }
 
 void choose_portal_theme(App &app, int index) {

@@ -45,6 +45,8 @@ struct PortalSystem {
   std::function<std::optional<std::string>()> platform_origin;
   std::function<void(const std::string &)> open_url;
   std::function<void(const std::string &)> error_line;  // one line on standard error (no line break given)
+  // Brings the window of a portal start with these arguments to the front; returns at once.
+  std::function<void(const std::vector<std::string> &)> raise;
 };
 // How long after its start a failing portal counts as one that could not start.
 inline constexpr std::chrono::seconds kPortalStartWatch{5};
@@ -70,12 +72,20 @@ std::optional<std::filesystem::path> find_portal_program(const std::filesystem::
 // Opens `page_path` (trimmed; blank = "/enterprise/") with `theme_id` in a new portal window, or in the
 // browser when the portal program is missing or cannot be started (only a path that begins with "/").
 // With a platform origin, a path beginning with "/" is also handed over as "--url" on that origin. Clears
-// portal_status. Never reports failure to its caller.
-void open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system);
-void open_portal(const QString &page_path, const QString &theme_id);
+// portal_status. True when the portal program was started (its window is on its way).
+bool open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system);
+bool open_portal(const QString &page_path, const QString &theme_id);
+
+// How long a portal entry counts as opening after its click (its window takes seconds to draw its page), and
+// what the main window says meanwhile.
+inline constexpr int kPortalOpeningTime = 5000;
+inline constexpr const char *kPortalOpeningText = "正在打开企业门户窗口…";
+// A click on a portal entry: the press of `key` opens the page (open_portal) and says so in portal_status while
+// it opens; a click while it opens brings that window to the front instead of opening another.
+void open_portal_entry(App &app, const QString &key, const QString &page_path, const QString &theme_id);
 
 // Window callback handlers.
-void open_portal_home();
+void open_portal_home(App &app);
 void open_portal_path(App &app, const QString &page_path);
 void choose_portal_theme(App &app, int index);
 void reset_portal_theme(App &app);

@@ -20,6 +20,7 @@
 
 #include "common/json_util.h"
 #include "common/qtext.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "platform/file_io.h"
@@ -42,7 +43,6 @@ struct UpdateRecords {
   std::optional<std::string> last_offered_version;
   std::mutex pending_mutex;
   std::optional<UpdateOffer> pending;
-  std::atomic<bool> download_running{false};
   std::mutex options_mutex;
   ClientOptions download_options;
   std::atomic<bool> thread_started{false};
@@ -100,7 +100,6 @@ struct InstallerFd {
   int fd = -1;
   ~InstallerFd() {
     if (fd >= 0) ::close(fd);
-    records().download_running = false;
   }
   int release() { return std::exchange(fd, -1); }
 };
@@ -319,27 +318,29 @@ void start_update_download(App &app) {
     set_banner_text(app, kNoOfferText);
     return;
   }
-  if (records().download_running.exchange(true)) return;  // one download at a time
+  // One download at a time.
+  const std::vector<QString> keys = {action_key("start_update_download")};
+  if (action_held(app, keys)) return;
   const auto path = installer_path();
   if (!path) {
-    records().download_running = false;
     set_banner_text(app, kFailedText);
     return;
   }
   set_banner_text(app, kDownloadingText);
-  const WeakWindow weak(app);
   const ClientOptions options = download_options();
-  start_worker([weak, url = offer->url, sha256 = offer->sha256, path = *path, options] {
-    int fd = -1;
-    try {
-      fd = download_update(url, sha256, path, options);
-    } catch (...) {
-      fd = -1;
-    }
-    auto holder = std::make_shared<InstallerFd>();
-    holder->fd = fd;
-    post_to_ui(weak, [holder](App &a) { launch_installer(a, holder->release()); });
-  });
+  start_action(
+      app, keys,
+      [url = offer->url, sha256 = offer->sha256, path = *path, options] {
+        auto holder = std::make_shared<InstallerFd>();
+        try {
+          holder->fd = download_update(url, sha256, path, options);
+        } catch (...) {
+          holder->fd = -1;
+        }
+        return holder;
+      },
+      [](App &a, const std::shared_ptr<InstallerFd> &holder, const ActionHold &) { launch_installer(a, holder->release()); },
+      [](App &a, const std::string &) { set_banner_text(a, kFailedText); }, ActionScope::Process);
 }
 
 void set_update_download_options(const ClientOptions &options) {

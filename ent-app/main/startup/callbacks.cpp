@@ -1,5 +1,6 @@
 #include "ent-app/main/startup/callbacks.h"
 
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
@@ -38,13 +39,19 @@ void install_callbacks(App &app) {
       guarded<>(weak, [](App &a) { a.set_quick_actions_expanded(!a.quick_actions_expanded()); }));
   app.on_ignore_text([](const QString &) {});
 
-  // Appearance.
-  app.on_select_skin(guarded<int>(weak, [](App &a, int i) { select_skin(a, i); }));
-  app.on_toggle_motion(guarded<>(weak, [](App &a) { toggle_motion(a); }));
-  app.on_reset_appearance(guarded<>(weak, [](App &a) { reset_appearance(a); }));
+  // Appearance: each choice writes the preferences file, once per press.
+  app.on_select_skin(guarded<int>(weak, [](App &a, int i) {
+    run_action_now(a, {action_key("select_skin", QString::number(i))}, [i](App &b) { select_skin(b, i); });
+  }));
+  app.on_toggle_motion(guarded<>(weak, [](App &a) { run_action_now(a, {action_key("toggle_motion")}, toggle_motion); }));
+  app.on_reset_appearance(
+      guarded<>(weak, [](App &a) { run_action_now(a, {action_key("reset_appearance")}, reset_appearance); }));
 
-  // Page refresh: both callbacks reach the one handler; the argument alone picks the page.
-  auto refresh_current_page = guarded<int>(weak, [](App &a, int page) { refresh_page(a, page); });
+  // Page refresh: both callbacks reach the one handler; the argument alone picks the page, and a page's
+  // refresh is one press until its reload has shown.
+  auto refresh_current_page = guarded<int>(weak, [](App &a, int page) {
+    start_page_action(a, {action_key("refresh", QString::number(page))}, page, [page](App &b) { refresh_page(b, page); });
+  });
   app.on_refresh_current_page(refresh_current_page);
   app.on_reload_page(refresh_current_page);
 
@@ -55,10 +62,13 @@ void install_callbacks(App &app) {
   install_login_callbacks(app);
 
   // Portal hand-over: portal pages and the embedded-web theme.
-  app.on_open_portal_home([] { open_portal_home(); });
+  app.on_open_portal_home(guarded<>(weak, [](App &a) { open_portal_home(a); }));
   app.on_open_portal_path(guarded<QString>(weak, [](App &a, const QString &p) { open_portal_path(a, p); }));
-  app.on_choose_portal_theme(guarded<int>(weak, [](App &a, int i) { choose_portal_theme(a, i); }));
-  app.on_reset_portal_theme(guarded<>(weak, [](App &a) { reset_portal_theme(a); }));
+  app.on_choose_portal_theme(guarded<int>(weak, [](App &a, int i) {
+    run_action_now(a, {action_key("choose_portal_theme", QString::number(i))}, [i](App &b) { choose_portal_theme(b, i); });
+  }));
+  app.on_reset_portal_theme(
+      guarded<>(weak, [](App &a) { run_action_now(a, {action_key("reset_portal_theme")}, reset_portal_theme); }));
 
   // Page navigation by entry id.
   install_navigation_callbacks(app);

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-#include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/action.h"
+#include "ent-app/main/app/action_hold.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
@@ -19,6 +20,12 @@ using test::AgentsPlatform;
 
 class TaskRun : public AgentsPlatform {
  protected:
+  // Presses here are bursts of a double click: the whole second of the hold counts.
+  void SetUp() override {
+    AgentsPlatform::SetUp();
+    set_action_hold_floor_ms(kActionHoldMs);
+  }
+  void TearDown() override { set_action_hold_floor_ms(0); }
   // The catalogue, the templates of `agent` and the form of template `tpl`, as a user gets there.
   App &open_form(int agent, int tpl) {
     App &app = test::fresh_app();
@@ -145,7 +152,7 @@ TEST_F(TaskRun, ABurstOfPressesWithAQuickAnswerRunsOnce) {
   ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }));
   QTest::qWait(200);
   EXPECT_EQ(requests("POST").size(), 1u);
-  QTest::qWait(kQuietAfterAnswerMs + 100);
+  QTest::qWait(kActionHoldMs + 100);
   press_run(app);
   EXPECT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
   test::wait_until([&] { return !app.task_running(); });
@@ -163,6 +170,12 @@ TEST_F(TaskRun, NoSelectionSendsNothing) {
 
 class Retry : public AgentsPlatform {
  protected:
+  // Presses here are bursts of a double click: the whole second of the hold counts.
+  void SetUp() override {
+    AgentsPlatform::SetUp();
+    set_action_hold_floor_ms(kActionHoldMs);
+  }
+  void TearDown() override { set_action_hold_floor_ms(0); }
   // Whether a page load started once the retry's outcome was shown: a quick reload can be over before a test
   // looks at page_loading.
   struct ReloadWatch {
@@ -234,6 +247,8 @@ TEST_F(Retry, ABurstOfPressesWithAQuickAnswerRetriesOnce) {
   burst([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); });
   EXPECT_EQ(requests("POST").size(), 1u);
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
+  // The row is let go once the reload has shown and a second has passed since the press.
+  ASSERT_TRUE(test::wait_until([&] { return app.busy_actions().isEmpty(); }));
   app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926");
   EXPECT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
   test::wait_until([&] { return !app.page_loading(); });
@@ -246,7 +261,7 @@ TEST_F(Retry, ABurstOfPressesWithAQuickAnswerRetriesOnce) {
   ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("重试失败"); }));
   QTest::qWait(200);
   EXPECT_EQ(requests("POST").size(), 1u);
-  QTest::qWait(kQuietAfterAnswerMs + 100);
+  QTest::qWait(kActionHoldMs + 100);
   app.retry_task_run_clicked("agt-legal", "contract_review", "run-x");
   EXPECT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
 }

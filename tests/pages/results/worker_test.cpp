@@ -19,7 +19,8 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/action.h"
+#include "ent-app/main/app/action_hold.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/pages/results/actions.h"
@@ -88,7 +89,7 @@ class ResultWorkers : public ::testing::Test {
     return app_->result_status();
   }
   // Waits out the quiet time after an answer, so the same press may go out again.
-  static void quiet() { QTest::qWait(kQuietAfterAnswerMs + 100); }
+  static void quiet() { QTest::qWait(kActionHoldMs + 100); }
   // Three presses 80 ms apart, as a quick triple click gives them.
   static void burst(const std::function<void()> &press) {
     for (int i = 0; i < 3; ++i) {
@@ -355,6 +356,7 @@ TEST_F(ResultWorkers, HandOnGoesToTheWorkflowsPage) {
   for (const auto &c : cases) {
     app_->set_page_index(PageId::Agents);
     fault(*platform_, "POST", "/api/ent/task-runs/run-1/start-workflow", c.status, c.body);
+    release_all_actions(*app_);  // the spy's reload never shows the page that would let the press go
     app_->hand_on_result();
     ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("转交失败"); }));
     EXPECT_EQ(app_->result_status(), c.text);
@@ -587,6 +589,7 @@ TEST_F(ResultWorkers, FileErrorsAreSaidInWords) {
 }
 
 TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
+  set_action_hold_floor_ms(kActionHoldMs);  // the second after the press counts here
   artifacts({{"md", "周报.md", file_url("report.md")}});
   fault(*platform_, "GET", "/api/ent/task-runs/run-1/artifacts/report.md", 0, "", 600);
   app_->export_result_clicked("md");
@@ -602,6 +605,7 @@ TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   quiet();
   EXPECT_TRUE(export_as("md").startsWith("已下载"));
   EXPECT_EQ(platform_->requests().size(), 2u);
+  set_action_hold_floor_ms(0);
 }
 
 TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOnce) {
@@ -633,6 +637,7 @@ TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOn
 // A quick triple click with instant answers: one request each, and the next press goes out once the page has
 // shown the outcome (the reload that replaces the row, or a quiet time where nothing reloads).
 TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
+  set_action_hold_floor_ms(kActionHoldMs);  // bursts of a double click: the second after the press counts
   loads_.reset();  // the real workflows loader: its reload is what lets the task go
   install_callbacks(*app_);
   // The reload is slower than the approve; the row stays on the page until the reload replaces it.
@@ -643,6 +648,8 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
   burst([&] { app_->result_action("approve:t1|r1|w1"); });
   EXPECT_EQ(requests_to("POST", approve), 1);
   ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 10000));
+  // The task is let go once the reload has shown and a second has passed since the press.
+  ASSERT_TRUE(test::wait_until([&] { return app_->busy_actions().isEmpty(); }));
   app_->result_action("approve:t1|r1|w1");
   EXPECT_TRUE(test::wait_until([&] { return requests_to("POST", approve) == 2; }));
   // The platform logs the approve once answered; the worker still reads the flow and posts its outcome. Wait
@@ -660,9 +667,11 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
   quiet();
   app_->result_action("approve:t2|r2|w2");
   EXPECT_TRUE(test::wait_until([&] { return requests_to("POST", "/api/ent/task-runs/r2/workflow-approve") == 2; }));
+  set_action_hold_floor_ms(0);
 }
 
 TEST_F(ResultWorkers, ABurstOfPressesDownloadsAndExportsOnce) {
+  set_action_hold_floor_ms(kActionHoldMs);  // bursts of a double click: the second after the press counts
   artifacts({{"md", "周报.md", file_url("report.md")}, {"csv", "明细.csv", file_url("report.json")}});
   const std::string md = "/api/ent/task-runs/run-1/artifacts/report.md";
   const std::string csv = "/api/ent/task-runs/run-1/artifacts/report.json";
@@ -692,6 +701,7 @@ TEST_F(ResultWorkers, ABurstOfPressesDownloadsAndExportsOnce) {
   app_->export_result_clicked("txt");
   EXPECT_FALSE(fs::exists(path)) << "written again";
   EXPECT_EQ(downloads().size(), 2u);  // the two downloads alone
+  set_action_hold_floor_ms(0);
 }
 
 } // namespace

@@ -397,6 +397,8 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   click(find("openPortalButton"));
   ASSERT_EQ(launches_.size(), 1u);
   EXPECT_EQ(launches_[0], (std::vector<std::string>{"/enterprise/", "--theme=flight-white"}));
+  // The page's own first load is a refresh press: the button is free again a second after it.
+  ASSERT_TRUE(test::wait_until([&] { return root_->app().busy_actions().isEmpty(); }));
   click(find("refreshStatusButton"));
   EXPECT_TRUE(test::wait_until([&] { return platform_.requests().size() == 2; }));
 

@@ -18,6 +18,8 @@ class SolutionsLoader : public test::PlatformTest {
   }
   // Runs `start` and waits until the status line changes.
   static void await(App &app, const std::function<void()> &start) {
+    // Each start is a press of its own, not the second click of the last one.
+    EXPECT_TRUE(test::wait_until([&] { return app.busy_actions().isEmpty(); }));
     app.set_solutions_status("（旧）");
     start();
     EXPECT_TRUE(test::wait_until([&] { return app.solutions_status() != "（旧）" && !test::loading_text(app.solutions_status()); }));

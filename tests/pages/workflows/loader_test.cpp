@@ -178,6 +178,7 @@ TEST_F(WorkflowsLoader, RunQueryRefusalsAndFailures) {
   EXPECT_EQ(app.run_query_status(), "查询失败：登录已过期，请重新登录");
 
   fail("/api/ent/workflow/run/wfr-85", 200, "[1,");
+  ASSERT_TRUE(test::wait_until([&] { return app.busy_actions().isEmpty(); }));  // a press of its own
   app.query_run("wfr-85");
   ASSERT_TRUE(test::wait_until([&] { return app.run_query_status() != "查询中…"; }));
   EXPECT_TRUE(app.run_query_status().startsWith("查询失败：网络不可用：响应不是 JSON")) << app.run_query_status().toStdString();

@@ -35,6 +35,7 @@ RowLayout {
             required property string modelData
             objectName: "export_" + modelData
             label: modelData
+            action_key: "export_result_clicked|" + modelData
             Layout.alignment: Qt.AlignTop
             Layout.minimumWidth: Ui.cell_width(implicitWidth)
             Layout.maximumWidth: Ui.cell_width(implicitWidth)
@@ -45,6 +46,7 @@ RowLayout {
     ResultButton {
         objectName: "handOnButton"
         label: "转交给下一位 →"
+        action_key: "hand_on_result"
         accent: true
         Layout.alignment: Qt.AlignTop
         Layout.minimumWidth: Ui.cell_width(implicitWidth)

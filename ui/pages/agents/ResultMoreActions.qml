@@ -26,7 +26,8 @@ RowLayout {
             readonly property bool guarded: modelData.action === "approve"
             objectName: "action_" + modelData.action
             label: modelData.label
-            opacity: guarded && !panel.result_awaiting_approval ? 0.4 : 1
+            action_key: "result_action|" + modelData.action
+            opacity: busy_shown || (guarded && !panel.result_awaiting_approval) ? 0.4 : 1
             Layout.alignment: Qt.AlignTop
             Layout.minimumWidth: Ui.cell_width(implicitWidth)
             Layout.maximumWidth: Ui.cell_width(implicitWidth)

@@ -181,35 +181,19 @@ Item {
                 Layout.preferredHeight: Math.max(38, statusText.implicitHeight)
                 Layout.minimumHeight: Layout.preferredHeight
 
-                Rectangle {
+                ActionButton {
                     id: runButton
                     objectName: "runButton"
-                    width: runLabel.implicitWidth
+                    parts: "runButton"
+                    label: view.task_running ? "执行中…（约 3–8 秒）" : "开始执行"
+                    action_key: "run_task_clicked"
+                    busy: view.task_running
+                    width: implicitWidth
                     height: 38
-                    opacity: view.task_running ? 0.4 : 1
-                    color: Theme.accent
-                    border.width: 1
-                    border.color: Theme.accent
-                    radius: Theme.radius_control
-
-                    Text {
-                        id: runLabel
-                        objectName: "runButtonLabel"
-                        x: (runButton.width - width) / 2
-                        y: (38 - height) / 2
-                        text: view.task_running ? "执行中…（约 3–8 秒）" : "开始执行"
-                        font.pixelSize: Theme.font_control
-                        font.weight: 600
-                        color: Theme.on_accent
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    MouseArea {
-                        objectName: "runButtonTouch"
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: if (!view.task_running) view.run()
-                    }
+                    fill: Theme.accent
+                    border_colour: Theme.accent
+                    label_colour: Theme.on_accent
+                    onClicked: view.run()
                 }
 
                 StatusLine {

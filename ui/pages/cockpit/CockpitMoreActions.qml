@@ -21,6 +21,7 @@ Item {
             id: refreshButton
             objectName: "moreRefreshButton"
             label: "刷新驾驶舱"
+            action_key: "refresh|" + PageId.Cockpit
             Layout.preferredWidth: Ui.cell_width(implicitWidth)
             Layout.minimumWidth: Ui.cell_width(implicitWidth)
             Layout.maximumWidth: Ui.cell_width(implicitWidth)

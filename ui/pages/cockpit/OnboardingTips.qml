@@ -49,6 +49,7 @@ Rectangle {
         ActionButton {
             objectName: "tipsTryButton"
             label: "去试一单"
+            action_key: "guide"
             button_height: 26
             fill: Theme.accent
             border_colour: Theme.accent
@@ -63,6 +64,7 @@ Rectangle {
         ActionButton {
             objectName: "tipsRolesButton"
             label: "看 190 个岗位"
+            action_key: "guide"
             button_height: 26
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: Ui.cell_width(implicitWidth)
@@ -74,6 +76,7 @@ Rectangle {
         ActionButton {
             objectName: "tipsDismissButton"
             label: "知道了"
+            action_key: "guide"
             button_height: 26
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: Ui.cell_width(implicitWidth)

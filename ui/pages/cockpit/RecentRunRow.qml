@@ -69,6 +69,7 @@ Rectangle {
                     Layout.maximumWidth: Layout.preferredWidth
                     Layout.preferredHeight: 22
                     label: "一键重试"
+                    action_key: "retry_task_run_clicked|" + row.field("run_id")
                     button_height: 22
                     // The ids are read when clicked, so a refreshed row retries its new run.
                     onClicked: row.retry_clicked(row.field("agent_id"), row.field("task_id"), row.field("run_id"))

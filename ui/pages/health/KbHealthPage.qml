@@ -59,6 +59,7 @@ Item {
                         Layout.alignment: Qt.AlignTop
                         button_height: 24
                         label: "刷新"
+                        action_key: "refresh|" + PageId.Health
                         onClicked: page.refresh_current_page(PageId.Health)
                     }
                 }

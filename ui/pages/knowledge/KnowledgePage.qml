@@ -88,12 +88,14 @@ Item {
                 objectName: "kbSearchButton"
                 label: "搜索"
                 gold: true
+                action_key: "search_kb|" + page.kb_query
                 onClicked: page.search_kb(page.kb_query)
             }
 
             KbButton {
                 objectName: "kbRefreshButton"
                 label: "刷新文档"
+                action_key: "refresh|" + PageId.Knowledge
                 onClicked: page.refresh_current_page(PageId.Knowledge)
             }
         }

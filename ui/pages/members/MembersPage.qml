@@ -47,6 +47,7 @@ Item {
                         x: Math.max(0, parent.width - width)
                         width: implicitWidth
                         label: "刷新"
+                        action_key: "refresh|" + PageId.Members
                         button_height: 24
                         height: 24
                         onClicked: page.refresh_current_page(PageId.Members)

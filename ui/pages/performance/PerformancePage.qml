@@ -139,6 +139,7 @@ Item {
                         x: parent.width - width
                         width: implicitWidth
                         label: "刷新"
+                        action_key: "refresh|" + PageId.Performance
                         button_height: 24
                         height: 24
                         onClicked: page.reload_page(PageId.Performance)

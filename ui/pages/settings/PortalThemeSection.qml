@@ -52,6 +52,7 @@ Item {
         width: implicitWidth
         button_height: 34
         label: "恢复默认（星舰白）"
+        action_key: "reset_portal_theme"
         onClicked: section.reset_portal_theme()
     }
 

@@ -126,6 +126,7 @@ Item {
             width: implicitWidth
             button_height: 34
             label: "刷新状态"
+            action_key: "refresh|" + PageId.Settings
             onClicked: panel.refresh_clicked()
         }
         ActionButton {
@@ -135,6 +136,7 @@ Item {
             width: implicitWidth
             button_height: 34
             label: "打开网页版企业端"
+            action_key: "open_portal_home"
             onClicked: panel.open_portal_clicked()
         }
         ActionButton {

@@ -65,6 +65,7 @@ Rectangle {
         button_height: 28
         visible: row.run_resolved
         label: "审批通过"
+        action_key: "result_action|approve:" + row.key
         fill: Theme.accent
         border_colour: Theme.accent
         label_colour: Theme.on_accent

@@ -37,6 +37,7 @@ Card {
         height: 24
         button_height: 24
         label: "刷新"
+        action_key: "refresh|" + PageId.Workflows
         onClicked: panel.refresh()
     }
 

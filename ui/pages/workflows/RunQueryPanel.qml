@@ -99,6 +99,7 @@ Card {
         height: 34
         button_height: 34
         label: "查询运行"
+        action_key: "query_run|" + input.text
         onClicked: panel.query_run(input.text)
     }
 

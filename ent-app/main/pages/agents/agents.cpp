@@ -4,6 +4,7 @@
 
 #include "common/qtext.h"
 #include "common/url_path.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/pages.h"
@@ -209,7 +210,10 @@ void select_agent(App &app, int index) {
     const AgentSummary &a = state->cached_agents[*pos];
     job = AgentTasksJob{a.id, a.name, dotted_pair(a.dept, a.responsibility)};
   }
-  start_platform_job(app, [job] { return load_agent_tasks(job); }, apply_agent_tasks_outcome, apply_agents_failed);
+  start_action(
+      app, {action_key("select_agent", QString::number(index))}, [job] { return load_agent_tasks(job); },
+      [](App &a, const AgentTasksOutcome &outcome, const ActionHold &) { apply_agent_tasks_outcome(a, outcome); },
+      apply_agents_failed);
 }
 
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
@@ -231,7 +235,7 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
         loaded.agent_name = a.name;
         loaded.subtitle = dotted_pair(a.dept, a.responsibility);
       }
-    } else {
+    } else if (worker_session_is(*state)) {
       std::size_t selected = 0;
       for (std::size_t i = 0; i < state->cached_agents.size(); ++i) {
         if (state->cached_agents[i].id == job.agent_id) {

@@ -6,6 +6,7 @@
 
 #include <vestria/settings.h>
 
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/prefs.h"
 #include "ent-app/main/app/refresh.h"
@@ -65,9 +66,11 @@ void close_guide(App &app) {
 
 void install_guide_callbacks(App &app) {
   const WeakWindow weak(app);
-  app.on_dismiss_guide(guarded<>(weak, [](App &a) { dismiss_guide(a); }));
-  app.on_guide_try_task(guarded<>(weak, [](App &a) { guide_try_task(a); }));
-  app.on_close_guide(guarded<>(weak, [](App &a) { close_guide(a); }));
+  // The three buttons write the one marker file: one press of them at a time.
+  const std::vector<QString> keys = {action_key("guide")};
+  app.on_dismiss_guide(guarded<>(weak, [keys](App &a) { run_action_now(a, keys, dismiss_guide); }));
+  app.on_guide_try_task(guarded<>(weak, [keys](App &a) { run_action_now(a, keys, guide_try_task); }));
+  app.on_close_guide(guarded<>(weak, [keys](App &a) { run_action_now(a, keys, close_guide); }));
 }
 
 } // namespace vestria

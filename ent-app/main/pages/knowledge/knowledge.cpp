@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "common/qtext.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/app_state.h"
@@ -130,8 +131,10 @@ void start_kb_load(App &app, const QString &query) {
 }
 
 void on_search_kb(App &app, const QString &query) {
-  app.set_kb_query(query);
-  start_kb_load(app, query);
+  start_page_action(app, {action_key("search_kb", query)}, PageId::Knowledge, [query](App &a) {
+    a.set_kb_query(query);
+    start_kb_load(a, query);
+  });
 }
 
 void install_knowledge_callbacks(App &app) {

@@ -8,7 +8,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -33,20 +33,11 @@ ApiResult exchange(std::string_view method, const std::string &path, const std::
   return platform_call(method, path, body);
 }
 
-// The tasks whose approval is under way.
-InFlight &approvals() {
-  static InFlight keys;
-  return keys;
-}
-
-// A worker that cannot start reports at once instead of leaving the "正在…" text standing.
-void start_or_report(App &app, std::function<void()> body, const std::function<void(App &, const std::string &)> &failed) {
-  try {
-    start_session_worker(app, std::move(body));
-  } catch (const std::system_error &e) {
-    failed(app, api_error_message(ApiError{e.what(), 0}));
-  }
-}
+// What an action's worker hands back: the outcome, or the failure's text.
+struct ActionResult {
+  std::optional<ResultActionOutcome> outcome;
+  std::string failure;
+};
 
 } // namespace
 
@@ -138,7 +129,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   // A refused approval stores nothing; any other refused action may still have started tasks that wait.
   if (!answer.waiting_tasks.empty() && (answer.ok || !job.is_approve)) {
     auto state = app_state_lock();
-    if (!state.abandoned()) {
+    if (!state.abandoned() && worker_session_is(*state)) {
       state->pending_task_id = answer.waiting_tasks.front();
       // The new task belongs to this run: an earlier row's run ids must not steer the next approve elsewhere.
       if (!job.is_approve) {
@@ -172,25 +163,6 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   return out;
 }
 
-void post_result_action(ResultActionJob job, const WeakWindow &weak, InFlightHold hold) {
-  std::string failure;
-  std::optional<ResultActionOutcome> outcome;
-  try {
-    outcome = perform_result_action(job, &failure, [&weak] {
-      post_to_ui(weak, [](App &app) { show_approval(app, QStringLiteral("已通过，刷新中…"), ApprovalShown::Passed); });
-    });
-  } catch (const std::exception &e) {
-    failure = api_error_message(ApiError{e.what(), 0});
-  }
-  if (outcome) {
-    post_to_ui(weak, [o = std::move(*outcome), hold](App &app) { apply_result_action_done(app, o, hold); });
-  } else {
-    post_to_ui(weak, [failure, approve = job.is_approve, hold](App &app) {
-      apply_result_action_failed(app, failure, approve, hold);
-    });
-  }
-}
-
 void show_approval(App &app, const QString &text, ApprovalShown shown) {
   app.set_result_status(text);
   app.set_approval_status(text);
@@ -198,7 +170,7 @@ void show_approval(App &app, const QString &text, ApprovalShown shown) {
   app.set_approval_failed(shown == ApprovalShown::Failed);
 }
 
-void apply_result_action_done(App &app, const ResultActionOutcome &outcome, InFlightHold hold) {
+void apply_result_action_done(App &app, const ResultActionOutcome &outcome, const ActionHold &hold) {
   const QString text = to_qstring(one_line(outcome.message));
   if (!outcome.is_approve) {
     app.set_result_status(text);
@@ -206,24 +178,20 @@ void apply_result_action_done(App &app, const ResultActionOutcome &outcome, InFl
     return;
   }
   show_approval(app, text, outcome.refused ? ApprovalShown::Failed : ApprovalShown::Passed);
-  if (outcome.refused) {
-    if (hold) release_after_quiet(app, std::move(hold));
-    return;
-  }
+  if (outcome.refused) return;
   app.set_result_awaiting_approval(false);
   // The task stays held until the reload has replaced its row.
-  if (hold) release_when_page_shown(app, PageId::Workflows, std::move(hold));
+  hold.until_page_shown(PageId::Workflows);
   refresh_page(app, PageId::Workflows);
 }
 
-void apply_result_action_failed(App &app, const std::string &message, bool is_approve, InFlightHold hold) {
+void apply_result_action_failed(App &app, const std::string &message, bool is_approve) {
   const QString text = to_qstring(one_line("操作失败：" + message));
   if (is_approve) show_approval(app, text, ApprovalShown::Failed);
   else app.set_result_status(text);
-  if (hold) release_after_quiet(app, std::move(hold));
 }
 
-void run_result_action(App &app, const std::string &action) {
+void run_result_action(App &app, const std::string &action, std::vector<QString> keys) {
   std::string run_id, task_id, approval_run;
   {
     auto state = app_state_lock();
@@ -237,49 +205,63 @@ void run_result_action(App &app, const std::string &action) {
     return;
   }
   const bool approve = plan.job->is_approve;
-  // A second approval of the task before the page shows how the first went would post it twice.
-  InFlightHold hold;
-  if (approve) {
-    hold = approvals().claim(task_id);
-    if (!hold) return;
-    show_approval(app, QStringLiteral("正在审批…"), ApprovalShown::Pending);
-  } else {
-    app.set_result_status(QStringLiteral("正在提交…"));
-  }
-  const WeakWindow weak(app);
-  start_or_report(
-      app, [job = std::move(*plan.job), weak, hold]() mutable { post_result_action(std::move(job), weak, hold); },
-      [approve, hold](App &a, const std::string &m) { apply_result_action_failed(a, m, approve, hold); });
+  // A second approval of the task before the page shows how the first went would post it twice, from the
+  // result page or from its row alike.
+  if (approve) keys.push_back(action_key("approve", to_qstring(task_id)));
+  if (action_held(app, keys)) return;
+  if (approve) show_approval(app, QStringLiteral("正在审批…"), ApprovalShown::Pending);
+  else app.set_result_status(QStringLiteral("正在提交…"));
+  start_action(
+      app, keys,
+      [job = std::move(*plan.job)] {
+        ActionResult r;
+        try {
+          r.outcome = perform_result_action(job, &r.failure, [] {
+            post_in_session([](App &a) { show_approval(a, QStringLiteral("已通过，刷新中…"), ApprovalShown::Passed); });
+          });
+        } catch (const std::exception &e) {
+          r.failure = api_error_message(ApiError{e.what(), 0});
+        }
+        return r;
+      },
+      [approve](App &a, const ActionResult &r, const ActionHold &hold) {
+        if (r.outcome) apply_result_action_done(a, *r.outcome, hold);
+        else apply_result_action_failed(a, r.failure, approve);
+      },
+      [approve](App &a, const std::string &m) { apply_result_action_failed(a, m, approve); });
 }
 
 void result_action_clicked(App &app, const QString &text) {
   const std::string action = text.toStdString();
+  const QString key = action_key("result_action", text);
   if (action.rfind(kApprovePrefix, 0) != 0) {
-    run_result_action(app, action);
+    run_result_action(app, action, {key});
     return;
   }
-  const auto key = parse_approval_key(std::string_view(action).substr(kApprovePrefix.size()));
+  const auto ids = parse_approval_key(std::string_view(action).substr(kApprovePrefix.size()));
   // A row's refusal is said on the workflows page, where the row is. A row without its task run is refused
   // rather than posted to whatever run the result page holds.
   std::string refusal;
-  if (!key || key->task_id.empty()) refusal = "审批标识不完整，请刷新「待我审批」后再试";
-  else if (key->run_id.empty()) refusal = std::string(kApprove404);
+  if (!ids || ids->task_id.empty()) refusal = "审批标识不完整，请刷新「待我审批」后再试";
+  else if (ids->run_id.empty()) refusal = std::string(kApprove404);
   if (!refusal.empty()) {
     show_approval(app, to_qstring("操作失败：" + refusal), ApprovalShown::Failed);
     return;
   }
+  // A press ignored while the row is held leaves the ids of the approve under way as they are.
+  if (action_held(app, {key, action_key("approve", to_qstring(ids->task_id))})) return;
   {
     auto state = app_state_lock();
     if (!state.abandoned()) {
-      state->pending_task_id = key->task_id;
-      state->pending_run_id = key->run_id;
-      state->pending_workflow_run_id = key->workflow_run_id;
+      state->pending_task_id = ids->task_id;
+      state->pending_run_id = ids->run_id;
+      state->pending_workflow_run_id = ids->workflow_run_id;
     }
   }
-  run_result_action(app, "approve");
+  run_result_action(app, "approve", {key});
 }
 
-void start_workflow_handoff(const WeakWindow &weak) {
+std::optional<std::string> start_workflow_handoff() {
   std::optional<std::string> failure;
   try {
     auto lock = exchange_lock();
@@ -298,17 +280,14 @@ void start_workflow_handoff(const WeakWindow &weak) {
   } catch (const std::exception &e) {
     failure = api_error_message(ApiError{e.what(), 0});
   }
-  if (failure) {
-    post_to_ui(weak, [text = *failure](App &app) { apply_hand_on_failed(app, text); });
-  } else {
-    post_to_ui(weak, [](App &app) { apply_hand_on_done(app); });
-  }
+  return failure;
 }
 
-void apply_hand_on_done(App &app) {
+void apply_hand_on_done(App &app, const ActionHold &hold) {
   app.set_result_more_expanded(false);
   app.set_result_status(QStringLiteral("已转交给下一位：去「工作流」看审批与后续节点"));
   app.set_page_index(PageId::Workflows);
+  hold.until_page_shown(PageId::Workflows);
   refresh_page(app, PageId::Workflows);
 }
 
@@ -326,9 +305,16 @@ void hand_on_result(App &app) {
     app.set_result_status(QStringLiteral("请先执行一个岗位任务，再转交下一位"));
     return;
   }
+  const std::vector<QString> keys = {action_key("hand_on_result")};
+  if (action_held(app, keys)) return;
   app.set_result_status(QStringLiteral("正在把结果转交给下一位（发起工作流）…"));
-  const WeakWindow weak(app);
-  start_or_report(app, [weak] { start_workflow_handoff(weak); }, apply_hand_on_failed);
+  start_action(
+      app, keys, [] { return start_workflow_handoff(); },
+      [](App &a, const std::optional<std::string> &failure, const ActionHold &hold) {
+        if (failure) apply_hand_on_failed(a, *failure);
+        else apply_hand_on_done(a, hold);
+      },
+      apply_hand_on_failed);
 }
 
 void install_results_callbacks(App &app) {

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/answer.h"
-#include "ent-app/main/app/in_flight.h"
 
 namespace vestria {
 
@@ -70,21 +70,22 @@ ActionPlan plan_result_action(std::string_view action, const std::string &curren
 // the platform has accepted an approval, before its flow's status is read.
 std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure,
                                                         const std::function<void()> &approved = {});
-// `hold` is the press's claim on its task: let go on the UI thread once the page shows the outcome.
-void post_result_action(ResultActionJob job, const WeakWindow &weak, InFlightHold hold = {});
-void start_workflow_handoff(const WeakWindow &weak);
+// The hand-on's request: its failure's text, or nothing when the platform took it.
+std::optional<std::string> start_workflow_handoff();
 
 // UI thread. How an approve reads: under way (neutral), passed (the platform said yes), failed or refused.
 enum class ApprovalShown { Pending, Passed, Failed };
 // The one place that writes an approve's text, to the result page and the workflows page, with its state.
 void show_approval(App &app, const QString &text, ApprovalShown shown);
-void apply_result_action_done(App &app, const ResultActionOutcome &outcome, InFlightHold hold = {});
-void apply_result_action_failed(App &app, const std::string &message, bool is_approve, InFlightHold hold = {});
-void apply_hand_on_done(App &app);
+// `hold`: the press, kept until a reload the outcome starts has shown its page.
+void apply_result_action_done(App &app, const ResultActionOutcome &outcome, const ActionHold &hold = {});
+void apply_result_action_failed(App &app, const std::string &message, bool is_approve);
+void apply_hand_on_done(App &app, const ActionHold &hold = {});
 void apply_hand_on_failed(App &app, const std::string &message);
 
 void result_action_clicked(App &app, const QString &text);
-void run_result_action(App &app, const std::string &action);
+// `keys`: the press's keys (the button's); an approve adds its task's.
+void run_result_action(App &app, const std::string &action, std::vector<QString> keys);
 void hand_on_result(App &app);
 
 // Installs the handlers of result_action, export_result_clicked and hand_on_result.

@@ -15,7 +15,7 @@
 #include "ent-app/api/cut_short.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
-#include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "platform/file_io.h"
@@ -25,13 +25,6 @@ namespace vestria {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Downloads and exports in flight, by address or format: a second press for the same file before the page has
-// shown how the first went starts nothing.
-InFlight &transfers() {
-  static InFlight keys;
-  return keys;
-}
 
 // A name Windows takes as a device ("CON", "nul.json", "COM1.txt") whatever its extension: the stem before the
 // first dot decides.
@@ -180,7 +173,7 @@ ArtifactLimit artifact_limit(std::uint64_t max_bytes, std::optional<std::uint64_
   return {max_bytes, "产物超过 " + size + " 上限，未保存"};
 }
 
-std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const ArtifactDownloadJob &job) {
+ArtifactOutcome fetch_artifact(const ArtifactDownloadJob &job) {
   try {
     std::error_code space_error;
     const fs::space_info space = fs::space(job.target.parent_path(), space_error);
@@ -189,7 +182,7 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
 
     // Held for the whole transfer: the download is one exchange with the platform.
     auto lock = exchange_lock();
-    const std::shared_ptr<ApiClient> client = state_client();
+    const std::shared_ptr<ApiClient> client = request_client();
     if (!client) return ApiError{kNoPlatformClient, 0};
 
     HttpExchange ex;
@@ -249,21 +242,17 @@ std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const Arti
   }
 }
 
-void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak, InFlightHold hold) {
-  const auto result = fetch_artifact(job);
+void apply_artifact_outcome(App &app, const ArtifactDownloadJob &job, const ArtifactOutcome &result) {
   if (const auto *bytes = std::get_if<std::uint64_t>(&result)) {
-    post_to_ui(weak, [job, n = *bytes, hold](App &app) {
-      apply_artifact_downloaded(app, job.format, n, job.target);
-      if (hold) release_after_quiet(app, hold);
-    });
-  } else {
-    const auto *refused = std::get_if<ArtifactRefused>(&result);
-    const std::string message = refused ? refused->text : api_error_message(std::get<ApiError>(result));
-    post_to_ui(weak, [message, hold](App &app) {
-      apply_artifact_download_failed(app, message);
-      if (hold) release_after_quiet(app, hold);
-    });
+    apply_artifact_downloaded(app, job.format, *bytes, job.target);
+    return;
   }
+  const auto *refused = std::get_if<ArtifactRefused>(&result);
+  apply_artifact_download_failed(app, refused ? refused->text : api_error_message(std::get<ApiError>(result)));
+}
+
+void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak) {
+  post_to_ui(weak, [job, result = fetch_artifact(job)](App &app) { apply_artifact_outcome(app, job, result); });
 }
 
 void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_t bytes, const fs::path &path) {
@@ -295,16 +284,14 @@ void export_result(App &app, const QString &format_text) {
     ArtifactDownloadJob job{artifact->download_url,
                             platform::downloads_or_fallback() / artifact_file_name(artifact->name, run_id, stamp, format),
                             format};
-    InFlightHold hold = transfers().claim("download|" + format + "|" + job.url);
-    if (!hold) return;
+    // A second press for the same file before the page has shown how the first went starts nothing.
+    const std::vector<QString> keys = {action_key("export_result_clicked", format_text)};
+    if (action_held(app, keys)) return;
     app.set_result_status(to_qstring("正在下载 " + format + " 产物…"));
-    const WeakWindow weak(app);
-    try {
-      start_session_worker(app, [job, weak, hold] { download_artifact(job, weak, hold); });
-    } catch (const std::system_error &e) {
-      apply_artifact_download_failed(app, api_error_message(ApiError{e.what(), 0}));
-      release_after_quiet(app, std::move(hold));
-    }
+    start_action(
+        app, keys, [job] { return fetch_artifact(job); },
+        [job](App &a, const ArtifactOutcome &result, const ActionHold &) { apply_artifact_outcome(a, job, result); },
+        apply_artifact_download_failed);
     return;
   }
 
@@ -313,10 +300,12 @@ void export_result(App &app, const QString &format_text) {
     app.set_result_status(QStringLiteral("还没有结果可以导出（先跑一个岗位任务）"));
     return;
   }
-  // Written at once; the quiet time keeps the second click of a double click from writing it again.
-  InFlightHold hold = transfers().claim("export|" + format);
-  if (!hold) return;
-  release_after_quiet(app, std::move(hold));
+  // Written at once; the key's hold keeps the second click of a double click from writing it again.
+  run_action_now(app, {action_key("export_result_clicked", format_text)},
+                 [&](App &a) { write_local_export(a, format, lines); });
+}
+
+void write_local_export(App &app, const std::string &format, const std::vector<std::string> &lines) {
   const std::string stamp = export_stamp_now();
   const std::string content =
       export_content(format, app.result_title().toStdString(), app.result_meta().toStdString(), stamp, lines);

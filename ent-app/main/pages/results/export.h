@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "ent-app/api/api_client.h"
-#include "ent-app/main/app/in_flight.h"
 
 namespace vestria {
 
@@ -69,13 +68,18 @@ ArtifactLimit artifact_limit(std::uint64_t max_bytes, std::optional<std::uint64_
 struct ArtifactRefused {
   std::string text;
 };
-std::variant<std::uint64_t, ApiError, ArtifactRefused> fetch_artifact(const ArtifactDownloadJob &job);
-// `hold` is the press's claim on the file: let go a quiet time after the page shows the outcome.
-void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak, InFlightHold hold = {});
+using ArtifactOutcome = std::variant<std::uint64_t, ApiError, ArtifactRefused>;
+ArtifactOutcome fetch_artifact(const ArtifactDownloadJob &job);
+// Worker body: fetch_artifact, its outcome posted to `weak`'s window.
+void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak);
 
 // UI thread.
 void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_t bytes, const std::filesystem::path &path);
 void apply_artifact_download_failed(App &app, const std::string &message);
+void apply_artifact_outcome(App &app, const ArtifactDownloadJob &job, const ArtifactOutcome &result);
+// Handler of export_result_clicked: the run's artifact of that format, else a local file of the page.
 void export_result(App &app, const QString &format);
+// The local file of the page's result in `format`, written at once.
+void write_local_export(App &app, const std::string &format, const std::vector<std::string> &lines);
 
 } // namespace vestria

@@ -1,6 +1,7 @@
 #include "ent-app/main/pages/solutions/solutions.h"
 
 #include "common/qtext.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/platform_call.h"
@@ -107,7 +108,10 @@ void install_solutions_callbacks(App &app) {
   register_page_loader(PageId::Solutions, [](App &a) { start_solutions_load(a, {}); });
   const WeakWindow weak(app);
   app.on_solution_category([weak](const QString &key) {
-    if (App *a = weak.upgrade()) start_solutions_load(*a, key.toStdString());
+    if (App *a = weak.upgrade()) {
+      start_page_action(*a, {action_key("solution_category", key)}, PageId::Solutions,
+                        [k = key.toStdString()](App &b) { start_solutions_load(b, k); });
+    }
   });
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -21,12 +21,6 @@ bool is_demo_run(const std::string &run_id) {
     if (row.run_id == run_id) return true;
   }
   return false;
-}
-
-// The runs whose retry is under way.
-InFlight &retries() {
-  static InFlight keys;
-  return keys;
 }
 
 } // namespace
@@ -76,26 +70,22 @@ void retry_task_run_clicked(App &app, const QString &agent_id, const QString &ta
     return;
   }
   // A second press before the page shows how the first went would be a second paid run: the run stays held
-  // until the cockpit's reload has replaced its row, or for a quiet second after a failure.
-  const std::string key = job.agent_id + "|" + job.task_id + "|" + job.run_id;
-  InFlightHold hold = retries().claim(key);
-  if (!hold) return;
+  // until the cockpit's reload has replaced its row.
+  const std::vector<QString> keys = {action_key("retry_task_run_clicked", run_id)};
+  if (action_held(app, keys)) return;
   app.set_cockpit_notice(QStringLiteral("正在重新提交…"));
-  start_platform_job(
-      app, [job] { return retry_task_run(job); },
-      [hold](App &a, const RetryOutcome &outcome) {
+  start_action(
+      app, keys,
+      [job] { return retry_task_run(job); },
+      [](App &a, const RetryOutcome &outcome, ActionHold hold) {
         if (const auto *s = std::get_if<RetrySubmitted>(&outcome)) {
-          release_when_page_shown(a, PageId::Cockpit, hold);
+          hold.until_page_shown(PageId::Cockpit);
           apply_retry_submitted(a, s->new_run_id);
         } else {
-          release_after_quiet(a, hold);
           apply_retry_failed(a, std::get<LoadFailure>(outcome).text);
         }
       },
-      [hold](App &a, const std::string &text) {
-        release_after_quiet(a, hold);
-        apply_retry_failed(a, text);
-      });
+      apply_retry_failed);
 }
 
 } // namespace vestria

@@ -8,7 +8,7 @@
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/main/app/app.h"
-#include "ent-app/main/app/in_flight.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -17,12 +17,6 @@ namespace vestria {
 namespace {
 
 bool is_cached(const Answer &run) { return run.flag("cached").value_or(false) || run.line("mode") == "cached"; }
-
-// The templates whose run is under way or was just shown.
-InFlight &runs_in_flight() {
-  static InFlight keys;
-  return keys;
-}
 
 } // namespace
 
@@ -125,7 +119,7 @@ std::string task_run_artifacts_path(std::string_view run_id) { return task_run_d
 
 std::vector<TaskArtifact> list_artifacts(const std::string &run_id) {
   try {
-    const std::shared_ptr<ApiClient> client = state_client();
+    const std::shared_ptr<ApiClient> client = request_client();
     if (!client) return {};
     const std::string base = base_url(*client);
     const ApiResult answer = platform_call("GET", task_run_artifacts_path(run_id));
@@ -170,7 +164,7 @@ RunOutcome run_task(const RunJob &job) {
       artifacts = list_artifacts(result->run_id);
     }
     auto state = app_state_lock();
-    if (!state.abandoned()) {
+    if (!state.abandoned() && worker_session_is(*state)) {
       state->current_run_id = result->run_id;
       state->pending_task_id.clear();
       state->pending_run_id.clear();
@@ -201,8 +195,9 @@ void apply_run_failed(App &app, const std::string &text) {
 }
 
 void run_task_clicked(App &app) {
-  // The button is dimmed while a run is in flight; a second press that still gets here starts nothing.
-  if (app.task_running()) return;
+  // A paid run: one from the form at a time, and none for the second click of a double click.
+  const std::vector<QString> press = {action_key("run_task_clicked")};
+  if (action_held(app, press)) return;
   const std::array<QString, 5> values = {app.form_value_0(), app.form_value_1(), app.form_value_2(),
                                          app.form_value_3(), app.form_value_4()};
   RunJob job;
@@ -219,23 +214,15 @@ void run_task_clicked(App &app) {
     for (const TemplateInput &in : tpl.inputs) keys.push_back(in.key);
   }
   job.inputs = run_inputs(keys, values);
-  // A paid run: the same template with the same inputs stays held for a quiet time after the page has shown
-  // the answer, so the second click of a double click does not start another one.
-  InFlightHold hold = runs_in_flight().claim(job.agent_id + "|" + job.template_id + "|" + job.inputs.dump());
-  if (!hold) return;
   app.set_task_running(true);
   app.set_run_status(QStringLiteral("已提交执行请求，等待企业端返回…"));
-  start_platform_job(
-      app, [job] { return run_task(job); },
-      [hold](App &a, const RunOutcome &outcome) {
+  start_action(
+      app, press, [job] { return run_task(job); },
+      [](App &a, const RunOutcome &outcome, const ActionHold &) {
         if (const auto *r = std::get_if<TaskRunResult>(&outcome)) apply_run_result(a, *r);
         else apply_run_failed(a, std::get<LoadFailure>(outcome).text);
-        release_after_quiet(a, hold);
       },
-      [hold](App &a, const std::string &text) {
-        apply_run_failed(a, text);
-        release_after_quiet(a, hold);
-      });
+      apply_run_failed);
 }
 
 void install_tasks_callbacks(App &app) {

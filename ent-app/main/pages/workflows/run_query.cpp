@@ -8,6 +8,7 @@
 #include "common/qtext.h"
 #include "common/url_path.h"
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/platform_call.h"
@@ -64,9 +65,7 @@ void apply_run_query_error(App &app, std::uint64_t sequence, const std::string &
   app.set_run_query_status(QStringLiteral("查询失败：") + to_qstring(one_line(message)));
 }
 
-void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak) {
-  std::optional<RunQueryResult> result;
-  std::string failure;
+std::variant<RunQueryResult, std::string> query_workflow_run(const std::string &run_id) {
   try {
     ApiResult answer = ApiError{kRunQueryHint, 400};
     if (run_id_usable(run_id)) {
@@ -74,18 +73,11 @@ void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const
       const std::string_view paths[] = {path};
       answer = std::move(fetch_in_order(paths).front());
     }
-    if (answer.ok() && !Answer(answer.value()).member("run").is_object())
-      failure = missing_part_text("运行记录", "run");
-    else if (answer.ok()) result = RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
-    else failure = run_query_failure_text(answer.error());
+    if (answer.ok() && !Answer(answer.value()).member("run").is_object()) return missing_part_text("运行记录", "run");
+    if (answer.ok()) return RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
+    return run_query_failure_text(answer.error());
   } catch (...) {
-    failure = api_error_message(current_exception_error());
-  }
-  if (result) {
-    auto shared = std::make_shared<RunQueryResult>(std::move(*result));
-    post_to_ui(weak, [sequence, shared](App &app) { apply_run_query(app, sequence, *shared); });
-  } else {
-    post_to_ui(weak, [sequence, failure](App &app) { apply_run_query_error(app, sequence, failure); });
+    return api_error_message(current_exception_error());
   }
 }
 
@@ -97,14 +89,17 @@ std::uint64_t start_run_query(App &app, const QString &run_id) {
     app.set_run_query_status(QString::fromUtf8(kRunQueryHint));
     return 0;
   }
+  const std::vector<QString> keys = {action_key("query_run", run_id)};
+  if (action_held(app, keys)) return 0;
   app.set_run_query_status(QStringLiteral("查询中…"));
   const std::uint64_t sequence = ++latest_query;
-  const WeakWindow weak(app);
-  try {
-    start_session_worker(app, [id, sequence, weak] { query_workflow_run(id, sequence, weak); });
-  } catch (const std::system_error &e) {
-    apply_run_query_error(app, sequence, api_error_message(ApiError{e.what(), 0}));
-  }
+  start_action(
+      app, keys, [id] { return query_workflow_run(id); },
+      [sequence](App &a, const std::variant<RunQueryResult, std::string> &outcome, const ActionHold &) {
+        if (const auto *r = std::get_if<RunQueryResult>(&outcome)) apply_run_query(a, sequence, *r);
+        else apply_run_query_error(a, sequence, std::get<std::string>(outcome));
+      },
+      [sequence](App &a, const std::string &text) { apply_run_query_error(a, sequence, text); });
   return sequence;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,12 +33,13 @@ struct RunQueryResult {
   std::string run_id;
 };
 
-// UI thread: validates, shows the busy text and starts the worker. Every query that is sent gets the next
-// sequence number (returned; 0 for a refused id); only the answer of the latest one is shown.
+// UI thread: validates, shows the busy text and starts the press of that run's key. Every query that is sent
+// gets the next sequence number (returned; 0 for a refused id or a press of a run still held); only the answer
+// of the latest one is shown.
 std::uint64_t start_run_query(App &app, const QString &run_id);
 
-// Worker body: the request, then one posted closure. `sequence` is the query's number.
-void query_workflow_run(const std::string &run_id, std::uint64_t sequence, const WeakWindow &weak);
+// Worker body: the request and its outcome (the failure's text on the right). Never throws.
+std::variant<RunQueryResult, std::string> query_workflow_run(const std::string &run_id);
 
 // UI thread: a result or failure of query `sequence`; dropped when a later query has been started since.
 void apply_run_query(App &app, std::uint64_t sequence, const RunQueryResult &result);
