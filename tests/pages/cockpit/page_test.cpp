@@ -53,7 +53,7 @@ class CockpitPageTest : public ::testing::Test {
   void settle() {
     QCoreApplication::processEvents();
     page_->polish();
-    QTest::qWait(30);
+    ASSERT_TRUE(qml_->settle());
   }
 
   QList<QQuickItem *> all(const QString &name) {
