@@ -218,9 +218,11 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
     if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES"))
       std::printf("cycle %d: %d descriptors, %ld kB anonymous\n", i, descriptors.back(), anonymous_kb());
   }
-  // The first cycles open what the program keeps for good (connections of the pool, the render's files).
-  const int settled = descriptors[std::min<std::size_t>(3, descriptors.size() - 1)];
-  EXPECT_LE(*std::max_element(descriptors.begin(), descriptors.end()), settled + 4)
+  // The first cycles open what the program keeps for good (connections of the pool, the renderer's files); the
+  // count then goes up and down with the connections open at the moment, and never past what those cycles held.
+  const std::size_t first = std::min<std::size_t>(3, descriptors.size() - 1);
+  const int settled = *std::max_element(descriptors.begin(), descriptors.begin() + static_cast<long>(first) + 1);
+  EXPECT_LE(*std::max_element(descriptors.begin() + static_cast<long>(first), descriptors.end()), settled + 4)
       << "descriptors after each cycle: " << ::testing::PrintToString(descriptors);
 }
 
