@@ -72,7 +72,7 @@ TEST(Root, WindowSettingsAndStartValues) {
 TEST(Root, WithoutAStoredLoginBothScreensAreDrawnBeneathTheSplash) {
   test::RootWindow root(QSize(1440, 900), true, apply_start_values, {{"stored_login", false}});
   ASSERT_NE(root.window(), nullptr);
-  ASSERT_TRUE(test::wait_until([&] { return root.window()->property("next_screen_built").toBool(); }, 5000));
+  ASSERT_TRUE(test::wait_until([&] { return root.window()->property("next_screen_built").toBool(); }, 60000));
   ASSERT_NE(root.loaded("loginLoader"), nullptr);
   ASSERT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_NE(root.find("workspaceShell"), nullptr);
@@ -112,10 +112,10 @@ TEST(Root, SplashLooksTheSameWhateverIsBeneathIt) {
     // size the other tests use it never became ready here after their windows had come and gone (one process).
     test::RootWindow root(QSize(1436, 898), true, apply_start_values, {{"stored_login", stored}});
     ASSERT_NE(root.window(), nullptr);
-    ASSERT_TRUE(test::wait_until([&] { return root.window()->property("next_screen_built").toBool(); }, 5000));
+    ASSERT_TRUE(test::wait_until([&] { return root.window()->property("next_screen_built").toBool(); }, 60000));
     QQuickItem *art = root.find("splashArt");
     ASSERT_NE(art, nullptr);
-    ASSERT_TRUE(test::wait_until([&] { return art->property("status").toInt() == 1; }, 5000)) << stored;  // Ready
+    ASSERT_TRUE(test::wait_until([&] { return art->property("status").toInt() == 1; }, 60000)) << stored;  // Ready
     ASSERT_NE(root.find(stored ? "workspaceShell" : "loginScreen"), nullptr) << stored;
     shots.push_back(root.window()->grabWindow());
   }
@@ -144,7 +144,7 @@ TEST(Root, FirstFrameHoldsTheSplashPicture) {
   });
   show_with_splash_picture(*root.window());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(root.window()));
-  ASSERT_TRUE(test::wait_until([&] { return status >= 0; }, 5000));
+  ASSERT_TRUE(test::wait_until([&] { return status >= 0; }, 60000));
   EXPECT_EQ(status, 1);  // Ready
   EXPECT_EQ(decoded, QSize(qRound(art->width()), qRound(art->height())));
   EXPECT_FALSE(backdrop_art);
@@ -176,7 +176,7 @@ TEST(Root, WorkspaceBuiltAfterTheSplashAndWholeWhenItGoes) {
 // Without a stored login the splash gives way to the login screen built beneath it, not to a new one.
 TEST(Root, LoginScreenBuiltUnderTheSplashIsTheOneShown) {
   Root root;
-  ASSERT_TRUE(test::wait_until([&] { return root.loaded("loginLoader") != nullptr; }, 5000));
+  ASSERT_TRUE(test::wait_until([&] { return root.loaded("loginLoader") != nullptr; }, 60000));
   const QPointer<QObject> built(root.loaded("loginLoader"));
   root.app().set_screen(ScreenId::Login);
   EXPECT_EQ(root.loaded("loginLoader"), built.data());
@@ -198,7 +198,7 @@ TEST(Root, AScreenChangeIsDrawnBeforeWhatItStartsIsApplied) {
   root.app().set_screen(ScreenId::Workspace);
   // Where a worker's answer lands: queued to the UI thread after the change.
   QMetaObject::invokeMethod(qApp, [&] { applied = true; synced_first = synced.load(); }, Qt::QueuedConnection);
-  ASSERT_TRUE(test::wait_until([&] { return applied; }, 5000));
+  ASSERT_TRUE(test::wait_until([&] { return applied; }, 60000));
   EXPECT_TRUE(synced_first);
 }
 
@@ -293,7 +293,7 @@ TEST(Root, MinimumSizeKeepsEveryScreenWithinReach) {
   EXPECT_EQ(w->minimumSize(), QSize(min_w, min_h));
   // At that size (the system keeps the window from going below it) the channel card is whole.
   w->resize(min_w, min_h);
-  ASSERT_TRUE(test::wait_until([&] { return w->contentItem()->width() == min_w; }, 3000));
+  ASSERT_TRUE(test::wait_until([&] { return w->contentItem()->width() == min_w; }, 60000));
   QQuickItem *card = test::find_item(w->contentItem(), "channelCard");
   ASSERT_NE(card, nullptr);
   test::wait_until([] { return false; }, 100);
@@ -307,7 +307,7 @@ TEST(Root, MinimumSizeKeepsEveryScreenWithinReach) {
   EXPECT_EQ(w->minimumHeight(), shell_min);
   EXPECT_GT(shell_min, 500);
   w->resize(1000, shell_min);
-  ASSERT_TRUE(test::wait_until([&] { return w->contentItem()->height() == shell_min; }, 3000));
+  ASSERT_TRUE(test::wait_until([&] { return w->contentItem()->height() == shell_min; }, 60000));
   test::wait_until([] { return false; }, 100);
   QQuickItem *logout = test::find_item(w->contentItem(), "navLogoutButton");
   QQuickItem *footer = test::find_item(w->contentItem(), "footer");

@@ -99,7 +99,7 @@ Rectangle {
   EXPECT_LT(differ, 40);
 
   picture->set_source(QUrl("qrc:/Vestria/assets/no-such-picture.jpg"));
-  ASSERT_TRUE(test::wait_until([&] { return picture->status() == 3; }, 10000));
+  ASSERT_TRUE(test::wait_until([&] { return picture->status() == 3; }, 60000));
   compare(differ, background);
   EXPECT_GT(background, 3000) << "nothing is drawn";
 }

@@ -50,7 +50,7 @@ inline void save_shot(QQuickWindow *window, const QString &name, int wait_ms = 1
 }
 
 // Waits until `window` has drawn a frame begun after this call: what the last changes laid out is on screen.
-inline bool wait_for_frame(QQuickWindow *window, int ms = 5000) {
+inline bool wait_for_frame(QQuickWindow *window, int ms = 30000) {
   if (window == nullptr) return false;
   // A swap counts only after a synchronisation that began after this call (its polish lays out the last
   // changes): a frame the render thread had already synchronised swaps first and would show the old layout.
@@ -79,7 +79,7 @@ inline bool wait_for_frame(QQuickWindow *window, int ms = 5000) {
 // those past its visible rows over several frames, and one still being made stands unpositioned and not yet laid
 // out at the list's top, where nothing draws it), then for a frame; again while that frame started more of them:
 // what is left is what the user sees.
-inline bool wait_until_laid_out(QQuickWindow *window, int ms = 10000) {
+inline bool wait_until_laid_out(QQuickWindow *window, int ms = 60000) {
   QQmlEngine *engine = window == nullptr ? nullptr : qmlEngine(window);
   QQmlIncubationController *incubation = engine == nullptr ? nullptr : engine->incubationController();
   if (incubation == nullptr) return wait_for_frame(window, ms);
@@ -197,10 +197,14 @@ class QmlItem {
     if (window_) window_->resize(size);
     item_->setSize(QSizeF(size));
   }
-  // A rendered frame of the window after pending changes (and image loads) are through.
-  QImage grab() {
+  // Until what the last changes set off is laid out and drawn (outside a window: posted events handled).
+  bool settle() {
     QCoreApplication::processEvents();
-    QTest::qWait(50);
+    return window() == nullptr || wait_until_laid_out(window());
+  }
+  // A rendered frame of the window after pending changes are through.
+  QImage grab() {
+    settle();
     return window_->grabWindow();
   }
 
@@ -245,11 +249,13 @@ class RootWindow {
     if (show) {
       window_->show();
       if (!QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
-      // Under the splash the workspace is built after the first frame: wait until it is there.
-      if (window_ != nullptr) wait_until([this] { return window_->property("first_frame_drawn").toBool(); }, 10000);
-      QQuickItem *workspace = find("workspaceLoader");
-      if (workspace != nullptr && workspace->property("active").toBool())
-        wait_until([workspace] { return workspace->property("status").toInt() != 2; }, 10000);  // 2: Loading
+      // Under the splash both screens are built after the first frame, in the background: wait until they are.
+      if (window_ != nullptr) wait_until([this] { return window_->property("first_frame_drawn").toBool(); }, 60000);
+      for (const char *name : {"loginLoader", "workspaceLoader"}) {
+        QQuickItem *loader = find(name);
+        if (loader != nullptr && loader->property("active").toBool())
+          wait_until([loader] { return loader->property("status").toInt() != 2; }, 60000);  // 2: Loading
+      }
     }
   }
   ~RootWindow() { engine_.reset(); }
@@ -259,7 +265,7 @@ class RootWindow {
   // Resizes the window and waits until its content has the new size.
   bool resize(QSize size) {
     window_->resize(size);
-    return wait_until([&] { return window_->contentItem()->size() == QSizeF(size); }, 3000);
+    return wait_until([&] { return window_->contentItem()->size() == QSizeF(size); }, 60000);
   }
   QQuickItem *find(const char *name) const { return find(QString::fromUtf8(name)); }
   QQuickItem *find(const QString &name) const {

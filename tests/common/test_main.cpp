@@ -17,9 +17,23 @@ namespace {
 
 QtMessageHandler qt_handler = nullptr;
 
-// A binding loop leaves a property at whichever value the engine gave up on: that fails the test that caused it.
-void fail_on_binding_loop(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-  if (message.contains(QLatin1String("Binding loop detected")))
+// A QML warning or error is a fault of the window, whatever the test checks: a binding loop leaves a property at
+// whichever value the engine gave up on, and a handler that throws (TypeError, ReferenceError, "Cannot read
+// property") stops halfway. Either fails the test that caused it. The engine names the QML file as the message's
+// file (or its first word); console output and the engine's own categories are "qml", "js" and "qt.qml.*".
+bool from_qml(const QMessageLogContext &context, const QString &message) {
+  const QLatin1String category(context.category != nullptr ? context.category : "");
+  if (category == QLatin1String("qml") || category == QLatin1String("js") || category.startsWith(QLatin1String("qt.qml")))
+    return true;
+  const QString file = QString::fromUtf8(context.file != nullptr ? context.file : "");
+  if (file.endsWith(QLatin1String(".qml")) || file.startsWith(QLatin1String("qrc:"))) return true;
+  // The engine's own complaints name its classes ("QQmlVMEMetaObject: Internal error …").
+  return message.startsWith(QLatin1String("qrc:")) || message.startsWith(QLatin1String("file:")) ||
+         message.startsWith(QLatin1String("QQml")) || message.contains(QLatin1String("Binding loop detected"));
+}
+
+void fail_on_qml_message(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && from_qml(context, message))
     ADD_FAILURE() << "QML: " << message.toStdString();
   if (qt_handler != nullptr) qt_handler(type, context, message);
 }
@@ -40,7 +54,7 @@ int main(int argc, char **argv) {
   int status = 0;
   {
     QGuiApplication app(argc, argv);
-    qt_handler = qInstallMessageHandler(fail_on_binding_loop);
+    qt_handler = qInstallMessageHandler(fail_on_qml_message);
     vestria::apply_window_font();
     vestria::init_ui_dispatch();
     status = RUN_ALL_TESTS();

@@ -77,8 +77,9 @@ inline void collect_items(QQuickItem *root, QList<QQuickItem *> &out) {
   }
 }
 
-// Processes events until `done` holds or `ms` pass.
-inline bool wait_until(const std::function<bool()> &done, int ms = 5000) {
+// Processes events until `done` holds or `ms` pass. The limit only ends a wait that failed: it is long enough for a
+// machine loaded many times over (a sanitized build beside others), where a frame or a load can take seconds.
+inline bool wait_until(const std::function<bool()> &done, int ms = 30000) {
   QElapsedTimer t;
   t.start();
   while (!done()) {

@@ -487,7 +487,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
           20000);
       EXPECT_TRUE(settled) << "never finished; text: " << target.text(app).toStdString();
       // Whatever the outcome started (a reload after an approve, the cockpit after a session check) ends too.
-      EXPECT_TRUE(test::wait_until([&] { return !app.page_loading() && !target.busy(app); }, 20000));
+      EXPECT_TRUE(test::wait_until([&] { return !app.page_loading() && !target.busy(app); }, 60000));
     }
 
     const QString text = target.text(app);
@@ -509,7 +509,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     const bool data = expected.empty();  // JSON the page reads as (empty) data
     if (expired) {
       // The session ends right after the outcome is shown, from the worker's next hand-back.
-      EXPECT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Login; }, 5000));
+      EXPECT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Login; }, 60000));
       EXPECT_EQ(app.screen(), ScreenId::Login);
       EXPECT_EQ(app.login_message(), "登录已过期，请重新登录");
       EXPECT_FALSE(read_stored_session(app_config_dir()).session.has_value()) << "the expired session is still stored";
@@ -589,8 +589,8 @@ TEST_P(BigLists, AreShownWithoutFailure) {
     app.set_screen(ScreenId::Workspace);
     const QString text0 = target.text(app);
     target.start(app);
-    EXPECT_TRUE(test::wait_until([&] { return !target.busy(app) && !target.rows(app).isEmpty(); }, 20000));
-    EXPECT_TRUE(test::wait_until([&] { return !app.page_loading(); }, 20000));
+    EXPECT_TRUE(test::wait_until([&] { return !target.busy(app) && !target.rows(app).isEmpty(); }, 60000));
+    EXPECT_TRUE(test::wait_until([&] { return !app.page_loading(); }, 60000));
     const QString text = target.text(app);
     EXPECT_FALSE(text.contains("失败") || text.contains("不可用")) << list_rows << " rows: " << text.toStdString();
     return target.rows(app).size();

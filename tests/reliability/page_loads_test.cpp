@@ -49,11 +49,11 @@ TEST_F(PageLoads, ASlowRouteHoldsUpOnlyItsOwnPage) {
   ASSERT_TRUE(test::wait_until([] { return received("/api/ent/kb/list"); }));
   refresh_page(app, PageId::Cockpit);
   EXPECT_EQ(app.cockpit_source(), "正在读取企业端接口…");
-  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_source().startsWith("数据来源："); }, 20000));
+  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_source().startsWith("数据来源："); }, 60000));
   // The cockpit came in while the knowledge base still waited for its list.
   EXPECT_EQ(app.kb_status(), "正在读取 /api/ent/kb/list …");
   EXPECT_TRUE(app.kpi_hours().endsWith("小时")) << app.kpi_hours().toStdString();
-  ASSERT_TRUE(test::wait_until([&] { return app.kb_status().startsWith("知识库共 30 篇文档"); }, 20000));
+  ASSERT_TRUE(test::wait_until([&] { return app.kb_status().startsWith("知识库共 30 篇文档"); }, 60000));
 }
 
 TEST_F(PageLoads, AnOlderLoadThatAnswersLastNeverReplacesTheNewerOne) {

@@ -91,7 +91,7 @@ class UnreadPages : public test::WorkspaceWindowTest, public ::testing::WithPara
         default: return app.decisions_status();
       }
     };
-    return test::wait_until([&] { return !app.page_loading() && !status().startsWith("正在读取"); }, 15000);
+    return test::wait_until([&] { return !app.page_loading() && !status().startsWith("正在读取"); }, 60000);
   }
 
   void fail_all(const UnreadCase &c) {

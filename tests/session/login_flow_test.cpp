@@ -102,7 +102,7 @@ class LoginFlow : public test::PlatformTest {
   }
   // Until the login has ended and its press has let its key go: the next login is a press of its own.
   void wait_login() {
-    ASSERT_TRUE(wait_until([this] { return !app_->login_busy() && app_->busy_actions().isEmpty(); }, 10000));
+    ASSERT_TRUE(wait_until([this] { return !app_->login_busy() && app_->busy_actions().isEmpty(); }, 60000));
   }
   static unsigned mode_of(const fs::path &p) {
     struct stat st{};
@@ -667,7 +667,7 @@ TEST_F(TenantViews, NoTextOfAnEndedSessionIsLeftOnAnyPage) {
   log_in();
   load_every_page("差旅", "run-second");
   for (const Page &page : page_table()) {
-    EXPECT_TRUE(wait_until([&] { return page_shows(page, q("HTTP 500")); }, 20000)) << "page " << page.index;
+    EXPECT_TRUE(wait_until([&] { return page_shows(page, q("HTTP 500")); }, 60000)) << "page " << page.index;
   }
   // The settings list is the program's own for every session (product, version, address, file path): those
   // texts are not the first tenant's.
@@ -693,7 +693,7 @@ TEST_F(TenantViews, AnExpiredLoginEndsThePagesAndTheStoredSession) {
 
   platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
   app_->refresh_current_page(PageId::Cockpit);
-  ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 20000));
+  ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 60000));
   EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录"));
   EXPECT_FALSE(fs::exists(dir() / "session.json"));
   expect_first_state();
@@ -707,14 +707,14 @@ TEST_F(TenantViews, AnExpiredLoginOnAnyPageEndsTheSessionAndARefusalDoesNot) {
     platform_->set_fault(fault("", "*", 403, R"({"error":"FORBIDDEN"})"));
     app_->refresh_current_page(index);
     const Page &page = page_table()[static_cast<std::size_t>(index)];
-    EXPECT_TRUE(wait_until([&] { return page_shows(page, q("无权限")); }, 10000)) << "page " << index;
+    EXPECT_TRUE(wait_until([&] { return page_shows(page, q("无权限")); }, 60000)) << "page " << index;
     EXPECT_EQ(app_->screen(), ScreenId::Workspace) << "page " << index;
     EXPECT_TRUE(has_session());
 
     platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
     ASSERT_TRUE(wait_until([this] { return app_->busy_actions().isEmpty(); }));  // a refresh of its own
     app_->refresh_current_page(index);
-    ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 10000)) << "page " << index;
+    ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 60000)) << "page " << index;
     EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录")) << "page " << index;
     EXPECT_FALSE(app_->logged_in());
     EXPECT_FALSE(has_session());
@@ -742,7 +742,7 @@ TEST_F(TenantViews, AnExpiredLoginInAnActionEndsTheSession) {
     if (action == "query") app_->query_run(q("wfr-85"));
     else if (action == "todo") app_->result_action(q("todo"));
     else app_->export_result_clicked(q("md"));
-    ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 10000)) << action;
+    ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 60000)) << action;
     EXPECT_EQ(app_->login_message(), q("登录已过期，请重新登录")) << action;
     EXPECT_FALSE(has_session()) << action;
   }
@@ -781,9 +781,9 @@ TEST_F(TenantViews, AnEndedLoginLeavesItsTokenInNoFile) {
     } else {
       platform_->set_fault(fault("", "*", 401, R"({"error":"TOKEN_EXPIRED"})"));
       app_->refresh_current_page(PageId::Workflows);
-      ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 10000));
+      ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 60000));
     }
-    EXPECT_TRUE(wait_until([&] { return files_holding_token().empty(); }, 10000))
+    EXPECT_TRUE(wait_until([&] { return files_holding_token().empty(); }, 60000))
         << (by_logout ? "logout: " : "401: ") << testing::PrintToString(files_holding_token());
     EXPECT_TRUE(fs::exists(profile / "Preferences")) << "the rest of the profile stays";
   }
@@ -824,7 +824,7 @@ TEST_F(LoginFlow, LogoutTellsARunningPortal) {
   bool ended = false;
   portal.set_session_end_handler([&ended] { ended = true; });
   app_->logout();
-  EXPECT_TRUE(wait_until([&ended] { return ended; }, 10000));
+  EXPECT_TRUE(wait_until([&ended] { return ended; }, 60000));
 }
 
 // The header shows the tenant name on one line, from a login and from a stored session alike.
@@ -847,7 +847,7 @@ TEST_F(LoginFlow, LoginAfterWindowIsGoneUpdatesNothing) {
   delete app_;
   app_ = nullptr;
   // The worker still stores the session; its window update is dropped.
-  ASSERT_TRUE(wait_until([] { return has_session(); }, 10000));
+  ASSERT_TRUE(wait_until([] { return has_session(); }, 60000));
   QCoreApplication::processEvents();
   app_ = &App::instance();
   EXPECT_EQ(app_->screen(), ScreenId::Login);

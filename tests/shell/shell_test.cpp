@@ -80,7 +80,7 @@ class Workspace : public WithRecorder, public test::RootWindow {
     if (window() != nullptr) settle();
   }
 
-  void settle() { QTest::qWait(40); }
+  void settle() { ASSERT_TRUE(test::wait_until_laid_out(window())); }
   QQuickItem *item(const QString &name) { return find(name); }
   QQuickItem *slot_item(const QString &slot) { return loaded(slot); }
   QQuickItem *page(int n) { return slot_item(QString("pageSlot%1").arg(n)); }

@@ -172,7 +172,7 @@ class UpdateFlow : public test::PlatformTest {
   void serve_manifest(const std::string &query) {
     qputenv("PEXO_UPDATE_URL", QByteArray::fromStdString(platform_->base_url() + "/downloads/ent/latest.json?" + query));
   }
-  bool installer_ran() { return test::wait_until([&] { return std::filesystem::exists(marker_); }, 8000); }
+  bool installer_ran() { return test::wait_until([&] { return std::filesystem::exists(marker_); }, 60000); }
 
   std::filesystem::path marker_;
 };

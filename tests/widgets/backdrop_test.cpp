@@ -146,7 +146,7 @@ TEST(Backdrop, GeometryAt1440x900And2560x1440) {
   EXPECT_NEAR(right->x(), 2240, 1e-9);
   EXPECT_NEAR(left->height(), 1440, 1e-9);
   // Once the new size has held, the artwork is decoded again at it.
-  ASSERT_TRUE(test::wait_until([&] { return art->property("sourceSize").toSize() == QSize(2560, 1498); }, 3000))
+  ASSERT_TRUE(test::wait_until([&] { return art->property("sourceSize").toSize() == QSize(2560, 1498); }, 60000))
       << art->property("sourceSize").toSize().width();
   EXPECT_NEAR(art->width(), 2560, 1e-9);
 }

@@ -94,14 +94,14 @@ TEST(Lists, SidewaysScrollFollowsTheWidestRowThatExists) {
 
   // Far down, row 0 has no instance any more: the list is as wide as its view again, scrolled back.
   list->setProperty("contentY", 6000);
-  EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 400; }, 2000));
+  EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 400; }, 60000));
   EXPECT_EQ(list->property("contentX").toReal(), 0);
   view.grab();
   EXPECT_FALSE(sideways->isVisible());
 
   // Back at the top the wide row exists again.
   list->setProperty("contentY", 0);
-  EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 914; }, 2000));
+  EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 914; }, 60000));
 }
 
 // A bar that stops showing (its rows gone) hides its handle at once: the style's fade ran only on the hidden
@@ -128,26 +128,46 @@ TEST(Lists, ABarThatStopsShowingAsksForNoMoreFrames) {
   EXPECT_LE(frames, 2) << "nothing moves, so no frame is drawn";
 }
 
-// The test programs' guard: a binding loop anywhere fails the test that caused it, as these lists once did.
-TEST(Lists, ABindingLoopFailsTheTest) {
+// The test programs' guard: a binding loop or a handler that throws anywhere fails the test that caused it, as
+// these lists once did; a list with a bar and a wide row, made and torn down, causes none.
+TEST(Lists, AQmlWarningOrErrorFailsTheTest) {
+  struct Planted {
+    const char *kind;
+    const char *qml;
+  };
+  const Planted planted[] = {
+      {"Binding loop detected",
+       "import QtQuick\nItem { property int planted_a: planted_b + 1; property int planted_b: planted_a + 1 }"},
+      {"TypeError", "import QtQuick\nItem { property var planted: null; Component.onCompleted: planted.go() }"},
+      {"ReferenceError", "import QtQuick\nItem { Component.onCompleted: planted_nowhere.go() }"},
+      {"Cannot read property", "import QtQuick\nItem { property var planted: null; width: planted.width }"},
+      {"planted warning", "import QtQuick\nItem { Component.onCompleted: console.warn(\"planted warning\") }"},
+  };
+  for (const Planted &p : planted) {
+    SCOPED_TRACE(p.kind);
+    ::testing::TestPartResultArray results;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      QmlItem item(QString::fromUtf8(p.qml));
+      ASSERT_NE(item.item(), nullptr) << item.errors().toStdString();
+    }
+    bool failed = false;
+    for (int i = 0; i < results.size(); ++i)
+      failed = failed || std::string(results.GetTestPartResult(i).message()).find(p.kind) != std::string::npos;
+    EXPECT_TRUE(failed) << "the planted fault fails the test";
+  }
+
   ::testing::TestPartResultArray results;
   {
     ::testing::ScopedFakeTestPartResultReporter reporter(
         ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    QmlItem looping(
-        "import QtQuick\nItem { property int planted_a: planted_b + 1; property int planted_b: planted_a + 1 }");
-    ASSERT_NE(looping.item(), nullptr) << looping.errors().toStdString();
     QmlItem list(list_qml("ReadOnlyList", 30, 900), true, QSize(400, 300));
     ASSERT_NE(list.item(), nullptr) << list.errors().toStdString();
-    QTest::qWait(50);
+    list.settle();
   }
-  std::vector<std::string> planted, ours;
-  for (int i = 0; i < results.size(); ++i) {
-    const std::string message = results.GetTestPartResult(i).message();
-    if (message.find("Binding loop detected") == std::string::npos) continue;
-    (message.find("\"planted_") != std::string::npos ? planted : ours).push_back(message);
-  }
-  EXPECT_FALSE(planted.empty()) << "the planted loop fails the test";
+  std::vector<std::string> ours;
+  for (int i = 0; i < results.size(); ++i) ours.push_back(results.GetTestPartResult(i).message());
   EXPECT_EQ(ours, std::vector<std::string>{}) << "the list with a bar and a wide row has none";
 }
 

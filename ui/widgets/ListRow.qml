@@ -17,13 +17,19 @@ Rectangle {
     property var holder: null
 
     width: list ? list.row_width : 0
-    onMin_widthChanged: if (list) list.note_row_width(min_width)
+    onMin_widthChanged: if (row.list_live(list)) list.note_row_width(min_width)
     Component.onCompleted: {
         holder = list
-        if (list) list.note_row_width(min_width)
+        if (row.list_live(list)) list.note_row_width(min_width)
     }
     Component.onDestruction: {
         gone = true
-        if (holder) holder.row_gone()
+        if (row.list_live(holder)) holder.row_gone()
+    }
+
+    // A list torn down with its page lets its rows go after it has been released, or marked for deletion (its
+    // functions then read as undefined): it has nothing left to measure.
+    function list_live(l) {
+        return l !== null && l !== undefined && typeof l.note_row_width === "function" && !l.released
     }
 }

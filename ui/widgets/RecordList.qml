@@ -15,6 +15,10 @@ ListView {
     Accessible.role: Accessible.List
 
     readonly property real row_width: Math.max(0, width - (bar.visible ? bar.width : 0))
+    // A slot or loader that lets its page go ends the page's context first and frees the objects a turn later;
+    // rows still being made in the background would be finished in that gap, in a context already gone: they
+    // go now.
+    Component.onDestruction: model = null
 
     StepScrollBar {
         id: bar

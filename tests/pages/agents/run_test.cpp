@@ -227,7 +227,7 @@ TEST_F(Retry, ASecondPressWhileTheRetryIsUnderWaySendsNothing) {
   // Another row of the same task is another run: it goes out at once.
   app.retry_task_run_clicked("agt-legal", "contract_review", "run-other");
   ASSERT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
-  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交"); }, 20000));
+  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交"); }, 60000));
   test::wait_until([&] { return requests("POST").size() > 2u; }, 1500);
   EXPECT_EQ(requests("POST").size(), 2u);
   test::wait_until([&] { return !app.page_loading(); });

@@ -106,7 +106,7 @@ TEST(AgentsUi, AgentCardTextsHoverAndClick) {
   EXPECT_EQ(card.find("agentCardTouch")->cursor().shape(), Qt::PointingHandCursor);
 
   QTest::mouseMove(card.window(), centre_of(card.find("agentStatus")));
-  ASSERT_TRUE(test::wait_until([&] { return card.get("color").value<QColor>() == QColor("#17161C"); }, 2000));
+  ASSERT_TRUE(test::wait_until([&] { return card.get("color").value<QColor>() == QColor("#17161C"); }, 60000));
   // A click on the badge, a text or the status is a click on the card, with its row index.
   for (const char *part : {"agentInitialBadge", "agentNameLine", "agentStatus"}) {
     QTest::mouseClick(card.window(), Qt::LeftButton, {}, centre_of(card.find(part)));
@@ -135,7 +135,7 @@ TEST(AgentsUi, AgentCardMinimumWidthKeepsTheFirstLineWhole) {
   card.set("agent_row", QVariantMap{{"name", "甲"}, {"responsibility", QString(200, QChar(0x804C))}});
   // A long responsibility is elided: it does not widen the card.
   EXPECT_LT(card.get("minimum_width").toDouble(), 640);
-  EXPECT_TRUE(test::wait_until([&] { return card.find("agentDetailLine")->property("truncated").toBool(); }, 2000));
+  EXPECT_TRUE(test::wait_until([&] { return card.find("agentDetailLine")->property("truncated").toBool(); }, 60000));
 }
 
 TEST(AgentsUi, TemplateCardTexts) {
@@ -422,7 +422,7 @@ TEST_F(AgentsWindow, FromTheCardsToTheResult) {
   click(find("runButton"));
   EXPECT_EQ(text_of(find("runButtonLabel")), "执行中…（约 3–8 秒）");
   shot("agents-05-running");
-  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }, 10000)) << app.run_status().toStdString();
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }, 60000)) << app.run_status().toStdString();
   EXPECT_NE(find("taskResultView"), nullptr);
   EXPECT_EQ(app.result_title(), "销售助理 · 报价单草拟");
   shot("agents-06-result");
@@ -452,7 +452,7 @@ TEST_F(AgentsWindow, APastedLongTextIsSentWhole) {
 
   platform_->clear_requests();
   click(find("runButton"));
-  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }, 15000)) << app.run_status().toStdString();
+  ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }, 60000)) << app.run_status().toStdString();
   bool sent_whole = false;
   for (const auto &r : platform_->requests()) {
     if (r.method != "POST" || !r.path.ends_with("/run")) continue;

@@ -54,7 +54,7 @@ class CockpitPageTest : public ::testing::Test {
   void settle() {
     QCoreApplication::processEvents();
     page_->polish();
-    QTest::qWait(30);
+    ASSERT_TRUE(qml_->settle());
   }
 
   QList<QQuickItem *> all(const QString &name) {

@@ -50,8 +50,7 @@ class CockpitWindow : public ::testing::Test {
   }
 
   QStringList texts(const QString &name) {
-    QCoreApplication::processEvents();
-    QTest::qWait(50);
+    EXPECT_TRUE(test::wait_until_laid_out(window_));
     QList<QQuickItem *> items;
     test::collect_items(window_->contentItem(), items);
     QStringList out;

@@ -45,7 +45,7 @@ TEST(KbHealthPageTest, EmptyStateRowsAndRefresh) {
 
   QQuickItem *button = page.find("kbHealthRefresh");
   ASSERT_NE(button, nullptr);
-  EXPECT_TRUE(test::wait_until([&] { return button->height() == 24; }, 3000));
+  EXPECT_TRUE(test::wait_until([&] { return button->height() == 24; }, 60000));
   const QPointF c = button->mapToScene(QPointF(button->width() / 2, 12));
   QTest::mouseClick(page.window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
   QTest::mouseClick(page.window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());

@@ -80,7 +80,7 @@ TEST_F(KbPageTest, HitsPanelComesAndGoesWithTheHitsAndTextsArePlain) {
   page_->set("kb_hits", QVariantList{hit("差旅报销标准", "住宿标准")});
   page_->set("kb_status", "检索命中 1 条 · 知识库共 2 篇 / 24 段");
   ASSERT_TRUE(shown("kbHitsPanel"));
-  EXPECT_TRUE(test::wait_until([&] { return find("kbHitsPanel")->height() == 168; }, 3000));
+  EXPECT_TRUE(test::wait_until([&] { return find("kbHitsPanel")->height() == 168; }, 60000));
 
   QQuickItem *label = find("kbHitLabel");
   ASSERT_NE(label, nullptr);

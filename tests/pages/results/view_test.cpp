@@ -65,7 +65,7 @@ class ResultView : public ::testing::Test {
     QQuickItem *s = find(name);
     return s == nullptr ? nullptr : qvariant_cast<QQuickItem *>(s->property("item"));
   }
-  void settle() { QTest::qWait(30); }
+  void settle() { ASSERT_TRUE(qml_->settle()); }
   QStringList click(const char *name) {
     qml_->set("calls", QVariantList());
     QQuickItem *item = find(name);

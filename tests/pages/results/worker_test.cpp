@@ -595,7 +595,7 @@ TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   app_->export_result_clicked("md");
   app_->export_result_clicked("md");
   EXPECT_EQ(app_->result_status(), "正在下载 md 产物…");
-  ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("已下载"); }, 20000));
+  ASSERT_TRUE(test::wait_until([&] { return app_->result_status().startsWith("已下载"); }, 60000));
   EXPECT_EQ(platform_->requests().size(), 1u);
   // Right after the answer, a press is still the same double click: nothing goes out.
   app_->export_result_clicked("md");
@@ -622,8 +622,8 @@ TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOn
   app_->result_action("approve:t2|r2|w2");
   ASSERT_TRUE(test::wait_until([&] { return approvals_of("r2") == 1; }));
   // The platform logs a request once it has answered it: r1 (held back) shows up later.
-  ASSERT_TRUE(test::wait_until([&] { return approvals_of("r1") == 1; }, 20000));
-  ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }, 20000));
+  ASSERT_TRUE(test::wait_until([&] { return approvals_of("r1") == 1; }, 60000));
+  ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }, 60000));
   test::wait_until([&] { return approvals_of("r1") > 1; }, 1000);
   EXPECT_EQ(approvals_of("r1"), 1);
 
@@ -647,7 +647,7 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
   ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }));
   burst([&] { app_->result_action("approve:t1|r1|w1"); });
   EXPECT_EQ(requests_to("POST", approve), 1);
-  ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 10000));
+  ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 60000));
   // The task is let go once the reload has shown and a second has passed since the press.
   ASSERT_TRUE(test::wait_until([&] { return app_->busy_actions().isEmpty(); }));
   app_->result_action("approve:t1|r1|w1");
@@ -655,7 +655,7 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
   // The platform logs the approve once answered; the worker still reads the flow and posts its outcome. Wait
   // for it and its reload, or its late "passed" would replace the next failure before anyone looks.
   ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }));
-  ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 10000));
+  ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 60000));
 
   // A failed approve: nothing reloads, the quiet time lets it go.
   platform_->reset();

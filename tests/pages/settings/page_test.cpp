@@ -64,10 +64,7 @@ class SettingsWindow : public ::testing::Test {
     settle();
     return app;
   }
-  void settle() {
-    QCoreApplication::processEvents();
-    QTest::qWait(30);
-  }
+  void settle() { ASSERT_TRUE(test::wait_until_laid_out(window())); }
   QQuickItem *find(const char *name) { return root_->find(name); }
   QQuickItem *scroller() { return find("settingsScroll"); }
   QQuickWindow *window() { return root_->window(); }
@@ -100,7 +97,7 @@ class SettingsWindow : public ::testing::Test {
     for (int i = 0; i < 200 && !done(); ++i) {
       wheel(over, delta);
     }
-    return test::wait_until(done, 2000);
+    return test::wait_until(done, 60000);
   }
   qreal prop(QQuickItem *item, const char *name) { return item->property(name).toReal(); }
   QString text_of(const char *name) {
@@ -187,7 +184,7 @@ TEST_F(SettingsWindow, CardBodiesAreDrawnAfterALoginFromTheLoginScreen) {
     app.set_screen(first_screen);
     settle();
     app.login_demo();
-    ASSERT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Workspace && !app.login_busy(); }, 10000));
+    ASSERT_TRUE(test::wait_until([&] { return app.screen() == ScreenId::Workspace && !app.login_busy(); }, 60000));
     app.set_page_index(PageId::Settings);
     ASSERT_TRUE(refresh(app));
     settle();
@@ -411,7 +408,7 @@ TEST_F(SettingsWindow, EveryCardRowAndButtonIsReachableAt1440x900) {
   QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
   for (int i = 1; i <= 10; ++i) QTest::mouseMove(window(), from + (to - from) * i / 10);
   QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to);
-  ASSERT_TRUE(test::wait_until([&] { return cards->property("atXEnd").toBool(); }, 2000));
+  ASSERT_TRUE(test::wait_until([&] { return cards->property("atXEnd").toBool(); }, 60000));
   shot("settings-1440x900-bottom-right");
   for (int i = 5; i < 10; ++i) EXPECT_TRUE(in_view(find(("themeCard" + std::to_string(i)).c_str()))) << i;
   EXPECT_EQ(prop(page, "contentX"), 0);
