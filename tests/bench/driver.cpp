@@ -464,8 +464,12 @@ int main(int argc, char **argv) {
   }
   std::printf("   press to rows drawn, no frame forced (page 0: from the login press), against the bench's own\n"
               "   JSON parse and build of the same 10,000-row answers in the same runs:\n");
-  for (const auto &[page, v] : rows_drawn)
-    print(("   page " + std::to_string(page) + " rows drawn").c_str(), v, parse_build[page], "ms", 1.5);
+  for (const auto &[page, v] : rows_drawn) {
+    const std::string what = "   page " + std::to_string(page) + " rows drawn";
+    // The settings page's answer is one small object: no 10,000 rows to hold its wait to.
+    if (median(measured(parse_build[page])) < 1.0) print_plain((what + " (no big list)").c_str(), v, "ms");
+    else print(what.c_str(), v, parse_build[page], "ms", 1.5);
+  }
   std::printf("   press to rows drawn with frames forced (no target):\n");
   print_plain("   login press to cockpit rows drawn", login_rows, "ms");
   for (const auto &[page, v] : big_rows) print_plain(("   page " + std::to_string(page)).c_str(), v, "ms");

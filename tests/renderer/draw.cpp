@@ -33,7 +33,20 @@ Q_IMPORT_QML_PLUGIN(VestriaPlugin)
 namespace vestria {
 namespace {
 
-// Until the platform has been quiet for a few polls, no page load is pending and the lists have made their rows.
+// Until no picture of the window is still being decoded (a skin's backdrop loads in the background).
+bool pictures_loaded(QQuickWindow *window) {
+  return test::wait_until([window] {
+    QList<QQuickItem *> items;
+    test::collect_items(window->contentItem(), items);
+    for (QQuickItem *item : items) {
+      if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2) return false;  // Loading
+    }
+    return true;
+  }, 20000);
+}
+
+// Until the platform has been quiet for a few polls, no page load is pending, the pictures are decoded and the
+// lists have made their rows.
 bool settle(const sample::SamplePlatform &platform, test::RootWindow &root) {
   std::size_t seen = platform.requests().size();
   for (int quiet = 0; quiet < 3;) {
@@ -43,7 +56,7 @@ bool settle(const sample::SamplePlatform &platform, test::RootWindow &root) {
     seen = now;
   }
   return test::wait_until([&root] { return !root.app().page_loading(); }, 20000) &&
-         test::wait_until_laid_out(root.window(), 20000);
+         pictures_loaded(root.window()) && test::wait_until_laid_out(root.window(), 20000);
 }
 
 int draw(const QString &dir) {
@@ -62,12 +75,23 @@ int draw(const QString &dir) {
       std::fprintf(stderr, "%s did not settle\n", qPrintable(name));
       ++failures;
     }
-    if (!root.window()->grabWindow().save(dir + "/" + name + ".png")) ++failures;
+    // What the window shows once two frames in a row are the same: a backdrop picture still being uploaded
+    // or a layer still being redrawn on a loaded machine changes the frame after its state settled.
+    QImage frame = root.window()->grabWindow();
+    for (int i = 0; i < 20; ++i) {
+      test::wait_for_frame(root.window());
+      QTest::qWait(50);
+      QImage again = root.window()->grabWindow();
+      const bool same = again == frame;
+      frame = std::move(again);
+      if (same) break;
+    }
+    if (!frame.save(dir + "/" + name + ".png")) ++failures;
   };
-  shot(QStringLiteral("splash"), test::wait_until_laid_out(root.window()));
+  shot(QStringLiteral("splash"), pictures_loaded(root.window()) && test::wait_until_laid_out(root.window()));
 
   app.set_screen(ScreenId::Login);
-  shot(QStringLiteral("login"), test::wait_until_laid_out(root.window()));
+  shot(QStringLiteral("login"), pictures_loaded(root.window()) && test::wait_until_laid_out(root.window()));
 
   install_callbacks(app);
   app.set_logged_in(true);
