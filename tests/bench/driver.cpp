@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/xvfb.h"
 #include "tests/sample_platform/sample_platform.h"
 
 extern char **environ;
@@ -143,44 +144,6 @@ void print_plain(const char *what, const std::vector<double> &runs, const char *
   std::printf("%-44s %8.1f %s %s\n", what, median(v), unit, spread(v).c_str());
 }
 
-// An X server with a screen of `width` x `height` for the memory runs: its display name, or "" if it did not start.
-struct Xvfb {
-  pid_t pid = -1;
-  std::string display;
-  Xvfb(int width, int height) {
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fd[1], 3);
-    const int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd[1]);
-    if (rc != 0) {
-      pid = -1;
-      close(fd[0]);
-      return;
-    }
-    std::string number;
-    pollfd p{fd[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fd[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-};
-
 // A CPU list as taskset takes it ("5", "4-5", "0,2-3"); false if it names none.
 bool parse_cpus(const char *list, cpu_set_t &set) {
   CPU_ZERO(&set);
@@ -204,6 +167,32 @@ bool parse_cpus(const char *list, cpu_set_t &set) {
     p = end + 1;
   }
   return any;
+}
+
+// A memory figure of several runs: resident, anonymous (the process's own) and proportional set sizes, in MB.
+struct Memory {
+  std::vector<double> rss, anon, pss;
+  void add(const std::string &line) {
+    rss.push_back(number_after(line, "kb=") / 1024);
+    anon.push_back(number_after(line, "anon=") / 1024);
+    pss.push_back(number_after(line, "pss=") / 1024);
+  }
+};
+
+// The target is on anonymous memory; PSS and RSS are shown beside it.
+void print_memory(const std::string &what, const Memory &app, const Memory &floor, double limit) {
+  print((what + ", anonymous").c_str(), app.anon, floor.anon, "MB", limit);
+  print("   ... PSS", app.pss, floor.pss, "MB", 0);
+  print("   ... RSS", app.rss, floor.rss, "MB", 0);
+}
+
+// The page whose load parses and builds what a case of vestria-bench-builders measures.
+int builder_page(const std::string &name) {
+  static const std::map<std::string, int> pages = {
+      {"cockpit", 0},   {"agents", 1},      {"workflows", 2},   {"knowledge", 3}, {"health", 4},
+      {"performance", 5}, {"decisions", 6}, {"solutions", 7}, {"members", 8},     {"settings health", 9}};
+  const auto it = pages.find(name);
+  return it == pages.end() ? -1 : it->second;
 }
 
 } // namespace
@@ -230,25 +219,29 @@ int main(int argc, char **argv) {
     return 1;
   }
   const std::string preload = BENCH_PROBE;
-  // VESTRIA_BENCH_ONLY=frames,big …: only these groups of runs (startup, memory, stored, still, frames, big).
+  // VESTRIA_BENCH_ONLY=frames,big …: only these groups of runs (startup, memory, stored, still, frames, big, rows).
   const std::string only = std::getenv("VESTRIA_BENCH_ONLY") != nullptr ? std::getenv("VESTRIA_BENCH_ONLY") : "";
   auto wanted = [&only](const char *group) {
     if (only.empty()) return true;
     const std::string list = "," + only + ",";
     return list.find("," + std::string(group) + ",") != std::string::npos;
   };
-  std::vector<double> start_app, start_floor, start_stored, rss_login, rss_floor, rss_cockpit, rss_stored, gaps;
-  std::vector<double> splash_end, splash_idle, stored_end, big_idle;
-  std::map<int, std::vector<double>> page_gaps, big_open, big_scroll, big_rows;
-  std::vector<double> login_rows, login_gap, rss_after, rss_after_big, still_frames, still_changed;
+  // First frame: [0] the first start ever (fresh home and caches), [1] a second start with the same home.
+  std::vector<double> start_app[2], start_floor[2], start_widgets[2], start_stored, gaps;
+  Memory mem_login, mem_floor, mem_widgets, mem_cockpit, mem_stored, mem_after, mem_after_big;
+  std::vector<double> splash_end, splash_idle, stored_end, big_idle, floor_idle;
+  std::map<int, std::vector<double>> page_gaps, big_open, big_scroll, big_rows, rows_drawn, parse_build;
+  std::vector<double> login_rows, login_gap, still_frames, still_changed;
+  std::vector<std::string> builder_lines;
+  std::string renderer = "(not seen)";
   // Memory on larger screens than the main display's (the window stays 1440 x 900).
   struct Screen {
     int width, height;
-    std::vector<double> floor, login, cockpit;
+    Memory floor, login, cockpit;
   };
   std::vector<Screen> screens = {{2560, 1600, {}, {}, {}}, {3840, 2160, {}, {}, {}}};
-  std::vector<std::unique_ptr<Xvfb>> servers;
-  for (const Screen &sc : screens) servers.push_back(std::make_unique<Xvfb>(sc.width, sc.height));
+  std::vector<std::unique_ptr<vestria::test::Xvfb>> servers;
+  for (const Screen &sc : screens) servers.push_back(std::make_unique<vestria::test::Xvfb>(sc.width, sc.height));
   for (int i = 0; i < runs; ++i) {
     // A fresh home per run and per login: no stored session, no guide marker, except where one is meant.
     const std::filesystem::path home = std::filesystem::temp_directory_path() /
@@ -260,6 +253,7 @@ int main(int argc, char **argv) {
           {"HOME", h.string()},
           {"XDG_CONFIG_HOME", (h / "config").string()},
           {"XDG_DATA_HOME", (h / "data").string()},
+          {"XDG_CACHE_HOME", (h / "cache").string()},
           {"VESTRIA_ENT_BASE", platform.base_url()},
           {"PEXO_UPDATE_URL", "http://127.0.0.1:9/latest.json"},
       };
@@ -282,13 +276,27 @@ int main(int argc, char **argv) {
       };
     };
     if (wanted("startup")) {
-      run(BENCH_FLOOR, with_mode("startup", home), 30, collect(start_floor, "BENCH-FIRST-FRAME", "ms="));
-      run(BENCH_APP, with_mode("startup", home), 30, collect(start_app, "BENCH-FIRST-FRAME", "ms="));
+      // Each program's first start ever, then its second with the same home (its caches as the first left them).
+      for (int second = 0; second < 2; ++second) {
+        run(BENCH_FLOOR, with_mode("startup", home / "floor"), 30,
+            collect(start_floor[second], "BENCH-FIRST-FRAME", "ms="));
+        run(BENCH_FLOOR_WIDGETS, with_mode("startup", home / "widgets"), 30,
+            collect(start_widgets[second], "BENCH-FIRST-FRAME", "ms="));
+        run(BENCH_APP, with_mode("startup", home / "app"), 30, [&](const std::string &l) {
+          if (l.rfind("BENCH-FIRST-FRAME", 0) == 0) start_app[second].push_back(number_after(l, "ms="));
+          if (l.rfind("BENCH-RENDERER ", 0) == 0) renderer = l.substr(15);
+        });
+      }
     }
-    if (wanted("memory") || wanted("stored"))
+    if (wanted("memory") || wanted("stored")) {
       run(BENCH_FLOOR, with_mode("memory", home), 30, [&](const std::string &l) {
-        if (l.rfind("BENCH-RSS login", 0) == 0) rss_floor.push_back(number_after(l, "kb=") / 1024);
+        if (l.rfind("BENCH-RSS login", 0) == 0) mem_floor.add(l);
       });
+      run(BENCH_FLOOR_WIDGETS, with_mode("memory", home), 30, [&](const std::string &l) {
+        if (l.rfind("BENCH-RSS login", 0) == 0) mem_widgets.add(l);
+      });
+    }
+    run(BENCH_FLOOR, with_mode("idle", home), 30, collect(floor_idle, "BENCH-IDLE", "ms="));
     platform.reset();
     if (wanted("startup") || wanted("stored"))
       run(BENCH_APP, with_mode("splash", home), 30, [&](const std::string &l) {
@@ -300,9 +308,9 @@ int main(int argc, char **argv) {
     std::filesystem::create_directories(home / "frames");
     std::filesystem::create_directories(home / "big");
     if (wanted("memory")) run(BENCH_APP, with_mode("memory", stored), 60, [&](const std::string &l) {
-      if (l.rfind("BENCH-RSS login", 0) == 0) rss_login.push_back(number_after(l, "kb=") / 1024);
-      if (l.rfind("BENCH-RSS cockpit", 0) == 0) rss_cockpit.push_back(number_after(l, "kb=") / 1024);
-      if (l.rfind("BENCH-RSS after-session", 0) == 0) rss_after.push_back(number_after(l, "kb=") / 1024);
+      if (l.rfind("BENCH-RSS login", 0) == 0) mem_login.add(l);
+      if (l.rfind("BENCH-RSS cockpit", 0) == 0) mem_cockpit.add(l);
+      if (l.rfind("BENCH-RSS after-session", 0) == 0) mem_after.add(l);
     });
     for (std::size_t k = 0; k < screens.size(); ++k) {
       if (servers[k]->display.empty() || !wanted("memory")) continue;
@@ -311,11 +319,11 @@ int main(int argc, char **argv) {
       auto env = with_mode("memory", h);
       env["DISPLAY"] = servers[k]->display;
       run(BENCH_FLOOR, env, 30, [&](const std::string &l) {
-        if (l.rfind("BENCH-RSS login", 0) == 0) screens[k].floor.push_back(number_after(l, "kb=") / 1024);
+        if (l.rfind("BENCH-RSS login", 0) == 0) screens[k].floor.add(l);
       });
       run(BENCH_APP, env, 60, [&](const std::string &l) {
-        if (l.rfind("BENCH-RSS login", 0) == 0) screens[k].login.push_back(number_after(l, "kb=") / 1024);
-        if (l.rfind("BENCH-RSS cockpit", 0) == 0) screens[k].cockpit.push_back(number_after(l, "kb=") / 1024);
+        if (l.rfind("BENCH-RSS login", 0) == 0) screens[k].login.add(l);
+        if (l.rfind("BENCH-RSS cockpit", 0) == 0) screens[k].cockpit.add(l);
       });
       platform.reset();
     }
@@ -328,7 +336,7 @@ int main(int argc, char **argv) {
       run(BENCH_APP, with_mode("startup", stored), 30, collect(start_stored, "BENCH-FIRST-FRAME", "ms="));
       run(BENCH_APP, with_mode("stored", stored), 60, [&](const std::string &l) {
         if (l.rfind("BENCH-SPLASH-END", 0) == 0) stored_end.push_back(number_after(l, "ms="));
-        if (l.rfind("BENCH-RSS stored", 0) == 0) rss_stored.push_back(number_after(l, "kb=") / 1024);
+        if (l.rfind("BENCH-RSS stored", 0) == 0) mem_stored.add(l);
       });
     }
     platform.reset();
@@ -362,7 +370,7 @@ int main(int argc, char **argv) {
         login_gap.push_back(number_after(l, "gap="));
       }
       if (l.rfind("BENCH-IDLE", 0) == 0) big_idle.push_back(number_after(l, "ms="));
-      if (l.rfind("BENCH-RSS after-big-session", 0) == 0) rss_after_big.push_back(number_after(l, "kb=") / 1024);
+      if (l.rfind("BENCH-RSS after-big-session", 0) == 0) mem_after_big.add(l);
       if (l.rfind("BENCH-BIG", 0) == 0) {
         const int page = static_cast<int>(number_after(l, "page="));
         big_open[page].push_back(number_after(l, "open="));
@@ -370,6 +378,26 @@ int main(int argc, char **argv) {
         big_rows[page].push_back(number_after(l, "rows="));
       }
     });
+    platform.reset();
+    platform.set_list_rows(10000);
+    if (wanted("rows")) {
+      run(BENCH_APP, with_mode("rows", home / "rows"), 600, [&](const std::string &l) {
+        if (l.rfind("BENCH-ROWS", 0) == 0)
+          rows_drawn[static_cast<int>(number_after(l, "page="))].push_back(number_after(l, "ms="));
+      });
+      // The same answers parsed and built by the bench itself, in this run: what the press's wait is held to.
+      builder_lines.clear();
+      run(BENCH_BUILDERS, {}, 600, [&](const std::string &l) {
+        builder_lines.push_back(l);
+        const auto at = l.find(" builder ");
+        if (at == std::string::npos) return;
+        std::string name = l.substr(0, at);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (const int page = builder_page(name); page >= 0)
+          parse_build[page].push_back(number_after(l, " builder ") + number_after(l, "JSON parse "));
+      });
+    }
     platform.reset();
     if (wanted("frames")) gaps.push_back(worst);
     std::filesystem::remove_all(home);
@@ -379,48 +407,73 @@ int main(int argc, char **argv) {
               "floor is twice the median idle frame of the same runs, and it is met only if every run is within it.\n",
               runs);
   std::printf("first frame: exec to the swap of the first frame in which the splash picture is drawn (the middle row\n"
-              "of the frame read back before the swap: a tenth of it differs from the window colour); the floor is a\n"
-              "bare window showing the same picture, decoded at its shown size before it is shown, with a regular and\n"
-              "a bold line of CJK text, measured the same way. Memory: VmRSS 3 s after the screen is shown; its floor\n"
-              "is the bare window with the two lines alone (no picture).\n");
+              "of the frame read back: a tenth of it differs from the window colour); the Qt Quick floor is a bare\n"
+              "window showing the same picture, decoded at its shown size before it is shown, with a regular and a\n"
+              "bold line of CJK text, measured the same way; the Widgets floor paints the same with QPainter (exec to\n"
+              "the event loop's turn after its first expose). A first start has a fresh home and empty caches, a\n"
+              "second the same home again. Memory 3 s after the screen is shown, from smaps_rollup: anonymous (the\n"
+              "process's own; the targets), PSS and RSS; its floor is the bare window with the two lines alone.\n");
   if (own_cpus)
     std::printf("The sample platform ran on CPUs %s, apart from the program's (VESTRIA_BENCH_PLATFORM_CPUS).\n",
                 platform_list);
   else
     std::printf("The sample platform ran on the program's CPUs: its answers take CPU time from the program.\n");
-  print("1. start-up, exec to first frame (picture)", start_app, start_floor, "ms", 1.2);
-  print("1. start-up with a stored session", start_stored, start_floor, "ms", 1.2);
-  std::vector<double> two_idle, two_big_idle;
-  for (double v : splash_idle) two_idle.push_back(2 * v);
-  for (double v : big_idle) two_big_idle.push_back(2 * v);
+  std::printf("Qt Quick renderer of the program: %s (the Qt Quick floor draws with the toolkit's default).\n",
+              renderer.c_str());
+  const char *starts[2] = {"1. first frame (picture), first start", "1. first frame (picture), second start"};
+  for (int k = 0; k < 2; ++k) {
+    print(starts[k], start_app[k], start_floor[k], "ms", 0.8);
+    print("   ... against the Widgets floor", start_app[k], start_widgets[k], "ms", 2.0);
+  }
+  print("1. first frame with a stored session", start_stored, start_floor[1], "ms", 0.8);
+  print("   ... against the Widgets floor", start_stored, start_widgets[1], "ms", 2.0);
+  // Frame figures are held to two idle frames of the Qt Quick floor, measured in the same runs.
+  std::vector<double> two_idle;
+  for (double v : floor_idle) two_idle.push_back(2 * v);
+  print_plain("   idle frame of the Qt Quick floor", floor_idle, "ms");
+  print_plain("   idle frame of the program (login screen)", splash_idle, "ms");
+  print_plain("   idle frame of the program (10,000-row cockpit)", big_idle, "ms");
   print("1. splash gone to login screen drawn", splash_end, two_idle, "ms", 1.0, true);
   print("1. splash gone to workspace drawn (stored)", stored_end, two_idle, "ms", 1.0, true);
-  print("2. resident memory, login screen", rss_login, rss_floor, "MB", 1.4);
-  print("2. resident memory, cockpit loaded", rss_cockpit, rss_floor, "MB", 1.6);
-  print("2. resident memory, cockpit (stored session)", rss_stored, rss_floor, "MB", 1.6);
-  print("2. login screen after a session (cockpit)", rss_after, rss_floor, "MB", 1.4);
-  print("2. login screen after 10,000-row pages", rss_after_big, rss_floor, "MB", 1.4);
+  print_memory("2. login screen", mem_login, mem_floor, 1.0);
+  print_memory("2. cockpit loaded", mem_cockpit, mem_floor, 1.2);
+  print_memory("2. cockpit (stored session)", mem_stored, mem_floor, 1.2);
+  print_memory("2. login screen after a session (cockpit)", mem_after, mem_floor, 1.1);
+  print_memory("2. login screen after 10,000-row pages", mem_after_big, mem_floor, 1.1);
+  print("2. Widgets floor against the Qt Quick floor, anon", mem_widgets.anon, mem_floor.anon, "MB", 0);
+  print("   ... PSS", mem_widgets.pss, mem_floor.pss, "MB", 0);
+  print("   ... RSS", mem_widgets.rss, mem_floor.rss, "MB", 0);
   for (const Screen &sc : screens) {
     const std::string size = std::to_string(sc.width) + "x" + std::to_string(sc.height);
-    if (sc.floor.empty()) {
+    if (sc.floor.rss.empty()) {
       std::printf("2. no X server with a %s screen started\n", size.c_str());
       continue;
     }
-    print(("2. login screen, " + size + " screen").c_str(), sc.login, sc.floor, "MB", 1.4);
-    print(("2. cockpit loaded, " + size + " screen").c_str(), sc.cockpit, sc.floor, "MB", 1.6);
+    print_memory("2. login screen, " + size + " screen", sc.login, sc.floor, 1.0);
+    print_memory("2. cockpit loaded, " + size + " screen", sc.cockpit, sc.floor, 1.2);
   }
   std::printf("3. 10,000-row lists: longest frame gap from the login press to the cockpit's rows drawn, then of\n"
-              "   each page's first open (press to rows drawn) and of scrolling it through\n");
-  print("   login press to cockpit rows drawn, gap", login_gap, two_big_idle, "ms", 1.0, true);
+              "   each page's first open (press to rows drawn) and of scrolling it through, a frame forced after\n"
+              "   every frame so that a blocked UI thread shows\n");
+  print("   login press to cockpit rows drawn, gap", login_gap, two_idle, "ms", 1.0, true);
   for (const auto &[page, v] : big_open) {
     const std::string open = "   page " + std::to_string(page) + " first open";
     const std::string scroll = "   page " + std::to_string(page) + " scrolling";
-    print(open.c_str(), v, two_big_idle, "ms", 1.0, true);
-    print(scroll.c_str(), big_scroll[page], two_big_idle, "ms", 1.0, true);
+    print(open.c_str(), v, two_idle, "ms", 1.0, true);
+    print(scroll.c_str(), big_scroll[page], two_idle, "ms", 1.0, true);
   }
-  std::printf("   press to rows drawn (no target; the worker's fetch and build are most of it):\n");
+  std::printf("   press to rows drawn, no frame forced (page 0: from the login press), against the bench's own\n"
+              "   JSON parse and build of the same 10,000-row answers in the same runs:\n");
+  for (const auto &[page, v] : rows_drawn) {
+    const std::string what = "   page " + std::to_string(page) + " rows drawn";
+    // The settings page's answer is one small object: no 10,000 rows to hold its wait to.
+    if (median(measured(parse_build[page])) < 1.0) print_plain((what + " (no big list)").c_str(), v, "ms");
+    else print(what.c_str(), v, parse_build[page], "ms", 1.5);
+  }
+  std::printf("   press to rows drawn with frames forced (no target):\n");
   print_plain("   login press to cockpit rows drawn", login_rows, "ms");
   for (const auto &[page, v] : big_rows) print_plain(("   page " + std::to_string(page)).c_str(), v, "ms");
+  for (const std::string &l : builder_lines) std::printf("%s\n", l.c_str());
   std::printf("4. longest frame gap while a page loads (answers delayed 5 s):\n");
   for (const auto &[page, v] : page_gaps) print_plain(("   page " + std::to_string(page)).c_str(), v, "ms");
   print_plain("   worst page", gaps, "ms");

@@ -2,7 +2,8 @@
 // in the product. It notes the first frame, the resident memory and the gaps between frames, and drives the
 // window through its QML singleton "App" (login_demo, page_index, reload_page) where there is one.
 //   BENCH_T0_NS   CLOCK_REALTIME of the exec, set by the driver
-//   BENCH_MODE    startup | memory | frames | big | splash | stored | shots
+//   BENCH_MODE    startup | memory | frames | big | rows | splash | stored | idle | shots
+//                 (a window that is not Qt Quick's, the Widgets floor, reports only its first frame and memory)
 //                 memory: the login screen, the cockpit, then the login screen again after that session ended
 //                 store: logs in and ends with the session stored, for the stored-session runs
 //                 still: frames drawn from the login press until the cockpit has loaded, and how many of them
@@ -10,7 +11,8 @@
 //                 startup: the first frame in which the splash picture is drawn (read back from the frame)
 //                 big: the login press to the cockpit's rows drawn, then the first open of every page (the driver
 //                 makes every list 10,000 rows) and scrolling through its lists, then the memory once that session
-//                 ended; splash: how soon the login
+//                 ended; rows: as big, the press to rows drawn with no frame forced, the cockpit's from the
+//                 login press; idle: the idle frame alone (the floor's); splash: how soon the login
 //                 screen is drawn once the splash goes; stored: the same for a start with a stored session, then
 //                 the memory with the cockpit
 //   BENCH_GAPS    set: every frame gap over 40 ms while measuring goes to standard error with its time since the
@@ -43,6 +45,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -53,12 +56,18 @@ long long now_ns() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-long rss_kb() {
-  std::ifstream in("/proc/self/status");
+// "kb=<resident> anon=<anonymous> pss=<proportional>" from /proc/self/smaps_rollup: anonymous memory is the
+// process's own; PSS shares what it maps with the other processes mapping the same files.
+std::string memory_kb() {
+  std::ifstream in("/proc/self/smaps_rollup");
   std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
+  long rss = -1, anon = -1, pss = -1;
+  while (std::getline(in, line)) {
+    if (line.rfind("Rss:", 0) == 0) rss = std::atol(line.c_str() + 4);
+    if (line.rfind("Pss:", 0) == 0) pss = std::atol(line.c_str() + 4);
+    if (line.rfind("Anonymous:", 0) == 0) anon = std::atol(line.c_str() + 10);
+  }
+  return "kb=" + std::to_string(rss) + " anon=" + std::to_string(anon) + " pss=" + std::to_string(pss);
 }
 
 void say(const std::string &line);
@@ -140,8 +149,28 @@ struct Probe : QObject {
   bool eventFilter(QObject *obj, QEvent *ev) override {
     if (window == nullptr && ev->type() == QEvent::Expose) {
       if (auto *w = qobject_cast<QQuickWindow *>(obj)) attach(w);
+      else if (!plain_seen && obj->isWindowType()) plain_exposed();
     }
     return false;
+  }
+
+  // A window that is not Qt Quick's (the Widgets floor): it paints and flushes its picture while the expose is
+  // handled, so the next turn of the event loop comes after its first frame.
+  bool plain_seen = false;
+  void plain_exposed() {
+    plain_seen = true;
+    QMetaObject::invokeMethod(qApp, [this] {
+      if (mode == "startup") {
+        const char *t0 = std::getenv("BENCH_T0_NS");
+        const long long t = now_ns(), start = t0 != nullptr ? std::atoll(t0) : t;
+        say("BENCH-FIRST-FRAME ms=" + std::to_string((t - start) / 1000000.0));
+        return quit();
+      }
+      after(3000, [this] {
+        say("BENCH-RSS login " + memory_kb());
+        quit();
+      });
+    }, Qt::QueuedConnection);
   }
 
   void attach(QQuickWindow *w) {
@@ -187,7 +216,10 @@ struct Probe : QObject {
     window->beginExternalCommands();
     context->functions()->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     window->endExternalCommands();
-    const std::size_t h = std::hash<std::string>{}(pixels);
+    count_still(std::hash<std::string>{}(pixels));
+  }
+
+  void count_still(std::size_t h) {
     ++still_frames;
     if (h != last_hash) {
       ++changed_frames;
@@ -210,23 +242,49 @@ struct Probe : QObject {
     window->beginExternalCommands();  // runs what the frame has recorded so far
     context->functions()->glReadPixels(0, size.height() / 2, size.width(), 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
     window->endExternalCommands();
+    if (shows_picture(row, size.width())) {
+      picture_seen = true;
+      picture_pending = true;
+    }
+  }
+
+  // A row of RGBA pixels shows the picture when a tenth of them differ from the window's colour.
+  bool shows_picture(const std::vector<unsigned char> &row, int width) const {
     const int bg[3] = {background.red(), background.green(), background.blue()};
     int differ = 0;
-    for (int x = 0; x < size.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       int d = 0;
       for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(row[static_cast<std::size_t>(x) * 4 + c] - bg[c]));
       if (d > 24) ++differ;
     }
-    if (differ * 10 > size.width()) {
-      picture_seen = true;
-      picture_pending = true;
-    }
+    return differ * 10 > width;
   }
 
   void swapped() {
     const long long t = now_ns();
     const long long prev = last_swap.exchange(t);
     if (first_swap == 0) first_swap = t;
+    if (still && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+      const QImage frame = window->grabWindow();
+      count_still(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(frame.constBits()),
+                                                                  static_cast<std::size_t>(frame.sizeInBytes()))));
+    }
+    if (!picture_seen && mode == "startup" &&
+        window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+      // The software renderer draws on the UI thread; a grab now draws the scene just shown once more.
+      const QImage frame = window->grabWindow();
+      if (!frame.isNull()) {
+        const int y = frame.height() / 2;
+        std::vector<unsigned char> row(static_cast<std::size_t>(frame.width()) * 4);
+        for (int x = 0; x < frame.width(); ++x) {
+          const QRgb c = frame.pixel(x, y);
+          row[static_cast<std::size_t>(x) * 4] = static_cast<unsigned char>(qRed(c));
+          row[static_cast<std::size_t>(x) * 4 + 1] = static_cast<unsigned char>(qGreen(c));
+          row[static_cast<std::size_t>(x) * 4 + 2] = static_cast<unsigned char>(qBlue(c));
+        }
+        if (shows_picture(row, frame.width())) picture_seen = picture_pending = true;
+      }
+    }
     if (picture_pending.exchange(false)) {
       const char *t0 = std::getenv("BENCH_T0_NS");
       const long long start = t0 != nullptr ? std::atoll(t0) : t;
@@ -306,11 +364,13 @@ struct Probe : QObject {
   }
 
   void first_frame() {
+    const auto api = window->rendererInterface()->graphicsApi();
+    say(std::string("BENCH-RENDERER ") + (api == QSGRendererInterface::Software ? "software"
+                                          : api == QSGRendererInterface::OpenGL ? "opengl"
+                                                                                : "other"));
     app = find_app();
     if (app != nullptr) watch_loading();
     if (mode == "startup") {
-      if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
-        say("BENCH-NOTE the picture check reads frames back through OpenGL; this renderer is another one");
       after(15000, [this] {
         if (!picture_seen) say("BENCH-FIRST-FRAME ms=-1 (no frame showed the picture)");
         quit();
@@ -319,14 +379,14 @@ struct Probe : QObject {
     }
     if (mode == "memory") {
       after(3000, [this] {
-        say("BENCH-RSS login kb=" + std::to_string(rss_kb()));
+        say("BENCH-RSS login " + memory_kb());
         say_smaps("login");
         if (app == nullptr) return quit();
         login([this] { after(3000, [this] {
-          say("BENCH-RSS cockpit kb=" + std::to_string(rss_kb()));
+          say("BENCH-RSS cockpit " + memory_kb());
           say_smaps("cockpit");
           logout_then([this] {
-            say("BENCH-RSS after-session kb=" + std::to_string(rss_kb()));
+            say("BENCH-RSS after-session " + memory_kb());
             say_smaps("after-session");
             quit();
           });
@@ -352,6 +412,10 @@ struct Probe : QObject {
       });
       return;
     }
+    if (mode == "idle") {  // the floor's idle frame: the frame budget the program's gaps are held to
+      after(1000, [this] { idle_frame([this] { quit(); }); });
+      return;
+    }
     if (mode == "splash" && app != nullptr) {
       await_splash_end([this] { after(1000, [this] { idle_frame([this] { quit(); }); }); });
       return;
@@ -360,7 +424,7 @@ struct Probe : QObject {
       await_splash_end([this] {
         when([this] { return !app->property("page_loading").toBool(); }, 20000, [this] {
           after(3000, [this] {
-            say("BENCH-RSS stored kb=" + std::to_string(rss_kb()));
+            say("BENCH-RSS stored " + memory_kb());
             say_smaps("stored");
             quit();
           });
@@ -388,6 +452,20 @@ struct Probe : QObject {
                  idle_frame([this] { big_page(0); });
                });
              });
+      });
+      return;
+    }
+    if (mode == "rows" && app != nullptr) {
+      // As "big", with no frame forced: the login press to the cockpit's rows drawn, then each page's press.
+      after(2500, [this] {  // the stored-session restore runs at 2.2 s
+        rows_ms = -1;
+        press([this](double ms) { rows_ms = ms; });
+        QMetaObject::invokeMethod(app, "login_demo");
+        when([this] { return app->property("screen").toInt() == 1 && !app->property("page_loading").toBool(); },
+             20000, [this] { after(3000, [this] {
+               say("BENCH-ROWS page=0 ms=" + std::to_string(rows_ms));
+               rows_page(1);
+             }); });
       });
       return;
     }
@@ -483,7 +561,7 @@ struct Probe : QObject {
   void big_page(int index) {
     if (index > 9) {
       return logout_then([this] {
-        say("BENCH-RSS after-big-session kb=" + std::to_string(rss_kb()));
+        say("BENCH-RSS after-big-session " + memory_kb());
         say_smaps("after-big-session");
         quit();
       });
@@ -502,6 +580,24 @@ struct Probe : QObject {
                 " scroll=" + std::to_string(max_gap.load() / 1000000.0) + " rows=" + std::to_string(rows_ms));
             big_page(index + 1);
           });
+        });
+      });
+    });
+  }
+
+  // Press to rows drawn for page `index` and those after it, frames drawn only as the window asks for them.
+  void rows_page(int index) {
+    if (index > 9) return quit();
+    rows_ms = -1;
+    press([this](double ms) { rows_ms = ms; });
+    app->setProperty("page_index", index);
+    QMetaObject::invokeMethod(app, "reload_page", Q_ARG(int, index));
+    after(300, [this, index] {
+      when([this] { return !app->property("page_loading").toBool(); }, 20000, [this, index] {
+        after(3000, [this, index] {
+          press_at = 0;
+          say("BENCH-ROWS page=" + std::to_string(index) + " ms=" + std::to_string(rows_ms));
+          rows_page(index + 1);
         });
       });
     });

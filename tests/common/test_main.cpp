@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ent-app/main/app/action_hold.h"
+#include "ent-app/main/startup/renderer.h"
 #include "ent-app/main/startup/run_app.h"
 #include "ent-app/main/app/ui_thread.h"
 #include "tests/common/lone_thread.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv) {
     qt_handler = qInstallMessageHandler(fail_on_qml_message);
     vestria::apply_window_font();
     vestria::init_ui_dispatch();
+    vestria::choose_renderer();  // the windows of the tests draw with what the program would use here
     status = RUN_ALL_TESTS();
   }
   return vestria::test::end_test_program(status);

@@ -33,6 +33,7 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/startup/give_back_memory.h"
+#include "ent-app/main/startup/renderer.h"
 #include "ent-app/main/app/catalog.h"
 #include "ent-app/main/shell/hub.h"
 #include "ent-app/main/shell/portal_handover.h"
@@ -208,6 +209,7 @@ int run_app(int argc, char **argv) {
   QGuiApplication::setApplicationName(QStringLiteral("VestriaEnterprise"));
   apply_window_font();
   init_ui_dispatch();
+  choose_renderer();
 
   App &app = App::instance();
   apply_start_values(app);

@@ -1,0 +1,37 @@
+// Which scene graph renderer the window draws with: chosen once at start-up, before the first window exists.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vestria {
+
+enum class Renderer {
+  UserChoice,  // QT_QUICK_BACKEND or QSG_RHI_BACKEND is set: the toolkit follows it
+  Software,    // Qt Quick's own software renderer
+  OpenGL,      // the toolkit's default, through the GL driver
+};
+
+// Whether a GL_RENDERER string names a software rasteriser (Mesa llvmpipe, softpipe, swrast).
+bool is_software_rasteriser(std::string_view gl_renderer);
+
+// What the machine offers, as far as the choice needs it.
+struct RendererFacts {
+  bool user_choice = false;      // the renderer is named in the environment
+  bool forced_software = false;  // LIBGL_ALWAYS_SOFTWARE: Mesa draws in software whatever the device
+  // On X: whether the server offers a way for a hardware GL driver to reach it (DRI3, DRI2, NVIDIA's GLX).
+  // Without one, GL can only be a software rasteriser. Unset elsewhere.
+  std::optional<bool> display_has_hardware_path;
+  // The GL_RENDERER string of a tiny context, empty when none could be made; asked only when the rest leaves the
+  // question open (it loads the driver).
+  std::function<std::string()> gl_renderer;
+};
+
+Renderer decide_renderer(const RendererFacts &facts);
+
+// Looks at the machine, decides, and sets the toolkit's graphics API for the windows made from now on.
+Renderer choose_renderer();
+
+} // namespace vestria
