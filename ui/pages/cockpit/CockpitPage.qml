@@ -217,17 +217,16 @@ Item {
                         }
                     }
 
-                    ItemSlot {
-                        objectName: "dutyFailureSlot"
-                        active: page.duty_unknown
-                        delegate: EmptyState {
-                            objectName: "dutyFailure"
-                            text: page.cockpit_empty_text
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 54
-                            Layout.minimumHeight: 54
-                            Layout.maximumHeight: 54
-                        }
+                    // Shown and hidden rather than made and dropped: a row made and dropped here while the card's
+                    // height follows it left the layout holding the dropped row.
+                    EmptyState {
+                        objectName: "dutyFailure"
+                        visible: page.duty_unknown
+                        text: page.cockpit_empty_text
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 54
+                        Layout.minimumHeight: 54
+                        Layout.maximumHeight: 54
                     }
                 }
             }
