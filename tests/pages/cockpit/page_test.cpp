@@ -365,11 +365,11 @@ TEST_F(CockpitPageTest, AFailedLoadIsSaidInBothCards) {
     EXPECT_LE(box->mapToItem(card, QPointF(box->width(), box->height())).y(), card->height());
   }
   page_->setProperty("demo_view", true);
-  EXPECT_FALSE(one("dutyFailure")->isVisible());
+  EXPECT_EQ(one("dutyFailure"), nullptr);
   page_->setProperty("demo_view", false);
   page_->setProperty("duty_agents", QVariantList{QVariantMap{{"code", "ENT-07"}, {"dept", "数据中心"}, {"initial", "数"},
                                                              {"name", "数据分析师"}, {"status_label", "已上线"}}});
-  EXPECT_FALSE(one("dutyFailure")->isVisible());
+  EXPECT_EQ(one("dutyFailure"), nullptr);
 }
 
 TEST_F(CockpitPageTest, SourceLineThatFitsIsWhole) {
