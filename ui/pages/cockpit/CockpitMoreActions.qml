@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vestria
 
 // The cockpit's three further actions, shown while the quick actions are expanded.
 Item {
