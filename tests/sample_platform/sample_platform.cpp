@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <regex>
 
 #include <vestria/settings.h>
 
@@ -119,25 +120,94 @@ const std::vector<std::string> &odd_texts() {
   return texts;
 }
 
-std::string bidi_text(const std::string &text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return text;
-  return "\u202E" + text + "（逆序）\u202E 0123456789 " + text;
-}
-
 namespace {
 
 bool has_non_ascii(const std::string &text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// Around every text of the "bidi_texts" reshape; a text with a non-ASCII character also follows itself after
+// kBidiAgain.
+constexpr std::string_view kBidiOpen = "\u202E";
+constexpr std::string_view kBidiClose = "\a\u2066\x01\u202C";
+constexpr std::string_view kBidiAgain = "（逆序）\u202E 0123456789 ";
+
+// `s` with each text bidi_text() made given back as it was.
+std::string without_bidi_marks(const std::string &s) {
+  std::string out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t open = s.find(kBidiOpen, from);
+    const std::size_t close = open == std::string::npos ? open : s.find(kBidiClose, open + kBidiOpen.size());
+    if (close == std::string::npos) break;
+    std::string inner = s.substr(open + kBidiOpen.size(), close - open - kBidiOpen.size());
+    const std::size_t half = inner.size() >= kBidiAgain.size() ? (inner.size() - kBidiAgain.size()) / 2 : 0;
+    if (half > 0 && inner.compare(half, kBidiAgain.size(), kBidiAgain) == 0 &&
+        inner.compare(0, half, inner, half + kBidiAgain.size()) == 0) {
+      inner.resize(half);
+    }
+    out.append(s, from, open - from).append(inner);
+    from = close + kBidiClose.size();
+  }
+  return out.append(s, from);
+}
+
+// Every text of `v`, keys included, given back as it was before bidi_text(); whether any changed.
+bool take_back_bidi_texts(nlohmann::json &v) {
+  bool changed = false;
+  if (v.is_string()) {
+    std::string plain = without_bidi_marks(v.get<std::string>());
+    changed = plain != v.get<std::string>();
+    if (changed) v = std::move(plain);
+  } else if (v.is_object()) {
+    nlohmann::json out = nlohmann::json::object();
+    for (auto &[key, item] : v.items()) {
+      std::string plain = without_bidi_marks(key);
+      changed = take_back_bidi_texts(item) || changed || plain != key;
+      out[plain] = std::move(item);
+    }
+    if (changed) v = std::move(out);
+  } else if (v.is_array()) {
+    for (auto &item : v) changed = take_back_bidi_texts(item) || changed;
+  }
+  return changed;
+}
+
+// `req` as it would be had the client sent back the plain texts of the marked ones it holds; whether it held any.
+bool take_back_bidi_texts(httplib::Request &req) {
+  bool changed = false;
+  if (std::string path = without_bidi_marks(req.path); path != req.path) {
+    req.path = std::move(path);
+    changed = true;
+  }
+  for (auto &[key, value] : req.params) {
+    std::string plain = without_bidi_marks(value);
+    changed = changed || plain != value;
+    value = std::move(plain);
+  }
+  nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+  if (!body.is_discarded() && take_back_bidi_texts(body)) {
+    req.body = body.dump();
+    changed = true;
+  }
+  return changed;
+}
+
+} // namespace
+
+std::string bidi_text(const std::string &text) {
+  std::string inner = text;
+  if (has_non_ascii(text)) inner.append(kBidiAgain).append(text);
+  return std::string(kBidiOpen).append(inner).append(kBidiClose);
+}
+
+namespace {
+
 // `turn` counts the texts replaced so far in this answer.
 void replace_texts(Json &v, const Fault &fault, std::size_t &turn) {
   if (v.is_string()) {
     if (fault.odd_texts) {
       if (has_non_ascii(v.get<std::string>())) v = odd_texts()[turn++ % odd_texts().size()];
-    } else if (fault.bidi_texts) {
-      v = bidi_text(v.get<std::string>());
     } else {
       v = long_text(v.get<std::string>());
     }
@@ -163,7 +233,7 @@ void reshape_json(Json &v, const std::string &how) {
     else if (v.is_number()) v = "x";
     else if (v.is_boolean()) v = "true";
   } else if (how == "bidi_texts" && v.is_string()) {
-    v = "\u202E" + v.get<std::string>() + "\a\u2066\x01\u202C";
+    v = bidi_text(v.get<std::string>());
   }
 }
 
@@ -188,7 +258,6 @@ std::optional<Fault> fault_from_json(const nlohmann::json &j) {
     if (j.contains("drop_after") && !j["drop_after"].is_null()) f.drop_after = j["drop_after"].get<std::size_t>();
     if (j.contains("long_texts") && !j["long_texts"].is_null()) f.long_texts = j["long_texts"].get<bool>();
     if (j.contains("odd_texts") && !j["odd_texts"].is_null()) f.odd_texts = j["odd_texts"].get<bool>();
-    if (j.contains("bidi_texts") && !j["bidi_texts"].is_null()) f.bidi_texts = j["bidi_texts"].get<bool>();
     if (j.contains("reshape") && !j["reshape"].is_null()) f.reshape = j["reshape"].get<std::string>();
     if (j.contains("times") && !j["times"].is_null()) f.times = j["times"].get<int>();
   } catch (const nlohmann::json::exception &) {
@@ -258,7 +327,10 @@ void SamplePlatform::route(const std::string &method, const std::string &pattern
     handlers_.push_back(std::make_unique<Handler>(std::move(handler)));
     h = handlers_.back().get();
   }
-  auto wrapped = [this, h, access](const httplib::Request &req, httplib::Response &res) { handle(req, res, h, access); };
+  auto path = std::make_shared<const std::regex>(pattern);
+  auto wrapped = [this, h, access, path](const httplib::Request &req, httplib::Response &res) {
+    handle(req, res, h, access, *path);
+  };
   if (method == "GET") {
     server_->Get(pattern, wrapped);
   } else if (method == "POST") {
@@ -390,7 +462,7 @@ std::optional<Fault> SamplePlatform::take_fault(const std::string &method, const
 }
 
 void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res, const Handler *handler,
-                            Access access) {
+                            Access access, const std::regex &pattern) {
   {
     RecordedRequest r{req.method, req.path, req.target, req.headers, req.body, req.remote_port};
     std::lock_guard<std::mutex> lock(mutex_);
@@ -418,7 +490,14 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     reply_error(res, 401, "UNAUTHORIZED");
   } else {
     try {
-      (*handler)(req, res);
+      // Ids and keys go back as the client read them: marked ones are taken as the plain ones they stand for.
+      httplib::Request plain = req;
+      if (take_back_bidi_texts(plain)) {
+        std::regex_match(plain.path, plain.matches, pattern);
+        (*handler)(plain, res);
+      } else {
+        (*handler)(req, res);
+      }
     } catch (const std::exception &e) {
       reply_error(res, 500, "INTERNAL", e.what());
     }
@@ -429,7 +508,7 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     rows = list_rows_;
   }
   if (rows > 0 && handler != nullptr && res.status == 200 && !pre_gzipped) res.body = with_list_rows(res.body, rows);
-  if (fault && (fault->long_texts || fault->odd_texts || fault->bidi_texts) && !pre_gzipped) {
+  if (fault && (fault->long_texts || fault->odd_texts) && !pre_gzipped) {
     Json body = Json::parse(res.body, nullptr, false);
     if (!body.is_discarded()) {
       std::size_t turn = 0;

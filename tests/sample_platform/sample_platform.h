@@ -23,12 +23,14 @@
 //   "long_texts" true keeps the route's own answer but makes every text that holds a non-ASCII character
 //   long, two-line and odd (tab, BEL, U+2028, a long unbroken word), for layout checks; "odd_texts" true
 //   replaces those texts in turn by one of odd_texts() (an unbroken text wider than any window, 5,000 "A", a
-//   name with a tab and U+2028); "bidi_texts" true puts a right-to-left override (U+202E) with more text into
-//   each of them (longer, for layout checks; the "reshape" below marks every text, for cleaning checks);
+//   name with a tab and U+2028);
 //   "reshape" keeps the route's own answer but changes its JSON throughout: "numbers_as_strings" (every number
 //   becomes its text), "wrong_types" (every text becomes 7, every number "x", every truth value "true"; lists
-//   and objects keep their places), "lists_as_objects" (every list becomes {}), "bidi_texts" (every text
-//   is wrapped in U+202E … U+2066 and holds a BEL and U+0001);
+//   and objects keep their places), "lists_as_objects" (every list becomes {}), "bidi_texts" (every text, ids
+//   included, as bidi_text() gives it: a right-to-left override U+202E before it, a BEL, U+2066, U+0001 and
+//   U+202C after it, and a text with a non-ASCII character said twice around a second U+202E, for cleaning
+//   and layout checks alike; a request whose path, query or JSON body holds such a text is answered as if it
+//   held the plain one, so that ids sent back as read still name what they named);
 //   "times" 0 = until reset. POST /__control/reset clears faults, big lists and the request
 //   log; GET /__control/requests lists what was received.
 // Big lists (C++: set_list_rows; HTTP: POST /__control/rows {"rows": 10000}): until reset, every list of objects
@@ -48,6 +50,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,7 +72,6 @@ struct Fault {
   std::optional<std::size_t> drop_after;
   bool long_texts = false;
   bool odd_texts = false;
-  bool bidi_texts = false;
   std::string reshape;  // empty: none
   int times = 0;  // 0: until reset
 };
@@ -148,7 +150,8 @@ class SamplePlatform {
   static std::optional<nlohmann::json> json_object_body(const httplib::Request &req);
 
  private:
-  void handle(const httplib::Request &req, httplib::Response &res, const Handler *handler, Access access);
+  void handle(const httplib::Request &req, httplib::Response &res, const Handler *handler, Access access,
+              const std::regex &pattern);
   std::optional<Fault> take_fault(const std::string &method, const std::string &path);
   void register_control_routes();
 
@@ -177,7 +180,7 @@ void register_all_routes(SamplePlatform &platform);
 std::string long_text(const std::string &text);
 // The texts the "odd_texts" fault puts in place of the answer's non-ASCII texts, in turn.
 const std::vector<std::string> &odd_texts();
-// `text` as the bidi-text fault shows it: unchanged when it is plain ASCII.
+// `text` as the "bidi_texts" reshape gives it.
 std::string bidi_text(const std::string &text);
 
 // gzip of `data` (for the gzip fault and route files that want it).
