@@ -36,6 +36,21 @@ QtObject {
         return Math.ceil(text_width)
     }
 
+    // Widths for texts side by side in `room`: each keeps its natural width while that is no more than an equal
+    // share, and what a narrower one leaves goes to the wider ones in equal shares; whole pixels. A text given
+    // less than its natural width ends in "…" there, and none is squeezed to a bare "…" while another has room.
+    function fair_widths(naturals, room) {
+        const order = naturals.map((w, i) => i).sort((a, b) => naturals[a] - naturals[b])
+        const out = naturals.map(() => 0)
+        let left = Math.max(0, Math.floor(room))
+        for (let k = 0; k < order.length; ++k) {
+            const w = Math.min(cell_width(naturals[order[k]]), Math.floor(left / (order.length - k)))
+            out[order[k]] = w
+            left -= w
+        }
+        return out
+    }
+
     // A card's background: brighter while its touch area has the pointer over it; no animation.
     function card_fill(hovered) {
         return hovered ? card_hover : card_idle

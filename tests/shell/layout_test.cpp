@@ -1,14 +1,20 @@
 // Every page of the real window, the agents page's four sub-pages included, with the sample platform's ordinary
 // answers, its long texts, its odd texts (an unbroken text wider than any window, 5,000 "A", a name with a tab and
-// U+2028), texts with a right-to-left override, every load failing with a long message, and every first answer
-// held back; each page opened at the narrowest window and resized open to the default one, to 2560 x 1440 and
-// back: the window keeps a minimum width, no item reaches past the page's right or bottom edge unless a view
-// scrolls to it, no button leaves the window, no two texts side by side are drawn over each other, no key figure
-// is cut in the middle of a glyph, the card and flow lists scroll sideways exactly to their widest row, and a
-// screenshot of each page is saved for a look; a refresh of a shown page moves none of its texts while it runs.
-// With ordinary figures no tile elides a text at the narrowest window.
+// U+2028), texts with right-to-left overrides and controls, every load failing with a long message, and every
+// first answer held back; each page opened at the narrowest window and resized open to the default one, to
+// 2560 x 1440 and back: the window keeps a minimum width, no item reaches past the page's right or bottom edge
+// unless a view scrolls to it, no text is cut off by a box that clips it or ends in a bare "…", no button leaves
+// the window, no two texts side by side are drawn over each other, no key figure is cut in the middle of a glyph,
+// the card and flow lists scroll sideways exactly to their widest row, and a screenshot of each page is saved for
+// a look; a refresh of a shown page moves none of its texts while it runs or once it is through, at every size.
+// With ordinary figures no tile elides a text at any size; a very long tenant name keeps its tooltip inside the
+// window, and a download's status line stays one line.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -25,10 +31,12 @@
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/agents/agents.h"
+#include "ent-app/main/pages/results/export.h"
 #include "ent-app/main/pages/tasks/tasks.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
+#include "tests/common/tooltip.h"
 
 namespace vestria {
 namespace {
@@ -229,6 +237,67 @@ QStringList overlapping_texts(QQuickItem *root) {
   return out;
 }
 
+// The text items under `root` that show a text.
+QList<QQuickItem *> shown_texts(QQuickItem *root) {
+  QList<QQuickItem *> items;
+  test::collect_items(root, items);
+  QList<QQuickItem *> out;
+  for (QQuickItem *item : items) {
+    if (item->inherits("QQuickText") && item->isVisible() && item->opacity() > 0 && item->width() > 0 &&
+        !item->property("text").toString().isEmpty()) {
+      out.append(item);
+    }
+  }
+  return out;
+}
+
+// Texts that a box cut off: drawn past an item around them that clips and does not scroll (a view that scrolls
+// shows what lies past its edge; past_edge() judges whether it reaches that far), in place of ending in "…" or
+// wrapping inside it.
+QStringList cut_by_box(QQuickItem *root) {
+  QStringList out;
+  for (QQuickItem *item : shown_texts(root)) {
+    const QRectF drawn = drawn_rect(item);
+    for (QQuickItem *box = item->parentItem(); box != nullptr; box = box->parentItem()) {
+      if (box->inherits("QQuickFlickable")) break;
+      if (!box->clip()) continue;
+      const QRectF kept = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      if (drawn.right() > kept.right() + 0.5 || drawn.left() < kept.left() - 0.5 ||
+          drawn.bottom() > kept.bottom() + kLineSlack || drawn.top() < kept.top() - kLineSlack) {
+        out.append(QString("%1 \"%2\" (%3,%4 %5 x %6) cut by %7 (%8,%9 %10 x %11)")
+                       .arg(item->objectName(), item->property("text").toString().left(20))
+                       .arg(drawn.x())
+                       .arg(drawn.y())
+                       .arg(drawn.width())
+                       .arg(drawn.height())
+                       .arg(box->objectName())
+                       .arg(kept.x())
+                       .arg(kept.y())
+                       .arg(kept.width())
+                       .arg(kept.height()));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// Texts that end in "…" with less room than their first character and the "…" take: they show nothing of
+// themselves.
+QStringList elided_to_nothing(QQuickItem *root) {
+  QStringList out;
+  for (QQuickItem *item : shown_texts(root)) {
+    const QString text = item->property("text").toString();
+    if (!item->property("truncated").toBool() || item->property("elide").toInt() == 3 /* ElideNone */) continue;
+    const QFontMetricsF metrics(item->property("font").value<QFont>());
+    const qreal least = metrics.horizontalAdvance(text.left(text.at(0).isHighSurrogate() ? 2 : 1) + QChar(0x2026));
+    if (item->width() + 0.5 < least) {
+      out.append(QString("%1 \"%2\" %3 wide").arg(item->objectName(), text.left(20)).arg(item->width()));
+    }
+  }
+  return out;
+}
+
 // Buttons (items named "…Button") that lie outside the window although no scrolling area holds them.
 QStringList out_of_reach(QQuickWindow *window, QQuickItem *page) {
   QList<QQuickItem *> items;
@@ -371,7 +440,7 @@ std::vector<LayoutState> layout_states() {
   odd_texts.odd_texts = true;
   sample::Fault bidi_texts;
   bidi_texts.path = "*";
-  bidi_texts.bidi_texts = true;
+  bidi_texts.reshape = "bidi_texts";
   sample::Fault failing;
   failing.path = "*";
   failing.status = 500;
@@ -451,6 +520,8 @@ void expect_page_holds(test::RootWindow &root, QQuickItem *page, QSize size) {
   EXPECT_EQ(out_of_reach(root.window(), page).join("\n").toStdString(), "");
   EXPECT_EQ(overlapping_texts(page).join("\n").toStdString(), "");
   EXPECT_EQ(cut_figures(page).join("\n").toStdString(), "");
+  EXPECT_EQ(cut_by_box(page).join("\n").toStdString(), "");
+  EXPECT_EQ(elided_to_nothing(page).join("\n").toStdString(), "");
 }
 
 // Every page in one state of the platform's answers, at the narrowest window, the default one and 2560 x 1440:
@@ -503,6 +574,10 @@ TEST_P(WorkspaceLayout, EveryPageKeepsItsTextsInsideTheirBoxesAtEverySize) {
       EXPECT_TRUE(test::wait_until_laid_out(root.window()));
       expect_header_holds(root, size);
       expect_page_holds(root, page, size);
+      // Ordinary figures fit their tiles whole at every size.
+      if (!state.fault && state.answers == Answers::Given && shown.page == 0) {
+        EXPECT_EQ(elided_tile_texts(page, false).join("\n").toStdString(), "");
+      }
       if (state.answers == Answers::Given) {
         if (shown.page == 1 && shown.subpage == 0) expect_sideways_end(test::find_item(page, "agentList"));
         if (shown.page == 1 && shown.subpage == 1) expect_sideways_end(test::find_item(page, "templateList"));
@@ -514,20 +589,26 @@ TEST_P(WorkspaceLayout, EveryPageKeepsItsTextsInsideTheirBoxesAtEverySize) {
       platform_->hold_answers(false);
       settle(*platform_, root);
     }
-    // A refresh of a shown page moves nothing while it runs: what is shown stays where it is drawn.
+    // A refresh of a shown page moves nothing while it runs or when it ends with the same answers: what is shown
+    // stays where it is drawn.
     if (state.answers == Answers::Held && shown.subpage == 0) {
-      ASSERT_TRUE(root.resize(least));
-      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
-      const auto before = text_places(page);
-      const std::size_t refreshes = platform_->requests().size();
-      platform_->hold_answers(true);
-      refresh_page(app, shown.page);
-      EXPECT_TRUE(test::wait_until([&] { return platform_->requests().size() > refreshes; }, 5000));
-      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
-      EXPECT_EQ(moved_texts(before).join("\n").toStdString(), "");
-      test::save_shot(root.window(), QString("%1-refreshing").arg(page_name), 300);
-      platform_->hold_answers(false);
-      settle(*platform_, root);
+      for (const QSize size : {least, QSize(1440, 900), QSize(2560, 1440)}) {
+        const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(size_name.toStdString() + ", refreshing");
+        ASSERT_TRUE(root.resize(size));
+        EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+        const auto before = text_places(page);
+        const std::size_t refreshes = platform_->requests().size();
+        platform_->hold_answers(true);
+        refresh_page(app, shown.page);
+        EXPECT_TRUE(test::wait_until([&] { return platform_->requests().size() > refreshes; }, 5000));
+        EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+        EXPECT_EQ(moved_texts(before).join("\n").toStdString(), "");
+        test::save_shot(root.window(), QString("%1-refreshing-%2").arg(page_name, size_name), 300);
+        platform_->hold_answers(false);
+        settle(*platform_, root);
+        EXPECT_EQ(moved_texts(before).join("\n").toStdString(), "") << "once refreshed";
+      }
     }
   }
   app.set_agents_subpage(0);
@@ -551,13 +632,110 @@ TEST_F(TileLayout, TilesShowTheirTextsWholeAtTheNarrowestWindow) {
   QQuickItem *page = shown_page(root, 0);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(app.kpi_hours(), "—");
-  for (const bool demo : {false, true}) {
-    SCOPED_TRACE(demo ? "demo view" : "normal view");
-    app.set_demo_view(demo);
+  for (const QSize size : {root.window()->minimumSize(), QSize(1440, 900), QSize(2560, 1440)}) {
+    const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(size_name.toStdString());
+    ASSERT_TRUE(root.resize(size));
+    for (const bool demo : {false, true}) {
+      SCOPED_TRACE(demo ? "demo view" : "normal view");
+      app.set_demo_view(demo);
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      // The demo view's larger figures leave the labels less room.
+      EXPECT_EQ(elided_tile_texts(page, demo).join("\n").toStdString(), "");
+      test::save_shot(root.window(), QString("tiles-%1-%2").arg(demo ? "demo" : "normal", size_name), 300);
+    }
+  }
+}
+
+// Single texts of the window at every size.
+class PageLayout : public test::PlatformTest {};
+
+// A tenant name of 5,000 characters ends in "…" in the header, and its tooltip stays a box of at most 480 px and
+// eight lines inside the window at every size.
+TEST_F(PageLayout, ALongTenantNameKeepsItsTooltipInsideTheWindow) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  app.set_tenant_label(QString(5000, 'A'));
+  for (const QSize size : {root.window()->minimumSize(), QSize(1440, 900), QSize(2560, 1440)}) {
+    const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(size_name.toStdString());
+    ASSERT_TRUE(root.resize(size));
     EXPECT_TRUE(test::wait_until_laid_out(root.window()));
-    // The demo view's larger figures leave the labels less room.
-    EXPECT_EQ(elided_tile_texts(page, demo).join("\n").toStdString(), "");
-    test::save_shot(root.window(), QString("tiles-%1").arg(demo ? "demo" : "normal"), 300);
+    // The chip ends before the buttons (its elided line may reach a fraction of a pixel past its box).
+    QQuickItem *label = root.find("tenantLabel");
+    ASSERT_TRUE(label->property("truncated").toBool());
+    EXPECT_EQ(label->property("lineCount").toInt(), 1);
+    EXPECT_LE(label->property("contentWidth").toReal(), label->width() + 1);
+    EXPECT_LE(root.find("tenantChip")->mapToScene(QPointF(root.find("tenantChip")->width(), 0)).x(),
+              root.find("demoButton")->mapToScene(QPointF(0, 0)).x());
+    QQuickItem *text = test::expect_capped_tooltip(root.window(), label, size);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->property("truncated").toBool());
+    test::save_shot(root.window(), QString("tenant-tooltip-%1").arg(size_name), 700);
+    QTest::mouseMove(root.window(), QPoint(size.width() / 2, size.height() / 2));
+  }
+}
+
+// The status line after a download whose name and folder held line and paragraph separators is one line that
+// ends in "…" inside the result page at every size.
+TEST_F(PageLayout, ADownloadStatusIsOneLineInsideTheResultPage) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  ASSERT_TRUE(root.resize(root.window()->minimumSize()));
+  for (const Shown shown : {Shown{1, 0}, Shown{1, 1}, Shown{1, 2}, Shown{1, 3}}) {
+    open(app, shown);
+    settle(*platform_, root);
+  }
+  ASSERT_EQ(app.agents_subpage(), 3);
+  QQuickItem *page = shown_page(root, 1);
+  ASSERT_NE(page, nullptr);
+  apply_artifact_downloaded(app, "md", 3,
+                            "/home/u/下载\u2028旧的\u2029文件夹/" + QString("华东区域供应商年度框架合同续签").repeated(12).toStdString() +
+                                "\u2028周报\u2029.md");
+  for (const QSize size : {root.window()->minimumSize(), QSize(1440, 900), QSize(2560, 1440)}) {
+    const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(size_name.toStdString());
+    ASSERT_TRUE(root.resize(size));
+    EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    const QList<QQuickItem *> status = test::visible_items(page, "resultStatus");
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0]->property("lineCount").toInt(), 1);
+    EXPECT_FALSE(status[0]->property("text").toString().contains(QChar(0x2028)));
+    expect_page_holds(root, page, size);
+    test::save_shot(root.window(), QString("download-status-%1").arg(size_name), 300);
+  }
+  app.set_agents_subpage(0);
+}
+
+// A search pasted over its limit is refused with a notice, and the placeholder of the empty field is not drawn
+// over it, at every size.
+TEST_F(PageLayout, ARefusedSearchShowsItsNoticeAlone) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  root.window()->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root.window()));
+  signed_in(root);
+  QQuickItem *input = root.find("navSearchInput");
+  ASSERT_NE(input, nullptr);
+  input->forceActiveFocus();
+  QGuiApplication::clipboard()->setText(QString("差旅报销标准 abc ").repeated(20));
+  QTest::keySequence(root.window(), QKeySequence::Paste);
+  for (const QSize size : {root.window()->minimumSize(), QSize(1440, 900), QSize(2560, 1440)}) {
+    const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(size_name.toStdString());
+    ASSERT_TRUE(root.resize(size));
+    EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    EXPECT_EQ(input->property("text").toString(), "");
+    QQuickItem *notice = test::find_item(input, "limitNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    QQuickItem *field = input->parentItem();
+    EXPECT_EQ(overlapping_texts(field).join("\n").toStdString(), "");
+    for (QQuickItem *placeholder : test::visible_items(root.window()->contentItem(), "HubSearchPlaceholder"))
+      EXPECT_FALSE(seen_rect(placeholder).intersects(seen_rect(test::find_item(input, "limitNoticeText"))));
+    test::save_shot(root.window(), QString("search-refused-%1").arg(size_name), 300);
   }
 }
 

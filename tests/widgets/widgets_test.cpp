@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "tests/common/qml_fixture.h"
+#include "tests/common/tooltip.h"
 
 namespace vestria {
 namespace {
@@ -165,27 +166,8 @@ TEST(TextTip, CappedInWidthAndLinesAndInsideTheWindow) {
     ASSERT_NE(view.window(), nullptr);
     QQuickItem *line = view.find("line");
     ASSERT_TRUE(line->property("truncated").toBool());
-    const QPointF at = line->mapToScene(QPointF(line->width() / 2, line->height() / 2));
-    QTest::mouseMove(view.window(), QPoint(2, 2));
-    QTest::mouseMove(view.window(), at.toPoint());
-    QQuickItem *tip = nullptr;
-    ASSERT_TRUE(test::wait_until([&] {
-      QList<QQuickItem *> items;
-      test::collect_items(view.window()->contentItem(), items);
-      for (QQuickItem *item : items) {
-        if (item->inherits("QQuickPopupItem") && item->isVisible() && item->width() > 0) tip = item;
-      }
-      return tip != nullptr;
-    }, 5000));
-    const QRectF drawn = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
-    EXPECT_LE(drawn.width(), 480);
-    EXPECT_GE(drawn.left(), 0);
-    EXPECT_LE(drawn.right(), 1032);
-    EXPECT_GE(drawn.top(), 0);
-    EXPECT_LE(drawn.bottom(), 728);
-    QQuickItem *tip_text = test::find_item(tip, "textTipText");
+    QQuickItem *tip_text = test::expect_capped_tooltip(view.window(), line, QSize(1032, 728));
     ASSERT_NE(tip_text, nullptr);
-    EXPECT_LE(tip_text->property("lineCount").toInt(), 8);
     EXPECT_TRUE(tip_text->property("truncated").toBool());
     EXPECT_LE(tip_text->property("contentWidth").toReal(), tip_text->width() + 0.5);
     test::save_shot(view.window(), QString("tooltip-%1").arg(message.left(1) == "A" ? "latin" : message.left(1) == "华" ? "cjk" : "words"));

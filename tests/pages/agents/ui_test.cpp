@@ -268,8 +268,10 @@ TEST(AgentsUi, ATallFormScrollsAndKeepsItsCellsApartAcrossResizes) {
               QString("template_heading: \"%1\"").arg(QString("按客户需求生成报价单，").repeated(40)));
   test::QmlItem view(qml, true, QSize(760, 420));
   ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+  // Without a view that scrolls the form, its cells are judged against the page itself.
   QQuickItem *scroll = view.find("runFormScroll");
-  ASSERT_NE(scroll, nullptr);
+  EXPECT_NE(scroll, nullptr);
+  QQuickItem *content = scroll != nullptr ? scroll->property("contentItem").value<QQuickItem *>() : view.item();
   for (const QSize size : {QSize(760, 420), QSize(1404, 822), QSize(760, 420), QSize(1404, 400)}) {
     SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
     view.resize(size);
@@ -285,13 +287,12 @@ TEST(AgentsUi, ATallFormScrollsAndKeepsItsCellsApartAcrossResizes) {
     qreal bottom = 0;
     for (QQuickItem *cell : cells) {
       ASSERT_NE(cell, nullptr);
-      const QRectF r = cell->mapRectToItem(scroll->property("contentItem").value<QQuickItem *>(),
-                                           QRectF(0, 0, cell->width(), cell->height()));
+      const QRectF r = cell->mapRectToItem(content, QRectF(0, 0, cell->width(), cell->height()));
       EXPECT_GE(r.top(), bottom - 0.5) << cell->objectName().toStdString();
       bottom = r.top() + std::max(cell->height(), cell->property("contentHeight").toReal());
     }
-    EXPECT_LE(bottom, scroll->property("contentHeight").toReal() + 0.5);
-    EXPECT_EQ(scroll->property("interactive").toBool(), bottom > size.height() + 0.5);
+    EXPECT_LE(bottom, (scroll != nullptr ? scroll->property("contentHeight").toReal() : size.height()) + 0.5);
+    if (scroll != nullptr) EXPECT_EQ(scroll->property("interactive").toBool(), bottom > size.height() + 0.5);
     test::save_shot(view.grab(), QString("agents-run-tall-form-%1x%2").arg(size.width()).arg(size.height()));
   }
 }

@@ -117,13 +117,14 @@ TEST_F(CockpitPageTest, RunRowsByStatus) {
   EXPECT_EQ(all("runFailureReason").size(), 0);
 }
 
-// At the narrowest page and at 2560 x 1440, a long task title, agent name or duty name shrinks to "…": the
-// status chip, "一键重试", the mode and cost and the duty status stay whole inside their rows.
+// At the narrowest page and at 2560 x 1440, a long task title, agent name, mode or duty name ends in "…": the
+// status chip, "一键重试", the duty status and a short mode and cost stay whole inside their rows.
 TEST_F(CockpitPageTest, LongTextsKeepTheRowEndsInReach) {
   const QString filler = QString("，这是一段为检查排版而加长的平台文字").repeated(8);
   QVariantMap failed = run("合同条款抽取" + filler, "失败", "上游模型超时");
   failed["agent"] = "法务合同" + filler;
-  // A mode wider than the whole row: cut at the row's inner edge, the title line unmoved.
+  // A mode wider than the whole row: it ends in "…" inside the row beside the agent and the cost, the title line
+  // unmoved.
   QVariantMap odd_mode = run("合同条款抽取", "在跑", "", "规则引擎" + filler.repeated(3));
   for (const QSize size : {QSize(760, 786), QSize(1884, 1326)}) {
     SCOPED_TRACE(size.width());
@@ -152,10 +153,14 @@ TEST_F(CockpitPageTest, LongTextsKeepTheRowEndsInReach) {
     for (const char *name : {"runMode", "runCost"}) {
       const auto texts = all(name);
       ASSERT_EQ(texts.size(), 3) << name;
-      for (int i = 0; i < 2; ++i) inside(texts[i], texts[i]->parentItem()->parentItem()->parentItem(), 6);
+      for (QQuickItem *t : texts) inside(t, t->parentItem()->parentItem()->parentItem(), 6);
     }
-    QQuickItem *meta_line = all("runMode")[2]->parentItem();
-    EXPECT_TRUE(meta_line->clip());
+    QQuickItem *odd = all("runMode")[2];
+    EXPECT_TRUE(odd->property("truncated").toBool());
+    EXPECT_LE(odd->property("contentWidth").toReal(), odd->width() + 0.5);
+    EXPECT_FALSE(all("runCost")[2]->property("truncated").toBool());
+    EXPECT_FALSE(all("runAgentTime")[2]->property("truncated").toBool());
+    QQuickItem *meta_line = odd->parentItem();
     EXPECT_LE(meta_line->mapToItem(chips[2]->parentItem()->parentItem()->parentItem(), QPointF(meta_line->width(), 0)).x(),
               chips[2]->parentItem()->parentItem()->parentItem()->width() - 6 + 0.5);
     inside(retry, card, 6);

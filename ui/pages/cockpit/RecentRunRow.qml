@@ -77,48 +77,57 @@ Rectangle {
             }
         }
 
-        // The meta line never widens the card's layout (that would move the title line's chip and button past
-        // the card): texts that still do not fit once the agent is "…" are cut at the card's inner edge.
-        RowLayout {
-            spacing: 8
-            clip: true
+        // Agent · time, mode and cost each keep their natural width up to an equal share of the line and end in
+        // "…" there, so the line never widens the card's layout (which would move the title line's chip and
+        // button past the card); agent · time at the left end, mode and cost at the right.
+        Item {
+            id: metaLine
+            objectName: "runMetaLine"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 0
 
-            // A long agent name shrinks to "…" rather than widening the row past its card, which would push
-            // the chip and "一键重试" out of reach.
+            readonly property var widths: Ui.fair_widths(
+                [agentTime.implicitWidth, modeText.implicitWidth, costText.implicitWidth], width - 16)
+
             Text {
                 id: agentTime
                 objectName: "runAgentTime"
+                x: 0
+                width: metaLine.widths[0]
+                height: metaLine.height
                 text: row.field("agent") + " · " + row.field("time")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
                 elide: Text.ElideRight
-                Layout.fillHeight: true
-                Layout.fillWidth: true
-                Layout.maximumWidth: Ui.cell_width(implicitWidth)
-                Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth, metaDots.implicitWidth))
+                wrapMode: Text.NoWrap
             }
-            Item { Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.preferredWidth: 0 }
             Text {
+                id: modeText
                 objectName: "runMode"
+                x: costText.x - 8 - width
+                width: metaLine.widths[1]
+                height: metaLine.height
                 text: row.field("mode")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: row.field("mode") === "llm" ? Theme.accent : Theme.text_muted
-                Layout.fillHeight: true
-                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
             }
             Text {
+                id: costText
                 objectName: "runCost"
+                x: metaLine.width - width
+                width: metaLine.widths[2]
+                height: metaLine.height
                 text: row.field("cost")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 color: Theme.text_faint
-                Layout.fillHeight: true
-                Layout.minimumWidth: Ui.cell_width(implicitWidth)
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
             }
         }
 
@@ -140,5 +149,4 @@ Rectangle {
     }
 
     Text { id: ellipsis; visible: false; text: "…"; font.pixelSize: Theme.font_body; font.weight: 600 }
-    Text { id: metaDots; visible: false; text: "…"; font: agentTime.font }
 }
