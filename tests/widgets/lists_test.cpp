@@ -1,11 +1,20 @@
 // The shared lists: the vertical bar shows whenever rows are hidden, rows keep clear of it, and sideways
-// scrolling lasts only while a row that needs it exists.
+// scrolling lasts only while a row that needs it exists. Every view of the module that makes delegates goes
+// through the shared ones, which let their delegates go with their context.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <QDirIterator>
+#include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "tests/common/qml_fixture.h"
 
@@ -169,6 +178,122 @@ TEST(Lists, AQmlWarningOrErrorFailsTheTest) {
   std::vector<std::string> ours;
   for (int i = 0; i < results.size(); ++i) ours.push_back(results.GetTestPartResult(i).message());
   EXPECT_EQ(ours, std::vector<std::string>{}) << "the list with a bar and a wide row has none";
+}
+
+// The shared view each kind of delegate-making view goes through; a kind without one has no place in the module.
+const std::map<QString, QString> &shared_views() {
+  static const std::map<QString, QString> views{{"ListView", "ModelList.qml"},
+                                                {"Repeater", "ModelRepeater.qml"},
+                                                {"Instantiator", "ModelInstantiator.qml"},
+                                                {"GridView", ""},
+                                                {"PathView", ""},
+                                                {"TableView", ""},
+                                                {"TreeView", ""}};
+  return views;
+}
+
+// The views of `qml` (a file named `file`) made straight from Qt's types rather than through their shared view,
+// each as "file: Type". Comments and strings are left out first, so a comment naming a view is none.
+std::vector<std::string> bare_views(const QString &file, QString qml) {
+  static const QRegularExpression noise(R"(//[^\n]*|/\*.*?\*/|"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')",
+                                        QRegularExpression::DotMatchesEverythingOption);
+  qml.replace(noise, " ");
+  // `Type {` as an object, an inline component's base or a file's root, also through a named import (`QQ.Type`).
+  static const QRegularExpression object(R"((?:^|[^\w.])(?:\w+\.)?([A-Z]\w*)\s*\{)");
+  std::vector<std::string> bare;
+  for (auto m = object.globalMatch(qml); m.hasNext();) {
+    const QString type = m.next().captured(1);
+    const auto shared = shared_views().find(type);
+    if (shared != shared_views().end() && shared->second != file) bare.push_back((file + ": " + type).toStdString());
+  }
+  return bare;
+}
+
+// A view left bare keeps making delegates after its page or screen let it go, in a context already gone (the
+// JS heap then meets freed objects): the module's every file goes through the shared views.
+TEST(Lists, EveryViewThatMakesDelegatesGoesThroughASharedView) {
+  std::vector<std::string> bare;
+  std::vector<QString> files;
+  for (QDirIterator it(":/Vestria", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    files.push_back(it.fileName());
+    for (const std::string &b : bare_views(it.fileName(), QString::fromUtf8(f.readAll()))) bare.push_back(b);
+  }
+  for (const auto &[type, file] : shared_views())
+    if (!file.isEmpty()) EXPECT_NE(std::find(files.begin(), files.end(), file), files.end()) << file.toStdString();
+  EXPECT_GT(files.size(), 100u) << "the module's QML files";
+  EXPECT_EQ(bare, std::vector<std::string>{});
+
+  // What the check sees and what it lets pass.
+  struct Planted {
+    const char *qml;
+    std::vector<std::string> bare;
+  };
+  const Planted planted[] = {
+      {"Item { ListView { model: 3 } }", {"Planted.qml: ListView"}},
+      {"Item { component Rows: Repeater { }\n Rows { } }", {"Planted.qml: Repeater"}},
+      {"import QtQuick as QQ\nQQ.GridView {\n}", {"Planted.qml: GridView"}},
+      {"Item { Instantiator{ } PathView { } }", {"Planted.qml: Instantiator", "Planted.qml: PathView"}},
+      {"Item {\n  // a ListView { } once stood here\n  property string s: \"Repeater { }\"\n"
+       "  ModelList { orientation: ListView.Horizontal }\n  ModelRepeater { }\n}",
+       {}},
+  };
+  for (const Planted &p : planted) {
+    SCOPED_TRACE(p.qml);
+    EXPECT_EQ(bare_views("Planted.qml", QString::fromUtf8(p.qml)), p.bare);
+  }
+}
+
+// The object named `name` among the items under `root` and the objects they hold (an Instantiator is no item).
+QObject *find_object(QQuickItem *root, const QString &name) {
+  for (QObject *o : root->children())
+    if (o->objectName() == name) return o;
+  for (QQuickItem *child : root->childItems())
+    if (QObject *o = find_object(child, name)) return o;
+  return nullptr;
+}
+
+// A page slot ending a page's context lets the page's views go only a turn later: each shared view has let its
+// delegates go by then, while the view itself still exists.
+TEST(Lists, ASharedViewLetsItsDelegatesGoWithItsContext) {
+  struct Case {
+    const char *kind;
+    const char *view;
+  };
+  const Case cases[] = {
+      {"ModelList", "ModelList { objectName: \"view\"; anchors.fill: parent; model: 40\n"
+                    "  delegate: Rectangle { width: 400; height: 40 } }"},
+      {"ReadOnlyList", "ReadOnlyList { objectName: \"view\"; anchors.fill: parent; row_height: 40\n"
+                       "  rows: { var r = []; for (var i = 0; i < 40; ++i) r.push({}); return r }\n"
+                       "  delegate: ListRow { height: 40 } }"},
+      {"RecordList", "RecordList { objectName: \"view\"; anchors.fill: parent; model: 40\n"
+                     "  delegate: Rectangle { width: 400; height: 40 } }"},
+      {"ModelRepeater", "Column { ModelRepeater { objectName: \"view\"; model: 5\n"
+                        "  delegate: Rectangle { width: 400; height: 40 } } }"},
+      {"ItemSlot", "ItemSlot { objectName: \"view\"; delegate: Rectangle { width: 400; height: 40 } }"},
+      {"ModelInstantiator", "Item { ModelInstantiator { objectName: \"view\"; model: 5\n"
+                            "  delegate: QtObject { } } }"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    QmlItem view(QString("import QtQuick\nimport Vestria\n"
+                         "Item { id: root; width: 400; height: 300; property bool shown: true\n"
+                         "  ItemSlot { active: root.shown; delegate: Item { width: 400; height: 300\n  %1 } } }")
+                     .arg(c.view),
+                 true, QSize(400, 300));
+    ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+    view.settle();
+    QPointer<QObject> found(find_object(view.item(), "view"));
+    ASSERT_FALSE(found.isNull());
+    ASSERT_GT(found->property("count").toInt(), 0);
+
+    view.item()->setProperty("shown", false);
+    // The page's objects are freed once deferred deletions run; until then the view is there, and empty.
+    ASSERT_FALSE(found.isNull());
+    EXPECT_EQ(found->property("count").toInt(), 0);
+  }
 }
 
 } // namespace

@@ -71,7 +71,7 @@ Flickable {
         font.pixelSize: Theme.font_caption
     }
 
-    Repeater {
+    ModelRepeater {
         model: panel.entries
         delegate: Item {
             id: slot

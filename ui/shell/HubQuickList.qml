@@ -15,7 +15,7 @@ Item {
     implicitHeight: entries.length > 0 ? entries.length * 44 + (entries.length - 1) * 2 : 0
     height: implicitHeight
 
-    Repeater {
+    ModelRepeater {
         model: list.entries
         delegate: HubEntryRow {
             required property var modelData

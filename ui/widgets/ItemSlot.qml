@@ -1,7 +1,7 @@
 import QtQuick
 // Creates its delegate once while `active`, beside itself in the parent (like a Loader's item, but the
 // delegate keeps the bindings of the file it is written in: files with "pragma ComponentBehavior: Bound").
-Repeater {
+ModelRepeater {
     id: slot
     property bool active: true
     // Follows the delegate as it is added and removed: under asynchronous creation the count rises before the

@@ -9,7 +9,7 @@ import QtQuick.Layouts
 // long as such a row exists. Rows are row_width wide: the vertical bar, while shown, covers none of them. A row
 // whose background should reach as far as the widest row (a card) is wide_row_width wide: scrolled to the end,
 // it ends where the bar begins.
-ListView {
+ModelList {
     id: list
 
     property var rows: []
@@ -38,10 +38,6 @@ ListView {
         widest_row = w
     }
 
-    // Set once the list's context goes (its page or screen unloaded): the object itself lives on until its
-    // deferred deletion, and must make no more rows meanwhile.
-    property bool released: false
-
     // Replacing the model would jump to the top; keep the offset, clamped to the new content.
     onRowsChanged: {
         if (released) return
@@ -51,13 +47,6 @@ ListView {
         restore_offset(keep)
     }
     Component.onCompleted: model = rows
-    // A slot or loader that lets its page go ends the page's context first and frees the objects a turn later.
-    // Rows still being made in the background would be finished in that gap, in a context already gone: the
-    // rows go now, while everything they refer to still exists.
-    Component.onDestruction: {
-        released = true
-        model = null
-    }
 
     function restore_offset(keep) {
         var count = rows && rows.length !== undefined ? rows.length : 0

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 // step scroll bar shows whenever the rows are taller than the view. Rows are row_width wide, so the bar covers
 // none of them. Use as RecordList { model: rows; delegate: SomeRow {} ; Layout.fillWidth: true;
 // Layout.fillHeight: true } with the row's `width: Ui.row_width(ListView.view)`.
-ListView {
+ModelList {
     id: list
 
     clip: true
@@ -15,10 +15,6 @@ ListView {
     Accessible.role: Accessible.List
 
     readonly property real row_width: Math.max(0, width - (bar.visible ? bar.width : 0))
-    // A slot or loader that lets its page go ends the page's context first and frees the objects a turn later;
-    // rows still being made in the background would be finished in that gap, in a context already gone: they
-    // go now.
-    Component.onDestruction: model = null
 
     StepScrollBar {
         id: bar

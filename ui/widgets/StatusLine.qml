@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQml.Models
 import Vestria
 
 // A text that ends in "…" when longer than its place, the whole text then in a tooltip while the pointer rests
@@ -20,7 +19,7 @@ Text {
     }
 
     // Made only while shown: a text in every row of a long list costs no tooltip.
-    Instantiator {
+    ModelInstantiator {
         active: hover.hovered && line.truncated
         delegate: TextTip {
             parent: line

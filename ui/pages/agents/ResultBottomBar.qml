@@ -29,7 +29,7 @@ RowLayout {
         Accessible.name: text
     }
 
-    Repeater {
+    ModelRepeater {
         model: ["md", "json", "txt", "csv"]
         delegate: ResultButton {
             required property string modelData

@@ -14,7 +14,7 @@ RowLayout {
     spacing: 8
     implicitHeight: 34
 
-    Repeater {
+    ModelRepeater {
         model: [
             { label: "保存到知识库", action: "save_kb" },
             { label: "生成待办", action: "todo" },

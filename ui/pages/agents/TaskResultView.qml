@@ -125,7 +125,7 @@ ColumnLayout {
         Layout.minimumWidth: 50
         Layout.preferredHeight: 0
 
-        ListView {
+        ModelList {
             id: lines
             objectName: "resultList"
             anchors.fill: parent

@@ -154,7 +154,7 @@ Item {
                 Layout.preferredHeight: view.row_count > 0 ? view.form_natural + view.row_count * view.share : 0
                 spacing: 8
 
-                Repeater {
+                ModelRepeater {
                     model: view.form_fields
                     delegate: TaskFormField {
                         Layout.fillWidth: true

@@ -86,7 +86,7 @@ Item {
         Layout.fillHeight: true
         Layout.minimumWidth: Ui.cell_width(implicitWidth)
     }
-    component CardList: ListView {
+    component CardList: ModelList {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 50

@@ -92,7 +92,7 @@ Item {
                 height: 104
                 spacing: 10
 
-                Repeater {
+                ModelRepeater {
                     model: [
                         { label: "任务数（近 7 天）", hint: "对话任务口径", value: page.perf_tasks, alert: false },
                         { label: "有用率", hint: "人工反馈统计", value: page.perf_useful_rate, alert: false },

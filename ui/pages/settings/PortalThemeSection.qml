@@ -88,7 +88,7 @@ Item {
                 y: 7
                 spacing: 6
 
-                Repeater {
+                ModelRepeater {
                     model: 10
                     delegate: PortalThemeCard {
                         required property int index

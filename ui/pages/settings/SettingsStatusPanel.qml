@@ -33,7 +33,7 @@ Item {
         width: panel.width
         height: 300
 
-        ListView {
+        ModelList {
             id: infoView
             objectName: "settingsInfoView"
             x: 12

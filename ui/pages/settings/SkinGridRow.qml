@@ -13,7 +13,7 @@ Item {
 
     height: 128
 
-    Repeater {
+    ModelRepeater {
         model: 4
         delegate: SkinTile {
             required property int index

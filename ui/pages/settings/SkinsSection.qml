@@ -110,7 +110,7 @@ Item {
         ScrollBar.vertical: ListScrollBar { }
         ScrollBar.horizontal: ListScrollBar { }
 
-        Repeater {
+        ModelRepeater {
             model: 3
             delegate: SkinGridRow {
                 required property int index

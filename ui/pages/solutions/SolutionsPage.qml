@@ -41,7 +41,7 @@ Item {
         }
 
         // Chips wider together than the page scroll sideways under their own bar; the page keeps its width.
-        ListView {
+        ModelList {
             id: chipList
             objectName: "chipRow"
             Layout.fillWidth: true

@@ -65,7 +65,7 @@ Card {
         }
     }
 
-    ListView {
+    ModelList {
         id: list
         objectName: "approvalList"
         x: 12

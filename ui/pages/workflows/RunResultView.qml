@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 
 // The lines of the last run-query answer: 18 px rows in a 132 px box that scrolls when they do not fit.
-ListView {
+ModelList {
     id: view
     objectName: "runResultView"
 

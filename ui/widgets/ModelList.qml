@@ -1,0 +1,15 @@
+import QtQuick
+
+// Every ListView of the window is a ModelList or built on one (ReadOnlyList, RecordList); every Repeater a
+// ModelRepeater, every Instantiator a ModelInstantiator. A slot or loader that lets its page go ends the page's
+// context first and frees the objects a turn later: delegates still being made in the background would be
+// finished in that gap, in a context already gone, so they go the moment the context does, while everything
+// they refer to still exists.
+ListView {
+    // Set once the context has gone: the list lives on until its deferred deletion and makes no more rows.
+    property bool released: false
+    Component.onDestruction: {
+        released = true
+        model = null
+    }
+}
