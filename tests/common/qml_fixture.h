@@ -23,6 +23,7 @@
 #include <string>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/still_picture.h"
 #include "ent-app/main/startup/run_app.h"
 #include "tests/common/test_support.h"
 
@@ -93,6 +94,20 @@ inline bool wait_until_laid_out(QQuickWindow *window, int ms = 60000) {
     }
   } while (incubation->incubatingObjectCount() > 0);
   return true;
+}
+
+// Waits until no picture under `root` is being decoded: neither an Image loading in the background nor a
+// StillPicture (decoded on a pool thread, which a loaded machine runs late). A frame grabbed before then shows the
+// old picture or none. The items are gathered again at each poll: a slot may make a picture meanwhile.
+inline bool wait_until_pictures_decoded(QQuickItem *root, int ms = 60000) {
+  return wait_until([root] {
+    QList<QQuickItem *> items;
+    if (root != nullptr) collect_items(root, items);
+    return std::none_of(items.begin(), items.end(), [](QQuickItem *item) {
+      return (item->inherits("QQuickImageBase") || qobject_cast<StillPicture *>(item) != nullptr) &&
+             item->property("status").toInt() == 2;  // Image.Loading
+    });
+  }, ms);
 }
 
 // Pixels of `item`'s area, as its window draws it now, within `tolerance` of `colour` in each channel: the ink

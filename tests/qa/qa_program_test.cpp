@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ent-app/api/session.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/prefs.h"
 #include "tests/common/platform_fixture.h"
 
@@ -184,6 +186,35 @@ TEST_P(QaProgram, MarkerLinesAndEndState) {
 }
 
 const std::string kLater = std::string("QA-ENT-LATER size=") + kSize;
+
+// "cycles": one login cycle per line on standard input, every page of the table opened in each, a refused login
+// pressed again, and the end of the input ends the program.
+TEST_F(QaProgram, CyclesRunOnePerInputLineAndEndWithTheInput) {
+  sample::Fault refused = fault("POST", "/api/ent/auth/login", 502);
+  refused.times = 1;
+  platform_->set_fault(refused);
+  start("cycles");
+  ASSERT_EQ(qa_lines(1, 60000).size(), 1u) << "no ready line; stderr: " << stderr_text();
+  program_.write("\n\n");
+  program_.waitForBytesWritten(5000);
+  std::vector<std::string> cycle;
+  for (const Page &page : page_table()) cycle.push_back("QA-CYCLE page " + std::to_string(page.index));
+  std::vector<std::string> expected{"QA-CYCLE login refused"};
+  for (int i = 1; i <= 2; ++i) {
+    expected.insert(expected.end(), cycle.begin(), cycle.end());
+    expected.push_back("QA-CYCLE at-login " + std::to_string(i));
+  }
+  std::vector<std::string> lines = qa_lines(1 + expected.size() + 1, 180000);
+  // The later size line comes 5 s after the ready line, wherever the cycles are then.
+  std::erase(lines, kLater);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected) << "stderr: " << stderr_text();
+  const std::vector<sample::RecordedRequest> posts = requests("POST");
+  EXPECT_EQ(std::count_if(posts.begin(), posts.end(), [](const auto &r) { return r.path == "/api/ent/auth/login"; }), 3);
+  program_.closeWriteChannel();
+  ASSERT_TRUE(program_.waitForFinished(60000));
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_.exitCode(), 0) << "stderr: " << stderr_text();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, QaProgram,

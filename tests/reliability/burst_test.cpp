@@ -121,10 +121,11 @@ class Bursts : public test::PlatformTest {
     QTest::keyClick(root_->window(), Qt::Key_Down);
     QTest::keyClick(root_->window(), Qt::Key_Return);
   }
-  // Until the loads the round started are through and every view has made its rows.
+  // Until the loads the round started are through and every view has made its rows. The twelve refreshes of a
+  // round each fetch 10,000 rows in turn: on a loaded machine under the sanitizers that takes minutes.
   void settle() {
-    EXPECT_TRUE(wait_until([this] { return !app().page_loading(); }, 120000));
-    EXPECT_TRUE(test::wait_until_laid_out(root_->window(), 60000));
+    EXPECT_TRUE(wait_until([this] { return !app().page_loading(); }, 480000));
+    EXPECT_TRUE(test::wait_until_laid_out(root_->window(), 120000));
     // What the rows let go of is freed: a collection meets every object the round left behind.
     qmlEngine(root_->window())->collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

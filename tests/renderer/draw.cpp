@@ -33,17 +33,8 @@ Q_IMPORT_QML_PLUGIN(VestriaPlugin)
 namespace vestria {
 namespace {
 
-// Until no picture of the window is still being decoded (a skin's backdrop loads in the background).
-bool pictures_loaded(QQuickWindow *window) {
-  return test::wait_until([window] {
-    QList<QQuickItem *> items;
-    test::collect_items(window->contentItem(), items);
-    for (QQuickItem *item : items) {
-      if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2) return false;  // Loading
-    }
-    return true;
-  }, 20000);
-}
+// Until no picture of the window is still being decoded (a skin's backdrop decodes in the background).
+bool pictures_loaded(QQuickWindow *window) { return test::wait_until_pictures_decoded(window->contentItem()); }
 
 // Until the platform has been quiet for a few polls, no page load is pending, the pictures are decoded and the
 // lists have made their rows.

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "ent-app/main/app/still_picture.h"
 #include "tests/common/qml_fixture.h"
 
 namespace vestria {
@@ -346,26 +345,13 @@ TEST(Backdrop, EmbeddedArtwork) {
   EXPECT_LT(total, 12 * 1024 * 1024);
 }
 
-// The centre artwork decodes off the UI thread: a grab is only meaningful once no image is still loading.
-bool images_settled(QQuickItem *root) {
-  QList<QQuickItem *> images;  // through the item tree: a slot's item is not a QObject child
-  test::collect_items(root, images);
-  return test::wait_until([&] {
-    for (QQuickItem *item : images)
-      if ((item->inherits("QQuickImageBase") || qobject_cast<StillPicture *>(item) != nullptr) &&
-          item->property("status").toInt() == 2 /* Image.Loading */)
-        return false;
-    return true;
-  });
-}
-
 // What the window shows: the panels draw only in their strips, and only from 2000 px on; art 0 shows none.
 TEST(BackdropRender, PanelsDrawOnlyInTheirStrips) {
   QmlItem b("SkinBackdrop.qml", true, QSize(2560, 1440));
   ASSERT_NE(b.item(), nullptr) << b.errors().toStdString();
   // The timer moves the glow every 2.5 s; stopped, every grab below shows the same step.
   b.set("motion", false);
-  ASSERT_TRUE(images_settled(b.item()));
+  ASSERT_TRUE(test::wait_until_pictures_decoded(b.item()));
   const QImage with_panels = b.grab();
   b.set("side_layers_enabled", false);
   const QImage without = b.grab();
@@ -390,10 +376,10 @@ TEST(BackdropRender, PanelsDrawOnlyInTheirStrips) {
   // apart than that agree.
   QImage narrow_on;
   ASSERT_TRUE(test::wait_until([&] {
-    if (!images_settled(b.item())) return false;
+    if (!test::wait_until_pictures_decoded(b.item())) return false;
     const QImage first = b.grab();
     QTest::qWait(400);
-    if (!images_settled(b.item()) || b.grab() != first) return false;
+    if (!test::wait_until_pictures_decoded(b.item()) || b.grab() != first) return false;
     narrow_on = first;
     return true;
   }, 20000));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -12,12 +13,16 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/qtext.h"
 #include "ent-app/api/login.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/page_fetch.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
@@ -99,6 +104,78 @@ void start_qa_approve(App &app) {
       [](App &, const std::string &) { print_line("QA-APPROVE none"); });
 }
 
+// A page's first load of the session is through once its status line no longer says it is loading.
+bool page_loaded(const App &app, const Page &page) {
+  if (page.status_property.empty()) return true;
+  const QString status = app.property(std::string(page.status_property).c_str()).toString();
+  return status != QString::fromUtf8(page.loading_text.data(), static_cast<qsizetype>(page.loading_text.size()));
+}
+
+// One login cycle of "cycles": the demo login (pressed again while the platform is away), every page of the
+// table opened and loaded (a page that ended the session logs in again first), logout.
+void run_cycle(const WeakWindow &weak, int cycle, std::size_t next_page);
+
+void log_in_then(const WeakWindow &weak, int cycle, std::size_t next_page) {
+  later(0, weak, [weak, cycle, next_page](App &app) {
+    app.login_demo();
+    when(
+        "login", weak, [](const App &a) { return a.screen() == ScreenId::Workspace || !a.login_busy(); },
+        [weak, cycle, next_page](App &a) {
+          if (a.screen() == ScreenId::Workspace) {
+            run_cycle(weak, cycle, next_page);
+            return;
+          }
+          print_line("QA-CYCLE login refused");
+          later(500, weak, [weak, cycle, next_page](App &) { log_in_then(weak, cycle, next_page); });
+        },
+        180000);
+  });
+}
+
+void run_cycle(const WeakWindow &weak, int cycle, std::size_t next_page) {
+  App *app = weak.upgrade();
+  if (app == nullptr) return;
+  if (app->screen() != ScreenId::Workspace) {
+    log_in_then(weak, cycle, next_page);
+    return;
+  }
+  if (next_page < page_table().size()) {
+    const Page &page = page_table()[next_page];
+    app->set_page_index(page.index);
+    refresh_page(*app, page.index);
+    print_line("QA-CYCLE page " + std::to_string(page.index));
+    when(
+        "page", weak, [&page](const App &a) { return a.screen() != ScreenId::Workspace || page_loaded(a, page); },
+        [weak, cycle, next_page](App &) { run_cycle(weak, cycle, next_page + 1); }, 180000);
+    return;
+  }
+  app->logout();
+  when(
+      "logout", weak, [](const App &a) { return a.screen() == ScreenId::Login && !a.login_busy(); },
+      [cycle](App &) { print_line("QA-CYCLE at-login " + std::to_string(cycle)); });
+}
+
+// "cycles": each line on standard input runs one login cycle; the end of the input ends the program.
+void read_cycle_commands(const WeakWindow &weak) {
+  auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
+  auto pending = std::make_shared<std::string>();
+  auto cycles = std::make_shared<int>(0);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pending, cycles, weak] {
+    char buffer[256];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+      notifier->setEnabled(false);
+      QCoreApplication::exit(0);
+      return;
+    }
+    pending->append(buffer, static_cast<std::size_t>(got));
+    for (std::size_t end; (end = pending->find('\n')) != std::string::npos;) {
+      pending->erase(0, end + 1);
+      run_cycle(weak, ++*cycles, 0);
+    }
+  });
+}
+
 void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
   if (scenario == QStringLiteral("wf")) {
     app.set_page_index(PageId::Workflows);
@@ -163,6 +240,10 @@ void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
                 QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
               });
         });
+  } else if (scenario == QStringLiteral("cycles")) {
+    // Login cycles for an outside tool that measures the program at the login screen between them.
+    app.set_screen(ScreenId::Login);
+    read_cycle_commands(weak);
   } else if (scenario == QStringLiteral("demo-hint")) {
     app.set_screen(ScreenId::Login);
     app.set_email_login_visible(false);

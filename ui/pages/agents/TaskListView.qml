@@ -79,7 +79,8 @@ ColumnLayout {
         row_height: 108
         delegate: AgentsCardRow {
             id: cardRow
-            min_width: card.minimum_width
+            // A delegate dropped while it was still being made loses its card first: the id is then null.
+            min_width: card ? card.minimum_width : 0
             height: 108
             TaskTemplateCard {
                 id: card
