@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "ent-app/api/session.h"
 #include "ent-app/main/app/app.h"
@@ -128,6 +131,47 @@ TEST(PageLoad, TheStatusLineSaysThePageIsLoading) {
   EXPECT_EQ(app.cockpit_source(), "示例");
   cockpit.answer();
   settle();
+}
+
+// A row that counts its copies: a 10,000-row answer copied on the UI thread holds its frames.
+struct CountedRow {
+  static inline std::atomic<int> copies{0};
+  std::string name;
+  explicit CountedRow(std::string n) : name(std::move(n)) {}
+  CountedRow(const CountedRow &other) : name(other.name) { ++copies; }
+  CountedRow(CountedRow &&) noexcept = default;
+  CountedRow &operator=(const CountedRow &other) {
+    name = other.name;
+    ++copies;
+    return *this;
+  }
+  CountedRow &operator=(CountedRow &&) noexcept = default;
+  QVariant to_variant() const { return QVariantMap{{QStringLiteral("name"), QString::fromStdString(name)}}; }
+};
+
+TEST(PageLoad, AnAnswersRowsReachTheListUncopied) {
+  App &app = test::fresh_app();
+  struct Snapshot {
+    std::vector<CountedRow> rows;
+  };
+  using Outcome = std::variant<Snapshot, LoadFailure>;
+  CountedRow::copies = 0;
+  start_page_load(
+      app, 3,
+      [] {
+        Snapshot s;
+        for (const char *name : {"a", "b", "c"}) s.rows.emplace_back(name);
+        return Outcome{std::move(s)};
+      },
+      [](App &a, Outcome outcome) {
+        apply_outcome(a, std::move(outcome), [](App &shown, Snapshot s) { shown.set_kb_docs(std::move(s.rows)); },
+                      [](App &, const std::string &) {});
+      },
+      [](App &, const std::string &) {});
+  ASSERT_TRUE(test::wait_until([&] { return app.kb_docs_model()->length() == 3; }));
+  EXPECT_EQ(app.kb_docs_model()->row(2).toMap().value("name").toString(), "c");
+  EXPECT_EQ(CountedRow::copies.load(), 0);
+  app.set_kb_docs(QVariantList());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/common/xvfb.h"
@@ -122,6 +123,9 @@ std::string spread(const std::vector<double> &v) {
   return text;
 }
 
+// The targets printed so far, and whether each is met, for the closing summary.
+std::vector<std::pair<std::string, bool>> g_targets;
+
 // One figure against its floor: the medians with their spreads, the ratio of the medians and whether it is within
 // `limit` (0: none). `every_run`: the target holds only if the worst run is within it too.
 void print(const char *what, const std::vector<double> &app_runs, const std::vector<double> &floor_runs,
@@ -133,7 +137,13 @@ void print(const char *what, const std::vector<double> &app_runs, const std::vec
   std::printf("%-44s %8.1f %s %-15s floor %8.1f %s %-15s ratio %5.2fx", what, a, unit, spread(app).c_str(), f, unit,
               spread(floor).c_str(), r);
   if (every_run) std::printf(" (worst run %5.2fx)", rw);
-  if (limit > 0) std::printf("  target <= %.1fx %s", limit, (every_run ? rw : r) <= limit ? "met" : "NOT met");
+  if (limit > 0 && (app.empty() || floor.empty())) {
+    std::printf("  target <= %.1fx not measured", limit);
+  } else if (limit > 0) {
+    const bool met = (every_run ? rw : r) <= limit;
+    std::printf("  target <= %.1fx %s", limit, met ? "met" : "NOT met");
+    g_targets.emplace_back(what, met);
+  }
   if (app.size() < app_runs.size()) std::printf("  [%zu runs measured nothing]", app_runs.size() - app.size());
   std::printf("\n");
 }
@@ -248,6 +258,9 @@ int main(int argc, char **argv) {
                                        ("vestria-bench-" + std::to_string(getpid()) + "-" + std::to_string(i));
     std::filesystem::create_directories(home);
     auto home_env = [&](const std::filesystem::path &h) {
+      // A user's home has its cache folder: Mesa makes only the last folder of its shader cache's path, and
+      // without it the floor's second start would have no cache either.
+      std::filesystem::create_directories(h / "cache");
       return std::map<std::string, std::string>{
           {"LD_PRELOAD", preload},
           {"HOME", h.string()},
@@ -479,5 +492,17 @@ int main(int argc, char **argv) {
   print_plain("   worst page", gaps, "ms");
   print_plain("5. frames drawn, login press to cockpit loaded", still_frames, "");
   print_plain("5. ... of which changed a pixel", still_changed, "");
+  std::size_t met = 0;
+  for (const auto &t : g_targets) met += t.second ? 1 : 0;
+  std::printf("targets met: %zu of %zu%s\n", met, g_targets.size(), met < g_targets.size() ? "; not met:" : "");
+  std::string last_figure;
+  for (const auto &[what, ok] : g_targets) {
+    // "   ... against the Widgets floor" and the like name the figure printed above them.
+    std::string name = what;
+    name.erase(0, name.find_first_not_of(' '));
+    if (name.rfind("...", 0) != 0) last_figure = name;
+    else name = last_figure + " " + name;
+    if (!ok) std::printf("   %s\n", name.c_str());
+  }
   return 0;
 }

@@ -2,9 +2,10 @@
 // in the product. It notes the first frame, the resident memory and the gaps between frames, and drives the
 // window through its QML singleton "App" (login_demo, page_index, reload_page) where there is one.
 //   BENCH_T0_NS   CLOCK_REALTIME of the exec, set by the driver
-//   BENCH_MODE    startup | memory | frames | big | rows | splash | stored | idle | shots
+//   BENCH_MODE    startup | memory | login | frames | big | rows | splash | stored | idle | shots
 //                 (a window that is not Qt Quick's, the Widgets floor, reports only its first frame and memory)
 //                 memory: the login screen, the cockpit, then the login screen again after that session ended
+//                 login: the login screen alone, 8 s after the first frame
 //                 store: logs in and ends with the session stored, for the stored-session runs
 //                 still: frames drawn from the login press until the cockpit has loaded, and how many of them
 //                 changed a pixel (BENCH_STILL_ITEMS=1: which items changed for each frame that changed none)
@@ -394,6 +395,14 @@ struct Probe : QObject {
       });
       return;
     }
+    if (mode == "login") {  // the login screen alone: with BENCH_HARD_EXIT, the heap a fresh start holds there
+      after(8000, [this] {  // its pictures decoded, also under a heap profiler
+        say("BENCH-RSS login-settled " + memory_kb());
+        say_smaps("login-settled");
+        quit();
+      });
+      return;
+    }
     if (mode == "store" && app != nullptr) {  // logs in and ends the program with the session stored
       login([this] { after(1000, [this] { quit(); }); });
       return;
@@ -496,7 +505,8 @@ struct Probe : QObject {
   }
 
   // Rows drawn: the frame after a row list of the window was last replaced since the press (a page's answer
-  // replaces its lists together when it is applied).
+  // replaces its lists together when it is applied). Only the row lists count: the busy keys, also a list,
+  // change when the press's hold ends, a second after the press.
   void watch_loading() {
     const QMetaObject *mo = app->metaObject();
     auto *relay = new QTimer(app);
@@ -505,7 +515,8 @@ struct Probe : QObject {
     const QMetaMethod start = relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()"));
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
       const QMetaProperty p = mo->property(i);
-      if (p.hasNotifySignal() && QByteArray(p.typeName()).contains("List")) QObject::connect(app, p.notifySignal(), relay, start);
+      if (p.hasNotifySignal() && QByteArray(p.typeName()).contains("RowList"))
+        QObject::connect(app, p.notifySignal(), relay, start);
     }
     QObject::connect(relay, &QTimer::timeout, app, [this] {
       if (press_at != 0) {
@@ -569,8 +580,10 @@ struct Probe : QObject {
     rows_ms = -1;
     press([this](double ms) { rows_ms = ms; });
     open_page(index);
+    // The cockpit's reload brings the rows it shows already; the other pages' lists are new.
     after(300, [this, index] {
-      when([this] { return !app->property("page_loading").toBool(); }, 20000, [this, index] {
+      when([this, index] { return !app->property("page_loading").toBool() && (index == 0 || rows_ms >= 0); }, 20000,
+           [this, index] {
         after(3000, [this, index] {
           const long long open = max_gap.exchange(0);
           press_at = 0;
@@ -592,13 +605,12 @@ struct Probe : QObject {
     press([this](double ms) { rows_ms = ms; });
     app->setProperty("page_index", index);
     QMetaObject::invokeMethod(app, "reload_page", Q_ARG(int, index));
-    after(300, [this, index] {
-      when([this] { return !app->property("page_loading").toBool(); }, 20000, [this, index] {
-        after(3000, [this, index] {
-          press_at = 0;
-          say("BENCH-ROWS page=" + std::to_string(index) + " ms=" + std::to_string(rows_ms));
-          rows_page(index + 1);
-        });
+    // Only the cockpit has a loading flag: the other pages are waited for until their rows are drawn.
+    when([this] { return rows_ms >= 0; }, 20000, [this, index] {
+      after(3000, [this, index] {
+        press_at = 0;
+        say("BENCH-ROWS page=" + std::to_string(index) + " ms=" + std::to_string(rows_ms));
+        rows_page(index + 1);
       });
     });
   }

@@ -61,18 +61,19 @@ Outcome fetch_outcome(std::initializer_list<std::string_view> paths, Make make) 
   return fetch_outcome<Outcome>(std::span<const std::string_view>(paths.begin(), paths.size()), std::move(make));
 }
 
-// UI thread: shows a snapshot with `show`, a failure with `show_failure`.
+// UI thread: shows a snapshot with `show`, a failure with `show_failure`. The snapshot is handed on, not
+// copied: its rows become the lists' rows as they are.
 template <typename Snapshot, typename Show, typename ShowFailure>
-void apply_outcome(App &app, const std::variant<Snapshot, LoadFailure> &outcome, Show show, ShowFailure show_failure) {
-  if (const auto *s = std::get_if<Snapshot>(&outcome)) show(app, *s);
+void apply_outcome(App &app, std::variant<Snapshot, LoadFailure> outcome, Show show, ShowFailure show_failure) {
+  if (auto *s = std::get_if<Snapshot>(&outcome)) show(app, std::move(*s));
   else show_failure(app, std::get<LoadFailure>(outcome).text);
 }
 // The same for an outcome with one more alternative, shown with `show_other`.
 template <typename Snapshot, typename Other, typename Show, typename ShowFailure, typename ShowOther>
-void apply_outcome(App &app, const std::variant<Snapshot, LoadFailure, Other> &outcome, Show show,
+void apply_outcome(App &app, std::variant<Snapshot, LoadFailure, Other> outcome, Show show,
                    ShowFailure show_failure, ShowOther show_other) {
   if (const auto *o = std::get_if<Other>(&outcome)) show_other(app, *o);
-  else if (const auto *s = std::get_if<Snapshot>(&outcome)) show(app, *s);
+  else if (auto *s = std::get_if<Snapshot>(&outcome)) show(app, std::move(*s));
   else show_failure(app, std::get<LoadFailure>(outcome).text);
 }
 
@@ -120,9 +121,9 @@ void start_page_load(App &app, int slot, Work work, Apply apply, Fail fail) {
   const PageLoadTicket ticket = begin_page_load(app, slot);
   start_platform_job(
       app, std::move(work),
-      [ticket, apply](App &a, const auto &result) {
+      [ticket, apply](App &a, auto &&result) {
         if (!page_load_is_current(ticket)) return;
-        apply(a, result);
+        apply(a, std::forward<decltype(result)>(result));
         page_shown(ticket.slot);
       },
       [ticket, fail](App &a, const std::string &text) {

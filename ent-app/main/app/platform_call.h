@@ -81,13 +81,14 @@ void post_in_session(std::function<void(App &)> closure);
 template <typename Work, typename Done>
 void start_bound_job(const SessionBinding &binding, Work work, Done done) {
   start_bound_worker(binding, [binding, work, done] {
-    std::shared_ptr<const decltype(work())> result;
+    std::shared_ptr<decltype(work())> result;
     std::string failure;
     try {
-      result = std::make_shared<const decltype(work())>(work());
+      result = std::make_shared<decltype(work())>(work());
     } catch (...) {
       failure = api_error_message(current_exception_error());
     }
+    // Runs once: `done` may take the result apart (a load hands its rows on to the lists).
     post_to_ui(binding.window, [result, failure, done](App &a) { done(a, result, failure); });
   });
 }
@@ -102,7 +103,7 @@ void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
   try {
     start_bound_job(binding, std::move(work), [binding, apply, fail](App &a, const auto &result, const std::string &failure) {
       if (!binding_current(binding)) return;
-      if (result) apply(a, *result);
+      if (result) apply(a, std::move(*result));
       else fail(a, failure);
     });
   } catch (const std::system_error &e) {

@@ -172,8 +172,8 @@ AgentsOutcome load_agents() {
   return AgentsLoaded{agent_rows_of(agents)};
 }
 
-void apply_agents(App &app, const std::vector<AgentRow> &rows) {
-  app.set_agents(rows);
+void apply_agents(App &app, std::vector<AgentRow> rows) {
+  app.set_agents(std::move(rows));
   app.set_agents_list_error(QString());
   app.set_agents_status(QString());
   app.set_agents_subpage(AgentsSubpage::List);
@@ -189,10 +189,10 @@ void apply_agents_failed(App &app, const std::string &message) {
   show_page_failure(app, PageId::Agents, text);
 }
 
-void apply_agents_outcome(App &app, const AgentsOutcome &outcome) {
+void apply_agents_outcome(App &app, AgentsOutcome outcome) {
   apply_outcome(
-      app, outcome, [](App &a, const AgentsLoaded &loaded) { apply_agents(a, loaded.rows); }, apply_agents_failed,
-      [](App &a, const AgentsUnauthorized &u) { handle_unauthorized(a, u.error.status); });
+      app, std::move(outcome), [](App &a, AgentsLoaded loaded) { apply_agents(a, std::move(loaded.rows)); },
+      apply_agents_failed, [](App &a, const AgentsUnauthorized &u) { handle_unauthorized(a, u.error.status); });
 }
 
 void start_load_agents(App &app) {
@@ -252,16 +252,16 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   return loaded;
 }
 
-void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded) {
+void apply_agent_tasks(App &app, AgentTasksLoaded loaded) {
   app.set_agent_tasks_title(to_qstring(one_line(loaded.agent_name)));
   app.set_agent_tasks_note(to_qstring(one_line(loaded.subtitle)));
-  app.set_task_templates(loaded.rows);
+  app.set_task_templates(std::move(loaded.rows));
   app.set_agents_list_error(QString());
   app.set_agents_subpage(AgentsSubpage::Templates);
 }
 
-void apply_agent_tasks_outcome(App &app, const AgentTasksOutcome &outcome) {
-  apply_outcome(app, outcome, apply_agent_tasks, apply_agents_failed);
+void apply_agent_tasks_outcome(App &app, AgentTasksOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_agent_tasks, apply_agents_failed);
 }
 
 // ---- the template choice and the way back ----

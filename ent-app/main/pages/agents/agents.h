@@ -85,9 +85,9 @@ AgentsOutcome load_agents();
 void start_load_agents(App &app);
 
 // UI thread closures of the catalogue and template loads.
-void apply_agents(App &app, const std::vector<AgentRow> &rows);
+void apply_agents(App &app, std::vector<AgentRow> rows);
 void apply_agents_failed(App &app, const std::string &message);
-void apply_agents_outcome(App &app, const AgentsOutcome &outcome);
+void apply_agents_outcome(App &app, AgentsOutcome outcome);
 
 // The chosen agent, copied out of the cache by select_agent for its worker.
 struct AgentTasksJob {
@@ -103,8 +103,8 @@ using AgentTasksOutcome = std::variant<AgentTasksLoaded, LoadFailure>;
 void select_agent(App &app, int index);
 // Worker: the template request, the store into AppState and the rows to show; never throws.
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job);
-void apply_agent_tasks(App &app, const AgentTasksLoaded &loaded);
-void apply_agent_tasks_outcome(App &app, const AgentTasksOutcome &outcome);
+void apply_agent_tasks(App &app, AgentTasksLoaded loaded);
+void apply_agent_tasks_outcome(App &app, AgentTasksOutcome outcome);
 
 // UI thread: handler of select_task_template (row index of task_templates); prepares the run form.
 void select_task_template(App &app, int index);

@@ -252,7 +252,7 @@ QString cockpit_error_source(const std::string &failure_text) {
   return unavailable_text(failure_text) + QStringLiteral("（未展示任何虚构数据）");
 }
 
-void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
+void apply_cockpit_snapshot(App &app, CockpitSnapshot s) {
   const CockpitTexts t = cockpit_texts(s);
   app.set_kpi_hours(t.kpi_hours);
   app.set_kpi_cost(t.kpi_cost);
@@ -264,7 +264,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
   app.set_kpi_output_note(t.kpi_output_note);
   app.set_kpi_pending_note(t.kpi_pending_note);
   app.set_kpi_agents_note(t.kpi_agents_note);
-  app.set_duty_agents(s.duty_agents);
+  app.set_duty_agents(std::move(s.duty_agents));
   app.set_page_loading(false);
   // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
   // reloads.
@@ -272,7 +272,7 @@ void apply_cockpit_snapshot(App &app, const CockpitSnapshot &s) {
     show_page_answer(app, PageId::Cockpit);
     return;
   }
-  app.set_recent_runs(s.recent_runs);
+  app.set_recent_runs(std::move(s.recent_runs));
   const auto counter = [&s](std::size_t n) {
     return s.runs_known ? to_qstring(std::to_string(to_counter(n))) : QStringLiteral("—");
   };
@@ -304,8 +304,8 @@ void apply_cockpit_unauthorized(App &app, const ApiError &error) {
   handle_unauthorized(app, error.status);
 }
 
-void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome) {
-  apply_outcome(app, outcome, apply_cockpit_snapshot, apply_cockpit_error,
+void apply_cockpit_outcome(App &app, CockpitOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_cockpit_snapshot, apply_cockpit_error,
                 [](App &a, const CockpitUnauthorized &u) { apply_cockpit_unauthorized(a, u.error); });
 }
 

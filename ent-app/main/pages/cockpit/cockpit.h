@@ -110,10 +110,10 @@ QString cockpit_display_host();
 QString cockpit_error_source(const std::string &failure_text);
 
 // UI thread: the window updates of one load.
-void apply_cockpit_snapshot(App &app, const CockpitSnapshot &snapshot);
+void apply_cockpit_snapshot(App &app, CockpitSnapshot snapshot);
 void apply_cockpit_error(App &app, const std::string &failure_text);
 void apply_cockpit_unauthorized(App &app, const ApiError &error);
-void apply_cockpit_outcome(App &app, const CockpitOutcome &outcome);
+void apply_cockpit_outcome(App &app, CockpitOutcome outcome);
 
 // Worker: the six requests, one after the other; never throws.
 CockpitOutcome load_cockpit();

@@ -80,13 +80,13 @@ std::string decisions_status_text(const DecisionsSnapshot &s) {
   return text;
 }
 
-void apply_decisions_snapshot(App &app, const DecisionsSnapshot &s) {
+void apply_decisions_snapshot(App &app, DecisionsSnapshot s) {
   app.set_decisions_total(to_qstring(s.total));
   app.set_decisions_pending(to_qstring(s.pending));
   app.set_decisions_reviewed(to_qstring(s.reviewed));
   app.set_decisions_overdue(to_qstring(s.overdue));
-  app.set_decision_entries(s.entries);
-  app.set_decision_pending_approvals(s.approvals);
+  app.set_decision_entries(std::move(s.entries));
+  app.set_decision_pending_approvals(std::move(s.approvals));
   app.set_decisions_status(to_qstring(one_line(decisions_status_text(s))));
   show_page_answer(app, PageId::Decisions);
 }
@@ -97,8 +97,8 @@ void apply_decisions_error(App &app, const std::string &text) {
   show_page_failure(app, PageId::Decisions, shown);
 }
 
-void apply_decisions_outcome(App &app, const DecisionsOutcome &outcome) {
-  apply_outcome(app, outcome, apply_decisions_snapshot, apply_decisions_error);
+void apply_decisions_outcome(App &app, DecisionsOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_decisions_snapshot, apply_decisions_error);
 }
 
 void start_decisions_load(App &app) {

@@ -57,9 +57,9 @@ DecisionsOutcome load_decisions();
 std::string decisions_status_text(const DecisionsSnapshot &snapshot);
 
 // UI thread.
-void apply_decisions_snapshot(App &app, const DecisionsSnapshot &snapshot);
+void apply_decisions_snapshot(App &app, DecisionsSnapshot snapshot);
 void apply_decisions_error(App &app, const std::string &text);
-void apply_decisions_outcome(App &app, const DecisionsOutcome &outcome);
+void apply_decisions_outcome(App &app, DecisionsOutcome outcome);
 void start_decisions_load(App &app);
 
 // Registers the page-6 loader.

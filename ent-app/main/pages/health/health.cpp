@@ -50,8 +50,8 @@ KbHealthOutcome load_kb_health() {
                                         [](const std::vector<ApiResult> &a) { return kb_health_outcome(a.front()); });
 }
 
-void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot) {
-  app.set_kb_health_scans(snapshot.rows);
+void apply_kb_health_snapshot(App &app, KbHealthSnapshot snapshot) {
+  app.set_kb_health_scans(std::move(snapshot.rows));
   show_page_answer(app, PageId::Health);
   app.set_kb_health_status(to_qstring("已执行知识体检 " + std::to_string(snapshot.count) +
                                       " 次；体检项来自企业端 /api/ent/kb/health/scans"));
@@ -63,8 +63,8 @@ void apply_kb_health_error(App &app, const std::string &text) {
   show_page_failure(app, PageId::Health, shown);
 }
 
-void apply_kb_health_outcome(App &app, const KbHealthOutcome &outcome) {
-  apply_outcome(app, outcome, apply_kb_health_snapshot, apply_kb_health_error);
+void apply_kb_health_outcome(App &app, KbHealthOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_kb_health_snapshot, apply_kb_health_error);
 }
 
 void start_kb_health_load(App &app) {

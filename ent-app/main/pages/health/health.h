@@ -44,9 +44,9 @@ KbHealthOutcome kb_health_outcome(const ApiResult &answer);
 KbHealthOutcome load_kb_health();
 
 // UI thread.
-void apply_kb_health_snapshot(App &app, const KbHealthSnapshot &snapshot);
+void apply_kb_health_snapshot(App &app, KbHealthSnapshot snapshot);
 void apply_kb_health_error(App &app, const std::string &text);
-void apply_kb_health_outcome(App &app, const KbHealthOutcome &outcome);
+void apply_kb_health_outcome(App &app, KbHealthOutcome outcome);
 void start_kb_health_load(App &app);
 
 // Registers the page-4 loader.

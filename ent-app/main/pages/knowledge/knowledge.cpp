@@ -105,11 +105,11 @@ KbOutcome load_kb(const std::string &query) {
   return build_kb_outcome(*list, search);
 }
 
-void apply_kb_snapshot(App &app, const KbSnapshot &s) {
-  app.set_kb_docs(s.docs);
+void apply_kb_snapshot(App &app, KbSnapshot s) {
+  app.set_kb_docs(std::move(s.docs));
   show_page_answer(app, PageId::Knowledge);
   // After a failed search the fresh list stays visible; the old hits belong to an earlier query and go.
-  app.set_kb_hits(s.hits);
+  app.set_kb_hits(std::move(s.hits));
   if (s.search_error.empty()) app.set_kb_status(to_qstring(one_line(s.status)));
   else app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(s.search_error)));
 }
@@ -121,8 +121,8 @@ void apply_kb_error(App &app, const std::string &text) {
   show_page_failure(app, PageId::Knowledge, unavailable_text(text));
 }
 
-void apply_kb_outcome(App &app, const KbOutcome &outcome) {
-  apply_outcome(app, outcome, apply_kb_snapshot, apply_kb_error);
+void apply_kb_outcome(App &app, KbOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_kb_snapshot, apply_kb_error);
 }
 
 void start_kb_load(App &app, const QString &query) {

@@ -61,9 +61,9 @@ KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult>
 KbOutcome load_kb(const std::string &query);
 
 // UI thread: shows `outcome`. Only the newest load or search gets here (start_page_load).
-void apply_kb_snapshot(App &app, const KbSnapshot &snapshot);
+void apply_kb_snapshot(App &app, KbSnapshot snapshot);
 void apply_kb_error(App &app, const std::string &text);
-void apply_kb_outcome(App &app, const KbOutcome &outcome);
+void apply_kb_outcome(App &app, KbOutcome outcome);
 
 // UI thread: starts one load (a search when the query is not blank) and returns at once.
 void start_kb_load(App &app, const QString &query);

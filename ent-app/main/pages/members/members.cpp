@@ -84,9 +84,9 @@ MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
       answers, [](const nlohmann::json &m, const ApiResult &o) { return build_members_snapshot(m, o); });
 }
 
-void apply_members_snapshot(App &app, const MembersSnapshot &s) {
-  app.set_member_entries(s.member_entries);
-  app.set_org_stats(s.org_stats);
+void apply_members_snapshot(App &app, MembersSnapshot s) {
+  app.set_member_entries(std::move(s.member_entries));
+  app.set_org_stats(std::move(s.org_stats));
   show_page_answer(app, PageId::Members);
   // A failed overview replaces the source line, which would claim the organisation came from the platform.
   app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
@@ -97,8 +97,8 @@ void apply_members_error(App &app, const std::string &message) {
   show_page_failure(app, PageId::Members, unavailable_text(message));
 }
 
-void apply_members_outcome(App &app, const MembersOutcome &outcome) {
-  apply_outcome(app, outcome, apply_members_snapshot, apply_members_error);
+void apply_members_outcome(App &app, MembersOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_members_snapshot, apply_members_error);
 }
 
 MembersOutcome load_members() {

@@ -59,7 +59,7 @@ PerformanceOutcome performance_outcome(const std::vector<ApiResult> &answers) {
       answers, [](const nlohmann::json &p, const ApiResult &r) { return build_performance_snapshot(p, r); });
 }
 
-void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
+void apply_performance_snapshot(App &app, PerformanceSnapshot s) {
   app.set_perf_tasks(to_qstring(s.tasks));
   app.set_perf_useful_rate(to_qstring(s.useful_rate));
   app.set_perf_avg_latency(to_qstring(s.avg_latency));
@@ -67,7 +67,7 @@ void apply_performance_snapshot(App &app, const PerformanceSnapshot &s) {
   app.set_perf_task_runs(to_qstring(s.task_runs));
   app.set_perf_llm_cost(to_qstring(s.llm_cost));
   app.set_perf_ranking_error(to_qstring(one_line(s.ranking_error)));
-  app.set_perf_ranking(s.ranking);
+  app.set_perf_ranking(std::move(s.ranking));
   app.set_perf_status(to_qstring(kPerformanceStatus));
   show_page_answer(app, PageId::Performance);
   // The ranking's own request failed: its empty list is no "no samples".
@@ -80,8 +80,8 @@ void apply_performance_error(App &app, const std::string &message) {
   show_page_failure(app, PageId::Performance, shown);
 }
 
-void apply_performance_outcome(App &app, const PerformanceOutcome &outcome) {
-  apply_outcome(app, outcome, apply_performance_snapshot, apply_performance_error);
+void apply_performance_outcome(App &app, PerformanceOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_performance_snapshot, apply_performance_error);
 }
 
 PerformanceOutcome load_agent_performance() {

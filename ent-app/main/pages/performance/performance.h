@@ -49,9 +49,9 @@ inline constexpr std::string_view kPerformanceStatus =
     "近 7 天统计 · 接口 /api/ent/agents/performance、/api/ent/agents/ranking";
 
 // UI thread.
-void apply_performance_snapshot(App &app, const PerformanceSnapshot &snapshot);
+void apply_performance_snapshot(App &app, PerformanceSnapshot snapshot);
 void apply_performance_error(App &app, const std::string &message);
-void apply_performance_outcome(App &app, const PerformanceOutcome &outcome);
+void apply_performance_outcome(App &app, PerformanceOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.
 PerformanceOutcome load_agent_performance();

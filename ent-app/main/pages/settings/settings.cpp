@@ -128,8 +128,8 @@ SettingsInfo settings_failure_info(const std::string &text) {
   return info;
 }
 
-void apply_settings_info(App &app, const SettingsInfo &info) {
-  app.set_settings_items(info.items);
+void apply_settings_info(App &app, SettingsInfo info) {
+  app.set_settings_items(std::move(info.items));
   app.set_llm_usage_text(to_qstring(info.llm_usage_text));
   app.set_compliance_text(to_qstring(info.compliance_text));
   app.set_service_text(to_qstring(info.service_text));
@@ -142,8 +142,8 @@ void apply_settings_error(App &app, const std::string &text) {
   apply_settings_info(app, settings_failure_info(text));
 }
 
-void apply_settings_outcome(App &app, const SettingsOutcome &outcome) {
-  apply_outcome(app, outcome, apply_settings_info, apply_settings_error);
+void apply_settings_outcome(App &app, SettingsOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_settings_info, apply_settings_error);
 }
 
 void start_settings_load(App &app) {

@@ -62,9 +62,9 @@ SettingsInfo load_settings_info();
 // The lines of a load that got no answer at all, `text` saying why.
 SettingsInfo settings_failure_info(const std::string &text);
 // UI thread: a new row list, then the usage, compliance and service lines.
-void apply_settings_info(App &app, const SettingsInfo &info);
+void apply_settings_info(App &app, SettingsInfo info);
 void apply_settings_error(App &app, const std::string &text);
-void apply_settings_outcome(App &app, const SettingsOutcome &outcome);
+void apply_settings_outcome(App &app, SettingsOutcome outcome);
 // The page-9 loader: starts the worker and returns at once.
 void start_settings_load(App &app);
 

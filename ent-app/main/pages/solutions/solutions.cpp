@@ -76,9 +76,9 @@ SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::s
       answers, [key](const nlohmann::json &a, const ApiResult &b) { return build_solutions_snapshot(a, b, key); });
 }
 
-void apply_solutions_snapshot(App &app, const SolutionsSnapshot &s) {
-  app.set_solution_entries(s.entries);
-  app.set_solution_categories(s.categories);
+void apply_solutions_snapshot(App &app, SolutionsSnapshot s) {
+  app.set_solution_entries(std::move(s.entries));
+  app.set_solution_categories(std::move(s.categories));
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
   // The chips are gone when their request failed: the status line says why instead of the summary.
   app.set_solutions_status(to_qstring(one_line(s.categories_error.empty() ? s.summary : s.categories_error)));
@@ -90,8 +90,8 @@ void apply_solutions_error(App &app, const std::string &message) {
   show_page_failure(app, PageId::Solutions, unavailable_text(message));
 }
 
-void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome) {
-  apply_outcome(app, outcome, apply_solutions_snapshot, apply_solutions_error);
+void apply_solutions_outcome(App &app, SolutionsOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_solutions_snapshot, apply_solutions_error);
 }
 
 SolutionsOutcome load_solutions(const std::string &key) {

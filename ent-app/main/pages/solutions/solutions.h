@@ -52,9 +52,9 @@ SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiRes
 SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key);
 
 // UI thread.
-void apply_solutions_snapshot(App &app, const SolutionsSnapshot &snapshot);
+void apply_solutions_snapshot(App &app, SolutionsSnapshot snapshot);
 void apply_solutions_error(App &app, const std::string &message);
-void apply_solutions_outcome(App &app, const SolutionsOutcome &outcome);
+void apply_solutions_outcome(App &app, SolutionsOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.
 SolutionsOutcome load_solutions(const std::string &key);

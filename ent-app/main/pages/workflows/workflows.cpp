@@ -134,9 +134,9 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
   return s;
 }
 
-void apply_workflows(App &app, const WorkflowsSnapshot &s) {
-  app.set_workflow_rows(s.flows);
-  app.set_pending_approvals(s.approvals);
+void apply_workflows(App &app, WorkflowsSnapshot s) {
+  app.set_workflow_rows(std::move(s.flows));
+  app.set_pending_approvals(std::move(s.approvals));
   app.set_workflow_status(to_qstring(one_line(s.status)));
   show_page_answer(app, PageId::Workflows);
   // The pending list was just emptied by its own failure: that is no "nothing to approve".
@@ -149,8 +149,8 @@ void apply_workflows_error(App &app, const std::string &message) {
   show_page_failure(app, PageId::Workflows, shown);
 }
 
-void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome) {
-  apply_outcome(app, outcome, apply_workflows, apply_workflows_error);
+void apply_workflows_outcome(App &app, WorkflowsOutcome outcome) {
+  apply_outcome(app, std::move(outcome), apply_workflows, apply_workflows_error);
 }
 
 WorkflowsOutcome load_workflows() { return fetch_outcome<WorkflowsOutcome>(kWorkflowsPaths, build_workflows); }

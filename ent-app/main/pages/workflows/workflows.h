@@ -52,9 +52,9 @@ std::string workflow_steps_text(const Answer &flow);
 WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers);
 
 // UI thread.
-void apply_workflows(App &app, const WorkflowsSnapshot &snapshot);
+void apply_workflows(App &app, WorkflowsSnapshot snapshot);
 void apply_workflows_error(App &app, const std::string &message);
-void apply_workflows_outcome(App &app, const WorkflowsOutcome &outcome);
+void apply_workflows_outcome(App &app, WorkflowsOutcome outcome);
 
 // Worker: the three requests, one after the other; never throws.
 WorkflowsOutcome load_workflows();
