@@ -52,7 +52,7 @@ void settle(const sample::SamplePlatform &platform, test::RootWindow &root) {
     quiet = now == seen ? quiet + 1 : 0;
     seen = now;
   }
-  test::wait_until([&root] { return !root.app().page_loading(); }, 10000);
+  EXPECT_TRUE(test::wait_until([&root] { return !root.app().page_loading(); }, 60000));
   QCoreApplication::processEvents();
   EXPECT_TRUE(test::wait_until_laid_out(root.window()));
 }
@@ -392,12 +392,22 @@ QQuickItem *shown_page(const test::RootWindow &root, int page) {
 void expect_sideways_end(QQuickItem *list) {
   ASSERT_NE(list, nullptr);
   SCOPED_TRACE(list->objectName().toStdString());
-  const QList<QQuickItem *> rows = test::list_rows(list);
-  ASSERT_FALSE(rows.isEmpty());
-  QQuickItem *bar = test::find_item(list, "listScrollV");
-  const qreal room = bar != nullptr && bar->isVisible() ? bar->width() : 0;
+  // The rows are made, and the content width follows them a turn later: on a loaded machine both can take
+  // longer than one layout pass.
+  QList<QQuickItem *> rows;
+  qreal room = 0;
   qreal widest = 0;
-  for (QQuickItem *row : rows) widest = std::max(widest, row->property("min_width").toReal());
+  const auto measure = [&] {
+    rows = test::list_rows(list);
+    QQuickItem *bar = test::find_item(list, "listScrollV");
+    room = bar != nullptr && bar->isVisible() ? bar->width() : 0;
+    widest = 0;
+    for (QQuickItem *row : rows) widest = std::max(widest, row->property("min_width").toReal());
+    return !rows.isEmpty() &&
+           std::abs(list->property("contentWidth").toReal() - std::max(list->width(), widest + room)) <= 0.5;
+  };
+  test::wait_until(measure, 60000);
+  ASSERT_FALSE(rows.isEmpty());
   const qreal row_width = std::max(list->width() - room, widest);
   EXPECT_NEAR(list->property("contentWidth").toReal(), std::max(list->width(), widest + room), 0.5);
   for (QQuickItem *row : rows) {

@@ -115,8 +115,28 @@ bool page_loaded(const App &app, const Page &page) {
 // table opened and loaded (a page that ended the session logs in again first), logout.
 void run_cycle(const WeakWindow &weak, int cycle, std::size_t next_page);
 
+// Lines read but not yet run: a cycle starts once the one before it is back at the login screen.
+struct CycleQueue {
+  int started = 0;
+  int waiting = 0;
+  bool running = false;
+};
+CycleQueue &cycle_queue() {
+  static CycleQueue *queue = new CycleQueue;
+  return *queue;
+}
+void start_next_cycle(const WeakWindow &weak) {
+  CycleQueue &queue = cycle_queue();
+  if (queue.running || queue.waiting == 0) return;
+  --queue.waiting;
+  queue.running = true;
+  run_cycle(weak, ++queue.started, 0);
+}
+
 void log_in_then(const WeakWindow &weak, int cycle, std::size_t next_page) {
-  later(0, weak, [weak, cycle, next_page](App &app) {
+  // A press while the last one's key is still held is ignored, as a double click is: wait for the key.
+  const auto key_free = [](const App &a) { return !a.busy_actions().contains(QStringLiteral("login")); };
+  when("login key", weak, key_free, [weak, cycle, next_page](App &app) {
     app.login_demo();
     when(
         "login", weak, [](const App &a) { return a.screen() == ScreenId::Workspace || !a.login_busy(); },
@@ -129,7 +149,7 @@ void log_in_then(const WeakWindow &weak, int cycle, std::size_t next_page) {
           later(500, weak, [weak, cycle, next_page](App &) { log_in_then(weak, cycle, next_page); });
         },
         180000);
-  });
+  }, 180000);
 }
 
 void run_cycle(const WeakWindow &weak, int cycle, std::size_t next_page) {
@@ -152,15 +172,18 @@ void run_cycle(const WeakWindow &weak, int cycle, std::size_t next_page) {
   app->logout();
   when(
       "logout", weak, [](const App &a) { return a.screen() == ScreenId::Login && !a.login_busy(); },
-      [cycle](App &) { print_line("QA-CYCLE at-login " + std::to_string(cycle)); });
+      [weak, cycle](App &) {
+        print_line("QA-CYCLE at-login " + std::to_string(cycle));
+        cycle_queue().running = false;
+        start_next_cycle(weak);
+      });
 }
 
 // "cycles": each line on standard input runs one login cycle; the end of the input ends the program.
 void read_cycle_commands(const WeakWindow &weak) {
   auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
   auto pending = std::make_shared<std::string>();
-  auto cycles = std::make_shared<int>(0);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pending, cycles, weak] {
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pending, weak] {
     char buffer[256];
     const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) {
@@ -171,8 +194,9 @@ void read_cycle_commands(const WeakWindow &weak) {
     pending->append(buffer, static_cast<std::size_t>(got));
     for (std::size_t end; (end = pending->find('\n')) != std::string::npos;) {
       pending->erase(0, end + 1);
-      run_cycle(weak, ++*cycles, 0);
+      ++cycle_queue().waiting;
     }
+    start_next_cycle(weak);
   });
 }
 

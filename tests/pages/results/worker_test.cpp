@@ -589,7 +589,9 @@ TEST_F(ResultWorkers, FileErrorsAreSaidInWords) {
 }
 
 TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
-  set_action_hold_floor_ms(kActionHoldMs);  // the second after the press counts here
+  // The hold after the press counts here. Three seconds rather than one: on a loaded machine the answer to a
+  // 600 ms download can be seen well after the first second, and the press right after it must still fall in.
+  set_action_hold_floor_ms(3000);
   artifacts({{"md", "周报.md", file_url("report.md")}});
   fault(*platform_, "GET", "/api/ent/task-runs/run-1/artifacts/report.md", 0, "", 600);
   app_->export_result_clicked("md");
@@ -602,7 +604,7 @@ TEST_F(ResultWorkers, ASecondPressWhileDownloadingStartsNothing) {
   QTest::qWait(200);
   EXPECT_EQ(platform_->requests().size(), 1u);
   // Once the page has shown the outcome for a while, the next press downloads again.
-  quiet();
+  ASSERT_TRUE(test::wait_until([&] { return app_->busy_actions().isEmpty(); }, 60000));
   EXPECT_TRUE(export_as("md").startsWith("已下载"));
   EXPECT_EQ(platform_->requests().size(), 2u);
   set_action_hold_floor_ms(0);
