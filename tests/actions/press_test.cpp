@@ -4,6 +4,7 @@
 // a callback in that list without a case here fails.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -91,8 +92,9 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
   void show_page(int page) {
     app().set_page_index(page);
     app().reload_page(page);
-    test::wait_until([&] { return !loading(page); }, 15000);
-    QTest::qWait(1200);  // the reload's own press has let its key go
+    test::wait_until([&] { return !loading(page); }, 60000);
+    // The reload's own press has let its key go.
+    test::wait_until([&] { return !action_held(app(), {action_key("refresh", QString::number(page))}); }, 60000);
   }
   bool loading(int page) {
     const Page &p = page_for(page);
@@ -234,14 +236,21 @@ TEST_P(PressWindow, ABurstOfClicksDoesTheWorkOnceALaterPressAgain) {
   ASSERT_TRUE(test::wait_for_frame(root_->window()));
   const QPointF at = centre_in_scene(button);
   QQuickWindow *window = root_->window();
+  // Each click at its time from the first: on a loaded machine waits run long, and chained ones would stretch
+  // the burst past the hold, making it two presses.
+  QElapsedTimer burst;
+  burst.start();
   click_at(window, at);
   look_at_file();
+  int due = 0;
   for (int gap : {30, 80, 150, 300}) {
-    QTest::qWait(gap);
+    due += gap;
+    QTest::qWait(static_cast<int>(std::max<qint64>(0, due - burst.elapsed())));
     click_at(window, at);
     look_at_file();
   }
-  ASSERT_TRUE(test::wait_until([&] { return done() >= 1 && c.shown(*this); }, 15000)) << "outcome not shown";
+  // A slow answer under the sanitizers on a loaded machine takes far longer than its 2 s.
+  ASSERT_TRUE(test::wait_until([&] { return done() >= 1 && c.shown(*this); }, 60000)) << "outcome not shown";
   if (c.portal_starts) EXPECT_FALSE(raises_.empty()) << "a click while the portal opens brings its window forward";
   QTest::qWait(300);
   EXPECT_EQ(done(), 1) << "one burst, one piece of work";
@@ -251,9 +260,12 @@ TEST_P(PressWindow, ABurstOfClicksDoesTheWorkOnceALaterPressAgain) {
   c.prepare(*this);
   ASSERT_TRUE(wait_visible(c.button)) << c.button;
   scroll_into_view(visible(c.button));
+  // What the preparation itself did (a page shown is a page loaded) is not the press's work.
+  const int before = done();
   test::click(visible(c.button));
   look_at_file();
-  EXPECT_TRUE(test::wait_until([&] { return done() == 2; }, 15000)) << "a later press does the work again: " << done();
+  EXPECT_TRUE(test::wait_until([&] { return done() == before + 1; }, 60000))
+      << "a later press does the work again: " << done() - before;
   if (test::shots_dir().isEmpty()) return;
   test::save_shot(window, QString::fromStdString("press-" + c.name + (run.slow ? "-slow" : "")));
 }
