@@ -4,7 +4,6 @@
 // a callback in that list without a case here fails.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -35,6 +34,7 @@
 #include "platform/known_folders.h"
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
+#include "tests/common/test_support.h"
 
 namespace vestria {
 namespace {
@@ -236,19 +236,10 @@ TEST_P(PressWindow, ABurstOfClicksDoesTheWorkOnceALaterPressAgain) {
   ASSERT_TRUE(test::wait_for_frame(root_->window()));
   const QPointF at = centre_in_scene(button);
   QQuickWindow *window = root_->window();
-  // Each click at its time from the first: on a loaded machine waits run long, and chained ones would stretch
-  // the burst past the hold, making it two presses.
-  QElapsedTimer burst;
-  burst.start();
-  click_at(window, at);
-  look_at_file();
-  int due = 0;
-  for (int gap : {30, 80, 150, 300}) {
-    due += gap;
-    QTest::qWait(static_cast<int>(std::max<qint64>(0, due - burst.elapsed())));
+  test::burst({30, 80, 150, 300}, [&] {
     click_at(window, at);
     look_at_file();
-  }
+  });
   // A slow answer under the sanitizers on a loaded machine takes far longer than its 2 s.
   ASSERT_TRUE(test::wait_until([&] { return done() >= 1 && c.shown(*this); }, 60000)) << "outcome not shown";
   if (c.portal_starts) EXPECT_FALSE(raises_.empty()) << "a click while the portal opens brings its window forward";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,24 @@ inline bool wait_until(const std::function<bool()> &done, int ms = 30000) {
   }
   return true;
 }
+
+// A burst of presses: the first at once, each next one `gaps` ms after the one before, each at its time from the
+// first. On a loaded machine a wait runs long, and chained waits would stretch the burst past the press hold,
+// making it two presses.
+inline void burst(std::initializer_list<int> gaps, const std::function<void()> &press) {
+  QElapsedTimer since_first;
+  since_first.start();
+  press();
+  qint64 due = 0;
+  for (const int gap : gaps) {
+    due += gap;
+    while (since_first.elapsed() < due)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(due - since_first.elapsed()));
+    press();
+  }
+}
+// Three presses 80 ms apart, as a quick triple click gives them.
+inline void triple_click(const std::function<void()> &press) { burst({80, 80}, press); }
 
 // A page status line that says the page's load is still under way ("正在读取 … …").
 inline bool loading_text(const QString &status) { return status.startsWith(QStringLiteral("正在读取")); }

@@ -11,6 +11,7 @@
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/tasks/tasks.h"
+#include "tests/common/test_support.h"
 #include "tests/pages/agents/agents_fixture.h"
 
 namespace vestria {
@@ -136,13 +137,7 @@ TEST_F(TaskRun, ASecondPressWhileRunningStartsNothing) {
   EXPECT_EQ(requests("POST")[0].body, R"({"inputs":{}})");
 }
 
-// Three presses 80 ms apart, as a quick triple click gives them.
-void burst(const std::function<void()> &press) {
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) QTest::qWait(80);
-    press();
-  }
-}
+void burst(const std::function<void()> &press) { test::triple_click(press); }
 
 // With an instant answer the first press's outcome is on the page before the second click: that click is the
 // same double click, not a second paid run. A quiet time after the outcome, a press runs again.

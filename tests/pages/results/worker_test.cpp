@@ -90,13 +90,7 @@ class ResultWorkers : public ::testing::Test {
   }
   // Waits out the quiet time after an answer, so the same press may go out again.
   static void quiet() { QTest::qWait(kActionHoldMs + 100); }
-  // Three presses 80 ms apart, as a quick triple click gives them.
-  static void burst(const std::function<void()> &press) {
-    for (int i = 0; i < 3; ++i) {
-      if (i > 0) QTest::qWait(80);
-      press();
-    }
-  }
+  static void burst(const std::function<void()> &press) { test::triple_click(press); }
   int requests_to(const std::string &method, const std::string &target) const {
     int n = 0;
     for (const auto &r : platform_->requests()) n += r.method == method && r.target == target;
