@@ -32,6 +32,20 @@ Window {
 
     function screenIs(v) { return App.screen === v }
 
+    // A screen built in the background goes only once it is whole, still in the background: dropped half made,
+    // its children would go first while its own bindings already run, and those would read children gone.
+    component ScreenSlot: Loader {
+        property bool wanted: false
+        active: false
+        onWantedChanged: follow()
+        onStatusChanged: follow()
+        Component.onCompleted: follow()
+        function follow() {
+            if (wanted) active = true
+            else if (status !== Loader.Loading) active = false
+        }
+    }
+
     // Nothing of the shown screen may end up out of reach.
     readonly property var login_screen: root.screenIs(ScreenId.Login) ? loginSlot.item : null
     minimumWidth: root.login_screen ? Math.ceil(root.login_screen.layout_min_width)
@@ -79,12 +93,12 @@ Window {
         // Both screens are loaded by URL: the window's first load resolves only the splash and the backdrop.
         // The login screen is built under the splash too (after the first frame), so the splash gives way to it
         // at once, also when a stored login's check fails.
-        Loader {
+        ScreenSlot {
             id: loginSlot
             objectName: "loginLoader"
             anchors.fill: parent
-            active: root.screenIs(ScreenId.Login) || (root.screenIs(ScreenId.Splash) && root.first_frame_drawn)
-            asynchronous: root.screenIs(ScreenId.Splash)
+            wanted: root.screenIs(ScreenId.Login) || (root.screenIs(ScreenId.Splash) && root.first_frame_drawn)
+            asynchronous: root.screenIs(ScreenId.Splash) || !wanted
             visible: root.screenIs(ScreenId.Login) || (root.screenIs(ScreenId.Splash) && !root.stored_login)
             enabled: root.screenIs(ScreenId.Login)
             source: "qrc:/Vestria/AppLoginScreen.qml"
@@ -93,12 +107,13 @@ Window {
         // Under the splash the workspace is built after the first frame, in the idle time between frames; the
         // splash going (2 -> 1) finishes at once whatever is left, so the workspace is whole when it shows.
         // The splash giving way to the login screen drops it; a login builds it again.
-        Loader {
+        ScreenSlot {
             id: workspaceSlot
             objectName: "workspaceLoader"
             anchors.fill: parent
-            active: root.screenIs(ScreenId.Splash) ? root.first_frame_drawn : !root.screenIs(ScreenId.Login)
-            asynchronous: root.screenIs(ScreenId.Splash)
+            wanted: root.screenIs(ScreenId.Splash) ? root.first_frame_drawn : !root.screenIs(ScreenId.Login)
+            asynchronous: root.screenIs(ScreenId.Splash) || !wanted
+            visible: wanted
             enabled: !root.screenIs(ScreenId.Splash)
             source: "qrc:/Vestria/AppWorkspaceShell.qml"
         }

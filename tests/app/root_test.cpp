@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -101,6 +102,46 @@ TEST(Root, WithoutAStoredLoginBothScreensAreDrawnBeneathTheSplash) {
   ASSERT_NE(root.loaded("workspaceLoader"), nullptr);
   EXPECT_TRUE(shown(root, "workspaceLoader"));
   EXPECT_EQ(root.loaded("loginLoader"), nullptr);
+}
+
+// A screen built under the splash that the splash then does not go to is finished in the background and let go
+// only when whole: dropped half made, its children would go first while its own bindings already run, reading
+// children gone (a QML TypeError). The build is held half way by an incubation that makes nothing until let go.
+TEST(Root, AScreenBuiltUnderTheSplashGoesOnlyWhenWhole) {
+  class Held : public QQmlIncubationController {};
+  for (const bool to_login : {true, false}) {
+    SCOPED_TRACE(to_login ? "splash to login" : "splash to workspace");
+    test::RootWindow root(QSize(1440, 900), false, apply_start_values, {{"stored_login", !to_login}});
+    ASSERT_NE(root.window(), nullptr);
+    QQmlEngine *engine = qmlEngine(root.window());
+    Held held;
+    engine->setIncubationController(&held);
+    root.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.window()));
+    ASSERT_TRUE(test::wait_until([&] { return root.window()->property("first_frame_drawn").toBool(); }, 60000));
+    QQuickItem *kept = root.find(to_login ? "workspaceLoader" : "loginLoader");
+    QQuickItem *shown_slot = root.find(to_login ? "loginLoader" : "workspaceLoader");
+    // Both screens compiled and their objects being made, which the held incubation leaves half way.
+    ASSERT_TRUE(test::wait_until([&] { return held.incubatingObjectCount() >= 2; }, 60000));
+    ASSERT_EQ(kept->property("status").toInt(), 2);  // Loading
+
+    root.app().set_screen(to_login ? ScreenId::Login : ScreenId::Workspace);
+    EXPECT_EQ(shown_slot->property("status").toInt(), 1) << "the screen shown is finished at once";
+    EXPECT_NE(root.loaded(to_login ? "loginLoader" : "workspaceLoader"), nullptr);
+    EXPECT_EQ(kept->property("status").toInt(), 2) << "the other is still being built";
+    EXPECT_FALSE(kept->isVisible());
+
+    EXPECT_TRUE(test::wait_until(
+        [&] {
+          held.incubateFor(5);
+          return kept->property("status").toInt() == 0;
+        },
+        60000))
+        << "once whole it goes";
+    engine->setIncubationController(nullptr);
+    EXPECT_FALSE(kept->property("active").toBool());
+    EXPECT_TRUE(shown_slot->isVisible());
+  }
 }
 
 // What is drawn beneath the opaque splash never shows through it: the window looks the same over the workspace

@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -244,6 +246,70 @@ TEST(Lists, EveryViewThatMakesDelegatesGoesThroughASharedView) {
     SCOPED_TRACE(p.qml);
     EXPECT_EQ(bare_views("Planted.qml", QString::fromUtf8(p.qml)), p.bare);
   }
+}
+
+// The module's QML files, by file name, with their text.
+std::vector<std::pair<QString, QString>> module_files() {
+  std::vector<std::pair<QString, QString>> files;
+  for (QDirIterator it(":/Vestria", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) files.emplace_back(it.fileName(), QString::fromUtf8(f.readAll()));
+  }
+  return files;
+}
+
+// A row made ahead of the view, in the background, is dropped half made when the rows change under it: its
+// children go first while its own bindings already run, and a binding reading a child then meets null (a QML
+// TypeError, which fails the test). Each shared list makes a row only as it comes into view, whole, so nothing is
+// ever being made between two steps, however the rows change and scroll.
+TEST(Lists, AListMakesEachRowWholeAsItComesIntoView) {
+  const char *row = "Rectangle { id: row; required property int index; width: 400; height: 40\n"
+                    "  property real need: 30 + first.implicitWidth + second.implicitWidth + cells.count\n"
+                    "  Text { id: first; text: \"第\" + row.index + \"行\" + root.round }\n"
+                    "  Text { id: second; x: first.x + first.width; text: first.text + \"…\" }\n"
+                    "  ModelRepeater { id: cells; model: 20\n"
+                    "    Text { x: 60 + index * 16; text: second.text; font.pixelSize: 10 + index % 5 } } }";
+  struct Case {
+    const char *kind;
+    const char *model;
+  };
+  const Case cases[] = {{"ModelList", "model: 10000 + root.round % 2"},
+                        {"RecordList", "model: 10000 + root.round % 2"},
+                        {"ReadOnlyList", "row_height: 40; rows: { var r = []; for (var i = 0; i < 10000; ++i)"
+                                         " r.push({round: root.round}); return r }"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    QmlItem view(QString("import QtQuick\nimport Vestria\n"
+                         "Item { id: root; width: 400; height: 300; property int round: 0\n"
+                         "  %1 { objectName: \"view\"; anchors.fill: parent; %2\n  delegate: %3 } }")
+                     .arg(c.kind, c.model, row),
+                 true, QSize(400, 300));
+    ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+    // The window makes background work in the idle time between frames, as the program's does.
+    QQmlEngine *engine = qmlEngine(view.item());
+    engine->setIncubationController(view.item()->window()->incubationController());
+    QQmlIncubationController *incubation = engine->incubationController();
+    ASSERT_NE(incubation, nullptr);
+    view.settle();
+    QQuickItem *list = test::find_item(view.item(), "view");
+    ASSERT_NE(list, nullptr);
+    for (int round = 1; round <= 120; ++round) {
+      view.item()->setProperty("round", round);
+      list->setProperty("contentY", (round * 97) % 4000);
+      ASSERT_EQ(incubation->incubatingObjectCount(), 0) << "round " << round;
+      QTest::qWait(round % 7);
+      ASSERT_EQ(incubation->incubatingObjectCount(), 0) << "round " << round;
+    }
+    view.settle();
+    EXPECT_GT(list->property("count").toInt(), 0);
+  }
+
+  // No list of the module makes rows ahead of the view on its own.
+  std::vector<std::string> ahead;
+  for (const auto &[file, qml] : module_files())
+    if (file != "ModelList.qml" && qml.contains(QLatin1String("cacheBuffer"))) ahead.push_back(file.toStdString());
+  EXPECT_EQ(ahead, std::vector<std::string>{});
 }
 
 // The object named `name` among the items under `root` and the objects they hold (an Instantiator is no item).

@@ -6,6 +6,10 @@ import QtQuick
 // finished in that gap, in a context already gone, so they go the moment the context does, while everything
 // they refer to still exists.
 ListView {
+    // Rows are made only as they come into view, each whole in one go. Rows made ahead in the background can be
+    // dropped half made when the rows change: their children go first, and the row's own bindings, already
+    // running, then read children that are gone.
+    cacheBuffer: 0
     // Set once the context has gone: the list lives on until its deferred deletion and makes no more rows.
     property bool released: false
     Component.onDestruction: {
