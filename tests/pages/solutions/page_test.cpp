@@ -117,9 +117,15 @@ TEST(SolutionsPage, ChipsWiderThanThePageScrollSideways) {
       continue;
     }
     EXPECT_GT(last_end, 760);
-    row->setProperty("contentX", row->property("contentWidth").toReal() - row->width());
-    page.grab();
-    // The row makes its chips as they come into view: the last one is looked up where it now is.
+    // The row makes its chips as they come into view, and its content width follows the chips made: scrolled to
+    // its end, as a drag of the bar does, until that end holds.
+    for (int i = 0; i < 5; ++i) {
+      const qreal end = row->property("contentWidth").toReal() - row->width();
+      if (row->property("contentX").toReal() == end) break;
+      row->setProperty("contentX", end);
+      page.grab();
+    }
+    // The last chip is looked up where it now is.
     last = page.find("solutionChip5");
     ASSERT_NE(last, nullptr);
     EXPECT_NEAR(last->mapToItem(row, QPointF(last->width(), 0)).x(), 760, 0.5);

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
@@ -308,14 +309,21 @@ TEST(WorkflowsApprovalRows, ButtonStaysInReachOfLongTexts) {
     page.grab();
     QQuickItem *list = test::find_item(page.item(), "approvalList");
     ASSERT_NE(list, nullptr);
-    const auto texts = visible_items(page.item(), "approvalTexts");
-    ASSERT_EQ(texts.size(), 4);
     // Where the list shows its bar, the rows end where the bar begins.
     QQuickItem *bar = test::find_item(list, "approvalListScroll");
     ASSERT_NE(bar, nullptr);
     const qreal free_width = bar->isVisible() ? bar->mapToItem(list, QPointF(0, 0)).x() : list->width();
-    for (QQuickItem *column : texts) {
+    // A list makes the rows in view only: the rows at its top, then those at its end.
+    std::set<int> seen;
+    const auto texts = visible_items(page.item(), "approvalTexts");
+    auto every_row = texts;
+    list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toReal() - list->height()));
+    page.grab();
+    for (QQuickItem *column : visible_items(page.item(), "approvalTexts"))
+      if (!every_row.contains(column)) every_row.append(column);
+    for (QQuickItem *column : every_row) {
       SCOPED_TRACE(size.width());
+      seen.insert(column->parentItem()->property("index").toInt());
       QQuickItem *row = column->parentItem();
       QQuickItem *end = test::find_item(row, "approveButton");
       if (end == nullptr || !end->isVisible()) end = test::find_item(row, "approvalUnresolved");
@@ -334,7 +342,11 @@ TEST(WorkflowsApprovalRows, ButtonStaysInReachOfLongTexts) {
         EXPECT_EQ(text->property("truncated").toBool(), text->implicitWidth() > column->width() + 0.5);
       }
     }
+    EXPECT_EQ(seen.size(), 4u) << "every row was seen";
+    list->setProperty("contentY", 0);
+    page.grab();
     // The short row's texts are whole; the button can be pressed in every row.
+    ASSERT_FALSE(texts.isEmpty());
     EXPECT_GE(texts[0]->width(), test::find_item(texts[0], "approvalTitle")->implicitWidth());
     QSignalSpy actions(page.item(), SIGNAL(result_action(QString)));
     for (QQuickItem *button : visible_items(page.item(), "approveButton")) click(button);
