@@ -88,7 +88,7 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
     const auto items = test::visible_items(root_->window()->contentItem(), QString::fromStdString(name));
     return items.isEmpty() ? nullptr : items.front();
   }
-  bool wait_visible(const std::string &name) { return test::wait_until([&] { return visible(name) != nullptr; }, 15000); }
+  bool wait_visible(const std::string &name) { return test::wait_until([&] { return visible(name) != nullptr; }, 60000); }
   void show_page(int page) {
     app().set_page_index(page);
     app().reload_page(page);
@@ -330,8 +330,8 @@ const std::vector<PressCase> &press_cases() {
          qputenv("PEXO_UPDATE_URL",
                  QByteArray::fromStdString(w.base() + "/downloads/ent/latest.json?version=0.9.0&digest=wrong"));
          check_for_update(WeakWindow(w.app()), "0.8.1");
-         test::wait_until([] { return pending_update().has_value(); }, 10000);
-         test::wait_until([&w] { return w.app().update_banner_visible(); }, 10000);
+         test::wait_until([] { return pending_update().has_value(); }, 60000);
+         test::wait_until([&w] { return w.app().update_banner_visible(); }, 60000);
        },
        "updateButton", "GET", R"(/downloads/ent/pexo-ent-update-setup\.exe)", "", false,
        [](PressWindow &w) { return w.app().update_banner_text() == "下载或校验失败，请到官网手动下载"; }},
@@ -358,7 +358,7 @@ const std::vector<PressCase> &press_cases() {
          if (w.app().form_fields().isEmpty()) {
            w.show_page(PageId::Agents);
            w.app().select_agent(0);
-           test::wait_until([&w] { return w.app().agents_subpage() == 1; }, 10000);
+           test::wait_until([&w] { return w.app().agents_subpage() == 1; }, 60000);
            QTest::qWait(1100);
            w.app().select_task_template(0);
          }

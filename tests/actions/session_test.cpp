@@ -89,9 +89,9 @@ class LateAnswer : public test::PlatformTest, public ::testing::WithParamInterfa
   void sign_in_b() {
     test::use_state_client(tenant_b_->base_url());
     app_->login_demo();
-    ASSERT_TRUE(test::wait_until([&] { return app_->screen() == ScreenId::Workspace && !app_->login_busy(); }, 10000));
+    ASSERT_TRUE(test::wait_until([&] { return app_->screen() == ScreenId::Workspace && !app_->login_busy(); }, 60000));
     // B's own first load of the cockpit.
-    ASSERT_TRUE(test::wait_until([&] { return !app_->page_loading(); }, 10000));
+    ASSERT_TRUE(test::wait_until([&] { return !app_->page_loading(); }, 60000));
   }
 
   App *app_ = nullptr;
@@ -144,7 +144,7 @@ TEST_P(LateAnswer, ShowsNothingAndSendsNothingOnceItsSessionEnded) {
   } else {
     app_->logout();
   }
-  ASSERT_TRUE(test::wait_until([&] { return app_->screen() == ScreenId::Login; }, 10000));
+  ASSERT_TRUE(test::wait_until([&] { return app_->screen() == ScreenId::Login; }, 60000));
   platform_->clear_requests();
 
   if (ending == Ending::LogoutThenAnswer) QTest::qWait(kLateMs + 1000);

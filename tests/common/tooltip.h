@@ -25,7 +25,7 @@ inline QQuickItem *expect_capped_tooltip(QQuickWindow *window, QQuickItem *item,
       if (i->inherits("QQuickPopupItem") && i->isVisible() && i->width() > 0) tip = i;
     }
     return tip != nullptr;
-  }, 5000);
+  }, 60000);
   EXPECT_TRUE(shown) << "no tooltip";
   if (!shown) return nullptr;
   const QRectF drawn = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));

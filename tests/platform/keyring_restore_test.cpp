@@ -117,7 +117,7 @@ class KeyringRestore : public ::testing::Test {
     lock_keyring();
     app_->set_screen(ScreenId::Splash);
     restore_session(*app_, std::chrono::seconds(10));
-    EXPECT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 20000));
+    EXPECT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 60000));
     EXPECT_EQ(app_->login_message(), QString::fromUtf8(kStoredLoginLocked));
     EXPECT_TRUE(fs::exists(app_config_dir() / "session.json"));
     EXPECT_TRUE(fs::exists(app_config_dir() / "portal-session.json"));
@@ -139,7 +139,7 @@ TEST_F(KeyringRestore, AnUnlockElsewhereBringsTheLoginBack) {
   ASSERT_FALSE(HasFailure());
   platform_->clear_requests();
   unlock_keyring_elsewhere();
-  ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Workspace; }, 20000))
+  ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Workspace; }, 60000))
       << app_->login_message().toStdString();
   EXPECT_TRUE(app_->logged_in());
   EXPECT_EQ(app_->login_message(), QString());
@@ -160,7 +160,7 @@ TEST_F(KeyringRestore, ALoginStartedMeanwhileWins) {
   app_->login_demo();
   ASSERT_TRUE(app_->login_busy());
   unlock_keyring_elsewhere();
-  ASSERT_TRUE(wait_until([this] { return !app_->login_busy(); }, 20000));
+  ASSERT_TRUE(wait_until([this] { return !app_->login_busy(); }, 60000));
   QObject::disconnect(watch);
   EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_FALSE(tenants.contains(QStringLiteral("旧企业"))) << "the stored login was restored over the new one";

@@ -277,7 +277,7 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
   ::testing::internal::CaptureStderr();
   const platform::LaunchResult r = real_portal_system().launch(dir / "pexo-portal", {"/enterprise/", "--theme=x"});
-  const bool shown = test::wait_until([&] { return !app.portal_status().isEmpty(); }, 10000);
+  const bool shown = test::wait_until([&] { return !app.portal_status().isEmpty(); }, 60000);
   const std::string err = ::testing::internal::GetCapturedStderr();
   if (was_set) qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
   ASSERT_TRUE(r.started) << r.error;

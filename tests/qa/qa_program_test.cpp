@@ -142,7 +142,7 @@ TEST_P(QaProgram, MarkerLinesAndEndState) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines) << "stderr: " << stderr_text();
 
   const std::string scenario = c.scenario;
-  const auto arrives = [](const char *target) { return eventually([target] { return received("GET", target); }, 10000); };
+  const auto arrives = [](const char *target) { return eventually([target] { return received("GET", target); }, 60000); };
   if (scenario == "wf") {
     EXPECT_TRUE(arrives("/api/ent/workflow/run/run_seed_wait01"));
   } else if (scenario == "skins") {

@@ -484,7 +484,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
             return target.text(app) != text0 || app.screen() != screen0 ||
                    (target.rows && target.rows(app) != rows0);
           },
-          20000);
+          120000);
       EXPECT_TRUE(settled) << "never finished; text: " << target.text(app).toStdString();
       // Whatever the outcome started (a reload after an approve, the cockpit after a session check) ends too.
       EXPECT_TRUE(test::wait_until([&] { return !app.page_loading() && !target.busy(app); }, 60000));

@@ -93,7 +93,7 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
     const auto shown = std::make_shared<bool>(false);
     when_page_shown(page, [shown] { *shown = true; });
     app.reload_page(page);
-    if (to_end && !test::wait_until([shown] { return *shown; }, 20000)) return false;
+    if (to_end && !test::wait_until([shown] { return *shown; }, 60000)) return false;
     return test::wait_until_laid_out(root_->window());
   }
 

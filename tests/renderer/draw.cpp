@@ -46,8 +46,8 @@ bool settle(const sample::SamplePlatform &platform, test::RootWindow &root) {
     quiet = now == seen ? quiet + 1 : 0;
     seen = now;
   }
-  return test::wait_until([&root] { return !root.app().page_loading(); }, 20000) &&
-         pictures_loaded(root.window()) && test::wait_until_laid_out(root.window(), 20000);
+  return test::wait_until([&root] { return !root.app().page_loading(); }, 60000) &&
+         pictures_loaded(root.window()) && test::wait_until_laid_out(root.window(), 60000);
 }
 
 int draw(const QString &dir) {

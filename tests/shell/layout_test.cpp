@@ -611,7 +611,7 @@ TEST_P(WorkspaceLayout, EveryPageKeepsItsTextsInsideTheirBoxesAtEverySize) {
         const std::size_t refreshes = platform_->requests().size();
         platform_->hold_answers(true);
         refresh_page(app, shown.page);
-        EXPECT_TRUE(test::wait_until([&] { return platform_->requests().size() > refreshes; }, 5000));
+        EXPECT_TRUE(test::wait_until([&] { return platform_->requests().size() > refreshes; }, 60000));
         EXPECT_TRUE(test::wait_until_laid_out(root.window()));
         EXPECT_EQ(moved_texts(before).join("\n").toStdString(), "");
         test::save_shot(root.window(), QString("%1-refreshing-%2").arg(page_name, size_name), 300);

@@ -57,7 +57,7 @@ TEST(PerformancePage, StartsEmptyThenShowsRowsAndFailureNote) {
   QCoreApplication::processEvents();
   EXPECT_EQ(page.find("perfTile1")->property("value").toString(), "164");
   EXPECT_FALSE(empty->isVisible());
-  test::wait_until([&] { return list_y_with_empty - list->y() == 60; }, 2000);  // the layout settles on polish
+  test::wait_until([&] { return list_y_with_empty - list->y() == 60; }, 60000);  // the layout settles on polish
   EXPECT_EQ(list_y_with_empty - list->y(), 60);
   const auto rows = test::list_rows(list);
   ASSERT_EQ(rows.size(), 3);

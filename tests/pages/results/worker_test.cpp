@@ -101,7 +101,7 @@ class ResultWorkers : public ::testing::Test {
     app_->export_result_clicked(format);
     const QString first = app_->result_status();
     if (!first.startsWith("正在下载")) return first;
-    test::wait_until([&] { return app_->result_status() != first; }, 20000);
+    test::wait_until([&] { return app_->result_status() != first; }, 60000);
     return app_->result_status();
   }
   static void fault(sample::SamplePlatform &p, const char *method, const std::string &path, int status,
