@@ -76,24 +76,27 @@ inline bool wait_for_frame(QQuickWindow *window, int ms = 30000) {
   return done;
 }
 
-// Waits until the views of `window` have made every delegate they create in the background (a list makes
-// those past its visible rows over several frames, and one still being made stands unpositioned and not yet laid
-// out at the list's top, where nothing draws it), then for a frame; again while that frame started more of them:
-// what is left is what the user sees.
+// Waits until the views of `window` have made every delegate they create in the background (a screen built under
+// the splash, and one still being made stands unpositioned and not yet laid out, where nothing draws it), then for
+// a frame; again while that frame started more of them; then for one frame more: a list makes the rows that come
+// into view while that frame is laid out, and what they change a turn later (a list's sideways width) lands
+// after it. What is left is what the user sees.
 inline bool wait_until_laid_out(QQuickWindow *window, int ms = 60000) {
   QQmlEngine *engine = window == nullptr ? nullptr : qmlEngine(window);
   QQmlIncubationController *incubation = engine == nullptr ? nullptr : engine->incubationController();
-  if (incubation == nullptr) return wait_for_frame(window, ms);
   QElapsedTimer clock;
   clock.start();
-  do {
+  if (incubation == nullptr && !wait_for_frame(window, ms)) return false;
+  while (incubation != nullptr) {
     const int left = ms - int(clock.elapsed());
     if (left <= 0 || !wait_until([incubation] { return incubation->incubatingObjectCount() == 0; }, left) ||
         !wait_for_frame(window, std::max(1, ms - int(clock.elapsed())))) {
       return false;
     }
-  } while (incubation->incubatingObjectCount() > 0);
-  return true;
+    if (incubation->incubatingObjectCount() == 0) break;
+  }
+  QCoreApplication::processEvents();
+  return wait_for_frame(window, std::max(1, ms - int(clock.elapsed())));
 }
 
 // Waits until no picture under `root` is being decoded: neither an Image loading in the background nor a
