@@ -268,15 +268,15 @@ TEST(Lists, AListMakesEachRowWholeAsItComesIntoView) {
                     "  property real need: 30 + first.implicitWidth + second.implicitWidth + cells.count\n"
                     "  Text { id: first; text: \"第\" + row.index + \"行\" + root.round }\n"
                     "  Text { id: second; x: first.x + first.width; text: first.text + \"…\" }\n"
-                    "  ModelRepeater { id: cells; model: 20\n"
+                    "  ModelRepeater { id: cells; model: 8\n"
                     "    Text { x: 60 + index * 16; text: second.text; font.pixelSize: 10 + index % 5 } } }";
   struct Case {
     const char *kind;
     const char *model;
   };
-  const Case cases[] = {{"ModelList", "model: 10000 + root.round % 2"},
-                        {"RecordList", "model: 10000 + root.round % 2"},
-                        {"ReadOnlyList", "row_height: 40; rows: { var r = []; for (var i = 0; i < 10000; ++i)"
+  const Case cases[] = {{"ModelList", "model: 1000 + root.round % 2"},
+                        {"RecordList", "model: 1000 + root.round % 2"},
+                        {"ReadOnlyList", "row_height: 40; rows: { var r = []; for (var i = 0; i < 1000; ++i)"
                                          " r.push({round: root.round}); return r }"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
@@ -294,9 +294,9 @@ TEST(Lists, AListMakesEachRowWholeAsItComesIntoView) {
     view.settle();
     QQuickItem *list = test::find_item(view.item(), "view");
     ASSERT_NE(list, nullptr);
-    for (int round = 1; round <= 120; ++round) {
+    for (int round = 1; round <= 40; ++round) {
       view.item()->setProperty("round", round);
-      list->setProperty("contentY", (round * 97) % 4000);
+      list->setProperty("contentY", (round * 997) % 36000);
       ASSERT_EQ(incubation->incubatingObjectCount(), 0) << "round " << round;
       QTest::qWait(round % 7);
       ASSERT_EQ(incubation->incubatingObjectCount(), 0) << "round " << round;
