@@ -137,13 +137,11 @@ TEST_F(TaskRun, ASecondPressWhileRunningStartsNothing) {
   EXPECT_EQ(requests("POST")[0].body, R"({"inputs":{}})");
 }
 
-void burst(const std::function<void()> &press) { test::triple_click(press); }
-
 // With an instant answer the first press's outcome is on the page before the second click: that click is the
 // same double click, not a second paid run. A quiet time after the outcome, a press runs again.
 TEST_F(TaskRun, ABurstOfPressesWithAQuickAnswerRunsOnce) {
   App &app = open_form(8, 0);
-  burst([&] { press_run(app); });
+  test::triple_click([&] { press_run(app); });
   ASSERT_TRUE(test::wait_until([&] { return app.agents_subpage() == 3; }));
   QTest::qWait(200);
   EXPECT_EQ(requests("POST").size(), 1u);
@@ -237,9 +235,9 @@ TEST_F(Retry, ABurstOfPressesWithAQuickAnswerRetriesOnce) {
   slow_reload.path = "/api/ent/roi";
   slow_reload.delay_ms = 500;
   platform_->set_fault(slow_reload);
-  burst([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); });
+  test::triple_click([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); });
   ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交"); }));
-  burst([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); });
+  test::triple_click([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926"); });
   EXPECT_EQ(requests("POST").size(), 1u);
   ASSERT_TRUE(test::wait_until([&] { return !app.page_loading(); }));
   // The row is let go once the reload has shown and a second has passed since the press.
@@ -252,7 +250,7 @@ TEST_F(Retry, ABurstOfPressesWithAQuickAnswerRetriesOnce) {
   platform_->reset();
   platform_->clear_requests();
   platform_->set_fault(fault("POST", "/api/ent/agents/agt-legal/tasks/contract_review/run", 500));
-  burst([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-x"); });
+  test::triple_click([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-x"); });
   ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("重试失败"); }));
   QTest::qWait(200);
   EXPECT_EQ(requests("POST").size(), 1u);

@@ -90,7 +90,6 @@ class ResultWorkers : public ::testing::Test {
   }
   // Waits out the quiet time after an answer, so the same press may go out again.
   static void quiet() { QTest::qWait(kActionHoldMs + 100); }
-  static void burst(const std::function<void()> &press) { test::triple_click(press); }
   int requests_to(const std::string &method, const std::string &target) const {
     int n = 0;
     for (const auto &r : platform_->requests()) n += r.method == method && r.target == target;
@@ -639,9 +638,9 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
   // The reload is slower than the approve; the row stays on the page until the reload replaces it.
   fault(*platform_, "GET", "/api/ent/workflows", 0, "", 500);
   const std::string approve = "/api/ent/task-runs/r1/workflow-approve";
-  burst([&] { app_->result_action("approve:t1|r1|w1"); });
+  test::triple_click([&] { app_->result_action("approve:t1|r1|w1"); });
   ASSERT_TRUE(test::wait_until([&] { return app_->approval_status().startsWith("已通过："); }));
-  burst([&] { app_->result_action("approve:t1|r1|w1"); });
+  test::triple_click([&] { app_->result_action("approve:t1|r1|w1"); });
   EXPECT_EQ(requests_to("POST", approve), 1);
   ASSERT_TRUE(test::wait_until([&] { return !app_->workflow_status().startsWith("正在读取"); }, 60000));
   // The task is let go once the reload has shown and a second has passed since the press.
@@ -657,7 +656,7 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
   platform_->reset();
   platform_->clear_requests();
   fault(*platform_, "POST", "/api/ent/task-runs/r2/workflow-approve", 500, R"({"error":"x"})");
-  burst([&] { app_->result_action("approve:t2|r2|w2"); });
+  test::triple_click([&] { app_->result_action("approve:t2|r2|w2"); });
   ASSERT_TRUE(test::wait_until([&] { return app_->approval_failed(); }));
   EXPECT_EQ(requests_to("POST", "/api/ent/task-runs/r2/workflow-approve"), 1);
   quiet();
@@ -671,9 +670,9 @@ TEST_F(ResultWorkers, ABurstOfPressesDownloadsAndExportsOnce) {
   artifacts({{"md", "周报.md", file_url("report.md")}, {"csv", "明细.csv", file_url("report.json")}});
   const std::string md = "/api/ent/task-runs/run-1/artifacts/report.md";
   const std::string csv = "/api/ent/task-runs/run-1/artifacts/report.json";
-  burst([&] { app_->export_result_clicked("md"); });
+  test::triple_click([&] { app_->export_result_clicked("md"); });
   // Another file is another press.
-  burst([&] { app_->export_result_clicked("csv"); });
+  test::triple_click([&] { app_->export_result_clicked("csv"); });
   ASSERT_TRUE(test::wait_until([&] { return requests_to("GET", md) == 1 && requests_to("GET", csv) == 1; }));
   QTest::qWait(200);
   EXPECT_EQ(requests_to("GET", md), 1);

@@ -313,39 +313,41 @@ TEST(WorkflowsApprovalRows, ButtonStaysInReachOfLongTexts) {
     QQuickItem *bar = test::find_item(list, "approvalListScroll");
     ASSERT_NE(bar, nullptr);
     const qreal free_width = bar->isVisible() ? bar->mapToItem(list, QPointF(0, 0)).x() : list->width();
-    // A list makes the rows in view only: the rows at its top, then those at its end.
+    // A list makes the rows in view only, and lets those scrolled away go: the rows at its top are checked, then
+    // those at its end.
     std::set<int> seen;
-    const auto texts = visible_items(page.item(), "approvalTexts");
-    auto every_row = texts;
+    const auto check_rows_in_view = [&] {
+      for (QQuickItem *column : visible_items(page.item(), "approvalTexts")) {
+        SCOPED_TRACE(size.width());
+        seen.insert(column->parentItem()->property("index").toInt());
+        QQuickItem *row = column->parentItem();
+        QQuickItem *end = test::find_item(row, "approveButton");
+        if (end == nullptr || !end->isVisible()) end = test::find_item(row, "approvalUnresolved");
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(row->width(), free_width);
+        EXPECT_NEAR(end->x() + end->width(), row->width() - 8, 0.5);
+        EXPECT_NEAR(column->x() + column->width(), end->x() - 10, 0.5);
+        EXPECT_TRUE(column->clip());
+        QQuickItem *title = test::find_item(column, "approvalTitle");
+        QQuickItem *meta = test::find_item(column, "approvalMeta");
+        // One line each, ending in "…" within the column when longer than it, never cut mid-glyph.
+        for (QQuickItem *text : {title, meta}) {
+          EXPECT_EQ(text->property("lineCount").toInt(), 1);
+          EXPECT_NEAR(text->width(), column->width(), 0.5);
+          EXPECT_LE(text->property("contentWidth").toReal(), column->width() + 0.5);
+          EXPECT_EQ(text->property("truncated").toBool(), text->implicitWidth() > column->width() + 0.5);
+        }
+      }
+    };
+    check_rows_in_view();
     list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toReal() - list->height()));
     page.grab();
-    for (QQuickItem *column : visible_items(page.item(), "approvalTexts"))
-      if (!every_row.contains(column)) every_row.append(column);
-    for (QQuickItem *column : every_row) {
-      SCOPED_TRACE(size.width());
-      seen.insert(column->parentItem()->property("index").toInt());
-      QQuickItem *row = column->parentItem();
-      QQuickItem *end = test::find_item(row, "approveButton");
-      if (end == nullptr || !end->isVisible()) end = test::find_item(row, "approvalUnresolved");
-      ASSERT_NE(end, nullptr);
-      EXPECT_EQ(row->width(), free_width);
-      EXPECT_NEAR(end->x() + end->width(), row->width() - 8, 0.5);
-      EXPECT_NEAR(column->x() + column->width(), end->x() - 10, 0.5);
-      EXPECT_TRUE(column->clip());
-      QQuickItem *title = test::find_item(column, "approvalTitle");
-      QQuickItem *meta = test::find_item(column, "approvalMeta");
-      // One line each, ending in "…" within the column when longer than it, never cut mid-glyph.
-      for (QQuickItem *text : {title, meta}) {
-        EXPECT_EQ(text->property("lineCount").toInt(), 1);
-        EXPECT_NEAR(text->width(), column->width(), 0.5);
-        EXPECT_LE(text->property("contentWidth").toReal(), column->width() + 0.5);
-        EXPECT_EQ(text->property("truncated").toBool(), text->implicitWidth() > column->width() + 0.5);
-      }
-    }
+    check_rows_in_view();
     EXPECT_EQ(seen.size(), 4u) << "every row was seen";
     list->setProperty("contentY", 0);
     page.grab();
     // The short row's texts are whole; the button can be pressed in every row.
+    const auto texts = visible_items(page.item(), "approvalTexts");
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_GE(texts[0]->width(), test::find_item(texts[0], "approvalTitle")->implicitWidth());
     QSignalSpy actions(page.item(), SIGNAL(result_action(QString)));
