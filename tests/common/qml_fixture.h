@@ -240,7 +240,7 @@ inline QList<QQuickItem *> list_rows(QQuickItem *list) {
   auto *content = qvariant_cast<QQuickItem *>(list->property("contentItem"));
   if (content == nullptr) return rows;
   for (QQuickItem *child : content->childItems()) {
-    if (child->property("min_width").isValid() && child->isVisible()) rows.append(child);
+    if (child->property("min_width").isValid() && child->isVisible() && !pooled_row(child)) rows.append(child);
   }
   std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
   return rows;

@@ -60,19 +60,37 @@ inline std::shared_ptr<ApiClient> use_state_client(const std::string &base_url, 
   return client;
 }
 
-// The item named `name` in the tree below `root` (itself included), or nullptr.
+// A row that a list view keeps in its pool to show another row with later: the view no longer shows it (it is
+// not drawn and takes no input), though the item stays visible, where it was, with the row it showed last.
+inline bool pooled_row(QQuickItem *item) {
+  QQuickItem *content = item->parentItem();
+  QQuickItem *view = content != nullptr ? content->parentItem() : nullptr;
+  if (view == nullptr || !view->inherits("QQuickListView")) return false;
+  if (view->property("contentItem").value<QQuickItem *>() != content) return false;
+  const QVariant index = item->property("index");
+  if (!index.isValid()) return false;  // not a row: the view's own parts
+  QQuickItem *shown = nullptr;
+  QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, shown), Q_ARG(int, index.toInt()));
+  return shown != item;
+}
+
+// The item named `name` in the tree below `root` (itself included), or nullptr. Rows waiting in a list's pool
+// are not shown, and neither is anything in them.
 inline QQuickItem *find_item(QQuickItem *root, const QString &name) {
   if (root == nullptr) return nullptr;
   if (root->objectName() == name) return root;
   for (QQuickItem *child : root->childItems()) {
+    if (pooled_row(child)) continue;
     if (QQuickItem *hit = find_item(child, name)) return hit;
   }
   return nullptr;
 }
 
-// Every item below `root` (delegates and loaded items included), depth first.
+// Every item below `root` (delegates and loaded items included, rows waiting in a list's pool left out), depth
+// first.
 inline void collect_items(QQuickItem *root, QList<QQuickItem *> &out) {
   for (QQuickItem *child : root->childItems()) {
+    if (pooled_row(child)) continue;
     out.append(child);
     collect_items(child, out);
   }

@@ -8,7 +8,8 @@
 // the card and flow lists scroll sideways exactly to their widest row, and a screenshot of each page is saved for
 // a look; a refresh of a shown page moves none of its texts while it runs or once it is through, at every size.
 // With ordinary figures no tile elides a text at any size; a very long tenant name keeps its tooltip inside the
-// window, and a download's status line stays one line.
+// window, and a download's status line stays one line. A list's row that scrolled away and shows another row when
+// it comes back shows what a row made anew shows, in every list of every page.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -163,7 +164,8 @@ bool shows_text(QQuickItem *item) {
     return true;
   }
   const QList<QQuickItem *> children = item->childItems();
-  return std::any_of(children.begin(), children.end(), shows_text);
+  return std::any_of(children.begin(), children.end(),
+                     [](QQuickItem *child) { return !test::pooled_row(child) && shows_text(child); });
 }
 
 // Whether `item` draws nothing of its own: a plain item, a layout, a positioner, a loader or a repeater (and QML
@@ -191,7 +193,7 @@ QList<QRectF> text_areas(QQuickItem *item) {
   if (!only_places(item)) return {seen_rect(item)};
   QList<QRectF> out;
   for (QQuickItem *child : item->childItems()) {
-    if (shows_text(child)) out += text_areas(child);
+    if (!test::pooled_row(child) && shows_text(child)) out += text_areas(child);
   }
   return out;
 }
@@ -218,7 +220,7 @@ QStringList overlapping_texts(QQuickItem *root) {
     if (!parent->isVisible()) continue;
     QList<QQuickItem *> shown;
     for (QQuickItem *child : parent->childItems()) {
-      if (shows_text(child)) shown.append(child);
+      if (!test::pooled_row(child) && shows_text(child)) shown.append(child);
     }
     for (int i = 0; i < shown.size(); ++i) {
       const QList<QRectF> first = text_areas(shown[i]);
@@ -747,6 +749,131 @@ TEST_F(PageLayout, ARefusedSearchShowsItsNoticeAlone) {
       EXPECT_FALSE(seen_rect(placeholder).intersects(seen_rect(test::find_item(input, "limitNoticeText"))));
     test::save_shot(root.window(), QString("search-refused-%1").arg(size_name), 300);
   }
+}
+
+
+// What a list's row shows, each item in it with its place in the list's view, size, visibility, opacity, text
+// and colour: one line an item, the row's own first.
+QStringList row_picture(QQuickItem *view, QQuickItem *row) {
+  QList<QQuickItem *> items{row};
+  test::collect_items(row, items);
+  QStringList out;
+  for (QQuickItem *item : items) {
+    const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+    QString line = QString("%1 %2 %3,%4 %5x%6 v%7 o%8")
+                       .arg(item->metaObject()->className(), item->objectName())
+                       .arg(r.x(), 0, 'f', 1)
+                       .arg(r.y(), 0, 'f', 1)
+                       .arg(r.width(), 0, 'f', 1)
+                       .arg(r.height(), 0, 'f', 1)
+                       .arg(item->isVisible())
+                       .arg(item->opacity(), 0, 'f', 2);
+    for (const char *name : {"text", "color"}) {
+      const QVariant value = item->property(name);
+      if (value.isValid()) line += QString(" %1=%2").arg(name, value.toString());
+    }
+    out.append(line);
+  }
+  return out;
+}
+
+// The rows `view` shows, in order, each as row_picture() sees it.
+QStringList shown_rows(QQuickItem *view) {
+  auto *content = view->property("contentItem").value<QQuickItem *>();
+  QList<QQuickItem *> rows;
+  for (QQuickItem *child : content->childItems()) {
+    if (child->property("index").isValid() && child->isVisible() && !test::pooled_row(child)) rows.append(child);
+  }
+  std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+    return a->property("index").toInt() < b->property("index").toInt();
+  });
+  QStringList out;
+  for (QQuickItem *row : rows) {
+    out.append(QString("row %1").arg(row->property("index").toInt()));
+    out += row_picture(view, row);
+  }
+  return out;
+}
+
+// The lines where `reused` and `made` differ, each pair as "reused: …" over "new: …", the first ten of them.
+QString differing_lines(const QStringList &reused, const QStringList &made) {
+  QStringList out;
+  for (qsizetype i = 0; i < std::max(reused.size(), made.size()) && out.size() < 20; ++i) {
+    const QString a = i < reused.size() ? reused[i] : QString("(none)");
+    const QString b = i < made.size() ? made[i] : QString("(none)");
+    if (a != b) out << "reused: " + a << "new:    " + b;
+  }
+  return out.join("\n");
+}
+
+// The list views of `page` that have more rows than they show, the way they scroll.
+QList<QQuickItem *> scrolling_lists(QQuickItem *page) {
+  QList<QQuickItem *> items, out;
+  test::collect_items(page, items);
+  for (QQuickItem *item : items) {
+    if (!item->inherits("QQuickListView") || !item->isVisible()) continue;
+    const bool across = item->property("orientation").toInt() == Qt::Horizontal;
+    const qreal content = item->property(across ? "contentWidth" : "contentHeight").toReal();
+    if (content > (across ? item->width() : item->height()) + 1) out.append(item);
+  }
+  return out;
+}
+
+class RowReuse : public test::PlatformTest {};
+
+// Every list of every page, with 300 rows in each: a row that scrolled out of view and shows another row when it
+// comes back shows exactly what a row made anew for it shows (texts, places, sizes, colours, what is hidden), the
+// mouse resting over the list as when a user turns the wheel. Three offsets that are no whole number of the
+// sample platform's repeated rows away from each other.
+TEST_F(RowReuse, ARowShownAgainShowsWhatANewRowShows) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  platform_->set_list_rows(300);
+  int reused = 0;
+  for (const Shown shown : kShown) {
+    SCOPED_TRACE(QString("page%1.%2").arg(shown.page).arg(shown.subpage).toStdString());
+    open(app, shown);
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, shown.page);
+    ASSERT_NE(page, nullptr);
+    for (QQuickItem *view : scrolling_lists(page)) {
+      SCOPED_TRACE(view->objectName().toStdString());
+      const bool across = view->property("orientation").toInt() == Qt::Horizontal;
+      const char *offset = across ? "contentX" : "contentY";
+      const char *origin = across ? "originX" : "originY";
+      const auto scroll_to = [&](qreal share) {
+        const qreal range = view->property(across ? "contentWidth" : "contentHeight").toReal() -
+                            (across ? view->width() : view->height());
+        view->setProperty(offset, view->property(origin).toReal() + range * share);
+        EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      };
+      const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+      QTest::mouseMove(root.window(), centre.toPoint());
+      for (const qreal share : {0.37, 0.51, 0.83}) {
+        SCOPED_TRACE(share);
+        view->setProperty("reuseItems", true);
+        scroll_to(0);
+        QList<QPointer<QQuickItem>> before;
+        for (QQuickItem *child : view->property("contentItem").value<QQuickItem *>()->childItems()) before.append(child);
+        scroll_to(share);
+        const QStringList again = shown_rows(view);
+        for (const auto &row : before) {
+          if (!row.isNull() && !test::pooled_row(row) && row->property("index").isValid()) ++reused;
+        }
+        // Made anew: off to the far end and back with the pool out of use.
+        view->setProperty("reuseItems", false);
+        scroll_to(1);
+        scroll_to(0);
+        scroll_to(share);
+        ASSERT_FALSE(again.isEmpty());
+        EXPECT_EQ(differing_lines(again, shown_rows(view)).toStdString(), "");
+      }
+      view->setProperty("reuseItems", true);
+    }
+  }
+  // The rows seen at the offsets were, many of them, rows shown at the top before.
+  EXPECT_GT(reused, 50);
 }
 
 } // namespace

@@ -305,10 +305,12 @@ TEST(Lists, AListMakesEachRowWholeAsItComesIntoView) {
     EXPECT_GT(list->property("count").toInt(), 0);
   }
 
-  // No list of the module makes rows ahead of the view on its own.
+  // No list of the module makes rows ahead of the view, or makes or reuses its rows otherwise, on its own.
   std::vector<std::string> ahead;
-  for (const auto &[file, qml] : module_files())
-    if (file != "ModelList.qml" && qml.contains(QLatin1String("cacheBuffer"))) ahead.push_back(file.toStdString());
+  for (const auto &[file, qml] : module_files()) {
+    if (file != "ModelList.qml" && (qml.contains(QLatin1String("cacheBuffer")) || qml.contains(QLatin1String("reuseItems"))))
+      ahead.push_back(file.toStdString());
+  }
   EXPECT_EQ(ahead, std::vector<std::string>{});
 }
 

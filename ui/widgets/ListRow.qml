@@ -9,7 +9,7 @@ Rectangle {
     required property int index
     required property var modelData
     property real min_width: 0
-    // Set while the row is being destroyed, so the list leaves it out of its widest row.
+    // Set while the row is being destroyed or waits in the pool, so the list leaves it out of its widest row.
     property bool gone: false
 
     // The ReadOnlyList holding the row (typed loosely: the attached view is only known as an ItemView).
@@ -25,6 +25,15 @@ Rectangle {
     Component.onDestruction: {
         gone = true
         if (row.list_live(holder)) holder.row_gone()
+    }
+    // Pooled, the row waits out of view and no longer widens the list; reused, it counts again.
+    ListView.onPooled: {
+        gone = true
+        if (row.list_live(holder)) holder.row_gone()
+    }
+    ListView.onReused: {
+        gone = false
+        if (row.list_live(list)) list.note_row_width(min_width)
     }
 
     // A list torn down with its page lets its rows go after it has been released, or marked for deletion (its

@@ -341,11 +341,14 @@ class AgentsWindow : public test::AgentsPlatform {
   }
   static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out) {
     if (root->objectName() == name && root->isVisible()) out.append(root);
-    for (QQuickItem *child : root->childItems()) collect(child, name, out);
+    for (QQuickItem *child : root->childItems()) {
+      if (!test::pooled_row(child)) collect(child, name, out);
+    }
   }
   static QQuickItem *find_text_in(QQuickItem *root, const QString &name, const QString &text) {
     if (root->objectName() == name && root->isVisible() && root->property("text").toString() == text) return root;
     for (QQuickItem *child : root->childItems()) {
+      if (test::pooled_row(child)) continue;
       if (QQuickItem *hit = find_text_in(child, name, text)) return hit;
     }
     return nullptr;

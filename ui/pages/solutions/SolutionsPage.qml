@@ -66,13 +66,24 @@ Item {
             delegate: SolutionCategoryChip {
                 objectName: "solutionChip" + index
                 property real noted_width: 0
+                // Out of view in the pool, the chip counts for nothing until it is shown again.
+                property bool pooled: false
                 function note_width() {
-                    page.chips_width += width - noted_width
-                    noted_width = width
+                    var w = pooled ? 0 : width
+                    page.chips_width += w - noted_width
+                    noted_width = w
                 }
                 onWidthChanged: note_width()
                 Component.onCompleted: note_width()
                 Component.onDestruction: page.chips_width -= noted_width
+                ListView.onPooled: {
+                    pooled = true
+                    note_width()
+                }
+                ListView.onReused: {
+                    pooled = false
+                    note_width()
+                }
                 onClicked: page.solution_category(Ui.field_text(modelData, "key"))
             }
         }
