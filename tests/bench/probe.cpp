@@ -16,8 +16,9 @@
 //                 login press; idle: the idle frame alone (the floor's); splash: how soon the login
 //                 screen is drawn once the splash goes; stored: the same for a start with a stored session, then
 //                 the memory with the cockpit
-//   BENCH_GAPS    set: every frame gap over 40 ms while measuring goes to standard error with its time since the
-//                 press and on CLOCK_MONOTONIC (to line up with `perf record -k CLOCK_MONOTONIC`)
+//   BENCH_GAPS    set: every frame gap over 40 ms (or over the number of ms it is set to) while measuring goes to
+//                 standard error with its time since the press and on CLOCK_MONOTONIC (to line up with
+//                 `perf record -k CLOCK_MONOTONIC`)
 //   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png, page-N.png and, after a logout,
 //                 login-after-session.png into (motion off, so the backdrop holds still)
 #include <QCoreApplication>
@@ -50,6 +51,12 @@
 #include <vector>
 
 namespace {
+
+// BENCH_GAPS's threshold: a number of ms, or 40 for any other setting.
+long long gaps_over_ns(const char *setting) {
+  const long ms = std::strtol(setting, nullptr, 10);
+  return (ms > 0 ? ms : 40) * 1000000LL;
+}
 
 long long now_ns() {
   timespec ts{};
@@ -309,7 +316,7 @@ struct Probe : QObject {
     }
     if (measuring && prev != 0) {
       long long gap = t - prev, seen = max_gap.load();
-      if (std::getenv("BENCH_GAPS") != nullptr && gap > 40000000) {
+      if (const char *over = std::getenv("BENCH_GAPS"); over != nullptr && gap > gaps_over_ns(over)) {
         timespec mono{};
         clock_gettime(CLOCK_MONOTONIC, &mono);
         std::fprintf(stderr, "BENCH-GAP-AT ms=%.1f since_press_ms=%.1f monotonic_s=%.3f\n", gap / 1e6,
