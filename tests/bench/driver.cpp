@@ -196,11 +196,13 @@ void print_memory(const std::string &what, const Memory &app, const Memory &floo
   print("   ... RSS", app.rss, floor.rss, "MB", 0);
 }
 
-// The page whose load parses and builds what a case of vestria-bench-builders measures.
+// The page whose load parses and builds what a case of vestria-bench-builders measures (the workflows page
+// loads both the flows and the pending approvals).
 int builder_page(const std::string &name) {
   static const std::map<std::string, int> pages = {
-      {"cockpit", 0},   {"agents", 1},      {"workflows", 2},   {"knowledge", 3}, {"health", 4},
-      {"performance", 5}, {"decisions", 6}, {"solutions", 7}, {"members", 8},     {"settings health", 9}};
+      {"cockpit", 0},     {"agents", 1},    {"workflows", 2}, {"pending approvals", 2}, {"knowledge", 3},
+      {"health", 4},      {"performance", 5}, {"decisions", 6}, {"solutions", 7},         {"members", 8},
+      {"settings health", 9}};
   const auto it = pages.find(name);
   return it == pages.end() ? -1 : it->second;
 }
@@ -400,6 +402,7 @@ int main(int argc, char **argv) {
       });
       // The same answers parsed and built by the bench itself, in this run: what the press's wait is held to.
       builder_lines.clear();
+      std::map<int, double> page_work;  // a page whose load brings several big answers pays for all of them
       run(BENCH_BUILDERS, {}, 600, [&](const std::string &l) {
         builder_lines.push_back(l);
         const auto at = l.find(" builder ");
@@ -408,8 +411,9 @@ int main(int argc, char **argv) {
         name.erase(0, name.find_first_not_of(' '));
         name.erase(name.find_last_not_of(' ') + 1);
         if (const int page = builder_page(name); page >= 0)
-          parse_build[page].push_back(number_after(l, " builder ") + number_after(l, "JSON parse "));
+          page_work[page] += number_after(l, " builder ") + number_after(l, "JSON parse ");
       });
+      for (const auto &[page, ms] : page_work) parse_build[page].push_back(ms);
     }
     platform.reset();
     if (wanted("frames")) gaps.push_back(worst);

@@ -361,12 +361,14 @@ void SamplePlatform::set_fault(const Fault &fault) {
 void SamplePlatform::set_list_rows(std::size_t rows) {
   std::lock_guard<std::mutex> lock(mutex_);
   list_rows_ = rows;
+  grown_.clear();
 }
 
 void SamplePlatform::reset() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     list_rows_ = 0;
+    grown_.clear();
     faults_.clear();
     fault_uses_.clear();
     log_.clear();
@@ -507,7 +509,19 @@ void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res,
     std::lock_guard<std::mutex> lock(mutex_);
     rows = list_rows_;
   }
-  if (rows > 0 && handler != nullptr && res.status == 200 && !pre_gzipped) res.body = with_list_rows(res.body, rows);
+  if (rows > 0 && handler != nullptr && res.status == 200 && !pre_gzipped) {
+    std::string grown;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (auto it = grown_.find(res.body); it != grown_.end()) grown = it->second;
+    }
+    if (grown.empty()) {
+      grown = with_list_rows(res.body, rows);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (list_rows_ == rows) grown_.emplace(res.body, grown);
+    }
+    res.body = std::move(grown);
+  }
   if (fault && (fault->long_texts || fault->odd_texts) && !pre_gzipped) {
     Json body = Json::parse(res.body, nullptr, false);
     if (!body.is_discarded()) {

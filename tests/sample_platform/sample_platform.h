@@ -166,6 +166,9 @@ class SamplePlatform {
   std::vector<Fault> faults_;
   std::vector<int> fault_uses_;
   std::size_t list_rows_ = 0;
+  // Answers grown to list_rows_, by the answer they grew from: a big list is made once, as a platform would
+  // read it from its store, so that the time the client waits is not the stand-in's own work.
+  std::map<std::string, std::string> grown_;
   bool holding_ = false;
   std::condition_variable released_;
   std::vector<RecordedRequest> log_;
