@@ -30,9 +30,11 @@ extern char **environ;
 
 namespace {
 
+// The machine's monotonic clock, the same in every process: the wall clock can be stepped while a run goes on (a
+// virtual machine's clock set right by its host), and a step would read as a frame gap.
 long long now_ns() {
   timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 

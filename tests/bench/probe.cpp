@@ -1,7 +1,7 @@
 // Frame probe, preloaded (LD_PRELOAD) into the program under measurement by the bench driver; nothing of it is
 // in the product. It notes the first frame, the resident memory and the gaps between frames, and drives the
 // window through its QML singleton "App" (login_demo, page_index, reload_page) where there is one.
-//   BENCH_T0_NS   CLOCK_REALTIME of the exec, set by the driver
+//   BENCH_T0_NS   CLOCK_MONOTONIC of the exec, set by the driver
 //   BENCH_MODE    startup | memory | login | frames | big | rows | splash | stored | idle | shots
 //                 (a window that is not Qt Quick's, the Widgets floor, reports only its first frame and memory)
 //                 memory: the login screen, the cockpit, then the login screen again after that session ended
@@ -58,9 +58,11 @@ long long gaps_over_ns(const char *setting) {
   return (ms > 0 ? ms : 40) * 1000000LL;
 }
 
+// The machine's monotonic clock, the same in every process: the wall clock can be stepped while a run goes on (a
+// virtual machine's clock set right by its host), and a step would read as a frame gap.
 long long now_ns() {
   timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
