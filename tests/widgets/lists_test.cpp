@@ -308,8 +308,8 @@ TEST(Lists, AListMakesEachRowWholeAsItComesIntoView) {
   // No list of the module makes rows ahead of the view, or makes or reuses its rows otherwise, on its own.
   std::vector<std::string> ahead;
   for (const auto &[file, qml] : module_files()) {
-    if (file != "ModelList.qml" && (qml.contains(QLatin1String("cacheBuffer")) || qml.contains(QLatin1String("reuseItems"))))
-      ahead.push_back(file.toStdString());
+    const bool own_rows = qml.contains(QLatin1String("cacheBuffer")) || qml.contains(QLatin1String("reuseItems"));
+    if (file != "ModelList.qml" && own_rows) ahead.push_back(file.toStdString());
   }
   EXPECT_EQ(ahead, std::vector<std::string>{});
 }

@@ -22,18 +22,17 @@ Rectangle {
         holder = list
         if (row.list_live(list)) list.note_row_width(min_width)
     }
-    Component.onDestruction: {
-        gone = true
-        if (row.list_live(holder)) holder.row_gone()
-    }
+    Component.onDestruction: row.leave_list()
     // Pooled, the row waits out of view and no longer widens the list; reused, it counts again.
-    ListView.onPooled: {
-        gone = true
-        if (row.list_live(holder)) holder.row_gone()
-    }
+    ListView.onPooled: row.leave_list()
     ListView.onReused: {
         gone = false
         if (row.list_live(list)) list.note_row_width(min_width)
+    }
+
+    function leave_list() {
+        gone = true
+        if (row.list_live(holder)) holder.row_gone()
     }
 
     // A list torn down with its page lets its rows go after it has been released, or marked for deletion (its

@@ -340,17 +340,16 @@ class AgentsWindow : public test::AgentsPlatform {
     return out;
   }
   static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out) {
-    if (root->objectName() == name && root->isVisible()) out.append(root);
-    for (QQuickItem *child : root->childItems()) {
-      if (!test::pooled_row(child)) collect(child, name, out);
-    }
+    QList<QQuickItem *> items{root};
+    test::collect_items(root, items);
+    for (QQuickItem *item : items)
+      if (item->objectName() == name && item->isVisible()) out.append(item);
   }
   static QQuickItem *find_text_in(QQuickItem *root, const QString &name, const QString &text) {
-    if (root->objectName() == name && root->isVisible() && root->property("text").toString() == text) return root;
-    for (QQuickItem *child : root->childItems()) {
-      if (test::pooled_row(child)) continue;
-      if (QQuickItem *hit = find_text_in(child, name, text)) return hit;
-    }
+    QList<QQuickItem *> named;
+    collect(root, name, named);
+    for (QQuickItem *item : named)
+      if (item->property("text").toString() == text) return item;
     return nullptr;
   }
   void shot(const char *name) { test::save_shot(window_, name); }

@@ -23,12 +23,10 @@ QVariantMap entry(const QString &title, const QString &status, const QString &re
 }
 
 QList<QQuickItem *> all_named(QQuickItem *root, const QString &name) {
-  QList<QQuickItem *> out;
-  std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+  QList<QQuickItem *> items{root}, out;
+  test::collect_items(root, items);
+  for (QQuickItem *i : items)
     if (i->objectName() == name) out.append(i);
-    for (QQuickItem *c : i->childItems()) walk(c);
-  };
-  walk(root);
   return out;
 }
 

@@ -100,13 +100,11 @@ TEST_F(KbPageTest, HitsPanelComesAndGoesWithTheHitsAndTextsArePlain) {
 
 TEST_F(KbPageTest, DocumentMetaLineJoinsItsPiecesEvenWhenEmpty) {
   page_->set("kb_docs", QVariantList{doc("a", "t.pdf"), QVariantMap{}});
-  QList<QQuickItem *> metas;
-  std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
-    if (i->objectName() == "kbDocMeta") metas.append(i);
-    for (QQuickItem *c : i->childItems()) walk(c);
-  };
+  QList<QQuickItem *> items, metas;
   QCoreApplication::processEvents();
-  walk(page_->item());
+  test::collect_items(page_->item(), items);
+  for (QQuickItem *i : items)
+    if (i->objectName() == "kbDocMeta") metas.append(i);
   ASSERT_EQ(metas.size(), 2);
   QStringList texts;
   for (QQuickItem *m : metas) texts << m->property("text").toString();
