@@ -1,6 +1,6 @@
 # VESTRIA_SANITIZE=ON: both programs and their libraries are compiled with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every test program links them (`scripts/test` builds this as a second tree and
-# runs the whole ctest suite in it).
+# UndefinedBehaviorSanitizer, and the test programs link them (`scripts/test` builds this as a second tree; which
+# test programs and cases run there is said in tests/CMakeLists.txt).
 option(VESTRIA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(NOT VESTRIA_SANITIZE)
   return()
@@ -25,7 +25,8 @@ function(_vestria_sanitize_leave_out)
       set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     endif()
   endforeach()
-  # qmllint reads QML only; the normal tree runs it.
-  file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake "set(CTEST_CUSTOM_TESTS_IGNORE portal_e2e qmllint)\n")
+  # qmllint and the include checks read sources only; the normal tree runs them.
+  file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake
+    "set(CTEST_CUSTOM_TESTS_IGNORE portal_e2e qmllint include_order include_order_catches_upward)\n")
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _vestria_sanitize_leave_out)

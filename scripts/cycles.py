@@ -8,8 +8,10 @@ against a sample platform program with N-row lists. Unless --no-faults: in every
 gateway, a body cut short), and in every third the platform is killed at the fourth page and started again on
 the same port at the seventh. Back at the login screen after each cycle, once the program has given back what the
 session freed, it reads /proc/<pid>: open descriptors, RssAnon and VmRSS, and smaps_rollup's Pss and Anonymous.
-It prints the first, every tenth and the last cycle, fails on a QML warning or a sanitizer report on the
-program's standard error, and ends with the program's exit status.
+It prints the first, every tenth and the last cycle. It fails on a QML warning or a sanitizer report on the
+program's standard error, on the program's exit status, and on a rise over the cycles after the first few (which
+open what the program keeps for good): descriptors above the most those cycles held, or climbing from cycle to
+cycle, or anonymous memory at the end above what it was after those cycles.
 """
 import argparse
 import json
@@ -90,6 +92,38 @@ def measure(pid):
     return fields
 
 
+def slope(values):
+    """Least-squares rise per cycle."""
+    n = len(values)
+    mean_x, mean_y = (n - 1) / 2, sum(values) / n
+    var = sum((x - mean_x) ** 2 for x in range(n))
+    return sum((x - mean_x) * (y - mean_y) for x, y in enumerate(values)) / var
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def rises(rows, warm):
+    """What rose over the cycles after the first `warm` ones: one sentence a finding."""
+    found = []
+    first, later = rows[1:warm + 1], rows[warm + 1:]
+    fds = [r["fds"] for r in later]
+    held = max(r["fds"] for r in first)
+    # Connections of the pool come and go with the moment: a few above the first cycles' most, not a climb.
+    if max(fds) > held + 4:
+        found.append(f"descriptors rose to {max(fds)} after the first {warm} cycles held at most {held}")
+    if slope(fds) * (len(fds) - 1) >= 3:
+        found.append(f"descriptors climb {slope(fds):.2f} a cycle over cycles {warm + 1}-{rows[-1]['cycle']}")
+    third = max(2, len(later) // 3)
+    start, end = median([r["Anonymous"] for r in later[:third]]), median([r["Anonymous"] for r in later[-third:]])
+    if end > start + max(4096, start * 0.05):
+        found.append(f"anonymous memory rose from {start:.0f} kB to {end:.0f} kB over the cycles after the first {warm}")
+    return found
+
+
 def print_row(row):
     kinds = " ".join(f"{k}={n}" for k, n in sorted(row["fd_kinds"].items()))
     print(f"{row['cycle']:>5} {row['fds']:>4} {row['RssAnon']:>8} {row['VmRSS']:>8} {row['Pss']:>8} "
@@ -105,6 +139,10 @@ def main():
     parser.add_argument("--offscreen", action="store_true")
     parser.add_argument("--csv")
     args = parser.parse_args()
+    # The first cycles open what the program keeps for good; a rise is judged over at least six after them.
+    warm = max(3, args.cycles // 10)
+    if args.cycles < warm + 6:
+        parser.error(f"--cycles must be at least {warm + 6} for a rise to be judged")
     faults = not args.no_faults
 
     work = tempfile.mkdtemp(prefix="vestria-cycles-")
@@ -198,9 +236,12 @@ def main():
     bad = [l for l in open(err_path) if BAD_OUTPUT.search(l)]
     if bad:
         print("on the program's standard error:\n" + "".join(bad[:40]))
+    found = rises(rows, warm)
+    for finding in found:
+        print("rise: " + finding)
     print(f"program status {status}")
     shutil.rmtree(work, ignore_errors=True)
-    return 1 if bad or status != 0 else 0
+    return 1 if bad or found or status != 0 else 0
 
 
 if __name__ == "__main__":

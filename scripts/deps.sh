@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the program need (only the missing ones).
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config git ca-certificates
+  build-essential cmake ninja-build pkg-config git ca-certificates mold
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl-dev libxcb1-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts

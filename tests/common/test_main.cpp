@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "ent-app/main/app/action_hold.h"
@@ -39,6 +41,16 @@ void fail_on_qml_message(QtMsgType type, const QMessageLogContext &context, cons
   if (qt_handler != nullptr) qt_handler(type, context, message);
 }
 
+// A worker of one case that runs on into the next acts on the next case's files, platform and window: every
+// case ends once the workers it started have.
+class WorkersEndWithTheirCase : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo &info) override {
+    if (!vestria::test::wait_until([] { return vestria::running_workers() == 0; }, 60000))
+      std::fprintf(stderr, "%s.%s: %d workers still running a minute after the case\n", info.test_suite_name(),
+                   info.name(), vestria::running_workers());
+  }
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -59,6 +71,7 @@ int main(int argc, char **argv) {
     vestria::apply_window_font();
     vestria::init_ui_dispatch();
     vestria::choose_renderer();  // the windows of the tests draw with what the program would use here
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WorkersEndWithTheirCase);
     status = RUN_ALL_TESTS();
   }
   return vestria::test::end_test_program(status);

@@ -51,7 +51,13 @@ names_reach() {
 }
 
 while IFS=: read -r file line text; do
-  inc="${text#*\"}"; inc="${inc%%\"*}"
+  if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^>]*)\> ]]; then
+    # A file of the tree named in angle brackets is held to the order all the same; system headers are not.
+    inc="${BASH_REMATCH[1]}"
+    case "$inc" in common/*|platform/*|ent-app/*|portal/*) ;; *) continue;; esac
+  else
+    inc="${text#*\"}"; inc="${inc%%\"*}"
+  fi
   [ -f "$inc" ] || { report "$file" "$line" "$inc" "not a path from the source root"; continue; }
   place "$file"; from=$step from_layer=$layer
   place "$inc"; to=$step to_layer=$layer
@@ -74,7 +80,7 @@ while IFS=: read -r file line text; do
     # shellcheck disable=SC2053  # the pattern is a glob
     [ "$from_layer" = "$l" ] && [[ "$inc" == $pattern ]] && report "$file" "$line" "$inc" "$why"
   done
-done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' \
            ent-app common platform portal 2>/dev/null | sort)
 
 exit $bad

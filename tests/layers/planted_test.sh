@@ -11,10 +11,11 @@ for f in $m/app/app.h $m/shell/hub.h $m/session/login.h $m/qa/qa.h $m/startup/ru
 done
 printf '// Page a reads the rows of pages/b/.\n#pragma once\n' > "$t/$m/pages/a/a.h"
 fails=0
-# expect RESULT FILE INCLUDE: plants "#include INCLUDE" in FILE, runs the check, removes the plant.
+# expect RESULT FILE INCLUDE [FORM]: plants INCLUDE in FILE written as FORM (a printf format, the plain
+# '#include "%s"' unless given), runs the check, removes the plant.
 expect() {
-  local want=$1 file=$2 inc=$3 out rc
-  mkdir -p "$t/$(dirname "$file")"; printf '#include "%s"\n' "$inc" > "$t/$file"
+  local want=$1 file=$2 inc=$3 form=${4:-'#include "%s"'} out rc
+  mkdir -p "$t/$(dirname "$file")"; printf "$form\n" "$inc" > "$t/$file"
   out=$(bash "$check" "$t" 2>&1); rc=$?
   rm -f "$t/$file"
   if { [ "$want" = fail ] && [ $rc -ne 1 ]; } || { [ "$want" = pass ] && [ $rc -ne 0 ]; }; then
@@ -45,6 +46,12 @@ expect fail portal/launch/x.cpp portal/main/window.h
 expect fail $m/pages/b/x.cpp $m/pages/a/a.h          # b's opening comment names no reach
 expect fail $m/pages/a/x.cpp $m/pages/c/c.h          # a names b, not c
 expect fail $m/startup/x.cpp app.h                   # a bare name: not from the source root
+# However the include is written, inside a condition or not, it is held to the order.
+for form in '#  include "%s"' '  #include "%s"' '#include\t"%s"' '#if 1\n# include "%s"\n#endif' '#include <%s>'; do
+  expect fail $m/app/x.cpp $m/pages/c/c.h "$form"
+  expect pass $m/startup/x.cpp $m/pages/c/c.h "$form"
+done
+expect pass $m/app/x.cpp QString '#include <%s>'   # a system header
 # Only the opening comment opens a reach: a later comment of c's header naming pages/a/ does not.
 printf '// Page c.\n#pragma once\n// Reads the rows of pages/a/.\n' > "$t/$m/pages/c/c.h"
 expect fail $m/pages/c/x.cpp $m/pages/a/a.h

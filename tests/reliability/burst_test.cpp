@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ namespace {
 using test::wait_until;
 
 int open_descriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot).size()); }
+
+// The open descriptors by what they are: "socket", "pipe", "anon_inode", or a file's path.
+std::map<std::string, int> descriptor_kinds() {
+  std::map<std::string, int> kinds;
+  for (const QString &fd : QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot)) {
+    const std::string target = QFile::symLinkTarget("/proc/self/fd/" + fd).toStdString();
+    const auto colon = target.find(':');
+    ++kinds[colon != std::string::npos && target.rfind('/', 0) != 0 ? target.substr(0, colon) : target];
+  }
+  return kinds;
+}
 
 // Resident anonymous memory in kB (the heap; file pages such as fonts come and go with the page cache).
 long anonymous_kb() {
@@ -216,8 +228,11 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
     ASSERT_TRUE(log_out());
     settle();
     descriptors.push_back(open_descriptors());
-    if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES"))
-      std::printf("cycle %d: %d descriptors, %ld kB anonymous\n", i, descriptors.back(), anonymous_kb());
+    if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES")) {
+      std::printf("cycle %d: %d descriptors, %ld kB anonymous;", i, descriptors.back(), anonymous_kb());
+      for (const auto &[kind, n] : descriptor_kinds()) std::printf(" %s %d", kind.c_str(), n);
+      std::printf("\n");
+    }
   }
   // The first cycles open what the program keeps for good (connections of the pool, the renderer's files); the
   // count then goes up and down with the connections open at the moment, and never past what those cycles held.

@@ -837,35 +837,42 @@ TEST_F(RowReuse, ARowShownAgainShowsWhatANewRowShows) {
     settle(*platform_, root);
     QQuickItem *page = shown_page(root, shown.page);
     ASSERT_NE(page, nullptr);
-    for (QQuickItem *view : scrolling_lists(page)) {
-      SCOPED_TRACE(view->objectName().toStdString());
+    // Held so that a list that goes while it is scrolled is seen rather than read after it has gone.
+    QList<QPointer<QQuickItem>> views;
+    for (QQuickItem *view : scrolling_lists(page)) views.append(view);
+    for (const QPointer<QQuickItem> &view : views) {
+      ASSERT_FALSE(view.isNull()) << "a list of the page went while another list of it was scrolled";
+      const QString name = view->objectName();
+      SCOPED_TRACE(name.toStdString());
       const bool across = view->property("orientation").toInt() == Qt::Horizontal;
       const char *offset = across ? "contentX" : "contentY";
       const char *origin = across ? "originX" : "originY";
       const auto scroll_to = [&](qreal share) {
+        ASSERT_FALSE(view.isNull()) << name.toStdString() << " went while it was scrolled";
         const qreal range = view->property(across ? "contentWidth" : "contentHeight").toReal() -
                             (across ? view->width() : view->height());
         view->setProperty(offset, view->property(origin).toReal() + range * share);
         EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+        ASSERT_FALSE(view.isNull()) << name.toStdString() << " went while it was scrolled";
       };
       const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
       QTest::mouseMove(root.window(), centre.toPoint());
       for (const qreal share : {0.37, 0.51, 0.83}) {
         SCOPED_TRACE(share);
         view->setProperty("reuseItems", true);
-        scroll_to(0);
+        ASSERT_NO_FATAL_FAILURE(scroll_to(0));
         QList<QPointer<QQuickItem>> before;
         for (QQuickItem *child : view->property("contentItem").value<QQuickItem *>()->childItems()) before.append(child);
-        scroll_to(share);
+        ASSERT_NO_FATAL_FAILURE(scroll_to(share));
         const QStringList again = shown_rows(view);
         for (const auto &row : before) {
           if (!row.isNull() && !test::pooled_row(row) && row->property("index").isValid()) ++reused;
         }
         // Made anew: off to the far end and back with the pool out of use.
         view->setProperty("reuseItems", false);
-        scroll_to(1);
-        scroll_to(0);
-        scroll_to(share);
+        ASSERT_NO_FATAL_FAILURE(scroll_to(1));
+        ASSERT_NO_FATAL_FAILURE(scroll_to(0));
+        ASSERT_NO_FATAL_FAILURE(scroll_to(share));
         ASSERT_FALSE(again.isEmpty());
         EXPECT_EQ(differing_lines(again, shown_rows(view)).toStdString(), "");
       }

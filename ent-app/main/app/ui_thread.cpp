@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -58,7 +59,12 @@ void post_to_ui(const WeakWindow &window, std::function<void(App &)> closure) {
       Qt::QueuedConnection);
 }
 
+namespace {
+std::atomic<int> g_running_workers{0};
+} // namespace
+
 void start_worker(std::function<void()> body) {
+  ++g_running_workers;
   std::thread([body = std::move(body)] {
     platform::lower_this_thread_priority();
     // A worker reports its own failures through its page; an escaping exception must not end the process.
@@ -66,8 +72,11 @@ void start_worker(std::function<void()> body) {
       body();
     } catch (...) {
     }
+    --g_running_workers;
   }).detach();
 }
+
+int running_workers() { return g_running_workers.load(); }
 
 
 } // namespace vestria

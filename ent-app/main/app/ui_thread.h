@@ -46,5 +46,8 @@ void post_to_ui(const WeakWindow &window, std::function<void(App &)> closure);
 // Starts a detached worker. Every exception is caught: an escaping one would end the process.
 void start_worker(std::function<void()> body);
 
+// How many workers have started and not yet ended.
+int running_workers();
+
 
 } // namespace vestria
