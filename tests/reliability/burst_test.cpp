@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/pages.h"
@@ -33,15 +35,57 @@ using test::wait_until;
 
 int open_descriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot).size()); }
 
-// The open descriptors by what they are: "socket", "pipe", "anon_inode", or a file's path.
-std::map<std::string, int> descriptor_kinds() {
-  std::map<std::string, int> kinds;
+// The open descriptors by what they are: "socket:N" (N its inode), "pipe", "anon_inode:[eventfd]", a file's path.
+std::vector<std::string> descriptor_kinds() {
+  std::vector<std::string> kinds;
   for (const QString &fd : QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot)) {
-    const std::string target = QFile::symLinkTarget("/proc/self/fd/" + fd).toStdString();
-    const auto colon = target.find(':');
-    ++kinds[colon != std::string::npos && target.rfind('/', 0) != 0 ? target.substr(0, colon) : target];
+    char target[512];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + fd).toUtf8().constData(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    std::string kind(target, static_cast<std::size_t>(n));
+    if (kind.rfind("socket:[", 0) == 0) kind = "socket:" + kind.substr(8, kind.size() - 9);
+    else if (kind.rfind("pipe:", 0) == 0) kind = "pipe";
+    kinds.push_back(kind);
   }
   return kinds;
+}
+
+// The inodes of this process's TCP sockets connected to `port` on this machine: the client's connections to
+// the platform, not the platform's own end of them.
+std::set<std::string> sockets_to(int port) {
+  std::set<std::string> out;
+  for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+    QFile f(table);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray &line : f.readAll().split('\n').mid(1)) {
+      const QList<QByteArray> cols = line.simplified().split(' ');
+      if (cols.size() < 10) continue;
+      if (cols[2].split(':').value(1).toInt(nullptr, 16) == port) out.insert(cols[9].toStdString());
+    }
+  }
+  return out;
+}
+
+// What a login cycle may leave open: descriptors other than sockets, the client's connections to the platform,
+// and every socket of the process (the in-process platform's included).
+struct Held {
+  int others = 0;
+  int client = 0;
+  int sockets = 0;
+};
+
+Held held_descriptors(int port) {
+  const std::set<std::string> client = sockets_to(port);
+  Held held;
+  for (const std::string &kind : descriptor_kinds()) {
+    if (kind.rfind("socket:", 0) != 0) {
+      ++held.others;
+      continue;
+    }
+    ++held.sockets;
+    if (client.count(kind.substr(7)) != 0) ++held.client;
+  }
+  return held;
 }
 
 // Resident anonymous memory in kB (the heap; file pages such as fonts come and go with the page cache).
@@ -196,12 +240,16 @@ TEST_F(Bursts, KeyAndClickBurstsWithThePlatformGoneLeaveTheWindowWhole) {
 }
 
 // Logins and logouts with every page opened on 10,000 rows between them, and the platform failing and going away
-// in some: back at the login screen, the program holds no more descriptors than after the first cycles.
+// in some: back at the login screen, the program holds no more than after the first cycles.
 // VESTRIA_SOAK_CYCLES=N runs N cycles and prints the descriptors and memory after each.
 TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
+  // The first cycles open what the program keeps for good (the renderer's files, the pool's first connections);
+  // the cycles after them are judged.
+  constexpr int kFirst = 3;
   const int cycles = qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES") ? qEnvironmentVariableIntValue("VESTRIA_SOAK_CYCLES")
-                                                                       : 4;
-  std::vector<int> descriptors;
+                                                                       : kFirst + 3;
+  ASSERT_GT(cycles, kFirst);
+  std::vector<Held> after;
   for (int i = 0; i < cycles; ++i) {
     SCOPED_TRACE(i);
     platform_->reset();
@@ -227,19 +275,27 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
     }
     ASSERT_TRUE(log_out());
     settle();
-    descriptors.push_back(open_descriptors());
-    if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES")) {
-      std::printf("cycle %d: %d descriptors, %ld kB anonymous;", i, descriptors.back(), anonymous_kb());
-      for (const auto &[kind, n] : descriptor_kinds()) std::printf(" %s %d", kind.c_str(), n);
-      std::printf("\n");
-    }
+    after.push_back(held_descriptors(port_));
+    if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES"))
+      std::printf("cycle %d: %d descriptors (%d sockets, %d to the platform), %ld kB anonymous\n", i,
+                  after.back().others + after.back().sockets, after.back().sockets, after.back().client,
+                  anonymous_kb());
   }
-  // The first cycles open what the program keeps for good (connections of the pool, the renderer's files); the
-  // count then goes up and down with the connections open at the moment, and never past what those cycles held.
-  const std::size_t first = std::min<std::size_t>(3, descriptors.size() - 1);
-  const int settled = *std::max_element(descriptors.begin(), descriptors.begin() + static_cast<long>(first) + 1);
-  EXPECT_LE(*std::max_element(descriptors.begin() + static_cast<long>(first), descriptors.end()), settled + 4)
-      << "descriptors after each cycle: " << ::testing::PrintToString(descriptors);
+  Held most;
+  for (int i = 0; i < kFirst; ++i) {
+    most.others = std::max(most.others, after[i].others);
+    most.client = std::max(most.client, after[i].client);
+    most.sockets = std::max(most.sockets, after[i].sockets);
+  }
+  for (int i = kFirst; i < cycles; ++i) {
+    SCOPED_TRACE(i);
+    // Files, pipes and event descriptors: not one more than the first cycles held.
+    EXPECT_LE(after[i].others, most.others);
+    // The pool keeps a bounded number of connections; which of them are open moves with the moment, and the
+    // platform's own ends come and go with its threads.
+    EXPECT_LE(after[i].client, most.client + 2);
+    EXPECT_LE(after[i].sockets, most.sockets + 4);
+  }
 }
 
 } // namespace
