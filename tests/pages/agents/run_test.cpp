@@ -251,7 +251,8 @@ TEST_F(Retry, ABurstOfPressesWithAQuickAnswerRetriesOnce) {
   platform_->clear_requests();
   platform_->set_fault(fault("POST", "/api/ent/agents/agt-legal/tasks/contract_review/run", 500));
   test::triple_click([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-x"); });
-  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("重试失败"); }));
+  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("重试失败"); }))
+      << "notice: " << app.cockpit_notice().toStdString() << "; requests: " << requests("POST").size();
   QTest::qWait(200);
   EXPECT_EQ(requests("POST").size(), 1u);
   QTest::qWait(kActionHoldMs + 100);
