@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -20,7 +21,9 @@
 
 #include <unistd.h>
 
+#include "ent-app/api/api_client.h"
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/startup/callbacks.h"
@@ -242,7 +245,8 @@ TEST_F(Bursts, KeyAndClickBurstsWithThePlatformGoneLeaveTheWindowWhole) {
 }
 
 // Logins and logouts with every page opened on 10,000 rows between them, and the platform failing and going away
-// in some: back at the login screen, the program holds no more than after the first cycles.
+// in some: back at the login screen, the program holds no more than after the first cycles, the client's pool
+// of connections aside.
 // VESTRIA_SOAK_CYCLES=N runs N cycles and prints the descriptors and memory after each.
 TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
   // The first cycles open what the program keeps for good (the renderer's files, the pool's first connections);
@@ -277,6 +281,13 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
     }
     ASSERT_TRUE(log_out());
     settle();
+    // The client's pool keeps up to a handful of connections, live or dropped by the platform, whichever the
+    // cycle's loads happened to use: they go with the client. A fresh one in its place shows what else stays.
+    {
+      std::weak_ptr<ApiClient> pool = app_state_lock()->client;
+      test::use_state_client(platform_->base_url());
+      ASSERT_TRUE(wait_until([&] { return pool.expired(); }, 10000)) << "nothing holds the replaced client";
+    }
     after.push_back(held_descriptors(port_));
     if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES"))
       std::printf("cycle %d: %d other descriptors, %d sockets (%d to the platform), %ld kB anonymous\n", i,
@@ -291,8 +302,8 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
     SCOPED_TRACE(i);
     // Files, pipes and event descriptors: not one more than the first cycles held.
     EXPECT_LE(after[i].others, most.others);
-    // The pool keeps a bounded number of connections; which of them are open moves with the moment.
-    EXPECT_LE(after[i].sockets, most.sockets + 3);
+    // Sockets, with the pool's gone with its client: not one more either.
+    EXPECT_LE(after[i].sockets, most.sockets);
   }
 }
 
