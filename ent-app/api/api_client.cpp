@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -362,6 +363,7 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
   }
   if (t.too_long) {
     out.read_error = "响应正文超过 " + std::to_string(exchange.max_body) + " 字节";
+    out.too_long = true;
   } else if (t.sink_stopped) {
     out.read_error = "响应正文未能写完";
   } else if (rc == CURLE_PARTIAL_FILE) {
@@ -380,13 +382,18 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
 
 namespace {
 thread_local bool t_unauthorized = false;
+std::atomic<std::size_t> g_answer_bound{kMaxAnswerBytes};
 } // namespace
+
+std::size_t answer_bound() { return g_answer_bound.load(); }
+void set_answer_bound(std::size_t bytes) { g_answer_bound.store(bytes); }
 
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
                       std::optional<std::chrono::milliseconds> timeout) {
   HttpExchange ex;
   ex.timeout = timeout;
+  ex.max_body = answer_bound();
   ex.url = base_url(client);
   ex.url.append(path);
   const std::string token = access_token(client);
@@ -412,6 +419,7 @@ void note_unauthorized_answer() { t_unauthorized = true; }
 
 ApiResult api_result(const HttpOutcome &out) {
   if (out.failure) return parse_api_error(*out.failure);
+  if (out.too_long) return ApiError{*out.read_error, 0, true};
   if (out.read_error) return ApiError{"读取响应失败：" + *out.read_error, 0};
   try {
     return nlohmann::json::parse(out.body);
@@ -481,6 +489,7 @@ std::string short_time(std::string_view text) {
 
 std::string api_error_message(const ApiError &error) {
   const std::string code = std::to_string(error.status);
+  if (error.too_large) return "应答数据过大：" + error.message;
   switch (error.status) {
     case 0:
       return "网络不可用：" + error.message;

@@ -21,6 +21,8 @@ namespace vestria {
 struct ApiError {
   std::string message;
   std::uint16_t status = 0;
+  // A successful answer longer than kMaxAnswerBytes: no network failure, and said so.
+  bool too_large = false;
 };
 
 // Either the answer's JSON value (any JSON type) or an ApiError.
@@ -38,8 +40,15 @@ class ApiResult {
   std::variant<nlohmann::json, ApiError> v_;
 };
 
-// Largest body read from an answer (success and error answers alike).
+// Largest body read from an error answer (only its message is wanted) and, unless an exchange sets its own,
+// from a raw exchange.
 inline constexpr std::size_t kMaxBodyBytes = 10u * 1024u * 1024u;
+// Largest body read from a successful answer of api_request: a list of 50,000 rows is about 15 MiB.
+inline constexpr std::size_t kMaxAnswerBytes = 64u * 1024u * 1024u;
+// The bound api_request holds successful answers to: kMaxAnswerBytes, unless a test that sends answers past it
+// for every page lowers it.
+std::size_t answer_bound();
+void set_answer_bound(std::size_t bytes);
 
 struct ClientOptions {
   std::chrono::milliseconds connect_timeout{10'000};
@@ -105,6 +114,7 @@ struct HttpOutcome {
   std::string body;
   // A success answer whose body could not be read whole (sink refused, too long, connection lost).
   std::optional<std::string> read_error;
+  bool too_long = false;  // that answer was longer than the exchange's max_body
 };
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
 // Whether a status is a 2xx answer: redirects are not followed, so only such an answer holds a file.

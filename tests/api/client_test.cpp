@@ -170,11 +170,11 @@ TEST_F(ClientTest, AnswerRules) {
       {"gzip error body", gz_error, false, {}, 409, "已有同名任务", false},
       {"502 html", html, false, {}, 502, "HTTP 502", false},
       {"500 empty", answer("/api/ent/x", 500, ""), false, {}, 500, "HTTP 500", false},
-      {"exactly 10 MiB", sized(200, kMaxBodyBytes), true, std::string(kMaxBodyBytes - 2, 'x'), 0, "", false},
-      {"one byte more", sized(200, kMaxBodyBytes + 1), false, {}, 0, "读取响应失败：", true},
-      {"exactly 10 MiB, gzip", sized(200, kMaxBodyBytes, true), true, std::string(kMaxBodyBytes - 2, 'x'), 0, "",
+      {"exactly 64 MiB", sized(200, kMaxAnswerBytes), true, std::string(kMaxAnswerBytes - 2, 'x'), 0, "", false},
+      {"one byte more", sized(200, kMaxAnswerBytes + 1), false, {}, 0, "响应正文超过 ", true},
+      {"exactly 64 MiB, gzip", sized(200, kMaxAnswerBytes, true), true, std::string(kMaxAnswerBytes - 2, 'x'), 0, "",
        false},
-      {"one byte more, gzip", sized(200, kMaxBodyBytes + 1, true), false, {}, 0, "读取响应失败：", true},
+      {"one byte more, gzip", sized(200, kMaxAnswerBytes + 1, true), false, {}, 0, "响应正文超过 ", true},
       // Read whole, this body would give its hint: only the bound makes it "HTTP 500".
       {"oversized error body",
        answer("/api/ent/x", 500, R"({"hint":"超长正文","pad":")" + std::string(kMaxBodyBytes + 4096, 'x') + "\"}"),
@@ -199,6 +199,26 @@ TEST_F(ClientTest, AnswerRules) {
       EXPECT_EQ(r.error().message, c.message);
     }
   }
+}
+
+// A list of 50,000 rows is past the bound of an error body: the answer is read whole, and one past the answer
+// bound is said as too large, not as the network.
+TEST_F(ClientTest, ListAnswersPastTheErrorBoundAreRead) {
+  auto cl = client();
+  set_token(*cl, platform_->issue_token("member", ""));
+  platform_->set_list_rows(50000);
+  ApiResult r = api_request(*cl, "GET", "/api/ent/workflows", std::nullopt, true);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_TRUE(r.value().contains("workflows"));
+  EXPECT_EQ(r.value()["workflows"].size(), 50000u);
+  EXPECT_GT(r.value().dump().size(), kMaxBodyBytes);
+
+  platform_->reset();
+  Fault past = answer("/api/ent/x", 200, std::nullopt);
+  past.size = kMaxAnswerBytes + 1;
+  fault(past);
+  EXPECT_EQ(api_error_message(api_request(*cl, "GET", "/api/ent/x", std::nullopt, true).error()),
+            "应答数据过大：响应正文超过 " + std::to_string(kMaxAnswerBytes) + " 字节");
 }
 
 TEST_F(ClientTest, UnsupportedMethodSendsNothing) {

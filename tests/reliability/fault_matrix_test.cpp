@@ -47,8 +47,16 @@ struct FaultCase {
   std::string wording;
 };
 
-constexpr std::size_t kBound = kMaxBodyBytes;
-const std::string kTooLong = "网络不可用：读取响应失败：响应正文超过 " + std::to_string(kBound) + " 字节";
+// Every target gets an answer past the bound; the bound itself is the client test's. A smaller one here keeps
+// two answers a target from being 64 MiB each.
+constexpr std::size_t kBound = 4u * 1024u * 1024u;
+// Said as an answer too large, not as the network.
+const std::string kTooLong = "应答数据过大：响应正文超过 " + std::to_string(kBound) + " 字节";
+
+struct LowerAnswerBound {
+  LowerAnswerBound() { set_answer_bound(kBound); }
+  ~LowerAnswerBound() { set_answer_bound(kMaxAnswerBytes); }
+};
 
 const std::vector<FaultCase> &fault_cases() {
   static const std::vector<FaultCase> cases = {
@@ -67,10 +75,10 @@ const std::vector<FaultCase> &fault_cases() {
       {"top_level_array", Kind::Answer, 200, R"([{"id":"x","name":"虚构","run_id":"run-x"}])", {}, {}, false, {}},
       {"wrong_typed_members", Kind::WrongTyped, 200, {}, {}, {}, false, {}},
       {"wrong_typed_in_rows", Kind::WrongTypedInRows, 200, {}, {}, {}, false, {}},
-      {"body_10mib_plus_1", Kind::Answer, 200, {}, {}, kBound + 1, false, kTooLong},
+      {"body_past_bound", Kind::Answer, 200, {}, {}, kBound + 1, false, kTooLong},
       {"dropped_mid_body", Kind::Drop, 200, "{\"pad\":\"" + std::string(64 * 1024, 'x') + "\"}", {}, {}, false,
        "网络不可用：读取响应失败："},
-      {"gzip_bomb", Kind::Answer, 200, {}, {}, 12u * 1024u * 1024u, true, kTooLong},
+      {"gzip_bomb", Kind::Answer, 200, {}, {}, kBound + kBound / 4, true, kTooLong},
   };
   return cases;
 }
@@ -356,7 +364,7 @@ std::vector<Target> targets() {
                [](const App &a) { return a.result_status(); }, "产物下载失败：", nullptr, nullptr});
   t.back().writes_file = true;
   // Any complete 2xx body is the file, whatever it holds.
-  for (const char *c : {"empty_2xx", "non_json_2xx", "top_level_array", "wrong_typed_members", "body_10mib_plus_1",
+  for (const char *c : {"empty_2xx", "non_json_2xx", "top_level_array", "wrong_typed_members", "body_past_bound",
                         "gzip_bomb"})
     t.back().wording[c] = "已下载 md 产物：";
   t.back().wording["dropped_mid_body"] = "产物下载失败：下载不完整：收到 ";
@@ -455,6 +463,7 @@ class FaultMatrix : public test::PlatformTest, public ::testing::WithParamInterf
 };
 
 TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
+  const LowerAnswerBound bound;
   for (const FaultCase &c : fault_cases()) {
     SCOPED_TRACE(std::string("case ") + c.name);
     Target target = GetParam();
