@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,27 @@ Held held_descriptors(int port) {
     }
   }
   return held;
+}
+
+// The sockets held_descriptors counts, each with its TCP table line (local, remote, state) where it has one.
+std::string socket_report(int port) {
+  const std::set<std::string> platform = sockets_on(port, true);
+  std::map<std::string, std::string> lines;
+  for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+    QFile f(table);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray &line : f.readAll().split('\n').mid(1)) {
+      const QList<QByteArray> cols = line.simplified().split(' ');
+      if (cols.size() >= 10) lines[cols[9].toStdString()] = (cols[1] + " " + cols[2] + " st " + cols[3]).toStdString();
+    }
+  }
+  std::string out = "sockets held:";
+  for (const std::string &kind : descriptor_kinds()) {
+    if (kind.rfind("socket:", 0) != 0 || platform.count(kind.substr(7)) != 0) continue;
+    const auto it = lines.find(kind.substr(7));
+    out += " [" + kind.substr(7) + " " + (it == lines.end() ? std::string("not in the TCP tables") : it->second) + "]";
+  }
+  return out;
 }
 
 // Resident anonymous memory in kB (the heap; file pages such as fonts come and go with the page cache).
@@ -256,6 +278,7 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
                                                                        : kFirst + 3;
   ASSERT_GT(cycles, kFirst);
   std::vector<Held> after;
+  Held most;  // the most the first cycles held
   for (int i = 0; i < cycles; ++i) {
     SCOPED_TRACE(i);
     platform_->reset();
@@ -288,22 +311,26 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
       test::use_state_client(platform_->base_url());
       ASSERT_TRUE(wait_until([&] { return pool.expired(); }, 10000)) << "nothing holds the replaced client";
     }
+    if (i >= kFirst) {
+      // A connection the platform's threads still close is let be a moment; one that stays is held.
+      wait_until([&] {
+        const Held now = held_descriptors(port_);
+        return now.others <= most.others && now.sockets <= most.sockets;
+      }, 10000);
+    }
     after.push_back(held_descriptors(port_));
+    if (i < kFirst) {
+      most.others = std::max(most.others, after.back().others);
+      most.sockets = std::max(most.sockets, after.back().sockets);
+    } else {
+      // Files, pipes and event descriptors: not one more than the first cycles held.
+      EXPECT_LE(after.back().others, most.others);
+      // Sockets, with the pool's gone with its client: not one more either.
+      EXPECT_LE(after.back().sockets, most.sockets) << socket_report(port_);
+    }
     if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES"))
       std::printf("cycle %d: %d other descriptors, %d sockets (%d to the platform), %ld kB anonymous\n", i,
                   after.back().others, after.back().sockets, after.back().client, anonymous_kb());
-  }
-  Held most;
-  for (int i = 0; i < kFirst; ++i) {
-    most.others = std::max(most.others, after[i].others);
-    most.sockets = std::max(most.sockets, after[i].sockets);
-  }
-  for (int i = kFirst; i < cycles; ++i) {
-    SCOPED_TRACE(i);
-    // Files, pipes and event descriptors: not one more than the first cycles held.
-    EXPECT_LE(after[i].others, most.others);
-    // Sockets, with the pool's gone with its client: not one more either.
-    EXPECT_LE(after[i].sockets, most.sockets);
   }
 }
 
