@@ -149,7 +149,7 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    set_action_hold_floor_ms(kActionHoldMs);
+    set_action_hold_floor_ms(test::program_action_hold_ms());
     test::isolate_home();
     fs::remove_all(app_config_dir());
     app_state_lock()->clear_tenant_data();
@@ -210,6 +210,9 @@ void scroll_into_view(QQuickItem *item) {
   }
   QCoreApplication::processEvents();
 }
+
+// The hold these presses run with is the program's own: at least a second from the press.
+TEST(PressHold, TheProgramHoldsAPressedKeyAtLeastASecond) { EXPECT_GE(test::program_action_hold_ms(), 1000); }
 
 TEST_P(PressWindow, ABurstOfClicksDoesTheWorkOnceALaterPressAgain) {
   const PressRun &run = GetParam();
