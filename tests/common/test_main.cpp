@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "ent-app/main/app/action_hold.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/startup/renderer.h"
 #include "ent-app/main/startup/run_app.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "platform/secret_store.h"
 #include "tests/common/lone_thread.h"
 #include "tests/common/test_support.h"
 
@@ -41,6 +43,13 @@ void fail_on_qml_message(QtMsgType type, const QMessageLogContext &context, cons
   if (qt_handler != nullptr) qt_handler(type, context, message);
 }
 
+// What a case hooks into the process goes with it: the session-expired handler that login's callbacks
+// install would otherwise end the next case's session on its first 401, in a case that installed none.
+void unhook_process() {
+  vestria::set_session_expired_handler(nullptr);
+  vestria::platform::set_late_secret_handler(nullptr);
+}
+
 // A worker of one case that runs on into the next acts on the next case's files, platform and window: every
 // case ends once the workers it started have.
 class WorkersEndWithTheirCase : public ::testing::EmptyTestEventListener {
@@ -48,6 +57,7 @@ class WorkersEndWithTheirCase : public ::testing::EmptyTestEventListener {
     if (!vestria::test::wait_until([] { return vestria::running_workers() == 0; }, 60000))
       std::fprintf(stderr, "%s.%s: %d workers still running a minute after the case\n", info.test_suite_name(),
                    info.name(), vestria::running_workers());
+    unhook_process();
   }
 };
 

@@ -50,9 +50,9 @@ std::vector<std::string> descriptor_kinds() {
   return kinds;
 }
 
-// The inodes of this process's TCP sockets connected to `port` on this machine: the client's connections to
-// the platform, not the platform's own end of them.
-std::set<std::string> sockets_to(int port) {
+// The inodes of this process's TCP sockets whose local (`local` true) or remote port is `port`: the platform's
+// own ends of its connections and its listener, or the client's connections to it.
+std::set<std::string> sockets_on(int port, bool local) {
   std::set<std::string> out;
   for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
     QFile f(table);
@@ -60,30 +60,32 @@ std::set<std::string> sockets_to(int port) {
     for (const QByteArray &line : f.readAll().split('\n').mid(1)) {
       const QList<QByteArray> cols = line.simplified().split(' ');
       if (cols.size() < 10) continue;
-      if (cols[2].split(':').value(1).toInt(nullptr, 16) == port) out.insert(cols[9].toStdString());
+      if (cols[local ? 1 : 2].split(':').value(1).toInt(nullptr, 16) == port) out.insert(cols[9].toStdString());
     }
   }
   return out;
 }
 
-// What a login cycle may leave open: descriptors other than sockets, the client's connections to the platform,
-// and every socket of the process (the in-process platform's included).
+// What a login cycle may leave open in the program: descriptors other than sockets, its sockets (the in-process
+// platform's own ends left out: they come and go with the platform's threads), and of them its connections to
+// the platform.
 struct Held {
   int others = 0;
-  int client = 0;
   int sockets = 0;
+  int client = 0;
 };
 
 Held held_descriptors(int port) {
-  const std::set<std::string> client = sockets_to(port);
+  const std::set<std::string> platform = sockets_on(port, true);
+  const std::set<std::string> client = sockets_on(port, false);
   Held held;
   for (const std::string &kind : descriptor_kinds()) {
     if (kind.rfind("socket:", 0) != 0) {
       ++held.others;
-      continue;
+    } else if (platform.count(kind.substr(7)) == 0) {
+      ++held.sockets;
+      if (client.count(kind.substr(7)) != 0) ++held.client;
     }
-    ++held.sockets;
-    if (client.count(kind.substr(7)) != 0) ++held.client;
   }
   return held;
 }
@@ -277,24 +279,20 @@ TEST_F(Bursts, LoginCyclesUnderFaultsKeepDescriptorsFlat) {
     settle();
     after.push_back(held_descriptors(port_));
     if (qEnvironmentVariableIsSet("VESTRIA_SOAK_CYCLES"))
-      std::printf("cycle %d: %d descriptors (%d sockets, %d to the platform), %ld kB anonymous\n", i,
-                  after.back().others + after.back().sockets, after.back().sockets, after.back().client,
-                  anonymous_kb());
+      std::printf("cycle %d: %d other descriptors, %d sockets (%d to the platform), %ld kB anonymous\n", i,
+                  after.back().others, after.back().sockets, after.back().client, anonymous_kb());
   }
   Held most;
   for (int i = 0; i < kFirst; ++i) {
     most.others = std::max(most.others, after[i].others);
-    most.client = std::max(most.client, after[i].client);
     most.sockets = std::max(most.sockets, after[i].sockets);
   }
   for (int i = kFirst; i < cycles; ++i) {
     SCOPED_TRACE(i);
     // Files, pipes and event descriptors: not one more than the first cycles held.
     EXPECT_LE(after[i].others, most.others);
-    // The pool keeps a bounded number of connections; which of them are open moves with the moment, and the
-    // platform's own ends come and go with its threads.
-    EXPECT_LE(after[i].client, most.client + 2);
-    EXPECT_LE(after[i].sockets, most.sockets + 4);
+    // The pool keeps a bounded number of connections; which of them are open moves with the moment.
+    EXPECT_LE(after[i].sockets, most.sockets + 3);
   }
 }
 

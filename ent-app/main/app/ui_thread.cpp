@@ -65,15 +65,21 @@ std::atomic<int> g_running_workers{0};
 
 void start_worker(std::function<void()> body) {
   ++g_running_workers;
-  std::thread([body = std::move(body)] {
-    platform::lower_this_thread_priority();
-    // A worker reports its own failures through its page; an escaping exception must not end the process.
-    try {
-      body();
-    } catch (...) {
-    }
+  try {
+    std::thread([body = std::move(body)] {
+      platform::lower_this_thread_priority();
+      // A worker reports its own failures through its page; an escaping exception must not end the process.
+      try {
+        body();
+      } catch (...) {
+      }
+      --g_running_workers;
+    }).detach();
+  } catch (...) {
+    // No thread could be started (the callers report it): no worker runs.
     --g_running_workers;
-  }).detach();
+    throw;
+  }
 }
 
 int running_workers() { return g_running_workers.load(); }

@@ -223,7 +223,7 @@ TEST_F(Retry, ASecondPressWhileTheRetryIsUnderWaySendsNothing) {
   ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("已重新提交"); }, 60000));
   test::wait_until([&] { return requests("POST").size() > 2u; }, 1500);
   EXPECT_EQ(requests("POST").size(), 2u);
-  test::wait_until([&] { return !app.page_loading(); });
+  ASSERT_TRUE(test::wait_until([&] { return app.busy_actions().isEmpty(); }));
 }
 
 // The retried row stays until the cockpit's reload replaces it: a press before that is the same double
@@ -244,14 +244,17 @@ TEST_F(Retry, ABurstOfPressesWithAQuickAnswerRetriesOnce) {
   ASSERT_TRUE(test::wait_until([&] { return app.busy_actions().isEmpty(); }));
   app.retry_task_run_clicked("agt-legal", "contract_review", "run-20260307-0926");
   EXPECT_TRUE(test::wait_until([&] { return requests("POST").size() == 2u; }));
-  test::wait_until([&] { return !app.page_loading(); });
+  // Its answer and reload are over before the platform changes: an outcome still on its way could land after
+  // the next retry's and replace its notice.
+  ASSERT_TRUE(test::wait_until([&] { return app.busy_actions().isEmpty(); }));
 
   // A failed retry reloads nothing: a quiet time after its notice lets the row go.
   platform_->reset();
   platform_->clear_requests();
   platform_->set_fault(fault("POST", "/api/ent/agents/agt-legal/tasks/contract_review/run", 500));
   test::triple_click([&] { app.retry_task_run_clicked("agt-legal", "contract_review", "run-x"); });
-  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("重试失败"); }));
+  ASSERT_TRUE(test::wait_until([&] { return app.cockpit_notice().startsWith("重试失败"); }))
+      << "notice: " << app.cockpit_notice().toStdString() << "; requests: " << requests("POST").size();
   QTest::qWait(200);
   EXPECT_EQ(requests("POST").size(), 1u);
   QTest::qWait(kActionHoldMs + 100);
