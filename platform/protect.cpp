@@ -120,6 +120,7 @@ struct DecryptionKeys {
   std::optional<Key> store;
   std::optional<Key> file;
   bool store_reachable = false;
+  bool file_found = false;  // the key file holds a key (maybe the store's own)
 };
 
 DecryptionKeys decryption_keys() {
@@ -127,6 +128,7 @@ DecryptionKeys decryption_keys() {
   keys.store = store_key(false, keys.store_reachable);
   if (const auto path = protect_key_path()) {
     keys.file = read_key(*path);
+    keys.file_found = keys.file.has_value();
     if (keys.file == keys.store) keys.file.reset();
   }
   return keys;
@@ -210,8 +212,11 @@ Unprotected unprotect_detailed(std::string_view sealed) {
   Unprotected out;
   if (!is_protected(sealed)) return out;
   const DecryptionKeys keys = decryption_keys();
-  // Only a store that refused may hold a key not tried here.
-  out.final = keys.store_reachable || !secret_store_refused();
+  // A store that answered had every key tried. Without one, the key file (a machine without a store seals with
+  // it) decides, unless the store refused (locked: its key may be the one). With neither, no key was tried at
+  // all: the store that sealed it is away now (no session bus, the service gone), which is "not now".
+  out.final = keys.store_reachable || (keys.file_found && !secret_store_refused());
+  out.store_away = !keys.store_reachable && !secret_store_refused();
   if (keys.store) out.plain = open_with(*keys.store, sealed);
   if (!out.plain && keys.file) {
     out.plain = open_with(*keys.file, sealed);
@@ -266,6 +271,7 @@ OpenedToken open_token_member(const std::string &member) {
   out.opened = opened.plain.has_value();
   out.reseal = opened.reseal;
   out.final = opened.final;
+  out.store_away = opened.store_away;
   return out;
 }
 

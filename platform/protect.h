@@ -20,8 +20,11 @@ struct Unprotected {
   // Opened with the key file although the secret store holds a key: seal it again (protect uses the store's
   // key), then retire_key_file once nothing else needs the file.
   bool reseal = false;
-  // Every key was tried (the store answered, or there is none): a blob that did not open never will.
+  // Every key was tried (the store answered, or there is none and the key file's was tried): a blob that did
+  // not open never will.
   bool final = false;
+  // No store answered, and none refused: it is away (no session bus, the service gone), not locked.
+  bool store_away = false;
 };
 // unprotect, trying the store's key and then the key file's.
 Unprotected unprotect_detailed(std::string_view sealed);
@@ -37,6 +40,7 @@ struct OpenedToken {
   bool opened = true;
   bool reseal = false;  // as in Unprotected
   bool final = false;
+  bool store_away = false;
 };
 // The token a member stands for: protected data is opened; any other text is the token itself, as the platform
 // issued it.

@@ -15,6 +15,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,15 +36,29 @@ std::atomic<bool> g_given_up{false};
 // The store is there but refused or did not answer (locked, the user said no), as opposed to no store at all.
 std::atomic<bool> g_refused{false};
 
-// No session bus at all (headless machines, CI): do not let the bus library try to start one.
-bool session_bus_present() {
+// The session bus's address: the one given, else the user's bus socket in the runtime folder; empty when there
+// is none (headless machines, CI): then the bus library must not try to start one.
+QString session_bus_address() {
   const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address != nullptr && *address != '\0') return true;
+  if (address != nullptr && *address != '\0') return QString::fromLocal8Bit(address);
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || *runtime == '\0') return false;
+  if (runtime == nullptr || *runtime == '\0') return {};
+  const std::filesystem::path socket = std::filesystem::path(runtime) / "bus";
   std::error_code ec;
-  return std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", ec);
+  if (!std::filesystem::is_socket(socket, ec)) return {};
+  // A D-Bus address escapes every byte but a few with %XX.
+  QString escaped;
+  for (const char c : socket.string()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*')
+      escaped += QLatin1Char(c);
+    else
+      escaped += QStringLiteral("%%%1").arg(u, 2, 16, QLatin1Char('0'));
+  }
+  return QStringLiteral("unix:path=") + escaped;
 }
+
+bool session_bus_present() { return !session_bus_address().isEmpty(); }
 
 void follow_unlock();
 
@@ -117,34 +132,92 @@ void late_read(QKeychain::Job &job) {
 
 const QString kSecretsService = QStringLiteral("org.freedesktop.secrets");
 const QString kSecretsPath = QStringLiteral("/org/freedesktop/secrets");
+const QString kSecretsInterface = QStringLiteral("org.freedesktop.Secret.Service");
+const QString kChanged = QStringLiteral("CollectionChanged");
+// How often the store is asked while it is followed.
+constexpr int kAskEveryMs = 2000;
 
-} // namespace
-
-void UnlockFollower::start() {
-  if (following_) return;
-  following_ = QDBusConnection::sessionBus().connect(kSecretsService, kSecretsPath,
-                                                     QStringLiteral("org.freedesktop.Secret.Service"),
-                                                     QStringLiteral("CollectionChanged"), this,
-                                                     SLOT(collection_changed(QDBusObjectPath)));
+// The store's own connection to the session bus (store's thread), made again while it is not connected, to the
+// address of now: the toolkit's shared connection and the bus library keep what they found first (the toolkit's
+// start-up looks for a bus too), and a bus that comes only later (a desktop session started late) must still be
+// reached.
+int g_bus_generation = 0;
+QDBusConnection store_bus() {
+  static const QString name = QStringLiteral("vestria-secret-store");
+  QDBusConnection bus(name);
+  if (bus.isConnected()) return bus;
+  QDBusConnection::disconnectFromBus(name);
+  ++g_bus_generation;
+  return QDBusConnection::connectToBus(session_bus_address(), name);
 }
 
-void UnlockFollower::collection_changed(const QDBusObjectPath &) {
+QDBusMessage default_collection_locked_query() {
   QDBusMessage get = QDBusMessage::createMethodCall(kSecretsService, kSecretsPath + QStringLiteral("/aliases/default"),
                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
                                                     QStringLiteral("Get"));
   get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
-  auto *call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, kJobTimeoutMs), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+  return get;
+}
+
+} // namespace
+
+UnlockFollower::UnlockFollower() {
+  poll_.setInterval(kAskEveryMs);
+  connect(&poll_, &QTimer::timeout, this, [this] { ask(false); });
+}
+
+void UnlockFollower::start() {
+  if (following_) return;
+  following_ = true;
+  seen_away_ = false;
+  poll_.start();
+  ask(false);
+}
+
+void UnlockFollower::subscribe() {
+  QDBusConnection bus = store_bus();
+  if (subscribed_ && subscribed_on_ == g_bus_generation) return;
+  // The notice's argument is an object path: without its type known to the meta-type system, connect refuses.
+  qRegisterMetaType<QDBusObjectPath>();
+  subscribed_ = bus.connect(kSecretsService, kSecretsPath, kSecretsInterface, kChanged, this,
+                            SLOT(collection_changed(QDBusObjectPath)));
+  subscribed_on_ = g_bus_generation;
+  if (!subscribed_ && !std::exchange(said_, true))
+    std::fprintf(stderr, "无法接收密钥库的解锁通知，改为每 %d 秒询问一次密钥库\n", kAskEveryMs / 1000);
+}
+
+void UnlockFollower::collection_changed(const QDBusObjectPath &) { ask(true); }
+
+void UnlockFollower::ask(bool by_notice) {
+  if (!following_) return;
+  if (!session_bus_present()) {
+    seen_away_ = true;
+    return;
+  }
+  subscribe();
+  auto *call =
+      new QDBusPendingCallWatcher(store_bus().asyncCall(default_collection_locked_query(), kJobTimeoutMs), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this, [this, by_notice](QDBusPendingCallWatcher *done) {
     done->deleteLater();
     const QDBusPendingReply<QDBusVariant> reply = *done;
-    if (!following_ || reply.isError() || reply.value().variant().toBool()) return;
-    QDBusConnection::sessionBus().disconnect(kSecretsService, kSecretsPath,
-                                             QStringLiteral("org.freedesktop.Secret.Service"),
-                                             QStringLiteral("CollectionChanged"), this,
-                                             SLOT(collection_changed(QDBusObjectPath)));
-    following_ = false;
+    if (!following_) return;
+    if (reply.isError() || reply.value().variant().toBool()) {
+      seen_away_ = true;
+      return;
+    }
+    if (!by_notice && !seen_away_) return;
+    stop();
     serves_again("密钥库已解锁，恢复使用");
   });
+}
+
+void UnlockFollower::stop() {
+  following_ = false;
+  poll_.stop();
+  if (subscribed_)
+    store_bus().disconnect(kSecretsService, kSecretsPath, kSecretsInterface, kChanged, this,
+                                             SLOT(collection_changed(QDBusObjectPath)));
+  subscribed_ = false;
 }
 
 namespace {
@@ -152,11 +225,8 @@ namespace {
 // Whether the default collection (the one the store's entries live in) is locked. A read there answers "not
 // found" when its unlock prompt is cancelled or cannot show, as if the entry did not exist.
 bool default_collection_locked() {
-  QDBusMessage get = QDBusMessage::createMethodCall(kSecretsService, kSecretsPath + QStringLiteral("/aliases/default"),
-                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
-  get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
-  const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, kJobTimeoutMs);
+  const QDBusReply<QDBusVariant> reply =
+      store_bus().call(default_collection_locked_query(), QDBus::Block, kJobTimeoutMs);
   return reply.isValid() && reply.value().variant().toBool();
 }
 
@@ -290,12 +360,29 @@ bool delete_secret(const std::string &name) {
 
 void set_late_secret_handler(std::function<void()> handler) {
   std::function<void()> tell;
+  bool waits = false;
   {
     std::lock_guard lock(g_late_mutex);
     g_late_handler = std::move(handler);
     if (g_late_handler && std::exchange(g_served_unheard, false)) tell = g_late_handler;
+    waits = g_late_handler && !tell;
   }
-  if (tell) tell();
+  if (tell) {
+    tell();
+    return;
+  }
+  // Someone waits for a store that is away or refused: follow it until it serves (however it went away).
+  if (waits && (g_given_up || g_refused || !session_bus_present()) && QCoreApplication::instance() != nullptr) {
+    auto *context = new QObject;
+    context->moveToThread(store_thread());
+    QMetaObject::invokeMethod(
+        context,
+        [context] {
+          follow_unlock();
+          context->deleteLater();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 bool secret_store_given_up() { return g_given_up; }

@@ -176,9 +176,10 @@ std::size_t on_write(char *data, std::size_t size, std::size_t count, void *user
 
 } // namespace
 
-class ApiClient {
+// What the clients made from one client share: the address, the TLS set-up and the pooled connections.
+class HttpAgent {
  public:
-  ApiClient(std::string base, const ClientOptions &options)
+  HttpAgent(std::string base, const ClientOptions &options)
       : base_url_(std::move(base)), connect_timeout_(options.connect_timeout), total_timeout_(options.total_timeout) {
     trust_pem_ = std::string(builtin_trust_pem());
     if (!options.extra_trust_pem.empty()) {
@@ -186,9 +187,9 @@ class ApiClient {
       trust_pem_ += options.extra_trust_pem;
     }
   }
-  ApiClient(const ApiClient &) = delete;
-  ApiClient &operator=(const ApiClient &) = delete;
-  ~ApiClient() {
+  HttpAgent(const HttpAgent &) = delete;
+  HttpAgent &operator=(const HttpAgent &) = delete;
+  ~HttpAgent() {
     for (CURL *c : idle_) curl_easy_cleanup(c);
   }
 
@@ -238,7 +239,6 @@ class ApiClient {
   }
 
   GuardedText base_url_;
-  GuardedText token_;
 
  private:
   static constexpr std::size_t kMaxIdle = 8;
@@ -247,6 +247,18 @@ class ApiClient {
   std::string trust_pem_;
   std::mutex pool_mutex_;
   std::vector<CURL *> idle_;
+};
+
+class ApiClient {
+ public:
+  explicit ApiClient(std::shared_ptr<HttpAgent> agent, std::string token = {})
+      : agent_(std::move(agent)), token_(std::move(token)) {}
+  ApiClient(const ApiClient &) = delete;
+  ApiClient &operator=(const ApiClient &) = delete;
+
+  std::shared_ptr<HttpAgent> agent_;
+  GuardedText token_;
+  std::atomic<bool> retired_{false};
 };
 
 std::shared_ptr<ApiClient> build_api_client(const ClientOptions &options) {
@@ -259,16 +271,25 @@ std::shared_ptr<ApiClient> build_api_client(const ClientOptions &options) {
   } else {
     base = settings::kDefaultEndpoint;
   }
-  auto client = std::make_shared<ApiClient>(std::move(base), options);
+  auto agent = std::make_shared<HttpAgent>(std::move(base), options);
   // Refuse to build a client whose transfers could not hold to the TLS range and the built-in roots.
-  CURL *probe = client->take();
+  CURL *probe = agent->take();
   if (probe == nullptr) throw std::runtime_error("TLS 版本配置失败");
   char errbuf[CURL_ERROR_SIZE] = {0};
-  const bool ok = client->configure(probe, errbuf);
+  const bool ok = agent->configure(probe, errbuf);
   curl_easy_reset(probe);
-  client->give(probe);
+  agent->give(probe);
   if (!ok) throw std::runtime_error("TLS 版本配置失败");
-  return client;
+  return std::make_shared<ApiClient>(std::move(agent));
+}
+
+std::shared_ptr<ApiClient> client_with_token(const ApiClient &client, const std::string &token) {
+  return std::make_shared<ApiClient>(client.agent_, token);
+}
+
+void retire_client(ApiClient &client) {
+  client.retired_ = true;
+  client.token_.set(std::string());
 }
 
 // A transport failure as the user reads it: a Chinese summary for the common cases, curl's detail kept behind it.
@@ -291,28 +312,33 @@ static std::string transport_description(CURLcode rc, const char *errbuf) {
 }
 
 
-std::string base_url(const ApiClient &client) { return client.base_url_.get(); }
+std::string base_url(const ApiClient &client) { return client.agent_->base_url_.get(); }
 std::string access_token(const ApiClient &client) { return client.token_.get(); }
 void set_token(ApiClient &client, const std::string &token) { client.token_.set(token); }
 
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
   HttpOutcome out;
-  CURL *c = client.take();
+  if (client.retired_) {
+    out.failure = HttpFailure{0, kSessionEnded, {}};
+    return out;
+  }
+  HttpAgent &agent = *client.agent_;
+  CURL *c = agent.take();
   if (c == nullptr) {
     out.failure = HttpFailure{0, "无法创建网络连接", {}};
     return out;
   }
   struct Return {
-    ApiClient &client;
+    HttpAgent &agent;
     CURL *c;
     ~Return() {
       curl_easy_reset(c);
-      client.give(c);
+      agent.give(c);
     }
-  } give_back{client, c};
+  } give_back{agent, c};
 
   char errbuf[CURL_ERROR_SIZE] = {0};
-  if (!client.configure(c, errbuf)) {
+  if (!agent.configure(c, errbuf)) {
     out.failure = HttpFailure{0, "TLS 版本配置失败", {}};
     return out;
   }

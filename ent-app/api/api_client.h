@@ -65,6 +65,16 @@ class ApiClient;
 // endpoint. Throws std::runtime_error("TLS 版本配置失败") when the TLS layer refuses TLS 1.2-1.3.
 std::shared_ptr<ApiClient> build_api_client(const ClientOptions &options = {});
 
+// A client of its own that sends `token`, sharing `client`'s address, TLS set-up and pooled connections. Each
+// session (and each login) sends through one: a request never carries another session's token, and no session
+// waits for another's requests.
+std::shared_ptr<ApiClient> client_with_token(const ApiClient &client, const std::string &token);
+// The failure of an exchange on a retired client: it is not sent.
+inline constexpr const char *kSessionEnded = "会话已结束";
+// The client's session has ended: its token goes, and from now on it sends nothing (every exchange fails with
+// kSessionEnded before it leaves). An exchange already on its way ends as it would.
+void retire_client(ApiClient &client);
+
 std::string base_url(const ApiClient &client);
 std::string access_token(const ApiClient &client);
 void set_token(ApiClient &client, const std::string &token);

@@ -171,6 +171,7 @@ StoredSession read_stored_session(const fs::path &dir) {
     if (opened.final) return lost();
     out.unreadable = true;
     out.locked = true;
+    out.store_away = opened.store_away;
     return out;
   }
   session->token = opened.token;
@@ -180,6 +181,13 @@ StoredSession read_stored_session(const fs::path &dir) {
     platform::retire_key_file();
   out.session = std::move(session);
   return out;
+}
+
+bool stored_login_present(const fs::path &dir) {
+  const auto text = platform::read_file(dir / kSessionFileName);
+  if (!text) return false;
+  const auto session = parse_session_file_text(*text);
+  return session && !session->token.empty();
 }
 
 bool delete_session_file(const fs::path &dir) { return remove_file(dir / kSessionFileName); }

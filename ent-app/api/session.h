@@ -48,16 +48,21 @@ std::string portal_session_file_text(const Session &session, const std::string &
 // it readable by its owner only; false on any failure.
 bool write_session_file(const std::filesystem::path &dir, const Session &session);
 bool write_portal_session_file(const std::filesystem::path &dir, const Session &session, const std::string &email);
-// Both files of a login; when either cannot be written, neither file (nor an earlier login's) is left behind.
+// Both files of a login; when either cannot be written, neither file (nor an earlier login's) is left behind,
+// unless they cannot be removed either (a read-only folder).
 bool store_login_files(const std::filesystem::path &dir, const Session &session, const std::string &email);
+// Whether "session.json" holds a login (a session file with a token), whether or not its token opens.
+bool stored_login_present(const std::filesystem::path &dir);
 
 struct StoredSession {
   std::optional<Session> session;
   // A stored login whose token does not open: the user is told, the login is gone.
   bool unreadable = false;
-  // Unreadable only because the desktop's keyring refused or did not answer (locked): both files stay, and the
-  // login opens once the keyring does.
+  // Unreadable only because the desktop's keyring refused or did not answer (locked), or no secret store
+  // answers now (no session bus, the service gone): both files stay, and the login opens once the store does.
   bool locked = false;
+  // Of those, the store was away rather than locked.
+  bool store_away = false;
 };
 // The stored session with its token opened; none when missing or unreadable, or when the token is not
 // valid_token (an empty token included). A token sealed under an older key is sealed again under the current

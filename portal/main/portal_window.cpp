@@ -79,7 +79,7 @@ void end_portal_session() {
   expire_session_cookies();
   for (QWidget *w : QApplication::topLevelWidgets())
     if (auto *window = qobject_cast<PortalWindow *>(w)) window->end_session();
-  append_portal_log("session ended by logout");
+  append_portal_log("session ended by the main program (logout or expired login)");
 }
 
 void PortalWindow::end_session() {

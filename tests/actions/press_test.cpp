@@ -125,7 +125,8 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
     }
     return n;
   }
-  // A replaced file is a new one: its inode tells the versions apart.
+  // A replaced file is a new one: its inode tells the versions apart. Files there before the burst (an earlier
+  // case's download in the same Downloads folder) are none of this press's work.
   void look_at_file() {
     const PressCase &c = *GetParam().c;
     if (c.file.empty()) return;
@@ -140,7 +141,7 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
     }
     for (const fs::path &f : files) {
       struct stat st {};
-      if (::stat(f.c_str(), &st) == 0) file_versions_.insert(st.st_ino);
+      if (::stat(f.c_str(), &st) == 0 && !files_before_.count(st.st_ino)) file_versions_.insert(st.st_ino);
     }
   }
 
@@ -149,7 +150,7 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    set_action_hold_floor_ms(kActionHoldMs);
+    set_action_hold_floor_ms(test::program_action_hold_ms());
     test::isolate_home();
     fs::remove_all(app_config_dir());
     app_state_lock()->clear_tenant_data();
@@ -190,7 +191,7 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
   std::unique_ptr<test::RootWindow> root_;
   fs::path portal_dir_;
   PortalSystem saved_portal_;
-  std::set<ino_t> file_versions_;
+  std::set<ino_t> file_versions_, files_before_;
 };
 
 // A click at `at` in the window, as the mouse gives it.
@@ -211,6 +212,9 @@ void scroll_into_view(QQuickItem *item) {
   QCoreApplication::processEvents();
 }
 
+// The hold these presses run with is the program's own: at least a second from the press.
+TEST(PressHold, TheProgramHoldsAPressedKeyAtLeastASecond) { EXPECT_GE(test::program_action_hold_ms(), 1000); }
+
 TEST_P(PressWindow, ABurstOfClicksDoesTheWorkOnceALaterPressAgain) {
   const PressRun &run = GetParam();
   ASSERT_NE(run.c, nullptr) << "no press case for the action callback " << run.callback;
@@ -219,6 +223,7 @@ TEST_P(PressWindow, ABurstOfClicksDoesTheWorkOnceALaterPressAgain) {
   ASSERT_TRUE(wait_visible(c.button)) << c.button;
   ASSERT_TRUE(test::wait_for_frame(root_->window()));
   look_at_file();
+  files_before_ = std::move(file_versions_);
   file_versions_.clear();
   platform_->clear_requests();
   launches_.clear();

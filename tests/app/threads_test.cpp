@@ -2,7 +2,11 @@
 
 #include <QElapsedTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/platform_call.h"
 #include "ent-app/api/session.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/prefs.h"
@@ -71,18 +76,32 @@ TEST(HandBack, WeakHandleYieldsNothingOffTheUiThread) {
   EXPECT_EQ(weak.upgrade(), &app);
 }
 
-TEST(Locks, UiHandlerDoesNotWaitWhileAWorkerHoldsTheExchangeLock) {
+TEST(Locks, UiHandlerDoesNotWaitWhileAWorkersRequestWaitsForItsAnswer) {
   App &app = test::fresh_app();
   install_callbacks(app);
-  std::atomic<bool> holding{false}, release{false};
-  std::thread worker([&] {
-    auto ex = exchange_lock();
-    holding = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // A platform that takes the connection and never answers.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t at_size = sizeof at;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &at_size), 0);
+  test::use_state_client("http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)), "tok");
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  start_session_worker(app, [ended] {
+    (void)platform_call("GET", "/api/ent/roi");
+    *ended = true;
   });
-  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The request's connection waits to be taken: the request is on its way.
+  ASSERT_TRUE(test::wait_until([listener] {
+    pollfd p{listener, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+  }, 60000));
+  ASSERT_FALSE(*ended);
   // Handlers that touch the session and the state: none may wait for the exchange.
-  test::use_state_client("http://127.0.0.1:9", "tok");
   ASSERT_TRUE(write_session_file(app_config_dir(), Session{"ent_t", "t", "企业", "p", "admin", {}, 1}));
   QElapsedTimer t;
   t.start();
@@ -93,8 +112,8 @@ TEST(Locks, UiHandlerDoesNotWaitWhileAWorkerHoldsTheExchangeLock) {
   start_task_shortcut(app);
   EXPECT_LT(t.elapsed(), 500);
   EXPECT_EQ(app.page_index(), PageId::Agents);
-  release = true;
-  worker.join();
+  ::close(listener);  // the waiting request fails now
+  EXPECT_TRUE(test::wait_until([ended] { return ended->load(); }, 60000));
   delete_session_file(app_config_dir());
 }
 

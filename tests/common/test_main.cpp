@@ -66,7 +66,8 @@ class WorkersEndWithTheirCase : public ::testing::EmptyTestEventListener {
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   vestria::test::isolate_home();
-  // Tests press the same target again as deliberate presses; the press tests put the second back.
+  // Tests press the same target again as deliberate presses; the press tests put the program's value back.
+  vestria::test::program_action_hold_ms() = vestria::action_hold_floor_ms();
   vestria::set_action_hold_floor_ms(0);
   // Nothing may reach beyond loopback; tests that need a platform point the clients at their own.
   if (qEnvironmentVariableIsEmpty("VESTRIA_ENT_BASE")) qputenv("VESTRIA_ENT_BASE", "http://127.0.0.1:9");

@@ -20,6 +20,13 @@
 
 namespace vestria::test {
 
+// The press hold the program runs with, as the test main found it before shortening it for the other tests:
+// the press tests put this back, so that they test the program's value, not a constant of their own.
+inline int &program_action_hold_ms() {
+  static int ms = -1;
+  return ms;
+}
+
 // Points HOME and the XDG folders at a private temporary folder so no test touches the real home.
 inline std::filesystem::path isolate_home() {
   static QTemporaryDir *dir = new QTemporaryDir;

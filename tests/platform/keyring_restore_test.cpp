@@ -2,17 +2,10 @@
 // private D-Bus session with gnome-keyring, keyring_restore_test.sh) and the in-process sample platform: the
 // keyring refuses while locked (no unlock prompt can show, as when the user cancels it), and the login comes
 // back once another program unlocks it, unless a new login was started meanwhile.
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,72 +19,14 @@
 #include "ent-app/main/startup/callbacks.h"
 #include "tests/common/lone_thread.h"
 #include "tests/common/test_support.h"
+#include "tests/platform/keyring_control.h"
 #include "tests/sample_platform/sample_platform.h"
-
-// A secret as the Secret Service takes it, in a "plain" session: (oayays).
-struct PlainSecret {
-  QDBusObjectPath session;
-  QByteArray parameters;
-  QByteArray value;
-  QString content_type;
-};
-Q_DECLARE_METATYPE(PlainSecret)
-
-QDBusArgument &operator<<(QDBusArgument &out, const PlainSecret &s) {
-  out.beginStructure();
-  out << s.session << s.parameters << s.value << s.content_type;
-  out.endStructure();
-  return out;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &in, PlainSecret &s) {
-  in.beginStructure();
-  in >> s.session >> s.parameters >> s.value >> s.content_type;
-  in.endStructure();
-  return in;
-}
 
 namespace vestria {
 namespace {
 
 namespace fs = std::filesystem;
 using test::wait_until;
-
-const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
-const QString kService = QStringLiteral("/org/freedesktop/secrets");
-const QString kLogin = QStringLiteral("/org/freedesktop/secrets/collection/login");
-
-// Locks the login collection, as the desktop does after a while or on the user's word.
-void lock_keyring() {
-  QDBusMessage lock = QDBusMessage::createMethodCall(kSecrets, kService, QStringLiteral("org.freedesktop.Secret.Service"),
-                                                     QStringLiteral("Lock"));
-  lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(kLogin)});
-  const QDBusMessage reply = QDBusConnection::sessionBus().call(lock);
-  ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-}
-
-// Unlocks it with its password over a connection of its own, as another program (the desktop's keyring
-// manager) does.
-void unlock_keyring_elsewhere() {
-  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other-program"));
-  ASSERT_TRUE(other.isConnected());
-  QDBusMessage open = QDBusMessage::createMethodCall(kSecrets, kService, QStringLiteral("org.freedesktop.Secret.Service"),
-                                                     QStringLiteral("OpenSession"));
-  open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
-  const QDBusMessage opened = other.call(open);
-  ASSERT_EQ(opened.arguments().size(), 2) << opened.errorMessage().toStdString();
-  const QDBusObjectPath session = qdbus_cast<QDBusObjectPath>(opened.arguments().at(1));
-
-  QDBusMessage unlock = QDBusMessage::createMethodCall(
-      kSecrets, kService, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
-      QStringLiteral("UnlockWithMasterPassword"));
-  qDBusRegisterMetaType<PlainSecret>();
-  const PlainSecret secret{session, QByteArray(), QByteArray(std::getenv("KEYRING_PASSWORD")), QStringLiteral("text/plain")};
-  unlock << QVariant::fromValue(QDBusObjectPath(kLogin)) << QVariant::fromValue(secret);
-  const QDBusMessage reply = other.call(unlock);
-  ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-  QDBusConnection::disconnectFromBus(QStringLiteral("other-program"));
-}
 
 class KeyringRestore : public ::testing::Test {
  protected:
@@ -114,7 +49,7 @@ class KeyringRestore : public ::testing::Test {
   std::string start_behind_a_locked_keyring(const char *tenant_name) {
     const std::string token = platform_->issue_token("admin", "");
     EXPECT_TRUE(store_login_files(app_config_dir(), Session{token, "t", tenant_name, "p", "admin", {}, 1}, ""));
-    lock_keyring();
+    test::lock_keyring();
     app_->set_screen(ScreenId::Splash);
     restore_session(*app_, std::chrono::seconds(10));
     EXPECT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Login; }, 60000));
@@ -138,7 +73,7 @@ TEST_F(KeyringRestore, AnUnlockElsewhereBringsTheLoginBack) {
   const std::string token = start_behind_a_locked_keyring("已存企业");
   ASSERT_FALSE(HasFailure());
   platform_->clear_requests();
-  unlock_keyring_elsewhere();
+  test::unlock_keyring_elsewhere();
   ASSERT_TRUE(wait_until([this] { return app_->screen() == ScreenId::Workspace; }, 60000))
       << app_->login_message().toStdString();
   EXPECT_TRUE(app_->logged_in());
@@ -159,7 +94,7 @@ TEST_F(KeyringRestore, ALoginStartedMeanwhileWins) {
   const auto watch = QObject::connect(app_, &App::tenant_label_changed, [&] { tenants << app_->tenant_label(); });
   app_->login_demo();
   ASSERT_TRUE(app_->login_busy());
-  unlock_keyring_elsewhere();
+  test::unlock_keyring_elsewhere();
   ASSERT_TRUE(wait_until([this] { return !app_->login_busy(); }, 60000));
   QObject::disconnect(watch);
   EXPECT_EQ(app_->screen(), ScreenId::Workspace);

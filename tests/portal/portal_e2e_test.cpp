@@ -524,7 +524,7 @@ TEST(PortalEndToEnd, LogoutTakesTheLoginFromARunningPortalAndFromTheProfile) {
   platform.clear();
   ASSERT_TRUE(vestria::portal::request_session_end(user.webview_dir(), user.run_dir())) << user.log();
   EXPECT_TRUE(platform.report_where("D", 5000, token_is(nullptr))) << user.log();
-  EXPECT_NE(user.log().find("] session ended by logout\n"), std::string::npos);
+  EXPECT_NE(user.log().find("] session ended by the main program (logout or expired login)\n"), std::string::npos);
   const fs::path home = user.webview_dir().parent_path().parent_path().parent_path();
   std::vector<std::string> holding = files_holding_the_token(home);
   for (int i = 0; i < 50 && !holding.empty(); ++i) {

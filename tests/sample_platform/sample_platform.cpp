@@ -374,6 +374,15 @@ void SamplePlatform::reset() {
     log_.clear();
   }
   hold_answers(false);
+  release_held();
+}
+
+void SamplePlatform::release_held() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++held_releases_;
+  }
+  released_.notify_all();
 }
 
 void SamplePlatform::hold_answers(bool hold) {
@@ -465,16 +474,22 @@ std::optional<Fault> SamplePlatform::take_fault(const std::string &method, const
 
 void SamplePlatform::handle(const httplib::Request &req, httplib::Response &res, const Handler *handler,
                             Access access, const std::regex &pattern) {
+  std::uint64_t arrived = 0;  // releases of held requests before this one was seen
   {
     RecordedRequest r{req.method, req.path, req.target, req.headers, req.body, req.remote_port};
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(std::move(r));
+    arrived = held_releases_;
   }
   if (req.path.rfind("/__control/", 0) != 0) {
     std::unique_lock<std::mutex> lock(mutex_);
     released_.wait_for(lock, std::chrono::minutes(1), [this] { return !holding_; });
   }
   const std::optional<Fault> fault = take_fault(req.method, req.path);
+  if (fault && fault->held) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_.wait_for(lock, std::chrono::minutes(1), [this, arrived] { return held_releases_ != arrived; });
+  }
   if (fault && fault->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delay_ms));
 
   const bool pre_gzipped = fault && fault->size && fault->gzip && *fault->size >= 2;

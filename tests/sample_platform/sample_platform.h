@@ -45,6 +45,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,8 @@ struct Fault {
   bool long_texts = false;
   bool odd_texts = false;
   std::string reshape;  // empty: none
+  // The request waits for release_held() (or reset(); at most a minute) before it is answered.
+  bool held = false;
   int times = 0;  // 0: until reset
 };
 // Reads a fault from its control-API form; nullopt when "path" is missing or a member has the wrong type.
@@ -128,6 +131,8 @@ class SamplePlatform {
   void set_fault(const Fault &fault);
   void set_list_rows(std::size_t rows);
   void hold_answers(bool hold);
+  // Answers the requests that a `held` fault keeps waiting.
+  void release_held();
   // Clears the faults, the big lists and the request log (issued tokens stay valid).
   void reset();
   std::vector<RecordedRequest> requests() const;
@@ -170,6 +175,7 @@ class SamplePlatform {
   // read it from its store, so that the time the client waits is not the stand-in's own work.
   std::map<std::string, std::string> grown_;
   bool holding_ = false;
+  std::uint64_t held_releases_ = 0;
   std::condition_variable released_;
   std::vector<RecordedRequest> log_;
   std::map<std::string, std::pair<std::string, std::string>> tokens_;

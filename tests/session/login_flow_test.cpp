@@ -298,15 +298,16 @@ TEST_F(LoginFlow, RestoreWithAValidToken) {
   const std::string token = platform_->issue_token("manager", "");
   ASSERT_TRUE(write_session_file(dir(), Session{token, "t", "已存企业", "p", "manager", {}, 1}));
   app_->set_screen(ScreenId::Splash);
-  {
-    // The check waits for this exchange: what the file gave shows first.
-    auto exchange = exchange_lock();
-    restore_session(*app_);
-    ASSERT_TRUE(wait_until([this] { return app_->tenant_label() == q("已存企业"); }));
-    EXPECT_EQ(app_->role_label(), q("部门经理"));
-    EXPECT_EQ(app_->screen(), ScreenId::Splash) << "the splash stays until the check answers";
-    EXPECT_EQ(state_token(), token);
-  }
+  // The platform holds the check's answer: what the file gave shows first.
+  platform_->hold_answers(true);
+  restore_session(*app_);
+  const bool shown = wait_until([this] { return app_->tenant_label() == q("已存企业"); });
+  const int during = app_->screen();
+  platform_->hold_answers(false);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(app_->role_label(), q("部门经理"));
+  EXPECT_EQ(during, ScreenId::Splash) << "the splash stays until the check answers";
+  EXPECT_EQ(state_token(), token);
   ASSERT_TRUE(wait_until([this] { return app_->screen() != ScreenId::Splash; }));
   EXPECT_EQ(app_->screen(), ScreenId::Workspace);
   EXPECT_TRUE(app_->logged_in());

@@ -12,7 +12,6 @@ struct Shared {
   std::mutex state_mutex;
   std::atomic<bool> abandoned{false};
   AppState *state = nullptr;
-  std::mutex exchange_mutex;
 };
 
 // Created on first use and never destroyed: detached workers may still run at exit.
@@ -24,9 +23,22 @@ Shared &shared() {
 } // namespace
 
 void AppState::start_session(const Session &s) {
+  if (client) {
+    std::shared_ptr<ApiClient> own = client_with_token(*client, s.token);
+    if (session) retire_client(*client);  // the session it replaces
+    client = std::move(own);
+  }
   session = s;
-  if (client) set_token(*client, s.token);
   ++session_number;
+}
+
+void AppState::end_session() {
+  clear_tenant_data();
+  if (client) {
+    std::shared_ptr<ApiClient> next = client_with_token(*client, std::string());
+    retire_client(*client);
+    client = std::move(next);
+  }
 }
 
 void AppState::clear_tenant_data() {
@@ -60,11 +72,14 @@ AppStateGuard::~AppStateGuard() {
 
 bool AppStateGuard::abandoned() const { return shared().abandoned; }
 
-std::unique_lock<std::mutex> exchange_lock() { return std::unique_lock<std::mutex>(shared().exchange_mutex); }
-
 std::shared_ptr<ApiClient> state_client() {
   auto guard = app_state_lock();
   return guard->client;
+}
+
+std::shared_ptr<ApiClient> login_client() {
+  const std::shared_ptr<ApiClient> now = state_client();
+  return now ? client_with_token(*now, std::string()) : nullptr;
 }
 
 

@@ -1,4 +1,4 @@
-// The process-wide state behind app_state_lock, and the exchange lock that serialises platform requests.
+// The process-wide state behind app_state_lock.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,8 @@ struct TaskArtifact {
 };
 
 struct AppState {
+  // The client of now: the session's own (its token, made when it starts and retired when it ends), or one
+  // without a token between sessions. A worker takes the one of its start (SessionBinding).
   std::shared_ptr<ApiClient> client;
   std::optional<Session> session;
   std::vector<AgentSummary> cached_agents;
@@ -49,9 +51,13 @@ struct AppState {
   // Changes whenever a session starts or ends: a page load that began under another number is stale.
   std::uint64_t session_number = 0;
 
-  // The session `s` starts: it is stored and its token goes to the client.
+  // The session `s` starts: it is stored, with a client of its own that sends its token (a session it replaces
+  // has its client retired).
   void start_session(const Session &s);
-  // Everything that belongs to the tenant of the ending session (logout, HTTP 401).
+  // The session ends (logout, HTTP 401): its tenant's data go, and its client is retired, so none of its
+  // workers sends anything more; the next session's requests never wait for them.
+  void end_session();
+  // Everything that belongs to the tenant of the ending session.
   void clear_tenant_data();
 };
 
@@ -78,14 +84,12 @@ class AppStateGuard {
 
 inline AppStateGuard app_state_lock() { return AppStateGuard(); }
 
-// Serialises the sign-in, the session check and the actions (run, retry, approve, hand-on, download) with
-// each other. Page loads do not take it: the client's connections are pooled, and a load that began under an
-// ended session is dropped by its session number instead. Lock order: exchange lock, then app_state_lock,
-// then the client's own locks.
-std::unique_lock<std::mutex> exchange_lock();
-
-// The platform client of the process (built on first use; base URL read then). Safe from any thread.
+// The platform client of now (the process's first one is built on first use; base URL read then). Safe from any
+// thread.
 std::shared_ptr<ApiClient> state_client();
+// A client of its own for a login (no token, the connections of state_client): what the login's answer sets
+// there touches no session's client.
+std::shared_ptr<ApiClient> login_client();
 
 
 } // namespace vestria

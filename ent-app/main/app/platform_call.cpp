@@ -85,14 +85,15 @@ ApiError current_exception_error() {
 }
 
 ApiResult platform_call(std::string_view method, std::string_view path,
-                        const std::optional<nlohmann::ordered_json> &body) {
+                        const std::optional<nlohmann::ordered_json> &body,
+                        std::optional<std::chrono::milliseconds> timeout) {
   try {
     const std::shared_ptr<ApiClient> client = request_client();
     if (!client) {
       const bool ended = t_binding != nullptr && !binding_current(*t_binding);
       return ApiError{ended ? kSessionEnded : kNoPlatformClient, 0};
     }
-    return api_request(*client, method, path, body, true);
+    return api_request(*client, method, path, body, true, timeout);
   } catch (...) {
     return current_exception_error();
   }

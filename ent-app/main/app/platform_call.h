@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -28,17 +29,19 @@ namespace vestria {
 
 // The failure of a request made while the process has no platform client.
 inline constexpr const char *kNoPlatformClient = "平台客户端不可用";
-// The failure of a request of a worker whose session has ended: it is not sent, and nobody sees the text.
-inline constexpr const char *kSessionEnded = "会话已结束";
+// A request of a worker whose session has ended fails with kSessionEnded (api_client.h): it is not sent, and
+// nobody sees the text.
 
 // Only inside a catch handler: the exception being handled as an ApiError with status 0 (its what(), or
 // "未知错误" for one that is no std::exception).
 ApiError current_exception_error();
 
-// api_request on request_client(). Actions hold exchange_lock() around their requests. Every exception (no
-// client, allocation, the HTTP layer) becomes an ApiError with status 0.
+// api_request on request_client(), `timeout` replacing the client's total time-out. Requests of workers go
+// out side by side, each on its session's client. Every exception (no client, allocation, the HTTP layer)
+// becomes an ApiError with status 0.
 ApiResult platform_call(std::string_view method, std::string_view path,
-                        const std::optional<nlohmann::ordered_json> &body = std::nullopt);
+                        const std::optional<nlohmann::ordered_json> &body = std::nullopt,
+                        std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 // The session number of the state now (UI thread).
 std::uint64_t current_session();

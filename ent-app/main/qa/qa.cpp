@@ -200,6 +200,27 @@ void read_cycle_commands(const WeakWindow &weak) {
   });
 }
 
+// "watch": the program runs as without QA mode (the stored login's restore included), and each change of the
+// screen, the login state or the login screen's message is told as a line
+// "QA-STATE screen=<login|workspace|splash> logged_in=<0|1> message=<text>".
+void watch_state(App &app) {
+  const auto tell = [weak = WeakWindow(app)] {
+    App *a = weak.upgrade();
+    if (a == nullptr) return;
+    static const char *const names[] = {"login", "workspace", "splash"};
+    const int screen = a->screen();
+    const std::string line = std::string("QA-STATE screen=") + (screen >= 0 && screen <= 2 ? names[screen] : "?") +
+                             " logged_in=" + (a->logged_in() ? "1" : "0") + " message=" +
+                             one_line(a->login_message().toStdString());
+    static std::string last;
+    if (line != last) print_line(last = line);
+  };
+  QObject::connect(&app, &App::screen_changed, &app, tell);
+  QObject::connect(&app, &App::logged_in_changed, &app, tell);
+  QObject::connect(&app, &App::login_message_changed, &app, tell);
+  tell();
+}
+
 void apply_scenario(App &app, const QString &scenario, const WeakWindow &weak) {
   if (scenario == QStringLiteral("wf")) {
     app.set_page_index(PageId::Workflows);
@@ -355,8 +376,12 @@ void qa_autorun(const QString &scenario, const WeakWindow &weak, QPointer<QQuick
     const qreal scale = scale_of(window);
     window->resize(qRound(std::min(width / scale, kMaxWindowSide)), qRound(std::min(height / scale, kMaxWindowSide)));
   }
-  app->set_screen(ScreenId::Workspace);
-  apply_scenario(*app, scenario, weak);
+  if (scenario == QStringLiteral("watch")) {
+    watch_state(*app);
+  } else {
+    app->set_screen(ScreenId::Workspace);
+    apply_scenario(*app, scenario, weak);
+  }
 
   print_line("QA-ENT-READY " + scenario.toStdString() + " size=" + qa_size_text(physical_size(window)) +
              " scale=" + qa_scale_text(scale_of(window)));

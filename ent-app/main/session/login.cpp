@@ -51,9 +51,9 @@ void start_login(App &app, const QString &access_code, const QString &email, con
 }
 
 std::function<void(App &)> login_and_store_session(const LoginRequest &request) {
-  ApiResult answer = [&] {
-    auto exchange = exchange_lock();
-    const std::shared_ptr<ApiClient> client = state_client();
+  ApiResult answer = [&]() -> ApiResult {
+    const std::shared_ptr<ApiClient> client = login_client();
+    if (!client) return ApiError{kNoPlatformClient, 0};
     return request.email_mode ? email_login(*client, request.email, request.password)
                               : access_code_login(*client, request.access_code);
   }();
@@ -68,15 +68,19 @@ std::function<void(App &)> login_and_store_session(const LoginRequest &request) 
   const Session session = session_from_login_answer(answer.value(), unix_seconds_now());
   // A login that cannot be kept still works for this run; the user learns that the next start asks again.
   const bool stored = store_login_files(app_config_dir(), session, request.email);
+  const bool earlier_kept = !stored && stored_login_present(app_config_dir());
   {
     auto state = app_state_lock();
     if (!state.abandoned()) state->start_session(session);
   }
   const QString tenant = to_qstring(one_line(session.tenant_name));
   const QString role = to_qstring(role_label_for(session.role));
-  return [tenant, role, stored](App &app) {
+  return [tenant, role, stored, earlier_kept](App &app) {
     apply_login_success(app, tenant, role);
-    if (!stored) app.set_cockpit_notice(QString::fromUtf8(kLoginNotStored));
+    if (earlier_kept)
+      app.set_cockpit_notice(QString::fromUtf8(kLoginNotStoredEarlierKept) + to_qstring(app_config_dir().string()));
+    else if (!stored)
+      app.set_cockpit_notice(QString::fromUtf8(kLoginNotStored));
   };
 }
 

@@ -31,6 +31,10 @@ class App;
 
 // Shown on the cockpit after a login whose files could not be written.
 inline constexpr const char *kLoginNotStored = "本次登录未能保存到本机，下次启动需要重新登录";
+// Shown instead when an earlier login's files could not be removed either (a read-only configuration folder):
+// the next start restores that login. The folder follows.
+inline constexpr const char *kLoginNotStoredEarlierKept =
+    "本次登录未能保存到本机；配置目录中仍留有之前的登录凭据，下次启动将恢复之前的登录，请检查配置目录的写入权限：";
 
 // What the login worker receives.
 struct LoginRequest {

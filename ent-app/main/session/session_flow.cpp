@@ -26,8 +26,7 @@ void end_session(App &app) {
   release_all_actions(app);
   auto state = app_state_lock();
   if (state.abandoned()) return;
-  state->clear_tenant_data();
-  if (state->client) set_token(*state->client, std::string());
+  state->end_session();
 }
 
 // The keyring's late answer (its unlock prompt answered after the read gave up) restores the login kept behind
@@ -64,7 +63,7 @@ void apply_stored_session(App &app, const StoredSession &stored, std::chrono::mi
   if (!stored.session || stored.session->token.empty()) {
     app.set_screen(ScreenId::Login);
     if (stored.locked) {
-      app.set_login_message(QString::fromUtf8(kStoredLoginLocked));
+      app.set_login_message(QString::fromUtf8(stored.store_away ? kStoredLoginStoreAway : kStoredLoginLocked));
       wait_for_the_keyring(app, check_timeout);
     } else if (stored.unreadable) {
       app.set_login_message(QString::fromUtf8(kStoredLoginUnreadable));
@@ -78,21 +77,16 @@ void apply_stored_session(App &app, const StoredSession &stored, std::chrono::mi
   app.set_tenant_label(to_qstring(one_line(stored.session->tenant_name)));
   app.set_role_label(to_qstring(role_label_for(stored.session->role)));
   const WeakWindow weak(app);
-  start_worker([weak, check_timeout] { check_session(weak, check_timeout); });
+  // Bound to the restored session: a logout meanwhile stops the check before it leaves.
+  try {
+    start_session_worker(app, [weak, check_timeout] { check_session(weak, check_timeout); });
+  } catch (const std::system_error &e) {
+    apply_session_failed(app, ApiError{e.what(), 0}, to_qstring(api_error_message(ApiError{e.what(), 0})));
+  }
 }
 
 void check_session(const WeakWindow &window, std::chrono::milliseconds timeout) {
-  // As platform_call, with the check's own time-out.
-  ApiResult answer = [timeout]() -> ApiResult {
-    try {
-      auto exchange = exchange_lock();
-      const std::shared_ptr<ApiClient> client = state_client();
-      if (!client) return ApiError{kNoPlatformClient, 0};
-      return api_request(*client, "GET", "/api/ent/auth/me", std::nullopt, true, timeout);
-    } catch (...) {
-      return current_exception_error();
-    }
-  }();
+  const ApiResult answer = platform_call("GET", "/api/ent/auth/me", std::nullopt, timeout);
   if (answer.ok() && answer.value().is_object()) {
     post_to_ui(window, [](App &app) { apply_session_ok(app); });
     return;

@@ -22,6 +22,9 @@ inline constexpr std::chrono::milliseconds kSessionCheckTimeout{15'000};
 inline constexpr const char *kStoredLoginUnreadable = "本机保存的登录无法读取，请重新登录";
 // Shown instead while the desktop's keyring is locked: the stored login is kept and comes back once it opens.
 inline constexpr const char *kStoredLoginLocked = "系统密钥环已锁定，本机保存的登录暂时无法读取；解锁后将自动恢复登录";
+// Shown instead while no keyring answers at all (no session bus, the service gone): kept in the same way.
+inline constexpr const char *kStoredLoginStoreAway =
+    "系统密钥环暂时无法访问，本机保存的登录暂时无法读取；密钥环可用后将自动恢复登录";
 
 // UI thread, from the start-up timer: reads "session.json" on a worker and, when it holds a token, checks it.
 void restore_session(App &app, std::chrono::milliseconds check_timeout = kSessionCheckTimeout);

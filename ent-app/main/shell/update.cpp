@@ -303,6 +303,11 @@ void launch_installer(App &app, int fd) {
       fd, path ? path->string() : std::string(kInstallerName),
       {"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS"});
   ::close(fd);
+  if (started.started && path) {
+    // It runs from its descriptor; its file is left for it until this program has ended, then goes.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [file = *path] { ::unlink(file.c_str()); });
+  }
   if (!started.started) {
     // Nothing is installing: stay open and say so, rather than closing as if it were.
     app.set_update_banner_text(

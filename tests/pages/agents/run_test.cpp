@@ -24,7 +24,7 @@ class TaskRun : public AgentsPlatform {
   // Presses here are bursts of a double click: the whole second of the hold counts.
   void SetUp() override {
     AgentsPlatform::SetUp();
-    set_action_hold_floor_ms(kActionHoldMs);
+    set_action_hold_floor_ms(test::program_action_hold_ms());
   }
   void TearDown() override { set_action_hold_floor_ms(0); }
   // The catalogue, the templates of `agent` and the form of template `tpl`, as a user gets there.
@@ -166,7 +166,7 @@ class Retry : public AgentsPlatform {
   // Presses here are bursts of a double click: the whole second of the hold counts.
   void SetUp() override {
     AgentsPlatform::SetUp();
-    set_action_hold_floor_ms(kActionHoldMs);
+    set_action_hold_floor_ms(test::program_action_hold_ms());
   }
   void TearDown() override { set_action_hold_floor_ms(0); }
   // Whether a page load started once the retry's outcome was shown: a quick reload can be over before a test

@@ -232,6 +232,13 @@ TEST(ArtifactFileName, ReducedToAPlainName) {
       {"aux.", "r1", "_aux"},
       {"CONSOLE.md", "r1", "CONSOLE.md"},  // only the device name itself
       {"COM0.md", "r1", "COM0.md"},
+      {"CON .txt", "r1", "_CON .txt"},  // blanks before the extension are dropped by Windows
+      {"nul  ", "r1", "_nul"},
+      {"CONIN$", "r1", "_CONIN$"},
+      {"conout$.log", "r1", "_conout$.log"},
+      {"LPT\u00B9.txt", "r1", "_LPT\u00B9.txt"},
+      {"com\u00B3", "r1", "_com\u00B3"},
+      {"COM\u2074.txt", "r1", "COM\u2074.txt"},  // only the superscripts one to three
       {"周报.", "r1", "周报"},  // Windows drops a trailing dot or blank
       {"周报.md . ", "r1", "周报.md"},
       {"周报\u3000", "r1", "周报"},

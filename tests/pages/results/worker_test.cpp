@@ -632,7 +632,7 @@ TEST_F(ResultWorkers, ASecondApprovalOfATaskInFlightSendsNothingOtherTasksGoAtOn
 // A quick triple click with instant answers: one request each, and the next press goes out once the page has
 // shown the outcome (the reload that replaces the row, or a quiet time where nothing reloads).
 TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
-  set_action_hold_floor_ms(kActionHoldMs);  // bursts of a double click: the second after the press counts
+  set_action_hold_floor_ms(test::program_action_hold_ms());  // bursts of a double click: the second after the press counts
   loads_.reset();  // the real workflows loader: its reload is what lets the task go
   install_callbacks(*app_);
   // The reload is slower than the approve; the row stays on the page until the reload replaces it.
@@ -666,7 +666,7 @@ TEST_F(ResultWorkers, ABurstOfPressesSendsOneApproval) {
 }
 
 TEST_F(ResultWorkers, ABurstOfPressesDownloadsAndExportsOnce) {
-  set_action_hold_floor_ms(kActionHoldMs);  // bursts of a double click: the second after the press counts
+  set_action_hold_floor_ms(test::program_action_hold_ms());  // bursts of a double click: the second after the press counts
   artifacts({{"md", "周报.md", file_url("report.md")}, {"csv", "明细.csv", file_url("report.json")}});
   const std::string md = "/api/ent/task-runs/run-1/artifacts/report.md";
   const std::string csv = "/api/ent/task-runs/run-1/artifacts/report.json";

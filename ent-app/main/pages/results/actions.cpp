@@ -27,12 +27,6 @@ std::string run_path(const std::string &run_id, std::string_view action) {
   return "/api/ent/task-runs/" + path_segment(run_id) + "/" + std::string(action);
 }
 
-// One request under the exchange lock, so no two workers' requests overlap.
-ApiResult exchange(std::string_view method, const std::string &path, const std::optional<nlohmann::ordered_json> &body) {
-  auto lock = exchange_lock();
-  return platform_call(method, path, body);
-}
-
 // What an action's worker hands back: the outcome, or the failure's text.
 struct ActionResult {
   std::optional<ResultActionOutcome> outcome;
@@ -111,7 +105,7 @@ ActionPlan plan_result_action(std::string_view action, const std::string &curren
 
 std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure,
                                                         const std::function<void()> &approved) {
-  const ApiResult result = exchange("POST", job.path, job.body);
+  const ApiResult result = platform_call("POST", job.path, job.body);
   if (!result.ok()) {
     *failure = job.is_approve && result.error().status == 404 ? std::string(kApprove404)
                                                               : api_error_message(result.error());
@@ -156,7 +150,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   }
   std::string status;
   if (!flow.empty()) {
-    const ApiResult run = exchange("GET", "/api/ent/workflow/run/" + path_segment(flow), std::nullopt);
+    const ApiResult run = platform_call("GET", "/api/ent/workflow/run/" + path_segment(flow));
     if (run.ok()) status = Answer(run.value()).member("run").line("status");
   }
   out.message = status.empty() ? "已通过，正在刷新流程状态…" : "已通过：流程状态 " + status;
@@ -264,14 +258,12 @@ void result_action_clicked(App &app, const QString &text) {
 std::optional<std::string> start_workflow_handoff() {
   std::optional<std::string> failure;
   try {
-    auto lock = exchange_lock();
     std::string run_id;
     {
       auto state = app_state_lock();
       run_id = state->current_run_id;
     }
     const ApiResult result = platform_call("POST", run_path(run_id, "start-workflow"), nlohmann::ordered_json::object());
-    lock.unlock();
     if (!result.ok()) {
       failure = api_error_message(result.error());
     } else if (const ActionAnswer answer = read_action_answer(result.value()); !answer.ok) {

@@ -26,15 +26,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name Windows takes as a device ("CON", "nul.json", "COM1.txt") whatever its extension: the stem before the
-// first dot decides.
+// A name Windows takes as a device ("CON", "nul.json", "COM1.txt", "CON .txt") whatever its extension: the stem
+// before the first dot decides, blanks at its end dropped as Windows drops them. The digit of COM and LPT may
+// also be a superscript one ("LPT¹").
 bool windows_device_name(const QString &name) {
-  const QString stem = name.left(name.indexOf(u'.')).toUpper();
-  static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                      QStringLiteral("NUL")};
+  QString stem = name.left(name.indexOf(u'.')).toUpper();
+  while (!stem.isEmpty() && stem.back() == u' ') stem.chop(1);
+  static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
+                                      QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
   if (devices.contains(stem)) return true;
-  return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
-         stem.at(3) >= u'1' && stem.at(3) <= u'9';
+  if (stem.size() != 4 || !(stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))) return false;
+  const QChar digit = stem.at(3);
+  return (digit >= u'1' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3';
 }
 
 // `name` as both file systems take it and as one line shows it: control and format characters and line and
@@ -180,8 +183,6 @@ ArtifactOutcome fetch_artifact(const ArtifactDownloadJob &job) {
     const ArtifactLimit limit =
         artifact_limit(job.max_bytes, space_error ? std::nullopt : std::optional<std::uint64_t>(space.available));
 
-    // Held for the whole transfer: the download is one exchange with the platform.
-    auto lock = exchange_lock();
     const std::shared_ptr<ApiClient> client = request_client();
     if (!client) return ApiError{kNoPlatformClient, 0};
 

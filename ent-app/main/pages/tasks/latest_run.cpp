@@ -27,7 +27,6 @@ LatestRunOutcome load_latest_run() {
     std::string run_id;
     nlohmann::json detail_answer;
     {
-      auto exchange = exchange_lock();
       const ApiResult list = platform_call("GET", "/api/ent/task-runs?limit=1");
       if (!list.ok()) return LoadFailure{api_error_message(list.error())};
       if (!Answer(list.value()).list("runs")) return LoadFailure{missing_part_text("任务执行列表", "runs")};
@@ -45,10 +44,7 @@ LatestRunOutcome load_latest_run() {
     r.meta = run.line("agent_name") + " · " + r.task_name + " · " + short_time(run.line("created_at")) + " · " +
              format_run_meta(run);
     r.badge = run_mode_badge(run);
-    {
-      auto exchange = exchange_lock();
-      r.artifacts = list_artifacts(run_id);
-    }
+    r.artifacts = list_artifacts(run_id);
     r.lines = latest_output_lines(run.text("output"));
     return r;
   } catch (const std::exception &e) {

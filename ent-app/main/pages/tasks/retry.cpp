@@ -41,7 +41,6 @@ RetryOutcome interpret_retry_answer(const ApiResult &answer) {
 
 RetryOutcome retry_task_run(const RetryJob &job) {
   try {
-    auto exchange = exchange_lock();
     return interpret_retry_answer(
         platform_call("POST", task_run_path(job.agent_id, job.task_id), run_body(nlohmann::ordered_json::object())));
   } catch (const std::exception &e) {

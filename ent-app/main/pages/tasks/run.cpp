@@ -151,18 +151,11 @@ RunOutcome interpret_run_answer(const ApiResult &answer) {
 
 RunOutcome run_task(const RunJob &job) {
   try {
-    const ApiResult answer = [&job] {
-      auto exchange = exchange_lock();
-      return platform_call("POST", task_run_path(job.agent_id, job.template_id), run_body(job.inputs));
-    }();
+    const ApiResult answer = platform_call("POST", task_run_path(job.agent_id, job.template_id), run_body(job.inputs));
     RunOutcome outcome = interpret_run_answer(answer);
     auto *result = std::get_if<TaskRunResult>(&outcome);
     if (result == nullptr) return outcome;
-    std::vector<TaskArtifact> artifacts;
-    {
-      auto exchange = exchange_lock();
-      artifacts = list_artifacts(result->run_id);
-    }
+    std::vector<TaskArtifact> artifacts = list_artifacts(result->run_id);
     auto state = app_state_lock();
     if (!state.abandoned() && worker_session_is(*state)) {
       state->current_run_id = result->run_id;
