@@ -64,6 +64,7 @@ class WorkersEndWithTheirCase : public ::testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (vestria::is_renderer_question(argc, argv)) vestria::answer_renderer_question();
   ::testing::InitGoogleTest(&argc, argv);
   vestria::test::isolate_home();
   // Tests press the same target again as deliberate presses; the press tests put the program's value back.

@@ -115,6 +115,35 @@ TEST(Lists, SidewaysScrollFollowsTheWidestRowThatExists) {
   EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 914; }, 60000));
 }
 
+// Scrolled by a row, the wide row's instance goes into the pool and stays there, with nothing yet to reuse it
+// for: waiting out of view, it no longer widens the list.
+TEST(Lists, ARowWaitingInThePoolNoLongerWidensTheList) {
+  QmlItem view(list_qml("ReadOnlyList", 300, 900), true, QSize(400, 300));
+  ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+  view.grab();
+  QQuickItem *list = view.find("list");
+  QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+  ASSERT_NE(content, nullptr);
+  auto wide_row = [content]() -> QQuickItem * {
+    for (QQuickItem *row : content->childItems())
+      if (row->property("min_width").toReal() == 900) return row;
+    return nullptr;
+  };
+  const QPointer<QQuickItem> pooled = wide_row();
+  ASSERT_NE(pooled, nullptr);
+  ASSERT_EQ(list->property("contentWidth").toReal(), 914);
+
+  list->setProperty("contentY", 41);
+  view.grab();
+  EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == 400; }, 60000));
+  // The same instance, pooled rather than destroyed or reused for another row.
+  ASSERT_FALSE(pooled.isNull());
+  EXPECT_EQ(wide_row(), pooled.data());
+  EXPECT_LE(pooled->y() + pooled->height(), list->property("contentY").toReal()) << "out of view";
+  view.grab();
+  EXPECT_FALSE(test::find_item(list, "listScrollH")->isVisible());
+}
+
 // A bar that stops showing (its rows gone) hides its handle at once: the style's fade ran only on the hidden
 // handle, and the window went on drawing frames that changed no pixel for the fade's 0.65 s.
 TEST(Lists, ABarThatStopsShowingAsksForNoMoreFrames) {

@@ -10,10 +10,22 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+extern char **environ;
 
 namespace vestria {
 namespace {
@@ -60,7 +72,64 @@ std::string tiny_context_renderer() {
   return renderer;
 }
 
+// Long enough for a software rasteriser's first context on a busy machine; a driver that takes longer is
+// treated as none.
+constexpr int kRendererAnswerWaitMs = 3000;
+
 } // namespace
+
+// A GL driver, once loaded, stays mapped with everything it brought (Mesa's LLVM alone is tens of megabytes),
+// even where the window then draws without it. The child is started afresh rather than forked: the toolkit's
+// threads already run here.
+std::string gl_renderer_from_child(const char *program, int wait_ms) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // The driver's own complaints belong to a question, not to the program's output.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string name = program;
+  char question[sizeof(kRendererQuestionArg)];
+  std::memcpy(question, kRendererQuestionArg, sizeof(question));
+  char *argv[] = {name.data(), question, nullptr};
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return {};
+  }
+  std::string answer;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{out[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t n = ::read(out[0], buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ended = n == 0;
+      break;
+    }
+    answer.append(buffer, static_cast<std::size_t>(n));
+    if (answer.size() > 4096) break;
+  }
+  ::close(out[0]);
+  if (!ended) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
+}
 
 bool is_software_rasteriser(std::string_view gl_renderer) {
   std::string lower(gl_renderer);
@@ -81,13 +150,37 @@ Renderer decide_renderer(const RendererFacts &facts) {
   return Renderer::OpenGL;
 }
 
-Renderer choose_renderer() {
+bool is_renderer_question(int argc, char **argv) {
+  return argc == 2 && std::strcmp(argv[1], kRendererQuestionArg) == 0;
+}
+
+void answer_renderer_question() {
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  int argc = 1;
+  char name[] = "vestria-renderer-question";
+  char *argv[] = {name, nullptr};
+  std::string renderer;
+  {
+    QGuiApplication app(argc, argv);
+    renderer = tiny_context_renderer();
+  }
+  std::printf("%s\n", renderer.c_str());
+  std::fflush(stdout);
+  // Nothing to tidy: the driver's teardown and the leak check at exit are the parent's business, not the child's.
+  std::_Exit(renderer.empty() ? 1 : 0);
+}
+
+RendererFacts renderer_facts_here() {
   RendererFacts facts;
   facts.user_choice = env_set("QT_QUICK_BACKEND") || env_set("QSG_RHI_BACKEND");
   facts.forced_software = env_on("LIBGL_ALWAYS_SOFTWARE");
   if (!facts.user_choice && !facts.forced_software) facts.display_has_hardware_path = x_server_has_hardware_path();
-  facts.gl_renderer = tiny_context_renderer;
-  const Renderer renderer = decide_renderer(facts);
+  facts.gl_renderer = [] { return gl_renderer_from_child("/proc/self/exe", kRendererAnswerWaitMs); };
+  return facts;
+}
+
+Renderer choose_renderer() {
+  const Renderer renderer = decide_renderer(renderer_facts_here());
   // Where a software rasteriser stands in for GL, Qt Quick's own renderer draws the same with far less: it
   // compiles no shaders on the CPU and keeps no driver buffers.
   if (renderer == Renderer::Software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

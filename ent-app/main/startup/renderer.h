@@ -31,6 +31,20 @@ struct RendererFacts {
 
 Renderer decide_renderer(const RendererFacts &facts);
 
+// What this process's environment and display say; the GL question goes to a short-lived child (the program
+// started again with kRendererQuestionArg), so the driver it loads goes away with it.
+RendererFacts renderer_facts_here();
+
+// The hidden argument that makes the program only answer the GL question: it prints a tiny context's
+// GL_RENDERER and ends. Every program that calls choose_renderer() answers it first thing in main().
+inline constexpr char kRendererQuestionArg[] = "--vestria-gl-renderer";
+bool is_renderer_question(int argc, char **argv);
+[[noreturn]] void answer_renderer_question();
+
+// `program` started with kRendererQuestionArg: its answer, or empty when it gives none within `wait_ms`, fails
+// or crashes (it is then ended).
+std::string gl_renderer_from_child(const char *program, int wait_ms);
+
 // Looks at the machine, decides, and sets the toolkit's graphics API for the windows made from now on.
 Renderer choose_renderer();
 

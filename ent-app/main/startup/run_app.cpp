@@ -177,6 +177,7 @@ void keep_gl_driver_for_the_leak_check() {}
 } // namespace
 
 int run_app(int argc, char **argv) {
+  if (is_renderer_question(argc, argv)) answer_renderer_question();
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--version") {
       std::printf("%s %s\n", settings::kProductName, settings::kVersion);
