@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "ent-app/main/app/pages.h"
+#include "ent-app/main/startup/renderer.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/xvfb.h"
 
@@ -125,6 +126,22 @@ TEST(RendererLooks, EveryScreenPageAndSkinLooksTheSameUnderBothRenderers) {
     EXPECT_LE(d.shifted_share, kMostShiftedShare) << name.toStdString();
     std::printf("%-24s most %3d shifted %.4f\n", qPrintable(name), d.most, d.shifted_share);
   }
+}
+
+// The program started with the hidden argument only answers the GL question, from a context on the X server,
+// and ends: no window, no waiting for a user.
+TEST(RendererQuestion, TheProgramAnswersWithItsDriverAndEnds) {
+  test::Xvfb server(640, 480);
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("DISPLAY", QByteArray::fromStdString(server.display));
+  const std::string answer = gl_renderer_from_child(VESTRIA_ENT_PROGRAM, 120000);
+  qputenv("QT_QPA_PLATFORM", platform);
+  if (display.isEmpty()) qunsetenv("DISPLAY");
+  else qputenv("DISPLAY", display);
+  // Xvfb has no hardware path: Mesa draws there with its software rasteriser.
+  EXPECT_TRUE(is_software_rasteriser(answer)) << answer;
 }
 
 } // namespace

@@ -41,11 +41,8 @@ bool env_on(const char *name) {
   return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0 && std::strcmp(v, "false") != 0;
 }
 
-// One round trip on the toolkit's own connection; loads no GL library.
-std::optional<bool> x_server_has_hardware_path() {
-  auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t *connection = x11 != nullptr ? x11->connection() : nullptr;
-  if (connection == nullptr) return std::nullopt;
+// One round trip; loads no GL library.
+bool has_hardware_path(xcb_connection_t *connection) {
   const char *const names[] = {"DRI3", "DRI2", "NV-GLX"};
   xcb_query_extension_cookie_t cookies[3];
   for (int i = 0; i < 3; ++i)
@@ -58,6 +55,17 @@ std::optional<bool> x_server_has_hardware_path() {
   }
   return any;
 }
+
+// On the toolkit's own connection.
+std::optional<bool> x_server_has_hardware_path() {
+  auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t *connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return std::nullopt;
+  return has_hardware_path(connection);
+}
+
+bool renderer_named() { return env_set("QT_QUICK_BACKEND") || env_set("QSG_RHI_BACKEND"); }
+bool software_forced() { return env_on("LIBGL_ALWAYS_SOFTWARE"); }
 
 std::string tiny_context_renderer() {
   QOpenGLContext context;
@@ -76,14 +84,17 @@ std::string tiny_context_renderer() {
 // treated as none.
 constexpr int kRendererAnswerWaitMs = 3000;
 
-} // namespace
-
 // A GL driver, once loaded, stays mapped with everything it brought (Mesa's LLVM alone is tens of megabytes),
-// even where the window then draws without it. The child is started afresh rather than forked: the toolkit's
-// threads already run here.
-std::string gl_renderer_from_child(const char *program, int wait_ms) {
+// even where the window then draws without it: the question goes to a child. Started afresh rather than
+// forked: the toolkit's threads may run here already.
+struct Question {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+std::optional<Question> start_question(const char *program) {
   int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -99,20 +110,25 @@ std::string gl_renderer_from_child(const char *program, int wait_ms) {
   ::close(out[1]);
   if (spawned != 0) {
     ::close(out[0]);
-    return {};
+    return std::nullopt;
   }
+  return Question{pid, out[0]};
+}
+
+// Waits at most `wait_ms` for the child's answer, then ends it; empty unless it answered and ended well.
+std::string answer_of(const Question &q, int wait_ms) {
   std::string answer;
   bool ended = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd p{out[0], POLLIN, 0};
+    pollfd p{q.out, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     char buffer[256];
-    const ssize_t n = ::read(out[0], buffer, sizeof(buffer));
+    const ssize_t n = ::read(q.out, buffer, sizeof(buffer));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ended = n == 0;
@@ -121,14 +137,49 @@ std::string gl_renderer_from_child(const char *program, int wait_ms) {
     answer.append(buffer, static_cast<std::size_t>(n));
     if (answer.size() > 4096) break;
   }
-  ::close(out[0]);
-  if (!ended) ::kill(pid, SIGKILL);
+  ::close(q.out);
+  if (!ended) ::kill(q.pid, SIGKILL);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(q.pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   if (!answer.empty() && answer.back() == '\n') answer.pop_back();
   return answer;
+}
+
+// The question asked before the toolkit started, while it starts, and the connection that asked the server.
+std::optional<Question> g_early_question;
+xcb_connection_t *g_early_connection = nullptr;
+
+std::string gl_renderer_of_this_program() {
+  if (g_early_question) {
+    const Question q = *g_early_question;
+    g_early_question.reset();
+    return answer_of(q, kRendererAnswerWaitMs);
+  }
+  const std::optional<Question> q = start_question("/proc/self/exe");
+  return q ? answer_of(*q, kRendererAnswerWaitMs) : std::string();
+}
+
+} // namespace
+
+std::string gl_renderer_from_child(const char *program, int wait_ms) {
+  const std::optional<Question> q = start_question(program);
+  return q ? answer_of(*q, wait_ms) : std::string();
+}
+
+void ask_gl_question_early() {
+  if (renderer_named() || software_forced() || g_early_connection != nullptr) return;
+  // Only where the toolkit will surely draw on this X server: the choice itself asks its own connection again.
+  const char *platform = std::getenv("QT_QPA_PLATFORM");
+  const bool xcb = platform != nullptr && *platform != '\0' ? std::strncmp(platform, "xcb", 3) == 0
+                                                             : !env_set("WAYLAND_DISPLAY");
+  if (!xcb || !env_set("DISPLAY")) return;
+  // Kept until the toolkit's own connection is open: an X server that loses its last client resets, and the
+  // toolkit would wait for that.
+  g_early_connection = xcb_connect(nullptr, nullptr);
+  const bool hardware = xcb_connection_has_error(g_early_connection) == 0 && has_hardware_path(g_early_connection);
+  if (hardware) g_early_question = start_question("/proc/self/exe");
 }
 
 bool is_software_rasteriser(std::string_view gl_renderer) {
@@ -172,15 +223,24 @@ void answer_renderer_question() {
 
 RendererFacts renderer_facts_here() {
   RendererFacts facts;
-  facts.user_choice = env_set("QT_QUICK_BACKEND") || env_set("QSG_RHI_BACKEND");
-  facts.forced_software = env_on("LIBGL_ALWAYS_SOFTWARE");
+  facts.user_choice = renderer_named();
+  facts.forced_software = software_forced();
   if (!facts.user_choice && !facts.forced_software) facts.display_has_hardware_path = x_server_has_hardware_path();
-  facts.gl_renderer = [] { return gl_renderer_from_child("/proc/self/exe", kRendererAnswerWaitMs); };
+  facts.gl_renderer = gl_renderer_of_this_program;
   return facts;
 }
 
 Renderer choose_renderer() {
   const Renderer renderer = decide_renderer(renderer_facts_here());
+  // Asked early and not needed after all (the toolkit's display offers no hardware path): it goes unheard.
+  if (g_early_question) {
+    (void)answer_of(*g_early_question, 0);
+    g_early_question.reset();
+  }
+  if (g_early_connection != nullptr) {
+    xcb_disconnect(g_early_connection);
+    g_early_connection = nullptr;
+  }
   // Where a software rasteriser stands in for GL, Qt Quick's own renderer draws the same with far less: it
   // compiles no shaders on the CPU and keeps no driver buffers.
   if (renderer == Renderer::Software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -45,6 +45,10 @@ bool is_renderer_question(int argc, char **argv);
 // or crashes (it is then ended).
 std::string gl_renderer_from_child(const char *program, int wait_ms);
 
+// Asks the GL question of a child before the toolkit starts, where the environment leaves it open and the X
+// server offers a hardware path, so that its answer comes while the toolkit starts; choose_renderer() hears it.
+void ask_gl_question_early();
+
 // Looks at the machine, decides, and sets the toolkit's graphics API for the windows made from now on.
 Renderer choose_renderer();
 

@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -189,6 +190,7 @@ int run_app(int argc, char **argv) {
   }
 
   share_heaps();
+  ask_gl_question_early();
   // Small textures share one atlas that the scene graph sizes from the window: 2048 x 1024 here, 8 MB kept for
   // the window's lifetime once a page puts anything in it. This window's few small ones need far less; one that
   // does not fit gets a texture of its own.
@@ -210,7 +212,6 @@ int run_app(int argc, char **argv) {
   QGuiApplication::setApplicationName(QStringLiteral("VestriaEnterprise"));
   apply_window_font();
   init_ui_dispatch();
-  choose_renderer();
 
   App &app = App::instance();
   apply_start_values(app);
@@ -232,7 +233,12 @@ int run_app(int argc, char **argv) {
   engine.setInitialProperties({{QStringLiteral("stored_login"), stored_login},
                                {QStringLiteral("width"), qRound(1440 / dpr)},
                                {QStringLiteral("height"), qRound(900 / dpr)}});
-  engine.load(QUrl(QStringLiteral("qrc:/Vestria/AppRoot.qml")));
+  const QUrl root_url(QStringLiteral("qrc:/Vestria/AppRoot.qml"));
+  // The window's QML is compiled while the GL question asked before the toolkit started is answered (a
+  // compiled component stays cached in the engine); the window itself needs the answer.
+  { QQmlComponent compiled(&engine, root_url); }
+  choose_renderer();
+  engine.load(root_url);
   QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr
                                                         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
   if (window == nullptr) {
