@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <dlfcn.h>
 #include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/startup/give_back_memory.h"
 
 namespace vestria {
@@ -41,6 +45,28 @@ TEST(GiveBackMemory, BigBlocksStayMappedApartAfterABiggerOneWasFreed) {
   EXPECT_EXIT(check_big_blocks_mapped_apart(), ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+// A page's load ends with its status line: every page's, not the cockpit's busy flag alone, asks for the heap's
+// free pages back, or a 10,000-row page's freed answer stays resident.
+TEST(GiveBackMemory, EveryPagesLoadEndAsksForTheFreedMemoryBack) {
+  App &app = App::instance();
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setInterval(3600 * 1000);
+  give_back_memory_after_page_loads(app, timer);
+  int pages = 0;
+  for (const Page &page : page_table()) {
+    if (page.status_property.empty()) continue;
+    ++pages;
+    const std::string name(page.status_property);
+    const QVariant kept = app.property(name.c_str());
+    timer.stop();
+    ASSERT_TRUE(app.setProperty(name.c_str(), kept.toString() + QStringLiteral("（已载入）"))) << name;
+    EXPECT_TRUE(timer.isActive()) << name;
+    app.setProperty(name.c_str(), kept);
+  }
+  EXPECT_GT(pages, 1);
+}
 
 } // namespace
 } // namespace vestria

@@ -1,6 +1,15 @@
 #include "ent-app/main/startup/give_back_memory.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QTimer>
+
 #include <malloc.h>
+
+#include <string>
+
+#include "ent-app/main/app/app.h"
+#include "ent-app/main/app/pages.h"
 
 namespace vestria {
 
@@ -22,5 +31,15 @@ void map_big_blocks_apart() {
 }
 
 void give_back_memory() { malloc_trim(0); }
+
+void give_back_memory_after_page_loads(App &app, QTimer &timer) {
+  const QMetaMethod start = timer.metaObject()->method(timer.metaObject()->indexOfSlot("start()"));
+  for (const Page &page : page_table()) {
+    if (page.status_property.empty()) continue;
+    const QMetaProperty status = app.metaObject()->property(
+        app.metaObject()->indexOfProperty(std::string(page.status_property).c_str()));
+    if (status.hasNotifySignal()) QObject::connect(&app, status.notifySignal(), &timer, start);
+  }
+}
 
 } // namespace vestria

@@ -297,6 +297,7 @@ int run_app(int argc, char **argv) {
   QObject::connect(&app, &App::page_loading_changed, &trim_timer, [&app, &trim_timer] {
     if (!app.page_loading()) trim_timer.start();
   });
+  give_back_memory_after_page_loads(app, trim_timer);
 
   int status = 0;
   try {
