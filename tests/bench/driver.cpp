@@ -154,13 +154,14 @@ void run(const char *program, const std::map<std::string, std::string> &env_extr
     return;
   }
   std::string buffer;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    if (watch && watch->seen_ns() != 0) {
+    if (watch && *picture_ms < 0 && watch->seen_ns() != 0) {
+      // Seen: the lines the program writes about that frame a moment later are read, then it ends.
       *picture_ms = (watch->seen_ns() - spawned) / 1000000.0;
-      break;
+      deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
     }
     pollfd p{out[0], POLLIN, 0};
     const int wait_ms = watch ? std::min<int>(2, static_cast<int>(left.count())) : static_cast<int>(left.count());
@@ -698,6 +699,7 @@ int main(int argc, char **argv) {
   print("   login press to cockpit rows drawn", login_rows, list_rows[0], "ms", 0);
   for (const auto &[page, v] : big_rows) {
     const std::string what = "   page " + std::to_string(page);
+    if (measured(v).empty()) continue;  // the cockpit's reload brings the rows it shows already
     if (list_rows.count(page) != 0) print(what.c_str(), v, list_rows[page], "ms", 0);
     else print_plain(what.c_str(), v, "ms");
   }
