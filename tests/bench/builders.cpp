@@ -106,7 +106,9 @@ bool write_texts(const std::vector<QVariantList> &lists, const std::string &path
     if (longest == nullptr || l.size() > longest->size()) longest = &l;
   std::FILE *out = std::fopen(path.c_str(), "w");
   if (out == nullptr) return false;
-  for (const QVariant &row : longest != nullptr ? *longest : QVariantList()) {
+  // A list grown at two depths has more rows than the program is sent: its first kRows are what the page shows.
+  const QVariantList rows = longest != nullptr ? longest->mid(0, static_cast<qsizetype>(kRows)) : QVariantList();
+  for (const QVariant &row : rows) {
     QStringList texts;
     const QVariantMap fields = row.toMap();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
