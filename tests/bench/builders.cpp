@@ -6,12 +6,16 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <QStringList>
+#include <QVariantMap>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -85,6 +89,42 @@ void grow(json &v, int depth = 0) {
   }
 }
 
+// The row lists a build hands to the window: turned into the maps a view reads, and kept when the bench asks for
+// the rows' texts (BENCH_TEXTS_DIR).
+std::vector<QVariantList> *g_shown = nullptr;
+
+void shown(std::unique_ptr<vestria::RowList> rows) {
+  QVariantList list = rows->to_list();
+  if (g_shown != nullptr) g_shown->push_back(std::move(list));
+}
+
+// The texts of a page's longest list, one row a line, a row's texts (its text and number fields in key order)
+// split by tabs: what the list floor shows for that page.
+bool write_texts(const std::vector<QVariantList> &lists, const std::string &path) {
+  const QVariantList *longest = nullptr;
+  for (const QVariantList &l : lists)
+    if (longest == nullptr || l.size() > longest->size()) longest = &l;
+  std::FILE *out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return false;
+  // A list grown at two depths has more rows than the program is sent: its first kRows are what the page shows.
+  const QVariantList rows = longest != nullptr ? longest->mid(0, static_cast<qsizetype>(kRows)) : QVariantList();
+  for (const QVariant &row : rows) {
+    QStringList texts;
+    const QVariantMap fields = row.toMap();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      const int type = it.value().typeId();
+      if (type != QMetaType::QString && type != QMetaType::Int && type != QMetaType::Double &&
+          type != QMetaType::LongLong)
+        continue;
+      QString text = it.value().toString();
+      text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      if (!text.isEmpty()) texts.push_back(text);
+    }
+    std::fprintf(out, "%s\n", texts.join(QLatin1Char('\t')).toUtf8().constData());
+  }
+  return std::fclose(out) == 0;
+}
+
 struct Request {
   std::string method, path, body;
   bool grown = true;  // false: the answer as the platform sends it
@@ -113,18 +153,18 @@ std::vector<Case> cases() {
   std::vector<Case> all;
   all.push_back({"cockpit", gets_all(kCockpitPaths), [](const auto &a) {
                    const CockpitSnapshot s = build_cockpit_snapshot(a);
-                   (void)rows_of(s.recent_runs)->to_list();
-                   (void)rows_of(s.duty_agents)->to_list();
+                   shown(rows_of(s.recent_runs));
+                   shown(rows_of(s.duty_agents));
                  }});
   all.push_back({"agents", gets("/api/ent/agents"), [](const auto &a) {
                    std::vector<AgentRow> rows;
                    for (const AgentSummary &s : agents_from_answer(a[0].value())) rows.push_back(agent_row_from(s));
-                   (void)rows_of(rows)->to_list();
+                   shown(rows_of(rows));
                  }});
   all.push_back({"templates", gets("/api/ent/agents/agt-sales/tasks"), [](const auto &a) {
                    std::vector<TaskTemplateRow> rows;
                    for (const TaskTemplate &t : templates_from_answer(a[0].value())) rows.push_back(template_row_from(t));
-                   (void)rows_of(rows)->to_list();
+                   shown(rows_of(rows));
                  }});
   // The newest run's detail and its artifacts, as the result page shows them.
   all.push_back({"latest run", gets("/api/ent/task-runs/run-20260307-0941", "/api/ent/task-runs/run-20260307-0941/artifacts"),
@@ -143,8 +183,8 @@ std::vector<Case> cases() {
   auto workflows = [](const auto &a) {
     const WorkflowsOutcome o = build_workflows(a);
     if (const auto *s = std::get_if<WorkflowsSnapshot>(&o)) {
-      (void)rows_of(s->flows)->to_list();
-      (void)rows_of(s->approvals)->to_list();
+      shown(rows_of(s->flows));
+      shown(rows_of(s->approvals));
     }
   };
   std::vector<Request> flows = gets_all(kWorkflowsPaths);
@@ -160,37 +200,37 @@ std::vector<Case> cases() {
                  [](const auto &a) {
                    const KbOutcome o = build_kb_outcome(a[0], std::optional<ApiResult>(a[1]));
                    if (const auto *s = std::get_if<KbSnapshot>(&o)) {
-                     (void)rows_of(s->docs)->to_list();
-                     (void)rows_of(s->hits)->to_list();
+                     shown(rows_of(s->docs));
+                     shown(rows_of(s->hits));
                    }
                  }});
   all.push_back({"health", gets("/api/ent/kb/health/scans"), [](const auto &a) {
                    const KbHealthOutcome o = kb_health_outcome(a[0]);
-                   if (const auto *s = std::get_if<KbHealthSnapshot>(&o)) (void)rows_of(s->rows)->to_list();
+                   if (const auto *s = std::get_if<KbHealthSnapshot>(&o)) shown(rows_of(s->rows));
                  }});
   all.push_back({"decisions", gets("/api/ent/decisions", "/api/ent/decisions/pending-approvals"), [](const auto &a) {
                    const DecisionsOutcome o = decisions_outcome(a[0], a[1]);
                    if (const auto *s = std::get_if<DecisionsSnapshot>(&o)) {
-                     (void)rows_of(s->entries)->to_list();
-                     (void)rows_of(s->approvals)->to_list();
+                     shown(rows_of(s->entries));
+                     shown(rows_of(s->approvals));
                    }
                  }});
   all.push_back({"performance", gets(kPerformancePath, kRankingPath), [](const auto &a) {
                    const PerformanceOutcome o = performance_outcome(a);
-                   if (const auto *s = std::get_if<PerformanceSnapshot>(&o)) (void)rows_of(s->ranking)->to_list();
+                   if (const auto *s = std::get_if<PerformanceSnapshot>(&o)) shown(rows_of(s->ranking));
                  }});
   all.push_back({"members", gets(kMembersPath, kOrgOverviewPath), [](const auto &a) {
                    const MembersOutcome o = members_outcome(a);
                    if (const auto *s = std::get_if<MembersSnapshot>(&o)) {
-                     (void)rows_of(s->member_entries)->to_list();
-                     (void)rows_of(s->org_stats)->to_list();
+                     shown(rows_of(s->member_entries));
+                     shown(rows_of(s->org_stats));
                    }
                  }});
   all.push_back({"solutions", gets(kSolutionsPath, kSolutionCategoriesPath), [](const auto &a) {
                    const SolutionsOutcome o = solutions_outcome(a, "");
                    if (const auto *s = std::get_if<SolutionsSnapshot>(&o)) {
-                     (void)rows_of(s->entries)->to_list();
-                     (void)rows_of(s->categories)->to_list();
+                     shown(rows_of(s->entries));
+                     shown(rows_of(s->categories));
                    }
                  }});
   // One object without lists: the figure is that of a small answer.
@@ -198,14 +238,16 @@ std::vector<Case> cases() {
                    SettingsInputs in;
                    in.health = a[0];
                    in.base_url = "http://127.0.0.1:1";
-                   (void)rows_of(build_settings_info(in, "/tmp").items)->to_list();
+                   shown(rows_of(build_settings_info(in, "/tmp").items));
                  }});
   return all;
 }
 
 } // namespace
 
+// With BENCH_TEXTS_DIR set, no figures: each case's row texts into BENCH_TEXTS_DIR/<case>.tsv instead.
 int main() {
+  const char *texts_dir = std::getenv("BENCH_TEXTS_DIR");
   vestria::sample::SamplePlatform platform;
   if (platform.start() <= 0) {
     std::fprintf(stderr, "sample platform did not start\n");
@@ -214,7 +256,7 @@ int main() {
   httplib::Client client("127.0.0.1", platform.port());
   const httplib::Headers auth{{"Authorization", "Bearer " + platform.issue_token("owner", platform.tenant().email)}};
 
-  std::printf("3. page builders on %zu-row answers (median of 7):\n", kRows);
+  if (texts_dir == nullptr) std::printf("3. page builders on %zu-row answers (median of 7):\n", kRows);
   std::vector<double> ratios;
   for (const Case &c : cases()) {
     std::vector<std::string> texts;
@@ -229,6 +271,15 @@ int main() {
       texts.push_back(answer.dump());
     }
     std::vector<ApiResult> answers;
+    if (texts_dir != nullptr) {
+      for (const std::string &t : texts) answers.emplace_back(json::parse(t));
+      std::vector<QVariantList> lists;
+      g_shown = &lists;
+      c.build(answers);
+      g_shown = nullptr;
+      if (!write_texts(lists, std::string(texts_dir) + "/" + c.name + ".tsv")) return 1;
+      continue;
+    }
     const double parse = median_ms([&] {
       answers.clear();
       for (const std::string &t : texts) answers.emplace_back(json::parse(t));
@@ -238,6 +289,7 @@ int main() {
     ratios.push_back(ratio);
     std::printf("   %-18s builder %8.2f ms   JSON parse %8.2f ms   ratio %.2fx\n", c.name, build, parse, ratio);
   }
+  if (texts_dir != nullptr) return 0;
   std::sort(ratios.begin(), ratios.end());
   std::printf("   worst builder ratio %.2fx\n", ratios.back());
   return 0;

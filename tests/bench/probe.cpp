@@ -2,14 +2,18 @@
 // in the product. It notes the first frame, the resident memory and the gaps between frames, and drives the
 // window through its QML singleton "App" (login_demo, page_index, reload_page) where there is one.
 //   BENCH_T0_NS   CLOCK_MONOTONIC of the exec, set by the driver
-//   BENCH_MODE    startup | memory | login | frames | big | rows | splash | stored | idle | shots
+//   BENCH_MODE    startup | memory | login | frames | big | rows | splash | stored | idle | work | list | shots
+//                 | renderer (the renderer alone)
 //                 (a window that is not Qt Quick's, the Widgets floor, reports only its first frame and memory)
 //                 memory: the login screen, the cockpit, then the login screen again after that session ended
 //                 login: the login screen alone, 8 s after the first frame
 //                 store: logs in and ends with the session stored, for the stored-session runs
 //                 still: frames drawn from the login press until the cockpit has loaded, and how many of them
 //                 changed a pixel (BENCH_STILL_ITEMS=1: which items changed for each frame that changed none)
-//                 startup: the first frame in which the splash picture is drawn (read back from the frame)
+//                 startup: the first frame in which the splash picture is drawn (read back from the frame; the
+//                 driver ends the run once the picture is on the X server)
+//                 work: the agents, workflows and knowledge pages opened, then the memory and the rows held
+//                 list: the list floor's memory per row, press to rows drawn and frame gaps (list_floor below)
 //                 big: the login press to the cockpit's rows drawn, then the first open of every page (the driver
 //                 makes every list 10,000 rows) and scrolling through its lists, then the memory once that session
 //                 ended; rows: as big, the press to rows drawn with no frame forced, the cockpit's from the
@@ -28,6 +32,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -174,7 +179,7 @@ struct Probe : QObject {
         const char *t0 = std::getenv("BENCH_T0_NS");
         const long long t = now_ns(), start = t0 != nullptr ? std::atoll(t0) : t;
         say("BENCH-FIRST-FRAME ms=" + std::to_string((t - start) / 1000000.0));
-        return quit();
+        return;  // the driver ends it once the picture is on the X server
       }
       after(3000, [this] {
         say("BENCH-RSS login " + memory_kb());
@@ -298,10 +303,10 @@ struct Probe : QObject {
     if (picture_pending.exchange(false)) {
       const char *t0 = std::getenv("BENCH_T0_NS");
       const long long start = t0 != nullptr ? std::atoll(t0) : t;
+      // The driver ends a start-up run once the picture is on the X server, which can be later than this.
       say("BENCH-FIRST-FRAME ms=" + std::to_string((t - start) / 1000000.0) +
           " first_swap_ms=" + std::to_string((first_swap - start) / 1000000.0) +
           " frames_before=" + std::to_string(frames_before_picture.load()));
-      if (mode == "startup") quit();
     } else if (!picture_seen) {
       ++frames_before_picture;
     }
@@ -410,6 +415,15 @@ struct Probe : QObject {
         say_smaps("login-settled");
         quit();
       });
+      return;
+    }
+    if (mode == "list") {
+      QObject *rows = list_floor_rows();
+      if (rows == nullptr) return quit();
+      return list_floor(rows);
+    }
+    if (mode == "work" && app != nullptr) {  // the agents, workflows and knowledge pages open, with their rows
+      login([this] { work_page(1); });
       return;
     }
     if (mode == "store" && app != nullptr) {  // logs in and ends the program with the session stored
@@ -610,16 +624,130 @@ struct Probe : QObject {
   // Press to rows drawn for page `index` and those after it, frames drawn only as the window asks for them.
   void rows_page(int index) {
     if (index > 9) return quit();
+    open_until_drawn(index, 3000, [this, index] {
+      say("BENCH-ROWS page=" + std::to_string(index) + " ms=" + std::to_string(rows_ms));
+      rows_page(index + 1);
+    });
+  }
+
+  // Opens page `index` with no frame forced; `next` runs `settle_ms` after its rows are drawn (rows_ms).
+  void open_until_drawn(int index, int settle_ms, std::function<void()> next) {
     rows_ms = -1;
     press([this](double ms) { rows_ms = ms; });
     app->setProperty("page_index", index);
     QMetaObject::invokeMethod(app, "reload_page", Q_ARG(int, index));
     // Only the cockpit has a loading flag: the other pages are waited for until their rows are drawn.
-    when([this] { return rows_ms >= 0; }, 20000, [this, index] {
-      after(3000, [this, index] {
+    when([this] { return rows_ms >= 0; }, 20000, [this, settle_ms, next] {
+      after(settle_ms, [this, next] {
         press_at = 0;
-        say("BENCH-ROWS page=" + std::to_string(index) + " ms=" + std::to_string(rows_ms));
-        rows_page(index + 1);
+        next();
+      });
+    });
+  }
+
+  // Pages 1 to 3 opened one after the other, each until its rows are drawn; then the memory and the rows the
+  // window's row lists hold.
+  void work_page(int index) {
+    if (index > 3) {
+      return after(3000, [this] {
+        say("BENCH-RSS work " + memory_kb() + " rows=" + std::to_string(rows_held()));
+        say_smaps("work");
+        quit();
+      });
+    }
+    open_until_drawn(index, 1000, [this, index] { work_page(index + 1); });
+  }
+
+  long long rows_held() const {
+    long long rows = 0;
+    const QMetaObject *mo = app->metaObject();
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+      const QMetaProperty p = mo->property(i);
+      if (!QByteArray(p.typeName()).contains("RowList")) continue;
+      if (const QObject *list = p.read(app).value<QObject *>()) rows += list->property("length").toLongLong();
+    }
+    return rows;
+  }
+
+  // The list floor's model (tests/bench/list_floor.cpp), or null in any other program.
+  QObject *list_floor_rows() const {
+    QQmlEngine *engine = qmlEngine(window);
+    if (engine == nullptr) return nullptr;
+    auto *rows = engine->rootContext()->contextProperty(QStringLiteral("rows")).value<QObject *>();
+    return rows != nullptr && rows->objectName() == QLatin1String("list-floor-rows") ? rows : nullptr;
+  }
+
+  // The list floor, driven as the program's pages are: BENCH_LIST_HELD (files joined by ':') held together for
+  // the memory per row; then for each "page=file" of BENCH_LIST_PAGES (joined by ','), the load to rows drawn with
+  // no frame forced, then again with frames forced (the longest gap) and scrolling it through.
+  void list_floor(QObject *rows) {
+    QObject::connect(rows, SIGNAL(modelReset()), relay_to_rows_applied(), SLOT(start()));
+    after(3000, [this, rows] {
+      say("BENCH-RSS list-empty " + memory_kb());
+      const char *held = std::getenv("BENCH_LIST_HELD");
+      rows_ms = -1;
+      press([this](double ms) { rows_ms = ms; });
+      int count = 0;
+      QMetaObject::invokeMethod(rows, "load", Q_RETURN_ARG(int, count), Q_ARG(QString, QString::fromUtf8(held ? held : "")));
+      when([this] { return rows_ms >= 0; }, 20000, [this, rows, count] {
+        after(3000, [this, rows, count] {
+          press_at = 0;
+          say("BENCH-RSS list-held " + memory_kb() + " rows=" + std::to_string(count));
+          QMetaObject::invokeMethod(rows, "clear");
+          const char *pages = std::getenv("BENCH_LIST_PAGES");
+          after(500, [this, rows, list = QString::fromUtf8(pages ? pages : "").split(QLatin1Char(','), Qt::SkipEmptyParts)] {
+            list_page(rows, list, 0);
+          });
+        });
+      });
+    });
+  }
+
+  QObject *relay_to_rows_applied() {
+    auto *relay = new QTimer(window);
+    relay->setSingleShot(true);
+    relay->setInterval(0);
+    QObject::connect(relay, &QTimer::timeout, window, [this] {
+      if (press_at != 0) {
+        rows_applied = true;
+        QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
+      }
+    });
+    return relay;
+  }
+
+  void list_page(QObject *rows, const QStringList &pages, int k) {
+    if (k >= pages.size()) return quit();
+    const QString page = pages[k].section(QLatin1Char('='), 0, 0), file = pages[k].section(QLatin1Char('='), 1);
+    rows_ms = -1;
+    press([this](double ms) { rows_ms = ms; });
+    QMetaObject::invokeMethod(rows, "load", Q_ARG(QString, file));
+    when([this] { return rows_ms >= 0; }, 20000, [this, rows, pages, k, page, file] {
+      const double drawn = rows_ms;
+      press_at = 0;
+      QMetaObject::invokeMethod(rows, "clear");
+      after(500, [this, rows, pages, k, page, file, drawn] {
+        max_gap = 0;
+        last_swap = now_ns();
+        measuring = true;
+        rows_ms = -1;
+        press([this](double ms) { rows_ms = ms; });
+        QMetaObject::invokeMethod(rows, "load", Q_ARG(QString, file));
+        QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
+        when([this] { return rows_ms >= 0; }, 20000, [this, rows, pages, k, page, drawn] {
+          after(1000, [this, rows, pages, k, page, drawn] {
+            const long long open = max_gap.exchange(0);
+            press_at = 0;
+            scroll(lists(), 0, [this, rows, pages, k, page, drawn, open] {
+              measuring = false;
+              say("BENCH-LIST page=" + page.toStdString() + " open=" + std::to_string(open / 1000000.0) +
+                  " scroll=" + std::to_string(max_gap.load() / 1000000.0) + " rows=" + std::to_string(rows_ms) +
+                  " drawn=" + std::to_string(drawn));
+              QMetaObject::invokeMethod(rows, "clear");
+              after(500, [this, rows, pages, k] { list_page(rows, pages, k + 1); });
+            });
+          });
+        });
       });
     });
   }
