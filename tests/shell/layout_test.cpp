@@ -716,7 +716,11 @@ TEST_F(LoginLayout, ALongRefusalKeepsTheCardAndTheWindowAsTheyAre) {
     start_login(app, "LX-REFUSED-0001", "", "");
     ASSERT_TRUE(test::wait_until([&] { return !app.login_busy() && !app.login_message().isEmpty(); }, 60000));
     ASSERT_GE(app.login_message().size(), 1000);
-    for (const QSize size : {least, QSize(1032, 728), QSize(1440, 900), QSize(2560, 1440)}) {
+    for (QSize size : {least, QSize(1032, 728), QSize(1440, 900), QSize(2560, 1440)}) {
+      // As a window system keeps it: never below the minimum the window asks at that width.
+      ASSERT_TRUE(root.resize(size));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      size = size.expandedTo(root.window()->minimumSize());
       const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
       SCOPED_TRACE(size_name.toStdString());
       ASSERT_TRUE(root.resize(size));

@@ -345,7 +345,8 @@ Rectangle {
                         objectName: "demoHintLine1"
                         width: parent.width
                         text: screen.demo_hint_text
-                        lines: 2
+                        // The narrowest card needs three lines for the whole hint.
+                        lines: 4
                         font.pixelSize: Theme.font_small
                         color: Theme.text_faint
                     }
