@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The line limit of texts under ROOT/ui: a Text that wraps and shows data (its text binds to anything but string
-# literals: App, a page's or a row's field) sets maximumLineCount, or a text of any length, an unbroken run
-# included, lengthens its card, pushes buttons away and grows the window's minimum. StatusLine has the limit
+# literals: App, a page's or a row's field) sets maximumLineCount and an elide, or a text of any length, an
+# unbroken run included, lengthens its card, pushes buttons away and grows the window's minimum, or ends with no
+# sign that it goes on. StatusLine has the limit
 # built in: there `lines` sets how many, and a wrapMode set on it is refused. Prints each offending element and
 # ends with 1 when there is one.
 set -uo pipefail
@@ -41,6 +42,7 @@ while IFS= read -r -d '' f; do
       if (name == "text") { bound[depth] = names_data(value); cont[depth] = 1 }
       else if (name == "wrapMode") { wrap[depth] = value !~ /NoWrap/; wrap_line[depth] = NR }
       else if (name == "maximumLineCount") limit[depth] = 1
+      else if (name == "elide") elide[depth] = value !~ /ElideNone/
     }
     function open_block(head,    t) {
       head = trim(head); t = ""
@@ -49,12 +51,12 @@ while IFS= read -r -d '' f; do
       }
       if (head ~ /^(if|else|for|while|function|switch|try|catch)([ \t(]|$)|\)$|=>$/) t = ""
       depth++
-      type[depth] = t; line[depth] = NR; bound[depth] = 0; wrap[depth] = 0; limit[depth] = 0; cont[depth] = 0
+      type[depth] = t; line[depth] = NR; bound[depth] = 0; wrap[depth] = 0; limit[depth] = 0; elide[depth] = 0; cont[depth] = 0
     }
     function close_block() {
       if (depth == 0) return
-      if (type[depth] == "Text" && wrap[depth] && bound[depth] && !limit[depth]) {
-        printf "%s:%d: a wrapped Text of data without maximumLineCount (or use StatusLine { lines: N })\n", file, line[depth]
+      if (type[depth] == "Text" && wrap[depth] && bound[depth] && !(limit[depth] && elide[depth])) {
+        printf "%s:%d: a wrapped Text of data without maximumLineCount and elide (or use StatusLine { lines: N })\n", file, line[depth]
         bad = 1
       }
       if (type[depth] == "StatusLine" && wrap_line[depth]) {
