@@ -6,10 +6,14 @@ check="$(dirname "$0")/check_texts.sh"
 t=$(mktemp -d); trap 'rm -rf "$t"' EXIT
 mkdir -p "$t/ui/pages/p"
 fails=0
-# expect RESULT BODY: BODY (QML text) as the only file of the tree, the check's result against RESULT.
+mkdir -p "$t/ui/widgets"
+# expect RESULT BODY [MADE]: BODY (QML text) in an Item as a file of the tree, beside MADE as the whole of
+# ui/widgets/Made.qml when given; the check's result against RESULT.
 expect() {
   local want=$1 out rc
   printf 'import QtQuick\nItem {\n%b\n}\n' "$2" > "$t/ui/pages/p/Planted.qml"
+  rm -f "$t/ui/widgets/Made.qml"
+  [ $# -lt 3 ] || printf 'import QtQuick\n%b\n' "$3" > "$t/ui/widgets/Made.qml"
   out=$(bash "$check" "$t" 2>&1); rc=$?
   if { [ "$want" = fail ] && [ $rc -ne 1 ]; } || { [ "$want" = pass ] && [ $rc -ne 0 ]; }; then
     echo "expected $want (rc $rc): $2 $out"; fails=1
@@ -31,4 +35,13 @@ expect pass '    Text {\n        text: App.perf_status\n        wrapMode: Text.W
 expect pass '    Text {\n        text: "输入企业访问码，进入所属企业的智能体。"\n        wrapMode: Text.WordWrap\n    }'
 expect pass '    Text {\n        text: page.status\n        wrapMode: Text.NoWrap\n    }'
 expect pass '    StatusLine {\n        text: page.status\n        lines: 3\n    }'
+# A type made from a Text is held to what its root and the element set together.
+expect fail '    component Cell: Text { wrapMode: Text.Wrap }\n    Cell { text: row.name }'
+expect fail '    Made { text: row.name }' 'Text {\n    wrapMode: Text.WordWrap\n}'
+expect fail '    Made { text: row.name; wrapMode: Text.Wrap }' 'Text {\n    elide: Text.ElideRight\n}'
+expect fail '    Made { text: row.name; elide: Text.ElideNone }' 'Text {\n    wrapMode: Text.Wrap\n    maximumLineCount: 2\n    elide: Text.ElideRight\n}'
+expect pass '    Made { text: row.name }' 'Text {\n    wrapMode: Text.Wrap\n    maximumLineCount: 2\n    elide: Text.ElideRight\n}'
+expect pass '    Made { text: row.name }' 'Text {\n    text: "x"\n}'
+expect pass '    component Cell: Text { wrapMode: Text.Wrap; maximumLineCount: 1; elide: Text.ElideRight }\n    Cell { text: row.name }'
+expect pass '    Made { text: row.name; wrapMode: Text.Wrap }' 'Rectangle {\n    property string text\n}'
 exit $fails
