@@ -693,6 +693,60 @@ std::vector<LayoutState> long_failure_states() {
 INSTANTIATE_TEST_SUITE_P(LongFailures, WorkspaceLayout, ::testing::ValuesIn(long_failure_states()),
                          [](const ::testing::TestParamInfo<LayoutState> &info) { return info.param.name; });
 
+// Scrolls the view that holds `item` (if one does) so that the item stands in the middle of it.
+void scroll_into_view(QQuickWindow *window, QQuickItem *item) {
+  QQuickItem *view = item->parentItem();
+  while (view != nullptr && !view->inherits("QQuickFlickable")) view = view->parentItem();
+  if (view == nullptr) return;
+  auto *content = view->property("contentItem").value<QQuickItem *>();
+  const qreal at = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+  const qreal origin = view->property("originY").toReal();
+  const qreal end = origin + std::max(0.0, view->property("contentHeight").toReal() - view->height());
+  view->setProperty("contentY", std::clamp(at - view->height() / 2, origin, end));
+  EXPECT_TRUE(test::wait_until_laid_out(window));
+}
+
+class FailureTexts : public test::PlatformTest {};
+
+// Every page with every load failing with 2,000 "A" at the narrowest window: each text that shows the failure
+// ends in "…" within its few lines, and resting the pointer on it shows the whole text in the capped tooltip.
+TEST_F(FailureTexts, AFailureCutAtItsLinesShowsItsWholeTextInTheTooltip) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  const QSize least = root.window()->minimumSize();
+  ASSERT_TRUE(root.resize(least));
+  const std::string message = long_failure_messages()[1];
+  platform_->set_fault(fault("", "*", 500, nlohmann::json{{"error", message}}.dump()));
+  int seen = 0;
+  for (const Shown shown : kShown) {
+    if (shown.subpage > 0) continue;
+    SCOPED_TRACE(QString("page%1").arg(shown.page).toStdString());
+    open(app, shown);
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, shown.page);
+    ASSERT_NE(page, nullptr);
+    QList<QPointer<QQuickItem>> failures;
+    for (QQuickItem *item : shown_texts(page)) {
+      if (item->property("text").toString().contains(QString(100, 'A'))) failures.append(item);
+    }
+    for (const QPointer<QQuickItem> &item : failures) {
+      ASSERT_FALSE(item.isNull());
+      SCOPED_TRACE(item->objectName().toStdString());
+      ++seen;
+      EXPECT_TRUE(item->property("truncated").toBool());
+      EXPECT_LE(item->property("lineCount").toInt(), 3);
+      scroll_into_view(root.window(), item);
+      QQuickItem *tip = test::expect_capped_tooltip(root.window(), item, least);
+      if (tip != nullptr) EXPECT_EQ(tip->property("text").toString(), item->property("text").toString());
+      QTest::mouseMove(root.window(), QPoint(1, 1));
+    }
+  }
+  // The pages say their failure somewhere.
+  EXPECT_GE(seen, 5);
+  app.set_agents_subpage(0);
+}
+
 class LoginLayout : public test::PlatformTest {};
 
 // A login the platform refuses with a long message, worded or unbroken: the message line ends in "…" after its
