@@ -708,24 +708,18 @@ void scroll_into_view(QQuickWindow *window, QQuickItem *item) {
 
 class FailureTexts : public test::PlatformTest {};
 
-// Every page with every load failing with 2,000 "A" at the narrowest window: each text that shows the failure
-// ends in "…" within its few lines, and resting the pointer on it shows the whole text in the capped tooltip.
+// Every page with every load failing with 2,000 "A" at the narrowest window, and the agents page's run failing
+// so after its lists came: each text that shows the failure ends in "…" within its few lines, and resting the
+// pointer on it shows the whole text in the capped tooltip.
 TEST_F(FailureTexts, AFailureCutAtItsLinesShowsItsWholeTextInTheTooltip) {
   test::RootWindow root(QSize(1440, 900));
   ASSERT_NE(root.window(), nullptr);
   App &app = signed_in(root);
   const QSize least = root.window()->minimumSize();
   ASSERT_TRUE(root.resize(least));
-  const std::string message = long_failure_messages()[1];
-  platform_->set_fault(fault("", "*", 500, nlohmann::json{{"error", message}}.dump()));
+  const std::string body = nlohmann::json{{"error", long_failure_messages()[1]}}.dump();
   int seen = 0;
-  for (const Shown shown : kShown) {
-    if (shown.subpage > 0) continue;
-    SCOPED_TRACE(QString("page%1").arg(shown.page).toStdString());
-    open(app, shown);
-    settle(*platform_, root);
-    QQuickItem *page = shown_page(root, shown.page);
-    ASSERT_NE(page, nullptr);
+  const auto expect_cut_with_tooltip = [&](QQuickItem *page) {
     QList<QPointer<QQuickItem>> failures;
     for (QQuickItem *item : shown_texts(page)) {
       if (item->property("text").toString().contains(QString(100, 'A'))) failures.append(item);
@@ -741,9 +735,35 @@ TEST_F(FailureTexts, AFailureCutAtItsLinesShowsItsWholeTextInTheTooltip) {
       if (tip != nullptr) EXPECT_EQ(tip->property("text").toString(), item->property("text").toString());
       QTest::mouseMove(root.window(), QPoint(1, 1));
     }
+  };
+  platform_->set_fault(fault("", "*", 500, body));
+  for (const Shown shown : kShown) {
+    if (shown.subpage > 0) continue;
+    SCOPED_TRACE(QString("page%1").arg(shown.page).toStdString());
+    open(app, shown);
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, shown.page);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expect_cut_with_tooltip(page));
   }
   // The pages say their failure somewhere.
   EXPECT_GE(seen, 5);
+  {
+    SCOPED_TRACE("the run failing");
+    platform_->reset();
+    for (const Shown shown : {Shown{1, 0}, Shown{1, 1}, Shown{1, 2}}) {
+      open(app, shown);
+      settle(*platform_, root);
+    }
+    platform_->set_fault(fault("POST", "*", 500, body));
+    const int before = seen;
+    open(app, Shown{1, 3});
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expect_cut_with_tooltip(page));
+    EXPECT_GT(seen, before);
+  }
   app.set_agents_subpage(0);
 }
 
