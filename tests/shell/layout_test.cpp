@@ -34,6 +34,7 @@
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/results/export.h"
 #include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/session/login.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
@@ -518,6 +519,42 @@ void expect_header_holds(test::RootWindow &root, QSize size) {
             root.find("demoButton")->mapToScene(QPointF(0, 0)).x());
 }
 
+// Texts drawn past the card they stand on (a Card, or a type made from it), as far as what clips them lets them
+// be seen: a long text in place of ending in "…" within its lines.
+QStringList outside_their_cards(QQuickItem *page) {
+  const auto is_card = [](QQuickItem *item) {
+    for (const QMetaObject *type = item->metaObject(); type != nullptr; type = type->superClass()) {
+      if (QByteArray(type->className()).startsWith("Card_QML")) return true;
+    }
+    return false;
+  };
+  QStringList out;
+  for (QQuickItem *item : shown_texts(page)) {
+    QQuickItem *card = item->parentItem();
+    while (card != nullptr && card != page && !is_card(card)) card = card->parentItem();
+    if (card == nullptr || card == page) continue;
+    const QRectF seen = seen_rect(item);
+    const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    if (seen.isEmpty()) continue;
+    if (seen.right() > box.right() + 0.5 || seen.bottom() > box.bottom() + kLineSlack ||
+        seen.left() < box.left() - 0.5 || seen.top() < box.top() - kLineSlack) {
+      out.append(QString("%1 \"%2\" (%3 lines, %4,%5 %6 x %7) past %8 (%9,%10 %11 x %12)")
+                     .arg(item->objectName(), item->property("text").toString().left(20))
+                     .arg(item->property("lineCount").toInt())
+                     .arg(seen.x())
+                     .arg(seen.y())
+                     .arg(seen.width())
+                     .arg(seen.height())
+                     .arg(card->objectName())
+                     .arg(box.x())
+                     .arg(box.y())
+                     .arg(box.width())
+                     .arg(box.height()));
+    }
+  }
+  return out;
+}
+
 // What every page must hold at every size: nothing past the page area's right or bottom edge unless a view
 // scrolls to it, no button out of reach, no text drawn over another, no figure cut mid-glyph.
 void expect_page_holds(test::RootWindow &root, QQuickItem *page, QSize size) {
@@ -534,6 +571,7 @@ void expect_page_holds(test::RootWindow &root, QQuickItem *page, QSize size) {
   EXPECT_EQ(cut_figures(page).join("\n").toStdString(), "");
   EXPECT_EQ(cut_by_box(page).join("\n").toStdString(), "");
   EXPECT_EQ(elided_to_nothing(page).join("\n").toStdString(), "");
+  EXPECT_EQ(outside_their_cards(page).join("\n").toStdString(), "");
 }
 
 // Every page in one state of the platform's answers, at the narrowest window, the default one and 2560 x 1440:
@@ -586,6 +624,8 @@ TEST_P(WorkspaceLayout, EveryPageKeepsItsTextsInsideTheirBoxesAtEverySize) {
       EXPECT_TRUE(test::wait_until_laid_out(root.window()));
       expect_header_holds(root, size);
       expect_page_holds(root, page, size);
+      // No text the pages show, however long, sets the window's minimum.
+      EXPECT_EQ(root.window()->minimumSize(), least);
       // Ordinary figures fit their tiles whole at every size.
       if (!state.fault && state.answers == Answers::Given && shown.page == 0) {
         EXPECT_EQ(elided_tile_texts(page, false).join("\n").toStdString(), "");
@@ -628,6 +668,173 @@ TEST_P(WorkspaceLayout, EveryPageKeepsItsTextsInsideTheirBoxesAtEverySize) {
 
 INSTANTIATE_TEST_SUITE_P(States, WorkspaceLayout, ::testing::ValuesIn(layout_states()),
                          [](const ::testing::TestParamInfo<LayoutState> &info) { return info.param.name; });
+
+// Failure messages as platforms send them: 2,000 characters of words, and 2,000 "A" without a place to wrap at.
+std::vector<std::string> long_failure_messages() {
+  QString worded;
+  while (worded.size() < 2000) worded += "上游网关在处理本次请求时超时（gateway timeout upstream=ent-core-07），请稍后重试或联系管理员；";
+  return {worded.left(2000).toStdString(), std::string(2000, 'A')};
+}
+
+std::vector<LayoutState> long_failure_states() {
+  std::vector<LayoutState> out;
+  const std::vector<std::string> messages = long_failure_messages();
+  const char *names[] = {"failing2000", "failingUnbroken"};
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    sample::Fault failing;
+    failing.path = "*";
+    failing.status = 500;
+    failing.body = nlohmann::json{{"error", messages[i]}}.dump();
+    out.push_back({names[i], failing, sample::DemoTenant().tenant_name, Answers::Failing});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LongFailures, WorkspaceLayout, ::testing::ValuesIn(long_failure_states()),
+                         [](const ::testing::TestParamInfo<LayoutState> &info) { return info.param.name; });
+
+// Scrolls the view that holds `item` (if one does) so that the item stands in the middle of it.
+void scroll_into_view(QQuickWindow *window, QQuickItem *item) {
+  QQuickItem *view = item->parentItem();
+  while (view != nullptr && !view->inherits("QQuickFlickable")) view = view->parentItem();
+  if (view == nullptr) return;
+  auto *content = view->property("contentItem").value<QQuickItem *>();
+  const qreal at = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+  const qreal origin = view->property("originY").toReal();
+  const qreal end = origin + std::max(0.0, view->property("contentHeight").toReal() - view->height());
+  view->setProperty("contentY", std::clamp(at - view->height() / 2, origin, end));
+  EXPECT_TRUE(test::wait_until_laid_out(window));
+}
+
+class FailureTexts : public test::PlatformTest {};
+
+// Every page with every load failing with 2,000 "A" at the narrowest window, and the agents page's run failing
+// so after its lists came: each text that shows the failure ends in "…" within its few lines, and resting the
+// pointer on it shows the whole text in the capped tooltip.
+TEST_F(FailureTexts, AFailureCutAtItsLinesShowsItsWholeTextInTheTooltip) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  const QSize least = root.window()->minimumSize();
+  ASSERT_TRUE(root.resize(least));
+  const std::string body = nlohmann::json{{"error", long_failure_messages()[1]}}.dump();
+  int seen = 0;
+  const auto expect_cut_with_tooltip = [&](QQuickItem *page) {
+    QList<QPointer<QQuickItem>> failures;
+    for (QQuickItem *item : shown_texts(page)) {
+      if (item->property("text").toString().contains(QString(100, 'A'))) failures.append(item);
+    }
+    for (const QPointer<QQuickItem> &item : failures) {
+      ASSERT_FALSE(item.isNull());
+      SCOPED_TRACE(item->objectName().toStdString());
+      ++seen;
+      EXPECT_TRUE(item->property("truncated").toBool());
+      EXPECT_LE(item->property("lineCount").toInt(), 3);
+      scroll_into_view(root.window(), item);
+      QQuickItem *tip = test::expect_capped_tooltip(root.window(), item, least);
+      if (tip != nullptr) EXPECT_EQ(tip->property("text").toString(), item->property("text").toString());
+      QTest::mouseMove(root.window(), QPoint(1, 1));
+    }
+  };
+  platform_->set_fault(fault("", "*", 500, body));
+  for (const Shown shown : kShown) {
+    if (shown.subpage > 0) continue;
+    SCOPED_TRACE(QString("page%1").arg(shown.page).toStdString());
+    open(app, shown);
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, shown.page);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expect_cut_with_tooltip(page));
+  }
+  // The pages say their failure somewhere.
+  EXPECT_GE(seen, 5);
+  {
+    SCOPED_TRACE("the run failing");
+    platform_->reset();
+    for (const Shown shown : {Shown{1, 0}, Shown{1, 1}, Shown{1, 2}}) {
+      open(app, shown);
+      settle(*platform_, root);
+    }
+    platform_->set_fault(fault("POST", "*", 500, body));
+    const int before = seen;
+    open(app, Shown{1, 3});
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expect_cut_with_tooltip(page));
+    EXPECT_GT(seen, before);
+  }
+  app.set_agents_subpage(0);
+}
+
+class LoginLayout : public test::PlatformTest {};
+
+// A login the platform refuses with a long message, worded or unbroken: the message line ends in "…" after its
+// few lines inside the channel card, the card's buttons stay in the window, and the window's minimum stays what
+// it is without a message, at the narrowest window, 1032 x 728, 1440 x 900 and 2560 x 1440.
+TEST_F(LoginLayout, ALongRefusalKeepsTheCardAndTheWindowAsTheyAre) {
+  test::RootWindow root(QSize(1440, 900));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = root.app();
+  install_callbacks(app);
+  app.set_logged_in(false);
+  app.set_screen(ScreenId::Login);
+  ASSERT_TRUE(test::wait_until([&] { return root.find("loginScreen") != nullptr; }, 60000));
+  EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+  const QSize least = root.window()->minimumSize();
+  const std::vector<std::string> messages = long_failure_messages();
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "worded" : "unbroken");
+    platform_->set_fault(fault("POST", "/api/ent/auth/login", 500, nlohmann::json{{"error", messages[i]}}.dump()));
+    app.set_login_message({});
+    start_login(app, "LX-REFUSED-0001", "", "");
+    ASSERT_TRUE(test::wait_until([&] { return !app.login_busy() && !app.login_message().isEmpty(); }, 60000));
+    ASSERT_GE(app.login_message().size(), 1000);
+    for (QSize size : {least, QSize(1032, 728), QSize(1440, 900), QSize(2560, 1440)}) {
+      // As a window system keeps it: never below the minimum the window asks at that width.
+      ASSERT_TRUE(root.resize(size));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      size = size.expandedTo(root.window()->minimumSize());
+      const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+      SCOPED_TRACE(size_name.toStdString());
+      ASSERT_TRUE(root.resize(size));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      QQuickItem *screen = root.find("loginScreen");
+      ASSERT_NE(screen, nullptr);
+      const QList<QQuickItem *> message = test::visible_items(screen, "loginMessageText");
+      ASSERT_EQ(message.size(), 1);
+      EXPECT_TRUE(message[0]->property("truncated").toBool());
+      EXPECT_LE(message[0]->property("lineCount").toInt(), 3);
+      const QRectF drawn = drawn_rect(message[0]);
+      const QRectF card = root.find("channelCard")->mapRectToScene(QRectF(0, 0, root.find("channelCard")->width(),
+                                                                           root.find("channelCard")->height()));
+      EXPECT_TRUE(card.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+          << drawn.x() << "," << drawn.y() << " " << drawn.width() << " x " << drawn.height();
+      // Every button of the card, the demo entry below the message included, inside the window.
+      EXPECT_EQ(out_of_reach(root.window(), screen).join("\n").toStdString(), "");
+      EXPECT_EQ(past_edge(screen, size.width(), false).join("\n").toStdString(), "");
+      EXPECT_EQ(past_edge(screen, size.height(), false, Qt::Vertical).join("\n").toStdString(), "");
+      EXPECT_EQ(overlapping_texts(screen).join("\n").toStdString(), "");
+      if (message[0]->property("truncated").toBool()) {
+        EXPECT_NE(test::expect_capped_tooltip(root.window(), message[0], size), nullptr);
+      }
+      // The window's minimum at this width is what it is without a message, but for the message's three lines.
+      const QSize with_message = root.window()->minimumSize();
+      const qreal message_height = 3 * QFontMetricsF(message[0]->property("font").value<QFont>()).lineSpacing();
+      const QString refusal = app.login_message();
+      app.set_login_message({});
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      const QSize without = root.window()->minimumSize();
+      EXPECT_EQ(with_message.width(), without.width());
+      EXPECT_LE(with_message.height(), without.height() + std::ceil(message_height) + 13);
+      app.set_login_message(refusal);
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+      test::save_shot(root.window(), QString("login-refused-%1-%2").arg(i == 0 ? "worded" : "unbroken", size_name),
+                      700);
+      QTest::mouseMove(root.window(), QPoint(1, 1));
+    }
+  }
+}
 
 // With the sample platform's ordinary figures at the narrowest window every tile shows its texts whole, and in
 // the demo view its figure: the tiles share the row by what their texts need.

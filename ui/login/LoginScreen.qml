@@ -126,14 +126,13 @@ Rectangle {
                                                    screen.loaded_min_width(demoHintSlot)) + 92
         readonly property real pref_width: Math.max(min_width - 92, descriptionNatural.implicitWidth,
                                                     endpointNatural.implicitWidth,
-                                                    auxSlot.active ? auxNatural.implicitWidth : 0,
                                                     demoHintSlot.active ? demoHintNatural.implicitWidth : 0) + 92
         readonly property real min_height: cardColumn.height + 92
 
-        // Unwrapped widths of the wrapping texts (a wrapping Text's own implicit width follows its width).
+        // Unwrapped widths of the wrapping texts (a wrapping Text's own implicit width follows its width). The
+        // message line takes the width the card has: a long one wraps to its few lines and does not widen it.
         Text { id: descriptionNatural; visible: false; text: description.text; textFormat: Text.PlainText; font: description.font }
         Text { id: endpointNatural; visible: false; text: endpointNote.text; textFormat: Text.PlainText; font: endpointNote.font }
-        Text { id: auxNatural; visible: false; text: screen.login_message; textFormat: Text.PlainText; font.pixelSize: Theme.font_body }
         Text { id: demoHintNatural; visible: false; text: screen.demo_hint_text; textFormat: Text.PlainText; font.pixelSize: Theme.font_small }
 
         // One column, 13 px between the parts present, centred in the card while it fits.
@@ -180,7 +179,8 @@ Rectangle {
                 id: description
                 objectName: "cardDescription"
                 width: cardColumn.width
-                height: 36
+                // Two lines; a third at the narrowest card takes its room rather than run under the field label.
+                height: Math.max(36, implicitHeight)
                 text: "输入企业访问码，进入所属企业的智能体、知识库与经营驾驶舱。不同企业数据完全隔离。"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
@@ -313,12 +313,11 @@ Rectangle {
                 id: auxSlot
                 objectName: "loginAuxPart"
                 active: screen.login_message !== ""
-                delegate: Text {
+                delegate: StatusLine {
                     objectName: "loginMessageText"
                     width: card.content_width
                     text: screen.login_message
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
+                    lines: 3
                     font.pixelSize: Theme.font_body
                     color: Theme.danger
                 }
@@ -341,13 +340,13 @@ Rectangle {
                     readonly property real min_width: hintLine2.implicitWidth
                     width: card.content_width
                     spacing: 2
-                    Text {
+                    StatusLine {
                         id: hintLine1
                         objectName: "demoHintLine1"
                         width: parent.width
                         text: screen.demo_hint_text
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
+                        // The narrowest card needs three lines for the whole hint.
+                        lines: 4
                         font.pixelSize: Theme.font_small
                         color: Theme.text_faint
                     }
@@ -370,13 +369,12 @@ Rectangle {
                 color: Theme.line
             }
 
-            Text {
+            StatusLine {
                 id: endpointNote
                 objectName: "endpointNote"
                 width: cardColumn.width
                 text: "未登录仅可查看本介绍页。登录凭据加密保存在本机配置目录，退出登录即清除。接口：" + screen.endpoint_text
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
+                lines: 3
                 font.pixelSize: Theme.font_small
                 color: Theme.text_faint
             }

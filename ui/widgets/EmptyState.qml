@@ -30,8 +30,7 @@ Rectangle {
         font.pixelSize: Theme.font_body
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.Wrap
-        maximumLineCount: 2
+        lines: 2
         color: Theme.text_faint
     }
 }

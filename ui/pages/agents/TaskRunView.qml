@@ -131,20 +131,15 @@ Item {
                 }
             }
 
-            Text {
+            StatusLine {
                 id: summary
                 objectName: "runSummary"
                 Layout.fillWidth: true
                 text: view.template_heading
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_body
                 color: Theme.text_muted
-                wrapMode: Text.Wrap
                 // A summary longer than three lines ends in "…", so the run button stays in the window.
-                maximumLineCount: 3
-                elide: Text.ElideRight
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                lines: 3
             }
 
             ColumnLayout {
@@ -209,21 +204,16 @@ Item {
                 }
             }
 
-            Text {
+            StatusLine {
                 id: note
                 objectName: "runApiNote"
                 Layout.fillWidth: true
                 text: "真实接口：POST /api/ent/agents/" + view.agent_tasks_title
                       + "/tasks/{task_id}/run；经济模式下不追加任何付费生成模型调用。"
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_small
                 color: Theme.text_faint
-                wrapMode: Text.Wrap
                 // A long agent name ends the note in "…" after two lines.
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                lines: 2
             }
         }
     }

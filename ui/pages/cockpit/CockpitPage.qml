@@ -365,16 +365,13 @@ Item {
                 Layout.minimumWidth: Ui.cell_width(implicitWidth)
                 Layout.preferredWidth: Ui.cell_width(implicitWidth)
             }
-            Text {
+            StatusLine {
                 objectName: "cockpitSource"
                 visible: !page.demo_view
                 text: page.cockpit_source
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_small
                 color: Theme.text_muted
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                wrapMode: Text.NoWrap
                 // Fills so that it may narrow (a fixed cell would not); never wider than its text.
                 Layout.fillHeight: true
                 Layout.fillWidth: true

@@ -133,12 +133,11 @@ Item {
                     delegate: DecisionRow {}
                 }
 
-                Text {
+                StatusLine {
                     objectName: "decisionsStatus"
                     Layout.fillWidth: true
                     text: page.decisions_status
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
+                    lines: 2
                     font.pixelSize: Theme.font_caption
                     color: Theme.text_faint
                 }

@@ -93,12 +93,11 @@ Item {
                     delegate: KbHealthScanRow {}
                 }
 
-                Text {
+                StatusLine {
                     objectName: "kbHealthStatus"
                     Layout.fillWidth: true
                     text: page.kb_health_status
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
+                    lines: 2
                     font.pixelSize: Theme.font_small
                     color: Theme.text_faint
                 }

@@ -92,12 +92,11 @@ Item {
                     delegate: OrgStatRow { }
                 }
 
-                Text {
+                StatusLine {
                     objectName: "membersStatus"
                     Layout.fillWidth: true
                     text: page.members_status
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
+                    lines: 2
                     font.pixelSize: Theme.font_caption
                     color: Theme.text_faint
                 }

@@ -162,12 +162,11 @@ Item {
                     delegate: RankingRow { }
                 }
 
-                Text {
+                StatusLine {
                     objectName: "perfStatus"
                     Layout.fillWidth: true
                     text: page.perf_status
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
+                    lines: 2
                     font.pixelSize: Theme.font_caption
                     color: Theme.text_faint
                 }

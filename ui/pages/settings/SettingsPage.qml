@@ -70,7 +70,7 @@ Item {
             subtitle: "外观 · 账号 · 接口 · 合规信息 · 12 套皮肤一键切换"
         }
 
-        Text {
+        StatusLine {
             id: prefsNotice
             objectName: "prefsNotice"
             x: 0
@@ -78,8 +78,7 @@ Item {
             width: page.width
             visible: page.prefs_notice !== ""
             text: page.prefs_notice
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            lines: 2
             font.pixelSize: Theme.font_small
             color: Theme.accent
         }

@@ -83,7 +83,12 @@ Item {
                 text: card.body
                 font.pointSize: card.body_point_size
                 color: Theme.text_muted
-                wrapMode: Text.Wrap
+                // As many lines as the card holds.
+                lines: Math.floor(height / bodyMetrics.lineSpacing)
+                FontMetrics {
+                    id: bodyMetrics
+                    font: bodyText.font
+                }
             }
         }
     }

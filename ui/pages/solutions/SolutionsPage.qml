@@ -103,12 +103,11 @@ Item {
             }
         }
 
-        Text {
+        StatusLine {
             objectName: "solutionsStatus"
             Layout.fillWidth: true
             text: page.solutions_status
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            lines: 2
             font.pixelSize: Theme.font_caption
             color: Theme.text_faint
         }
