@@ -197,18 +197,18 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
 }
 
 CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers) {
-  if (answers.empty()) return LoadFailure{api_error_message(ApiError{"没有收到任何应答", 0})};
+  if (answers.empty()) return failure_of(ApiError{"没有收到任何应答", 0});
   const ApiResult &roi = answers.front();
   if (!roi.ok()) {
     if (roi.error().status == 401) return CockpitUnauthorized{roi.error()};
-    return LoadFailure{api_error_message(roi.error())};
+    return failure_of(roi.error());
   }
   // The key figures are the cockpit's own answer: without any of them nothing on it stands for the platform.
   const Answer figures(roi.value());
   bool any_figure = false;
   for (const char *key : {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"})
     any_figure = any_figure || figures.has(key);
-  if (!any_figure) return LoadFailure{missing_part_text("经营数据", "roi")};
+  if (!any_figure) return wrong_shape(missing_part_text("经营数据", "roi"));
   return build_cockpit_snapshot(answers);
 }
 
@@ -248,8 +248,8 @@ CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
   return t;
 }
 
-QString cockpit_error_source(const std::string &failure_text) {
-  return unavailable_text(failure_text) + QStringLiteral("（未展示任何虚构数据）");
+QString cockpit_error_source(const LoadFailure &failure) {
+  return unavailable_text(failure) + QStringLiteral("（未展示任何虚构数据）");
 }
 
 void apply_cockpit_snapshot(App &app, CockpitSnapshot s) {
@@ -283,13 +283,13 @@ void apply_cockpit_snapshot(App &app, CockpitSnapshot s) {
   app.set_cockpit_source(t.source);
   show_page_answer(app, PageId::Cockpit);
   // A list that did not come is no "no runs yet".
-  if (!s.runs_failure.empty()) app.set_cockpit_empty_text(unavailable_text(s.runs_failure));
+  if (!s.runs_failure.empty()) app.set_cockpit_empty_text(unavailable_text(stated_failure(s.runs_failure)));
 }
 
-void apply_cockpit_error(App &app, const std::string &failure_text) {
+void apply_cockpit_error(App &app, const LoadFailure &failure) {
   app.set_page_loading(false);
-  app.set_cockpit_source(cockpit_error_source(failure_text));
-  show_page_failure(app, PageId::Cockpit, unavailable_text(failure_text));
+  app.set_cockpit_source(cockpit_error_source(failure));
+  show_page_failure(app, PageId::Cockpit, failure);
   const QString dash = QStringLiteral("—");
   app.set_kpi_hours(dash);
   app.set_kpi_cost(dash);

@@ -80,8 +80,8 @@ std::vector<KbHitRow> kb_hit_rows(const Answer &search_answer) {
 }
 
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
-  if (!list.ok()) return LoadFailure{api_error_message(list.error())};
-  if (!Answer(list.value()).list("docs")) return LoadFailure{missing_part_text("文档列表", "docs")};
+  if (!list.ok()) return failure_of(list.error());
+  if (!Answer(list.value()).list("docs")) return wrong_shape(missing_part_text("文档列表", "docs"));
   KbSnapshot snapshot;
   snapshot.docs = kb_doc_rows(list.value());
   if (search && !search->ok()) {
@@ -114,11 +114,11 @@ void apply_kb_snapshot(App &app, KbSnapshot s) {
   else app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(s.search_error)));
 }
 
-void apply_kb_error(App &app, const std::string &text) {
+void apply_kb_error(App &app, const LoadFailure &text) {
   // The same rule as a failed search: hits of an earlier query never stand under this load's query.
   app.set_kb_hits(QVariantList());
   app.set_kb_status(unavailable_text(text));
-  show_page_failure(app, PageId::Knowledge, unavailable_text(text));
+  show_page_failure(app, PageId::Knowledge, text);
 }
 
 void apply_kb_outcome(App &app, KbOutcome outcome) {

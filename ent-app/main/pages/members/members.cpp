@@ -79,7 +79,7 @@ MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &o
 
 MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
   if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("members"))
-    return LoadFailure{missing_part_text("成员列表", "members")};
+    return wrong_shape(missing_part_text("成员列表", "members"));
   return first_answer_outcome<MembersSnapshot>(
       answers, [](const nlohmann::json &m, const ApiResult &o) { return build_members_snapshot(m, o); });
 }
@@ -92,9 +92,9 @@ void apply_members_snapshot(App &app, MembersSnapshot s) {
   app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
 }
 
-void apply_members_error(App &app, const std::string &message) {
+void apply_members_error(App &app, const LoadFailure &message) {
   app.set_members_status(unavailable_text(message));
-  show_page_failure(app, PageId::Members, unavailable_text(message));
+  show_page_failure(app, PageId::Members, message);
 }
 
 void apply_members_outcome(App &app, MembersOutcome outcome) {

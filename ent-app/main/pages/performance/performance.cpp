@@ -54,7 +54,7 @@ PerformanceSnapshot build_performance_snapshot(const Answer &performance, const 
 
 PerformanceOutcome performance_outcome(const std::vector<ApiResult> &answers) {
   if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).member("totals").is_object())
-    return LoadFailure{missing_part_text("绩效汇总", "totals")};
+    return wrong_shape(missing_part_text("绩效汇总", "totals"));
   return first_answer_outcome<PerformanceSnapshot>(
       answers, [](const nlohmann::json &p, const ApiResult &r) { return build_performance_snapshot(p, r); });
 }
@@ -74,10 +74,10 @@ void apply_performance_snapshot(App &app, PerformanceSnapshot s) {
   if (!s.ranking_error.empty()) app.set_perf_empty_text(to_qstring(one_line(s.ranking_error)));
 }
 
-void apply_performance_error(App &app, const std::string &message) {
+void apply_performance_error(App &app, const LoadFailure &message) {
   const QString shown = unavailable_text(message);
   app.set_perf_status(shown);
-  show_page_failure(app, PageId::Performance, shown);
+  show_page_failure(app, PageId::Performance, message);
 }
 
 void apply_performance_outcome(App &app, PerformanceOutcome outcome) {

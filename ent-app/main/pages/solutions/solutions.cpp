@@ -71,7 +71,7 @@ SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiRes
 
 SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key) {
   if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("industries"))
-    return LoadFailure{missing_part_text("行业方案列表", "industries")};
+    return wrong_shape(missing_part_text("行业方案列表", "industries"));
   return first_answer_outcome<SolutionsSnapshot>(
       answers, [key](const nlohmann::json &a, const ApiResult &b) { return build_solutions_snapshot(a, b, key); });
 }
@@ -85,9 +85,9 @@ void apply_solutions_snapshot(App &app, SolutionsSnapshot s) {
   show_page_answer(app, PageId::Solutions);
 }
 
-void apply_solutions_error(App &app, const std::string &message) {
+void apply_solutions_error(App &app, const LoadFailure &message) {
   app.set_solutions_status(unavailable_text(message));
-  show_page_failure(app, PageId::Solutions, unavailable_text(message));
+  show_page_failure(app, PageId::Solutions, message);
 }
 
 void apply_solutions_outcome(App &app, SolutionsOutcome outcome) {
