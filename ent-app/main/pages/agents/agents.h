@@ -55,6 +55,9 @@ AgentRow agent_row_from(const AgentSummary &agent);
 TaskTemplate task_template_from(const Answer &element);
 TaskTemplateRow template_row_from(const TaskTemplate &tpl);
 // The "agents" / "tasks" array of an object answer, element by element; anything else gives an empty list.
+// The answer's own lists of agents and of one agent's templates (Answer::own_list).
+OwnList agent_list(const Answer &answer);
+OwnList template_list(const Answer &answer);
 std::vector<AgentSummary> agents_from_answer(const Answer &answer);
 std::vector<TaskTemplate> templates_from_answer(const Answer &answer);
 
