@@ -166,22 +166,25 @@ std::string figure_text(std::optional<double> value, const FigureStyle &style) {
   return out;
 }
 
-std::string missing_part_text(std::string_view what, std::string_view key) {
-  std::string text = "企业端应答里没有";
+namespace {
+
+std::string part_text(std::string_view before, std::string_view what, std::string_view after, std::string_view key) {
+  std::string text(before);
   text += what;
-  text += "（";
+  text += after;
   text += key;
   text += "）";
   return text;
 }
 
+} // namespace
+
+std::string missing_part_text(std::string_view what, std::string_view key) {
+  return part_text("企业端应答里没有", what, "（", key);
+}
+
 std::string unreadable_part_text(std::string_view what, std::string_view key) {
-  std::string text = "企业端应答里的";
-  text += what;
-  text += "无法读取（";
-  text += key;
-  text += "）";
-  return text;
+  return part_text("企业端应答里的", what, "无法读取（", key);
 }
 
 } // namespace vestria
