@@ -116,7 +116,7 @@ void agents_page_back(App &app);
 // UI thread: handler of set_form_value, the run form's input `index` (0 to 4; any other index is the last).
 void set_form_value(App &app, int index, const QString &value);
 
-// Registers the page-1 loader and the handlers of the agents page and its run form.
+// Registers the page's loader and the handlers of the agents page and its run form.
 void install_agents_callbacks(App &app);
 
 } // namespace vestria
