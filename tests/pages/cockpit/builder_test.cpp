@@ -7,6 +7,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
@@ -112,6 +113,17 @@ TEST(CockpitPendingRow, Fields) {
   EXPECT_EQ(bare.mode, "workflow");
   EXPECT_EQ(bare.task, "合同签字（等审）");
   EXPECT_EQ(pending_row_from(json{{"workflow_name", 7}}).mode, "workflow");
+  // One reading of a waiting task on both its pages: the approvals tab's fallbacks hold on the cockpit too.
+  const json other = {{"task_name", "报销复核"}, {"id", "t-9"}, {"run_id", "wfr-9"}, {"created_at", "2026-03-08T10:11:12Z"},
+                      {"started_at", "2026-03-01T00:00:00Z"}};
+  const TaskRunRow row = pending_row_from(other);
+  const PendingApproval approval = pending_task_from(other);
+  EXPECT_EQ(row.task, "报销复核（等审）");
+  EXPECT_EQ(row.task_id, "t-9");
+  EXPECT_EQ(row.time, "03-08T10:11");
+  EXPECT_EQ(row.task, approval.title + "（等审）");
+  EXPECT_EQ(row.time, approval.time);
+  EXPECT_EQ(row.task_id, approval.task_id);
 }
 
 TEST(CockpitDutyAgent, InitialAndStatus) {

@@ -18,6 +18,7 @@
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
 #include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 #include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -87,16 +88,16 @@ TaskRunRow run_row_from(const Answer &run) {
 }
 
 TaskRunRow pending_row_from(const Answer &task) {
+  const PendingApproval p = pending_task_from(task);
   TaskRunRow row;
-  row.agent = task.line("assignee_role");
+  row.agent = p.assignee_role;
   row.cost = "待拍板";
-  const std::string workflow = task.line("workflow_name");
-  row.mode = workflow.empty() ? "workflow" : workflow;
-  row.run_id = task.raw_text("run_id");
+  row.mode = p.workflow_name.empty() ? "workflow" : p.workflow_name;
+  row.run_id = p.workflow_run_id;
   row.status = kStatusWaiting;
-  row.task = task.line("name") + "（等审）";
-  row.task_id = task.raw_text("task_id");
-  row.time = short_time(task.line("started_at"));
+  row.task = p.title + "（等审）";
+  row.task_id = p.task_id;
+  row.time = p.time;
   return row;
 }
 
@@ -143,8 +144,9 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
   std::optional<std::vector<Answer>> pending;
   if (const ApiResult *p = answer(5); p != nullptr && p->ok()) {
     const Answer v(p->value());
-    pending = v.has("tasks") || !v.has("pending") ? v.list("tasks") : v.list("pending");
-    if (!pending) s.runs_failure = missing_part_text("待审批列表", "tasks");
+    OwnList list = pending_task_list(v, v.has("tasks") || !v.has("pending") ? "tasks" : "pending");
+    if (list.failure) s.runs_failure = failure_text(*list.failure);
+    else pending = std::move(list.records);
   } else if (p != nullptr) {
     s.runs_failure = api_error_message(p->error());
   }
