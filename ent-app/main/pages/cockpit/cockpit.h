@@ -1,7 +1,9 @@
 // The cockpit (workspace page 0): its row records, the loader of its six platform answers, the pure builder
 // that turns the answers into one snapshot, and the closures that show the snapshot or the failure.
 // A 401 of its loader ends the session through the session's own 401 path (session/session_flow.h). Its duty
-// roster reads each agent as the agents page does (pages/agents/agents.h), so both show the same defaults.
+// roster reads each agent as the agents page does (pages/agents/agents.h), so both show the same defaults; a
+// waiting task as the workflows page does (pages/workflows/pending_approval.h), and a run's cost as the run meta
+// does (pages/tasks/tasks.h).
 #pragma once
 
 #include <QObject>
