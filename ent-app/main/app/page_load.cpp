@@ -36,8 +36,8 @@ void show_loading(App &app, int slot) {
 
 } // namespace
 
-QString unavailable_text(std::string_view failure) {
-  return to_qstring(std::string(kUnavailablePrefix) + one_line(failure));
+QString unavailable_text(const LoadFailure &failure) {
+  return to_qstring(std::string(kUnavailablePrefix) + one_line(failure_text(failure)));
 }
 
 void show_page_unanswered(App &app, int slot) {
@@ -54,10 +54,10 @@ void show_page_answer(App &app, int slot) {
   set_named(app, row_of(s).empty_property, to_qstring(row_of(s).empty_text));
 }
 
-void show_page_failure(App &app, int slot, const QString &text) {
+void show_page_failure(App &app, int slot, const LoadFailure &failure) {
   const int s = loader_slot_for(slot);
   if (app.page_answer_shown(s)) return;
-  set_named(app, row_of(s).empty_property, text);
+  set_named(app, row_of(s).empty_property, unavailable_text(failure));
 }
 
 void when_page_shown(int slot, std::function<void()> done) {

@@ -7,6 +7,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
@@ -112,6 +113,17 @@ TEST(CockpitPendingRow, Fields) {
   EXPECT_EQ(bare.mode, "workflow");
   EXPECT_EQ(bare.task, "合同签字（等审）");
   EXPECT_EQ(pending_row_from(json{{"workflow_name", 7}}).mode, "workflow");
+  // One reading of a waiting task on both its pages: the approvals tab's fallbacks hold on the cockpit too.
+  const json other = {{"task_name", "报销复核"}, {"id", "t-9"}, {"run_id", "wfr-9"}, {"created_at", "2026-03-08T10:11:12Z"},
+                      {"started_at", "2026-03-01T00:00:00Z"}};
+  const TaskRunRow row = pending_row_from(other);
+  const PendingApproval approval = pending_task_from(other);
+  EXPECT_EQ(row.task, "报销复核（等审）");
+  EXPECT_EQ(row.task_id, "t-9");
+  EXPECT_EQ(row.time, "03-08T10:11");
+  EXPECT_EQ(row.task, approval.title + "（等审）");
+  EXPECT_EQ(row.time, approval.time);
+  EXPECT_EQ(row.task_id, approval.task_id);
 }
 
 TEST(CockpitDutyAgent, InitialAndStatus) {
@@ -123,7 +135,7 @@ TEST(CockpitDutyAgent, InitialAndStatus) {
       {{{"name", "数据分析师"}, {"status_label", "试运行"}}, "数", "试运行"},
       {{{"name", "Élise"}}, "É", "已上线"},
       {{{"name", "😀 bot"}, {"status_label", ""}}, "😀", "已上线"},
-      {{{"name", "IT 服务台"}, {"status_label", 3}}, "I", "已上线"},
+      {{{"name", "IT 服务台"}, {"status_label", 3}}, "I", "—"},  // a status of another type is unknown
       {{{"name", ""}}, "", "已上线"},
       {{{"name", 12}}, "", "已上线"},
       {json("not an object"), "", "已上线"},
@@ -188,7 +200,8 @@ TEST(CockpitSnapshot, NumberRules) {
   const auto i64max = std::numeric_limits<std::int64_t>::max();
   const std::vector<Case> cases = {
       {"integers", {{"count", 2}}, {{"counts", {{"pending", 4}}}}, 2, 4},
-      {"floats are not integers", {{"count", 2.0}}, {{"counts", {{"pending", 4.0}}}}, 0, 0},
+      {"integral floats are integers", {{"count", 2.0}}, {{"counts", {{"pending", 4.0}}}}, 2, 4},
+      {"fractions are no integers", {{"count", 2.5}}, {{"counts", {{"pending", 4.5}}}}, 0, 0},
       {"texts are not numbers", {{"count", "2"}}, {{"counts", {{"pending", "4"}}}}, 0, 0},
       {"negative", {{"count", -1}}, {{"counts", {{"pending", -3}}}}, -1, -3},
       {"largest signed", {{"count", i64max}}, {{"counts", {{"pending", i64max}}}}, i64max, i64max},
@@ -202,6 +215,15 @@ TEST(CockpitSnapshot, NumberRules) {
     EXPECT_EQ(s.workflow_count, c.workflow_count) << c.name;
     EXPECT_EQ(s.pending_decisions, c.pending) << c.name;
   }
+  // What the tiles say: a count sent as 3.0 is 3, one of 2.5 unknown.
+  const CockpitTexts integral = cockpit_texts(
+      build_cockpit_snapshot(answers(json::object(), fail(0), fail(0), json{{"count", 6.0}}, json{{"counts", {{"pending", 3.0}}}}, fail(0))));
+  EXPECT_EQ(integral.kpi_pending, "3 项");
+  EXPECT_EQ(integral.kpi_agents_note, "在跑工作流 6 个");
+  const CockpitTexts fraction = cockpit_texts(
+      build_cockpit_snapshot(answers(json::object(), fail(0), fail(0), json{{"count", 2.5}}, json{{"counts", {{"pending", 2.5}}}}, fail(0))));
+  EXPECT_EQ(fraction.kpi_pending, "—");
+  EXPECT_EQ(fraction.kpi_agents_note, "在跑工作流 — 个");
   // Failed answers give the defaults even when a body-like value would be readable.
   const CockpitSnapshot failed =
       build_cockpit_snapshot(answers(json::object(), fail(401), fail(404), fail(500), fail(0), fail(502)));
@@ -294,7 +316,7 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
   auto with_roi = [](ApiResult roi) {
     std::vector<ApiResult> a;
     a.push_back(std::move(roi));
-    for (int i = 0; i < 5; ++i) a.emplace_back(json{{"agents", json::array({json::object()})}});
+    for (int i = 0; i < 5; ++i) a.emplace_back(json{{"agents", json::array({json{{"name", "甲"}}})}});
     return cockpit_outcome(a);
   };
   const CockpitOutcome unauthorized = with_roi(ApiError{"登录失效", 401});
@@ -303,11 +325,11 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
 
   const CockpitOutcome bad_gateway = with_roi(ApiError{"HTTP 502", 502});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(bad_gateway));
-  EXPECT_EQ(std::get<LoadFailure>(bad_gateway).text, "平台服务暂不可用（HTTP 502）");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(bad_gateway)), "平台服务暂不可用（HTTP 502）");
 
   const CockpitOutcome offline = with_roi(ApiError{"Connection refused", 0});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(offline));
-  EXPECT_EQ(std::get<LoadFailure>(offline).text, "网络不可用：Connection refused");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(offline)), "网络不可用：Connection refused");
 
   const CockpitOutcome ok = with_roi(json{{"tasks_total", 3}});
   ASSERT_TRUE(std::holds_alternative<CockpitSnapshot>(ok));
@@ -317,7 +339,7 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
   for (const json &roi : {json::object(), json::array({1}), json{{"runs", json::array()}}}) {
     const CockpitOutcome none = with_roi(roi);
     ASSERT_TRUE(std::holds_alternative<LoadFailure>(none)) << roi.dump();
-    EXPECT_EQ(std::get<LoadFailure>(none).text, "企业端应答里没有经营数据（roi）");
+    EXPECT_EQ(failure_text(std::get<LoadFailure>(none)), "企业端应答里没有经营数据（roi）");
   }
 }
 
@@ -392,7 +414,7 @@ TEST(CockpitApply, SnapshotThenFailureKeepsRowsNotesAndCounters) {
   EXPECT_EQ(app.runs_done().toInt(), 3);
 
   app.set_page_loading(true);
-  apply_cockpit_error(app, "平台返回错误（HTTP 500）：boom");
+  apply_cockpit_error(app, failure_of(ApiError{"boom", 500}));
   EXPECT_FALSE(app.page_loading());
   EXPECT_EQ(app.cockpit_source(), "接口不可用：平台返回错误（HTTP 500）：boom（未展示任何虚构数据）");
   for (const QString &v : {app.kpi_hours(), app.kpi_cost(), app.kpi_output(), app.kpi_pending(), app.kpi_agents()}) {
@@ -407,7 +429,7 @@ TEST(CockpitApply, SnapshotThenFailureKeepsRowsNotesAndCounters) {
 TEST(CockpitApply, FirstFailureInventsNothing) {
   App &app = test::fresh_app();
   app.set_page_loading(true);
-  apply_cockpit_error(app, "网络不可用：Connection refused");
+  apply_cockpit_error(app, failure_of(ApiError{"Connection refused", 0}));
   EXPECT_FALSE(app.page_loading());
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_TRUE(app.duty_agents().isEmpty());

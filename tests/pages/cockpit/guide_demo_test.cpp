@@ -170,7 +170,7 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   // Should the reload fail, no sample row or sample counter may remain.
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_EQ(app.runs_running().toInt() + app.runs_waiting().toInt() + app.runs_done().toInt() + app.runs_failed().toInt(), 0);
-  apply_cockpit_error(app, "网络不可用：x");
+  apply_cockpit_error(app, failure_of(ApiError{"x", 0}));
   EXPECT_TRUE(app.recent_runs().isEmpty());
 }
 

@@ -60,7 +60,7 @@ TEST(KbHealthApply, SnapshotWritesBothFailureOnlyTheStatus) {
   EXPECT_EQ(app.kb_health_scans().size(), 3);
   EXPECT_EQ(app.kb_health_scans()[0].toMap()["score"].toString(), "1 分");
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 3 次；体检项来自企业端 /api/ent/kb/health/scans");
-  apply_kb_health_error(app, "登录已过期，请重新登录");
+  apply_kb_health_error(app, failure_of(ApiError{"x", 401}));
   EXPECT_EQ(app.kb_health_status(), "接口不可用：登录已过期，请重新登录");
   EXPECT_EQ(app.kb_health_scans().size(), 3);
 }

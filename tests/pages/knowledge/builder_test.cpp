@@ -26,8 +26,9 @@ TEST(KbDocRow, ReadsEachMemberByItsOwnType) {
        R"({"title":"差旅报销标准","filename":"t.pdf","size_bytes":1024,"chunk_count":12,"created_at":"2025-03-14T09:30:00Z"})",
        {"12 段", "03-14T09:30", "t.pdf", "1024 B", "差旅报销标准"}},
       // a figure of another type is unknown, its unit kept; a missing one reads 0
-      {"float and exponent integers are unknown", R"({"size_bytes":1024.0,"chunk_count":1e3})",
-       {"— 段", "", "", "— B", ""}},
+      {"integral floats and exponents are integers", R"({"size_bytes":1024.0,"chunk_count":1e3})",
+       {"1000 段", "", "", "1024 B", ""}},
+      {"a fraction is no integer", R"({"size_bytes":1024.5})", {"0 段", "", "", "— B", ""}},
       {"negative size", R"({"size_bytes":-5})", {"0 段", "", "", "-5 B", ""}},
       {"texts where numbers belong", R"({"chunk_count":"12","size_bytes":"9"})", {"— 段", "", "", "— B", ""}},
       {"beyond the signed range", R"({"size_bytes":18446744073709551615})", {"0 段", "", "", "— B", ""}},
@@ -49,7 +50,8 @@ TEST(KbHitRow, MetaCarriesSequenceAndTwoDecimalScore) {
   const std::vector<Case> cases = {
       {R"({"seq":3,"score":0.8567})", "第 3 段 · 相关度 0.86"},
       {R"({"seq":3,"score":1})", "第 3 段 · 相关度 1.00"},
-      {R"({"seq":2.0})", "第 — 段 · 相关度 0.00"},
+      {R"({"seq":2.0})", "第 2 段 · 相关度 0.00"},
+      {R"({"seq":2.5})", "第 — 段 · 相关度 0.00"},
       {R"({"seq":-1,"score":"0.9"})", "第 -1 段 · 相关度 —"},
       {R"({"score":0.125})", "第 0 段 · 相关度 0.12"},  // ties to even on the exact value
   };
@@ -98,7 +100,7 @@ TEST(KbOutcome, StatusTextsAndFailures) {
     for (const char *answer : {R"({"docs":"x","count":1.5})", "[1,2]", "{}"}) {
       const auto out = build_kb_outcome(parse(answer), ApiResult(hits));
       ASSERT_TRUE(std::holds_alternative<LoadFailure>(out)) << answer;
-      EXPECT_EQ(std::get<LoadFailure>(out).text, "企业端应答里没有文档列表（docs）");
+      EXPECT_EQ(failure_text(std::get<LoadFailure>(out)), "企业端应答里没有文档列表（docs）");
     }
     // nor is a search answer without its results "0 hits"
     const auto out = build_kb_outcome(list, ApiResult(parse(R"("text")")));
@@ -106,7 +108,7 @@ TEST(KbOutcome, StatusTextsAndFailures) {
   }
   {  // a failed list wins even over a good search
     const auto out = build_kb_outcome(ApiError{"x", 401}, ApiResult(hits));
-    EXPECT_EQ(std::get<LoadFailure>(out).text, "登录已过期，请重新登录");
+    EXPECT_EQ(failure_text(std::get<LoadFailure>(out)), "登录已过期，请重新登录");
   }
   {  // a failed search keeps the fresh documents
     const auto out = build_kb_outcome(list, ApiResult(ApiError{"boom", 500}));
@@ -131,7 +133,7 @@ TEST(KbApply, WritesTheWindow) {
   EXPECT_EQ(app.kb_hits()[0].toMap()["meta"].toString(), "第 1 段 · 相关度 0.90");
 
   // A list failure keeps the documents and, like a failed search, drops the hits of the earlier query.
-  apply_kb_outcome(app, LoadFailure{"网络不可用：x"});
+  apply_kb_outcome(app, failure_of(ApiError{"x", 0}));
   EXPECT_EQ(app.kb_status(), "接口不可用：网络不可用：x");
   EXPECT_EQ(app.kb_docs().size(), 2);
   EXPECT_TRUE(app.kb_hits().isEmpty());

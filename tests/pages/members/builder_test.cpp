@@ -56,7 +56,9 @@ TEST(MembersBuilder, OrganisationFigures) {
     std::vector<std::string> values;
   } cases[] = {
       {R"({"departments":[{"member_count":3},{"member_count":5},{"member_count":2.0},{}],"me":{"role_label":"部门经理"}})",
-       {"4", "—", "部门经理"}},  // a count with a fraction part makes the sum unknown
+       {"4", "10", "部门经理"}},  // 2.0 is 2
+      {R"({"departments":[{"member_count":3},{"member_count":2.5}],"me":{"role_label":"部门经理"}})",
+       {"2", "—", "部门经理"}},  // a count with a fraction part makes the sum unknown
       {R"({"departments":[{"member_count":3},{"member_count":5},{}],"me":{"role_label":"部门经理"}})",
        {"3", "8", "部门经理"}},
       {R"({"departments":[],"me":{"role_label":""}})", {"0", "0", "成员"}},
@@ -100,7 +102,7 @@ TEST(MembersBuilder, OnlyTheFirstRequestDecidesFailure) {
   const json members = json{{"members", json::array({json{{"name", "王静"}}})}};
   const MembersOutcome failed = members_outcome({ApiError{"x", 403}, json{{"departments", json::array()}}});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(failed));
-  EXPECT_EQ(std::get<LoadFailure>(failed).text, "无权限访问该资源（企业角色限制）");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(failed)), "无权限访问该资源（企业角色限制）");
   const MembersOutcome ok = members_outcome({members, ApiError{"down", 503}});
   ASSERT_TRUE(std::holds_alternative<MembersSnapshot>(ok));
   EXPECT_EQ(std::get<MembersSnapshot>(ok).member_entries.size(), 1u);

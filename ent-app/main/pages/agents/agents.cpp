@@ -82,7 +82,9 @@ AgentSummary agent_summary_from(const Answer &element) {
   a.dept = element.line("dept");
   a.responsibility = element.line("responsibility");
   a.status_label = element.line("status_label");
-  if (a.status_label.empty()) a.status_label = "已上线";
+  // Only a status the platform left out is the default: one of another type is unknown.
+  if (element.text_unknown("status_label")) a.status_label = std::string(kUnknownFigure);
+  else if (a.status_label.empty()) a.status_label = "已上线";
   return a;
 }
 
@@ -106,15 +108,19 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
   return TaskTemplateRow{t.desc, t.format, t.name, t.tagline, std::to_string(t.inputs.size()) + " 个输入字段"};
 }
 
+OwnList agent_list(const Answer &answer) { return answer.own_list("agents", "岗位列表", {"id", "code", "name", "dept", "responsibility", "status_label"}); }
+
+OwnList template_list(const Answer &answer) { return answer.own_list("tasks", "任务模板列表", {"id", "name", "tagline", "desc", "format"}); }
+
 std::vector<AgentSummary> agents_from_answer(const Answer &answer) {
   std::vector<AgentSummary> agents;
-  for (const Answer &e : answer.items("agents")) agents.push_back(agent_summary_from(e));
+  for (const Answer &e : agent_list(answer).records) agents.push_back(agent_summary_from(e));
   return agents;
 }
 
 std::vector<TaskTemplate> templates_from_answer(const Answer &answer) {
   std::vector<TaskTemplate> templates;
-  for (const Answer &e : answer.items("tasks")) templates.push_back(task_template_from(e));
+  for (const Answer &e : template_list(answer).records) templates.push_back(task_template_from(e));
   return templates;
 }
 
@@ -156,10 +162,10 @@ AgentsOutcome load_agents() {
   const ApiResult answer = platform_call("GET", "/api/ent/agents");
   if (!answer.ok()) {
     if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
-    return LoadFailure{api_error_message(answer.error())};
+    return failure_of(answer.error());
   }
   // An answer without the list is no empty catalogue.
-  if (!Answer(answer.value()).list("agents")) return LoadFailure{std::string(kNoAgentList)};
+  if (OwnList list = agent_list(answer.value()); list.failure) return *list.failure;
   std::vector<AgentSummary> agents = agents_from_answer(answer.value());
   {
     auto state = app_state_lock();
@@ -180,13 +186,13 @@ void apply_agents(App &app, std::vector<AgentRow> rows) {
   show_page_answer(app, PageId::Agents);
 }
 
-void apply_agents_failed(App &app, const std::string &message) {
+void apply_agents_failed(App &app, const LoadFailure &message) {
   const QString text = unavailable_text(message);
   app.set_run_status(text);
   // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
   app.set_agents_list_error(text);
   app.set_agents_status(QString());
-  show_page_failure(app, PageId::Agents, text);
+  show_page_failure(app, PageId::Agents, message);
 }
 
 void apply_agents_outcome(App &app, AgentsOutcome outcome) {
@@ -220,8 +226,8 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id));
   // A 401 too is a failure the page shows; the worker (start_platform_job) then ends the session, as it does for
   // every 401.
-  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
-  if (!Answer(answer.value()).list("tasks")) return LoadFailure{missing_part_text("任务模板列表", "tasks")};
+  if (!answer.ok()) return failure_of(answer.error());
+  if (OwnList list = template_list(answer.value()); list.failure) return *list.failure;
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
   AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
   {

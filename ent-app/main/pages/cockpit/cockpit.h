@@ -1,7 +1,9 @@
 // The cockpit (workspace page 0): its row records, the loader of its six platform answers, the pure builder
 // that turns the answers into one snapshot, and the closures that show the snapshot or the failure.
 // A 401 of its loader ends the session through the session's own 401 path (session/session_flow.h). Its duty
-// roster reads each agent as the agents page does (pages/agents/agents.h), so both show the same defaults.
+// roster reads each agent as the agents page does (pages/agents/agents.h), so both show the same defaults; a
+// waiting task as the workflows page does (pages/workflows/pending_approval.h), and a run's cost as the run meta
+// does (pages/tasks/tasks.h).
 #pragma once
 
 #include <QObject>
@@ -107,17 +109,17 @@ struct CockpitTexts {
 CockpitTexts cockpit_texts(const CockpitSnapshot &snapshot);
 // The host shown in the page's subtitle and source line: that of the built-in platform endpoint.
 QString cockpit_display_host();
-QString cockpit_error_source(const std::string &failure_text);
+QString cockpit_error_source(const LoadFailure &failure);
 
 // UI thread: the window updates of one load.
 void apply_cockpit_snapshot(App &app, CockpitSnapshot snapshot);
-void apply_cockpit_error(App &app, const std::string &failure_text);
+void apply_cockpit_error(App &app, const LoadFailure &failure_text);
 void apply_cockpit_unauthorized(App &app, const ApiError &error);
 void apply_cockpit_outcome(App &app, CockpitOutcome outcome);
 
 // Worker: the six requests, one after the other; never throws.
 CockpitOutcome load_cockpit();
-// The page-0 loader: starts the worker and returns at once.
+// The page's loader: starts the worker and returns at once.
 void start_cockpit_load(App &app);
 
 // UI thread: handler of start_task_shortcut, the quick action to the agent list; loads the agents only when none
@@ -136,7 +138,7 @@ class CockpitInfo : public QObject {
   static QString display_host() { return cockpit_display_host(); }
 };
 
-// Registers the page-0 loader, the task shortcut and the handlers of the first-run guide and the
+// Registers the page's loader, the task shortcut and the handlers of the first-run guide and the
 // demo view.
 void install_cockpit_callbacks(App &app);
 

@@ -58,11 +58,11 @@ std::string decisions_status_text(const DecisionsSnapshot &snapshot);
 
 // UI thread.
 void apply_decisions_snapshot(App &app, DecisionsSnapshot snapshot);
-void apply_decisions_error(App &app, const std::string &text);
+void apply_decisions_error(App &app, const LoadFailure &text);
 void apply_decisions_outcome(App &app, DecisionsOutcome outcome);
 void start_decisions_load(App &app);
 
-// Registers the page-6 loader.
+// Registers the page's loader.
 void install_decisions_callbacks(App &app);
 
 } // namespace vestria

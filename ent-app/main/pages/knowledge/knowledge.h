@@ -62,7 +62,7 @@ KbOutcome load_kb(const std::string &query);
 
 // UI thread: shows `outcome`. Only the newest load or search gets here (start_page_load).
 void apply_kb_snapshot(App &app, KbSnapshot snapshot);
-void apply_kb_error(App &app, const std::string &text);
+void apply_kb_error(App &app, const LoadFailure &text);
 void apply_kb_outcome(App &app, KbOutcome outcome);
 
 // UI thread: starts one load (a search when the query is not blank) and returns at once.
@@ -70,7 +70,7 @@ void start_kb_load(App &app, const QString &query);
 // UI thread: the handler of search_kb.
 void on_search_kb(App &app, const QString &query);
 
-// Registers the page-3 loader and the search handler.
+// Registers the page's loader and the search handler.
 void install_knowledge_callbacks(App &app);
 
 } // namespace vestria

@@ -53,14 +53,14 @@ SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::s
 
 // UI thread.
 void apply_solutions_snapshot(App &app, SolutionsSnapshot snapshot);
-void apply_solutions_error(App &app, const std::string &message);
+void apply_solutions_error(App &app, const LoadFailure &message);
 void apply_solutions_outcome(App &app, SolutionsOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.
 SolutionsOutcome load_solutions(const std::string &key);
 // Starts one load filtered by `key` (empty: all) and returns at once.
 void start_solutions_load(App &app, const std::string &key);
-// The page-7 loader (all categories) and the handler of the category chips.
+// The page's loader (all categories) and the handler of the category chips.
 void install_solutions_callbacks(App &app);
 
 } // namespace vestria
