@@ -54,6 +54,9 @@ Item {
             recent_runs: App.recent_runs
             cockpit_source: App.cockpit_source
             cockpit_empty_text: App.cockpit_empty_text
+            runs_state: App.runs_state
+            duty_state: App.duty_state
+            duty_text: App.duty_text
             onGuide_try_task: App.guide_try_task()
             onDismiss_guide: App.dismiss_guide()
             onClose_guide: App.close_guide()
@@ -123,6 +126,8 @@ Item {
             approval_passed: App.approval_passed
             approval_failed: App.approval_failed
             approvals_empty_text: App.approvals_empty_text
+            workflow_rows_state: App.workflow_rows_state
+            workflow_rows_text: App.workflow_rows_text
             run_query_id: App.run_query_id
             run_query_lines: App.run_query_lines
             run_query_status: App.run_query_status
@@ -143,6 +148,8 @@ Item {
             kb_hits: App.kb_hits
             kb_status: App.kb_status
             kb_query: App.kb_query
+            kb_docs_state: App.kb_docs_state
+            kb_docs_text: App.kb_docs_text
             onRefresh_current_page: App.refresh_current_page(PageId.Knowledge)
             onSearch_kb: function (query) { App.search_kb(query) }
         }
@@ -221,6 +228,8 @@ Item {
             member_entries: App.member_entries
             org_stats: App.org_stats
             members_status: App.members_status
+            members_state: App.members_state
+            members_text: App.members_text
             onRefresh_current_page: App.refresh_current_page(PageId.Members)
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/pages/health/health.h"
 #include "tests/common/platform_fixture.h"
@@ -60,9 +61,10 @@ TEST(KbHealthApply, SnapshotWritesBothFailureOnlyTheStatus) {
   EXPECT_EQ(app.kb_health_scans().size(), 3);
   EXPECT_EQ(app.kb_health_scans()[0].toMap()["score"].toString(), "1 分");
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 3 次；体检项来自企业端 /api/ent/kb/health/scans");
-  apply_kb_health_error(app, "登录已过期，请重新登录");
+  show_page_failure(app, PageId::Health, "登录已过期，请重新登录");
   EXPECT_EQ(app.kb_health_status(), "接口不可用：登录已过期，请重新登录");
-  EXPECT_EQ(app.kb_health_scans().size(), 3);
+  EXPECT_TRUE(app.kb_health_scans().isEmpty());
+  EXPECT_EQ(app.kb_health_empty_text(), "接口不可用：登录已过期，请重新登录");
 }
 
 class KbHealthLoader : public test::PlatformTest {};

@@ -133,7 +133,7 @@ void apply_settings_info(App &app, SettingsInfo info) {
   app.set_llm_usage_text(to_qstring(info.llm_usage_text));
   app.set_compliance_text(to_qstring(info.compliance_text));
   app.set_service_text(to_qstring(info.service_text));
-  if (info.failure) show_page_failure(app, PageId::Settings, to_qstring(info.service_text));
+  if (info.failure) show_page_failure(app, PageId::Settings, *info.failure);
   else show_page_answer(app, PageId::Settings);
 }
 
