@@ -86,16 +86,6 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
-// The JSON reader's fault without the library's "[json.exception.parse_error.101] " tag.
-std::string json_fault(const nlohmann::json::exception &e) {
-  std::string what = e.what();
-  if (!what.empty() && what.front() == '[') {
-    const auto close = what.find("] ");
-    if (close != std::string::npos) what.erase(0, close + 2);
-  }
-  return what;
-}
-
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -407,7 +397,6 @@ HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange) {
 }
 
 namespace {
-thread_local bool t_unauthorized = false;
 std::atomic<std::size_t> g_answer_bound{kMaxAnswerBytes};
 } // namespace
 
@@ -424,7 +413,7 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
   ex.url.append(path);
   const std::string token = access_token(client);
   if (method != "GET" && method != "POST" && method != "PUT") {
-    return ApiError{"不支持的请求方法 " + std::string(method), 400};
+    return ApiError{"不支持的请求方法 " + std::string(method), 400, FailureKind::platform_status};
   }
   ex.method = std::string(method);
   if (with_auth && valid_token(token)) ex.headers.push_back("Authorization: Bearer " + token);
@@ -435,27 +424,30 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
   }
 
   ApiResult result = api_result(http_exchange(client, ex));
-  if (with_auth && !result.ok() && result.error().status == 401) t_unauthorized = true;
+  // A login's 401 is a refused login; only an authorised request's says the token no longer holds.
+  if (with_auth && !result.ok() && result.error().status == 401) {
+    ApiError expired = result.error();
+    expired.kind = FailureKind::session_expired;
+    return expired;
+  }
   return result;
 }
 
-bool take_unauthorized_answer() { return std::exchange(t_unauthorized, false); }
-
-void note_unauthorized_answer() { t_unauthorized = true; }
-
 ApiResult api_result(const HttpOutcome &out) {
   if (out.failure) return parse_api_error(*out.failure);
-  if (out.too_long) return ApiError{*out.read_error, 0, true};
+  if (out.too_long) return ApiError{*out.read_error, 0, FailureKind::too_large};
   if (out.read_error) return ApiError{"读取响应失败：" + *out.read_error, 0};
-  try {
-    return nlohmann::json::parse(out.body);
-  } catch (const nlohmann::json::exception &e) {
-    return ApiError{"响应不是 JSON：" + json_fault(e), 0};
-  }
+  nlohmann::json value = nlohmann::json::parse(out.body, nullptr, /*allow_exceptions=*/false);
+  // The parser's own (English) account of the fault is no use to the user.
+  if (value.is_discarded()) return ApiError{kUnreadableAnswer, 0, FailureKind::unreadable};
+  return value;
 }
 
 ApiError parse_api_error(const HttpFailure &failure) {
-  if (failure.status == 0) return ApiError{failure.description, 0};
+  if (failure.status == 0) {
+    const FailureKind kind = failure.description == kSessionEnded ? FailureKind::session_ended : FailureKind::no_connection;
+    return ApiError{failure.description, 0, kind};
+  }
   const nlohmann::json value = nlohmann::json::parse(failure.body, nullptr, /*allow_exceptions=*/false);
   std::string message;
   if (!value.is_discarded() && value.is_object()) {
@@ -465,7 +457,12 @@ ApiError parse_api_error(const HttpFailure &failure) {
     if (it != value.end() && it->is_string()) message = one_line(it->get_ref<const std::string &>());
   }
   if (message.empty()) message = "HTTP " + std::to_string(failure.status);
-  return ApiError{std::move(message), failure.status};
+  return ApiError{std::move(message), failure.status, FailureKind::platform_status};
+}
+
+FailureKind kind_of(const ApiError &error) {
+  if (error.kind == FailureKind::no_connection && error.status != 0) return FailureKind::platform_status;
+  return error.kind;
 }
 
 namespace {
@@ -515,7 +512,22 @@ std::string short_time(std::string_view text) {
 
 std::string api_error_message(const ApiError &error) {
   const std::string code = std::to_string(error.status);
-  if (error.too_large) return "应答数据过大：" + error.message;
+  switch (kind_of(error)) {
+    case FailureKind::no_connection:
+      return "网络不可用：" + error.message;
+    case FailureKind::unreadable:
+      return kUnreadableAnswer;
+    case FailureKind::too_large:
+      return "应答数据过大：" + error.message;
+    case FailureKind::session_ended:
+      return kSessionEnded;
+    case FailureKind::wrong_shape:
+    case FailureKind::stated:
+      return error.message;
+    case FailureKind::platform_status:
+    case FailureKind::session_expired:
+      break;
+  }
   switch (error.status) {
     case 0:
       return "网络不可用：" + error.message;

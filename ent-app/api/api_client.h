@@ -16,14 +16,26 @@
 
 namespace vestria {
 
-// The one error of every platform call. status 0: no HTTP status (transport, TLS, time-out, bad address,
-// unreadable or non-JSON body).
+// What a failure is: its wording, what a page keeps and whether the session ends follow from it.
+enum class FailureKind : std::uint8_t {
+  no_connection,    // no answer: transport, TLS, time-out, bad address, no client, a body cut short
+  platform_status,  // the platform answered an error status (its message, if it sent one)
+  session_expired,  // an authorised request answered 401: the token no longer holds, the session ends
+  unreadable,       // an answer whose body is no JSON (malformed, compressed, binary)
+  too_large,        // a successful answer past the bound
+  session_ended,    // not sent: the session had ended
+  wrong_shape,      // a good answer without the page's own list or object (the message says which)
+  stated,           // a wording of its own (the platform's hint in a good answer, "nothing yet")
+};
+
+// The one error of every platform call. status 0: no HTTP status. `kind` no_connection with a status is the
+// platform's status (errors made by hand name the status alone): read it through kind_of.
 struct ApiError {
   std::string message;
   std::uint16_t status = 0;
-  // A successful answer longer than kMaxAnswerBytes: no network failure, and said so.
-  bool too_large = false;
+  FailureKind kind = FailureKind::no_connection;
 };
+FailureKind kind_of(const ApiError &error);
 
 // Either the answer's JSON value (any JSON type) or an ApiError.
 class ApiResult {
@@ -85,11 +97,6 @@ void set_token(ApiClient &client, const std::string &token);
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
                       std::optional<std::chrono::milliseconds> timeout = std::nullopt);
-// Whether an authorised request of the calling thread was answered 401 (its token no longer holds) since the
-// last call; clears the note.
-bool take_unauthorized_answer();
-// Notes such an answer for an authorised exchange that did not go through api_request (a download).
-void note_unauthorized_answer();
 
 // What an exchange that did not succeed left behind: status 0 for a transport failure (then `description`),
 // else the HTTP status and as much of the body as was read.
@@ -140,8 +147,13 @@ bool same_origin(std::string_view a, std::string_view b);
 // and texts that would be cut inside a UTF-8 sequence, unchanged.
 std::string short_time(std::string_view text);
 
-// The user's wording of an error, selected by its status.
+// The user's wording of an error, selected by its kind and status. An unreadable answer says so in the user's
+// words, never the parser's.
 std::string api_error_message(const ApiError &error);
+// The wording of an unreadable answer.
+inline constexpr const char *kUnreadableAnswer = "企业端的应答无法读取（不是有效的 JSON 数据）";
+// The wording of an answer that is JSON but no object where one was expected (a wrong_shape failure).
+inline constexpr const char *kAnswerNotAnObject = "企业端的应答格式不对（不是 JSON 对象）";
 
 // The built-in trust anchors (PEM), generated at build time.
 std::string_view builtin_trust_pem();

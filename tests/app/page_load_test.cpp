@@ -37,7 +37,7 @@ struct HeldLoad {
           return text;
         },
         [](App &a, const std::string &answer) { a.set_kb_status(QString::fromStdString(answer)); },
-        [](App &a, const std::string &failure) { a.set_kb_status(QStringLiteral("failed ") + QString::fromStdString(failure)); });
+        [](App &a, const LoadFailure &failure) { a.set_kb_status(QStringLiteral("failed ") + QString::fromStdString(failure_text(failure))); });
   }
   void answer() { go->set_value(); }
 };
@@ -165,9 +165,9 @@ TEST(PageLoad, AnAnswersRowsReachTheListUncopied) {
       },
       [](App &a, Outcome outcome) {
         apply_outcome(a, std::move(outcome), [](App &shown, Snapshot s) { shown.set_kb_docs(std::move(s.rows)); },
-                      [](App &, const std::string &) {});
+                      [](App &, const LoadFailure &) {});
       },
-      [](App &, const std::string &) {});
+      [](App &, const LoadFailure &) {});
   ASSERT_TRUE(test::wait_until([&] { return app.kb_docs_model()->length() == 3; }));
   EXPECT_EQ(app.kb_docs_model()->row(2).toMap().value("name").toString(), "c");
   EXPECT_EQ(CountedRow::copies.load(), 0);

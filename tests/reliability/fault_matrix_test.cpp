@@ -70,8 +70,8 @@ const std::vector<FaultCase> &fault_cases() {
       {"500", Kind::Answer, 500, R"({"error":"boom"})", {}, {}, false, "平台返回错误（HTTP 500）：boom"},
       {"502_html", Kind::Answer, 502, "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html", {}, false,
        "平台服务暂不可用（HTTP 502）"},
-      {"empty_2xx", Kind::Answer, 200, "", {}, {}, false, "网络不可用：响应不是 JSON"},
-      {"non_json_2xx", Kind::Answer, 200, "<html>ok</html>", "text/html", {}, false, "网络不可用：响应不是 JSON"},
+      {"empty_2xx", Kind::Answer, 200, "", {}, {}, false, "企业端的应答无法读取（不是有效的 JSON 数据）"},
+      {"non_json_2xx", Kind::Answer, 200, "<html>ok</html>", "text/html", {}, false, "企业端的应答无法读取（不是有效的 JSON 数据）"},
       {"top_level_array", Kind::Answer, 200, R"([{"id":"x","name":"虚构","run_id":"run-x"}])", {}, {}, false, {}},
       {"wrong_typed_members", Kind::WrongTyped, 200, {}, {}, {}, false, {}},
       {"wrong_typed_in_rows", Kind::WrongTypedInRows, 200, {}, {}, {}, false, {}},
@@ -324,7 +324,7 @@ std::vector<Target> targets() {
   t.back().screen = 0;
   t.back().ends_session = true;
   // A 2xx that is no member record confirms nothing.
-  t.back().wording = {{"top_level_array", "本地登录已失效：网络不可用：响应不是 JSON 对象"}};
+  t.back().wording = {{"top_level_array", "本地登录已失效：企业端的应答格式不对（不是 JSON 对象）"}};
   t.push_back({"run", {}, [](App &a) { a.run_task_clicked({}, {}, {}, {}, {}); },
                [](const App &a) { return a.run_status(); }, "执行失败：", ROWS(result_lines),
                [](const App &a) { return a.task_running(); }});
@@ -350,7 +350,7 @@ std::vector<Target> targets() {
   };
   t.back().wrong_typed_post = R"({"ok":"no","workflow_run_id":7,"workflow_run":"x"})";
   t.back().wording = {{"404", "这条审批找不到对应的任务运行号"},
-                      {"top_level_array", "操作失败：网络不可用：响应不是 JSON 对象"}};
+                      {"top_level_array", "操作失败：企业端的应答格式不对（不是 JSON 对象）"}};
   t.push_back({"artifact_download", {{"GET", "/api/ent/task-runs/run-1/artifacts/report.md"}},
                [](App &a) {
                  const std::string url = state_base() + "/api/ent/task-runs/run-1/artifacts/report.md";

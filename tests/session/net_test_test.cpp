@@ -90,7 +90,7 @@ TEST_F(NetTest, FirstFailureStops) {
       {"/api/ent/auth/login", 200, R"({"token":""})", "NET-TEST FAIL: login: 登录已过期，请重新登录\n", 1},
       {"/api/ent/health", 503, "", "NET-TEST FAIL: health: 平台服务暂不可用（HTTP 503）\n", 2},
       {"/api/ent/agents", 404, "", "NET-TEST FAIL: agents: 接口未上线（404）\n", 3},
-      {"/api/ent/agents", 200, "not json", nullptr, 3},
+      {"/api/ent/agents", 200, "not json", "NET-TEST FAIL: agents: 企业端的应答无法读取（不是有效的 JSON 数据）\n", 3},
   };
   for (const auto &c : cases) {
     platform_.reset();

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <type_traits>
 #include <vector>
 
 #include "ent-app/api/api_client.h"
@@ -91,6 +92,13 @@ void release_all_actions(App &app);
 // and the update, which is no tenant's).
 enum class ActionScope { Session, Process };
 
+// Hands an action's failure to `fail`: the failure itself when it takes one, else its wording.
+template <typename Fail>
+void fail_action(App &app, const Fail &fail, const LoadFailure &failure) {
+  if constexpr (std::is_invocable_v<const Fail &, App &, const LoadFailure &>) fail(app, failure);
+  else fail(app, failure_text(failure));
+}
+
 // Starts a press of `keys`: false (nothing done) when one is held. `work` runs on a worker bound to the session
 // of now; `apply(app, result, hold)` or `fail(app, text)` runs on the UI thread while that session lasts, and the
 // keys go once it has returned and kActionHoldMs have passed, or later when `apply` added a part to `hold`.
@@ -103,17 +111,17 @@ bool start_action(App &app, const std::vector<QString> &keys, Work work, Apply a
   const SessionBinding binding = bind_session(app, scope == ActionScope::Session);
   try {
     start_bound_job(binding, std::move(work),
-                    [binding, hold, apply, fail](App &a, const auto &result, const std::string &failure) {
+                    [binding, hold, apply, fail](App &a, const auto &result, const LoadFailure &failure) {
                       if (binding_current(binding)) {
                         clear_action_notices(a);
                         if (result) apply(a, *result, hold);
-                        else fail(a, failure);
+                        else fail_action(a, fail, failure);
                       }
                       ActionStart::finish(hold);
                     });
   } catch (const std::system_error &e) {
     clear_action_notices(app);
-    fail(app, api_error_message(ApiError{e.what(), 0}));
+    fail_action(app, fail, failure_of(ApiError{e.what(), 0}));
     ActionStart::finish(hold);
   }
   return true;

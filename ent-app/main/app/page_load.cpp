@@ -75,8 +75,8 @@ void show_loading(App &app, int slot) {
 
 } // namespace
 
-QString unavailable_text(std::string_view failure) {
-  return to_qstring(std::string(kUnavailablePrefix) + one_line(failure));
+QString unavailable_text(const LoadFailure &failure) {
+  return to_qstring(std::string(kUnavailablePrefix) + one_line(failure_text(failure)));
 }
 
 void show_page_unanswered(App &app, int slot) {
@@ -106,7 +106,7 @@ void show_page_answer(App &app, int slot, const std::vector<PartFailure> &failed
   }
 }
 
-void show_page_failure(App &app, int slot, const std::string &failure) {
+void show_page_failure(App &app, int slot, const LoadFailure &failure) {
   const int s = loader_slot_for(slot);
   const Page &page = row_of(s);
   app.set_page_answer_shown(s, false);

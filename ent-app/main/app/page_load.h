@@ -27,23 +27,19 @@
 
 namespace vestria {
 
-// What a page load or an action shows when it failed: the wording of its failure (api_error_message of the
-// deciding request, or the platform's own hint).
-struct LoadFailure {
-  std::string text;
-};
+// LoadFailure (platform_call.h): what a page load or an action shows when it failed, of its kind.
 
 // How a page's status line begins when its load failed.
 inline constexpr std::string_view kUnavailablePrefix = "接口不可用：";
-// The status text of a failed load: the prefix and the failure's wording on one line.
-QString unavailable_text(std::string_view failure);
+// The status text of a failed load: the prefix and the failure's wording (failure_text) on one line.
+QString unavailable_text(const LoadFailure &failure);
 
 // The outcome of a load whose first request alone decides failure: its error's wording, or
 // build(first answer's value, second answer).
 template <typename Snapshot, typename Build>
 std::variant<Snapshot, LoadFailure> first_answer_outcome(const std::vector<ApiResult> &answers, Build build) {
-  if (answers.size() < 2) return LoadFailure{api_error_message(ApiError{"没有收到应答", 0})};
-  if (!answers[0].ok()) return LoadFailure{api_error_message(answers[0].error())};
+  if (answers.size() < 2) return failure_of(ApiError{"没有收到应答", 0});
+  if (!answers[0].ok()) return failure_of(answers[0].error());
   return build(answers[0].value(), answers[1]);
 }
 
@@ -53,7 +49,7 @@ Outcome fetch_outcome(std::span<const std::string_view> paths, Make make) {
   try {
     return make(fetch_in_order(paths));
   } catch (...) {
-    return LoadFailure{api_error_message(current_exception_error())};
+    return failure_of(current_exception_error());
   }
 }
 template <typename Outcome, typename Make>
@@ -66,7 +62,7 @@ Outcome fetch_outcome(std::initializer_list<std::string_view> paths, Make make) 
 template <typename Snapshot, typename Show, typename ShowFailure>
 void apply_outcome(App &app, std::variant<Snapshot, LoadFailure> outcome, Show show, ShowFailure show_failure) {
   if (auto *s = std::get_if<Snapshot>(&outcome)) show(app, std::move(*s));
-  else show_failure(app, std::get<LoadFailure>(outcome).text);
+  else show_failure(app, std::get<LoadFailure>(outcome));
 }
 // The same for an outcome with one more alternative, shown with `show_other`.
 template <typename Snapshot, typename Other, typename Show, typename ShowFailure, typename ShowOther>
@@ -74,7 +70,7 @@ void apply_outcome(App &app, std::variant<Snapshot, LoadFailure, Other> outcome,
                    ShowFailure show_failure, ShowOther show_other) {
   if (const auto *o = std::get_if<Other>(&outcome)) show_other(app, *o);
   else if (auto *s = std::get_if<Snapshot>(&outcome)) show(app, std::move(*s));
-  else show_failure(app, std::get<LoadFailure>(outcome).text);
+  else show_failure(app, std::get<LoadFailure>(outcome));
 }
 
 // One load of a page: its loader slot (see pages.h), its number among that page's loads, and the session it
@@ -109,16 +105,16 @@ struct PartFailure {
 // UI thread: a load of `slot` has shown the platform's answer; call it after the loader's rows and figures are
 // set. The parts in `failed` show their failure instead of their rows.
 void show_page_answer(App &app, int slot, const std::vector<PartFailure> &failed = {});
-// UI thread: a load of `slot` failed with `failure` (its wording): the status line, every part and the page's
+// UI thread: a load of `slot` failed with `failure`: the status line, every part and the page's
 // failure copies say it, and the earlier answer goes.
-void show_page_failure(App &app, int slot, const std::string &failure);
+void show_page_failure(App &app, int slot, const LoadFailure &failure);
 // UI thread: the page's answer goes as after a failure, and it shows its loading text until the next answer.
 void forget_page_answer(App &app, int slot);
 // UI thread: the parts kept by their kept_while property show the rows they hold (rows of a view of their own).
 void show_kept_parts(App &app, int slot);
 // The failure closure of a page load that shows nothing but the above.
 inline auto page_failure(int slot) {
-  return [slot](App &app, const std::string &failure) { show_page_failure(app, slot, failure); };
+  return [slot](App &app, const LoadFailure &failure) { show_page_failure(app, slot, failure); };
 }
 
 // UI thread: `done` runs once the newest load of `slot` has shown its outcome (data or failure), or when the
@@ -129,7 +125,7 @@ inline constexpr int kEverySlot = -1;
 // UI thread: runs what waits for `slot` (every slot for kEverySlot).
 void page_shown(int slot);
 
-// The one way a page load starts: `work` on a worker, then apply(app, result) or fail(app, text) on the UI
+// The one way a page load starts: `work` on a worker, then apply(app, result) or fail(app, failure) on the UI
 // thread, each only while page_load_is_current holds. A stale answer is dropped whole: it neither shows data
 // nor ends the session on its 401.
 template <typename Work, typename Apply, typename Fail>
@@ -142,9 +138,9 @@ void start_page_load(App &app, int slot, Work work, Apply apply, Fail fail) {
         apply(a, std::forward<decltype(result)>(result));
         page_shown(ticket.slot);
       },
-      [ticket, fail](App &a, const std::string &text) {
+      [ticket, fail](App &a, const LoadFailure &failure) {
         if (!page_load_is_current(ticket)) return;
-        fail(a, text);
+        fail(a, failure);
         page_shown(ticket.slot);
       });
 }

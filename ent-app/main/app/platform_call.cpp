@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "ent-app/main/app/app_state.h"
 
@@ -11,6 +12,8 @@ namespace {
 void (*g_session_expired)(App &) = nullptr;  // UI thread only
 
 thread_local const SessionBinding *t_binding = nullptr;
+// Whether a request of the calling worker failed as session_expired.
+thread_local bool t_expired = false;
 
 } // namespace
 
@@ -40,13 +43,14 @@ bool binding_current(const SessionBinding &binding) { return !binding.bound || b
 void start_bound_worker(const SessionBinding &binding, std::function<void()> body) {
   start_worker([binding, body = std::move(body)] {
     t_binding = &binding;
-    (void)take_unauthorized_answer();  // the thread is new, but be sure no earlier answer counts
+    t_expired = false;  // the thread is new, but be sure no earlier answer counts
     try {
       body();
     } catch (...) {
     }
-    // A login's 401 is a refused login, not an expired session.
-    if (take_unauthorized_answer() && binding.bound) {
+    // A login's 401 is a refused login (api_request gives it no session_expired kind), and a worker of no
+    // session ends none.
+    if (std::exchange(t_expired, false) && binding.bound) {
       post_to_ui(binding.window, [session = binding.session](App &a) { end_expired_session(a, session); });
     }
     t_binding = nullptr;
@@ -91,12 +95,27 @@ ApiResult platform_call(std::string_view method, std::string_view path,
     const std::shared_ptr<ApiClient> client = request_client();
     if (!client) {
       const bool ended = t_binding != nullptr && !binding_current(*t_binding);
-      return ApiError{ended ? kSessionEnded : kNoPlatformClient, 0};
+      if (ended) return ApiError{kSessionEnded, 0, FailureKind::session_ended};
+      return ApiError{kNoPlatformClient, 0};
     }
-    return api_request(*client, method, path, body, true, timeout);
+    ApiResult result = api_request(*client, method, path, body, true, timeout);
+    if (!result.ok() && result.error().kind == FailureKind::session_expired) t_expired = true;
+    return result;
   } catch (...) {
     return current_exception_error();
   }
+}
+
+void note_session_expired() { t_expired = true; }
+
+LoadFailure failure_of(const ApiError &error) { return LoadFailure{kind_of(error), error.status, error.message}; }
+
+LoadFailure wrong_shape(std::string text) { return LoadFailure{FailureKind::wrong_shape, 0, std::move(text)}; }
+
+LoadFailure stated_failure(std::string text) { return LoadFailure{FailureKind::stated, 0, std::move(text)}; }
+
+std::string failure_text(const LoadFailure &failure) {
+  return api_error_message(ApiError{failure.detail, failure.status, failure.kind});
 }
 
 } // namespace vestria

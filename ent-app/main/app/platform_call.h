@@ -27,6 +27,23 @@ struct AppState;
 
 namespace vestria {
 
+// What a page load or an action shows when it failed. It keeps its kind until it is shown: the wording (failure_text),
+// what the page keeps and the session's end follow from it.
+struct LoadFailure {
+  FailureKind kind = FailureKind::stated;
+  std::uint16_t status = 0;
+  // The platform's or the transport's message; for wrong_shape and stated, the whole wording.
+  std::string detail;
+};
+// The failure of a request.
+LoadFailure failure_of(const ApiError &error);
+// A good answer without the page's own part: `text` names it (missing_part_text).
+LoadFailure wrong_shape(std::string text);
+// A failure worded by the page (the platform's hint in a good answer, "nothing yet").
+LoadFailure stated_failure(std::string text);
+// The user's wording of a failure (api_error_message of its kind).
+std::string failure_text(const LoadFailure &failure);
+
 // The failure of a request made while the process has no platform client.
 inline constexpr const char *kNoPlatformClient = "平台客户端不可用";
 // A request of a worker whose session has ended fails with kSessionEnded (api_client.h): it is not sent, and
@@ -62,8 +79,9 @@ SessionBinding bind_session(App &app, bool bound = true);
 // The binding's session is still the current one (any thread); always true for an unbound one.
 bool binding_current(const SessionBinding &binding);
 // Runs `body` on a new worker bound to `binding` (as start_worker does, and throws std::system_error like it).
-// For a bound one, any request of `body` answered 401 ends the session once what `body` posted has been
-// shown, unless that session is over already: whatever page or action sent it.
+// For a bound one, any request of `body` whose failure is of the kind session_expired (an authorised 401) ends
+// the session once what `body` posted has been shown, unless that session is over already: whatever page or
+// action sent it.
 void start_bound_worker(const SessionBinding &binding, std::function<void()> body);
 // start_bound_worker bound to the session of now.
 void start_session_worker(App &app, std::function<void()> body);
@@ -78,18 +96,22 @@ bool worker_session_is(const AppState &state);
 // On a thread without a binding, nothing.
 void post_in_session(std::function<void(App &)> closure);
 
+// Worker: notes that a request of the calling thread's binding was refused as expired (one that did not go
+// through platform_call: a download).
+void note_session_expired();
+
 // Runs `work` (no arguments) on a worker bound to `binding` (start_bound_worker, and throws like it), then posts
 // `done(app, result, failure)` to the binding's window, whatever the session: `result` points to what `work`
-// returned, or is null when it threw, and `failure` is then the user's wording of it.
+// returned, or is null when it threw, and `failure` (a LoadFailure) is then what it threw.
 template <typename Work, typename Done>
 void start_bound_job(const SessionBinding &binding, Work work, Done done) {
   start_bound_worker(binding, [binding, work, done] {
     std::shared_ptr<decltype(work())> result;
-    std::string failure;
+    LoadFailure failure;
     try {
       result = std::make_shared<decltype(work())>(work());
     } catch (...) {
-      failure = api_error_message(current_exception_error());
+      failure = failure_of(current_exception_error());
     }
     // Runs once: `done` may take the result apart (a load hands its rows on to the lists).
     post_to_ui(binding.window, [result, failure, done](App &a) { done(a, result, failure); });
@@ -99,18 +121,18 @@ void start_bound_job(const SessionBinding &binding, Work work, Done done) {
 // Runs `work` (no arguments) on a new worker and posts `apply(app, result)` to the UI thread: every page load
 // starts its worker so (through start_page_load); presses start theirs through start_action (action.h). When no
 // thread can be started, or `work` throws, `fail(app, text)` reports it with the user's wording (a status-0
-// failure) instead. Neither runs once the session of the start has ended.
+// failure, a LoadFailure) instead. Neither runs once the session of the start has ended.
 template <typename Work, typename Apply, typename Fail>
 void start_platform_job(App &app, Work work, Apply apply, Fail fail) {
   const SessionBinding binding = bind_session(app);
   try {
-    start_bound_job(binding, std::move(work), [binding, apply, fail](App &a, const auto &result, const std::string &failure) {
+    start_bound_job(binding, std::move(work), [binding, apply, fail](App &a, const auto &result, const LoadFailure &failure) {
       if (!binding_current(binding)) return;
       if (result) apply(a, std::move(*result));
       else fail(a, failure);
     });
   } catch (const std::system_error &e) {
-    fail(app, api_error_message(ApiError{e.what(), 0}));
+    fail(app, failure_of(ApiError{e.what(), 0}));
   }
 }
 

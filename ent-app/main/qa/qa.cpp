@@ -101,7 +101,7 @@ void start_qa_approve(App &app) {
         print_line("QA-APPROVE " + *action);
         a.result_action(to_qstring(*action));
       },
-      [](App &, const std::string &) { print_line("QA-APPROVE none"); });
+      [](App &, const LoadFailure &) { print_line("QA-APPROVE none"); });
 }
 
 // A page's first load of the session is through once its status line no longer says it is loading.

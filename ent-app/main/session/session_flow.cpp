@@ -92,7 +92,7 @@ void check_session(const WeakWindow &window, std::chrono::milliseconds timeout) 
     return;
   }
   // A 2xx answer that is no member record is no confirmation of the token.
-  const ApiError error = answer.ok() ? ApiError{"响应不是 JSON 对象", 0} : answer.error();
+  const ApiError error = answer.ok() ? ApiError{kAnswerNotAnObject, 0, FailureKind::wrong_shape} : answer.error();
   const QString text = to_qstring(api_error_message(error));
   post_to_ui(window, [error, text](App &app) { apply_session_failed(app, error, text); });
 }

@@ -48,7 +48,7 @@ TEST_F(AgentsLoader, FailuresKeepRowsAndSayWhy) {
   const std::vector<Case> cases = {
       {500, R"({"error":"boom"})", "接口不可用：平台返回错误（HTTP 500）：boom"},
       {404, R"({"error":"NOT_FOUND"})", "接口不可用：接口未上线（404）"},
-      {200, "not json", ""},  // status 0: the exact transport wording belongs to the client
+      {200, "not json", "接口不可用：企业端的应答无法读取（不是有效的 JSON 数据）"},
   };
   for (const auto &c : cases) {
     App &app = test::fresh_app();

@@ -89,7 +89,7 @@ TEST(RunBuilder, OutputLines) {
 TEST(RunBuilder, RunAnswers) {
   auto failure = [](const ApiResult &answer) {
     const RunOutcome o = interpret_run_answer(answer);
-    return std::holds_alternative<LoadFailure>(o) ? std::get<LoadFailure>(o).text : std::string("<success>");
+    return std::holds_alternative<LoadFailure>(o) ? failure_text(std::get<LoadFailure>(o)) : std::string("<success>");
   };
   EXPECT_EQ(failure(json::parse(R"({"hint":"模板已下线"})")), "模板已下线");
   EXPECT_EQ(failure(json::parse(R"({"hint":""})")), "");
@@ -118,7 +118,7 @@ TEST(RunBuilder, RetryAnswers) {
   auto text = [](const ApiResult &answer) {
     const RetryOutcome o = interpret_retry_answer(answer);
     if (const auto *s = std::get_if<RetrySubmitted>(&o)) return "submitted:" + s->new_run_id;
-    return "failed:" + std::get<LoadFailure>(o).text;
+    return "failed:" + failure_text(std::get<LoadFailure>(o));
   };
   EXPECT_EQ(text(json::parse(R"({"run":{"run_id":"new-1"}})")), "submitted:new-1");
   // No new id: nothing is passed off as one.

@@ -479,7 +479,7 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   };
   const Case cases[] = {
       {"500", 500, R"({"error":"AGENTS_DOWN"})", "接口不可用：平台返回错误（HTTP 500）：AGENTS_DOWN"},
-      {"malformed JSON", 200, "{\"agents\": [", "接口不可用：网络不可用：响应不是 JSON"},
+      {"malformed JSON", 200, "{\"agents\": [", "接口不可用：企业端的应答无法读取（不是有效的 JSON 数据）"},
       {"platform down", 0, "", "接口不可用：网络不可用：无法连接到服务器"},
   };
   for (const Case &c : cases) {

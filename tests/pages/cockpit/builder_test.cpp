@@ -305,11 +305,11 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
 
   const CockpitOutcome bad_gateway = with_roi(ApiError{"HTTP 502", 502});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(bad_gateway));
-  EXPECT_EQ(std::get<LoadFailure>(bad_gateway).text, "平台服务暂不可用（HTTP 502）");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(bad_gateway)), "平台服务暂不可用（HTTP 502）");
 
   const CockpitOutcome offline = with_roi(ApiError{"Connection refused", 0});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(offline));
-  EXPECT_EQ(std::get<LoadFailure>(offline).text, "网络不可用：Connection refused");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(offline)), "网络不可用：Connection refused");
 
   const CockpitOutcome ok = with_roi(json{{"tasks_total", 3}});
   ASSERT_TRUE(std::holds_alternative<CockpitSnapshot>(ok));
@@ -319,7 +319,7 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
   for (const json &roi : {json::object(), json::array({1}), json{{"runs", json::array()}}}) {
     const CockpitOutcome none = with_roi(roi);
     ASSERT_TRUE(std::holds_alternative<LoadFailure>(none)) << roi.dump();
-    EXPECT_EQ(std::get<LoadFailure>(none).text, "企业端应答里没有经营数据（roi）");
+    EXPECT_EQ(failure_text(std::get<LoadFailure>(none)), "企业端应答里没有经营数据（roi）");
   }
 }
 
@@ -394,7 +394,7 @@ TEST(CockpitApply, SnapshotThenFailureKeepsRowsNotesAndCounters) {
   EXPECT_EQ(app.runs_done().toInt(), 3);
 
   app.set_page_loading(true);
-  show_page_failure(app, PageId::Cockpit, "平台返回错误（HTTP 500）：boom");
+  show_page_failure(app, PageId::Cockpit, failure_of(ApiError{"boom", 500}));
   EXPECT_FALSE(app.page_loading());
   EXPECT_EQ(app.cockpit_source(), "接口不可用：平台返回错误（HTTP 500）：boom（未展示任何虚构数据）");
   // Nothing of the earlier answer stays beside the failure: no figure, note, count or row.
@@ -414,7 +414,7 @@ TEST(CockpitApply, SnapshotThenFailureKeepsRowsNotesAndCounters) {
 TEST(CockpitApply, FirstFailureInventsNothing) {
   App &app = test::fresh_app();
   app.set_page_loading(true);
-  show_page_failure(app, PageId::Cockpit, "网络不可用：Connection refused");
+  show_page_failure(app, PageId::Cockpit, failure_of(ApiError{"Connection refused", 0}));
   EXPECT_FALSE(app.page_loading());
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_TRUE(app.duty_agents().isEmpty());

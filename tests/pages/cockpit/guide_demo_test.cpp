@@ -171,7 +171,7 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   // Should the reload fail, no sample row or sample counter may remain.
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_EQ(app.runs_running().toInt() + app.runs_waiting().toInt() + app.runs_done().toInt() + app.runs_failed().toInt(), 0);
-  show_page_failure(app, PageId::Cockpit, "网络不可用：x");
+  show_page_failure(app, PageId::Cockpit, failure_of(ApiError{"x", 0}));
   EXPECT_TRUE(app.recent_runs().isEmpty());
 }
 

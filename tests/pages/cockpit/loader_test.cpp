@@ -123,7 +123,7 @@ TEST_F(CockpitLoader, UnreachablePlatformIsWordedAsNetworkFailure) {
   }
   const CockpitOutcome outcome = load_cockpit();
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(outcome));
-  EXPECT_EQ(std::get<LoadFailure>(outcome).text.rfind("网络不可用：", 0), 0u);
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(outcome)).rfind("网络不可用：", 0), 0u);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST(DecisionsBuilder, AFailedSecondRequestIsSaidInTheStatus) {
   EXPECT_EQ(decisions_status_text(s), std::string(kSource) + " · 待审批读取失败：接口未上线（404）");
   // The first request decides failure, whatever the second did.
   const auto out = decisions_outcome(ApiError{"boom", 500}, ApiResult(json::parse(R"({"items":[{}]})")));
-  EXPECT_EQ(std::get<LoadFailure>(out).text, "平台返回错误（HTTP 500）：boom");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(out)), "平台返回错误（HTTP 500）：boom");
 }
 
 class DecisionsLoader : public test::PlatformTest {

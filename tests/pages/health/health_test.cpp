@@ -52,7 +52,7 @@ TEST(KbHealthBuilder, RowsFollowTheArrayAndNonObjectsMakeNone) {
   }
 }
 
-TEST(KbHealthApply, SnapshotWritesBothFailureOnlyTheStatus) {
+TEST(KbHealthApply, AFailureAfterASnapshotLeavesNothingOfIt) {
   App &app = test::fresh_app();
   KbHealthSnapshot s;
   s.rows = {KbHealthScan{"ok", "a", "1 分", ""}, KbHealthScan{}, KbHealthScan{}};
@@ -61,7 +61,7 @@ TEST(KbHealthApply, SnapshotWritesBothFailureOnlyTheStatus) {
   EXPECT_EQ(app.kb_health_scans().size(), 3);
   EXPECT_EQ(app.kb_health_scans()[0].toMap()["score"].toString(), "1 分");
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 3 次；体检项来自企业端 /api/ent/kb/health/scans");
-  show_page_failure(app, PageId::Health, "登录已过期，请重新登录");
+  show_page_failure(app, PageId::Health, failure_of(ApiError{"x", 401}));
   EXPECT_EQ(app.kb_health_status(), "接口不可用：登录已过期，请重新登录");
   EXPECT_TRUE(app.kb_health_scans().isEmpty());
   EXPECT_EQ(app.kb_health_empty_text(), "接口不可用：登录已过期，请重新登录");

@@ -98,7 +98,7 @@ TEST(KbOutcome, StatusTextsAndFailures) {
     for (const char *answer : {R"({"docs":"x","count":1.5})", "[1,2]", "{}"}) {
       const auto out = build_kb_outcome(parse(answer), ApiResult(hits));
       ASSERT_TRUE(std::holds_alternative<LoadFailure>(out)) << answer;
-      EXPECT_EQ(std::get<LoadFailure>(out).text, "企业端应答里没有文档列表（docs）");
+      EXPECT_EQ(failure_text(std::get<LoadFailure>(out)), "企业端应答里没有文档列表（docs）");
     }
     // nor is a search answer without its results "0 hits"
     const auto out = build_kb_outcome(list, ApiResult(parse(R"("text")")));
@@ -106,7 +106,7 @@ TEST(KbOutcome, StatusTextsAndFailures) {
   }
   {  // a failed list wins even over a good search
     const auto out = build_kb_outcome(ApiError{"x", 401}, ApiResult(hits));
-    EXPECT_EQ(std::get<LoadFailure>(out).text, "登录已过期，请重新登录");
+    EXPECT_EQ(failure_text(std::get<LoadFailure>(out)), "登录已过期，请重新登录");
   }
   {  // a failed search keeps the fresh documents
     const auto out = build_kb_outcome(list, ApiResult(ApiError{"boom", 500}));
@@ -131,7 +131,7 @@ TEST(KbApply, WritesTheWindow) {
   EXPECT_EQ(app.kb_hits()[0].toMap()["meta"].toString(), "第 1 段 · 相关度 0.90");
 
   // A list failure keeps the documents and, like a failed search, drops the hits of the earlier query.
-  apply_kb_outcome(app, LoadFailure{"网络不可用：x"});
+  apply_kb_outcome(app, failure_of(ApiError{"x", 0}));
   EXPECT_EQ(app.kb_status(), "接口不可用：网络不可用：x");
   EXPECT_EQ(app.kb_docs().size(), 2);
   EXPECT_TRUE(app.kb_hits().isEmpty());

@@ -54,7 +54,7 @@ TEST_F(KbLoader, ListFailuresAreWordedAndTheSearchIsStillSent) {
   const Case cases[] = {
       {401, R"({"error":"TOKEN_EXPIRED"})", "登录已过期，请重新登录"},
       {500, R"({"error":"db down"})", "平台返回错误（HTTP 500）：db down"},
-      {200, "<html>", ""},  // not JSON: worded as a transport-side failure
+      {200, "<html>", kUnreadableAnswer},  // not JSON: the platform's answer, unreadable
   };
   for (const Case &c : cases) {
     platform_->reset();
@@ -62,8 +62,7 @@ TEST_F(KbLoader, ListFailuresAreWordedAndTheSearchIsStillSent) {
     const KbOutcome out = load_kb("报销");
     const auto *f = std::get_if<LoadFailure>(&out);
     ASSERT_NE(f, nullptr) << c.status;
-    if (!c.text.empty()) EXPECT_EQ(f->text, c.text);
-    else EXPECT_EQ(f->text.rfind("网络不可用：响应不是 JSON", 0), 0u) << f->text;
+    EXPECT_EQ(failure_text(*f), c.text);
     EXPECT_EQ(platform_->requests().size(), 2u);
   }
 }

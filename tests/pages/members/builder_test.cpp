@@ -100,7 +100,7 @@ TEST(MembersBuilder, OnlyTheFirstRequestDecidesFailure) {
   const json members = json{{"members", json::array({json{{"name", "王静"}}})}};
   const MembersOutcome failed = members_outcome({ApiError{"x", 403}, json{{"departments", json::array()}}});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(failed));
-  EXPECT_EQ(std::get<LoadFailure>(failed).text, "无权限访问该资源（企业角色限制）");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(failed)), "无权限访问该资源（企业角色限制）");
   const MembersOutcome ok = members_outcome({members, ApiError{"down", 503}});
   ASSERT_TRUE(std::holds_alternative<MembersSnapshot>(ok));
   EXPECT_EQ(std::get<MembersSnapshot>(ok).member_entries.size(), 1u);

@@ -121,7 +121,7 @@ TEST(PerformanceBuilder, AFailedRankingSaysSoInsteadOfNoSamples) {
 TEST(PerformanceBuilder, OnlyTheFirstRequestDecidesFailure) {
   const PerformanceOutcome failed = performance_outcome({ApiError{"x", 401}, json{{"ranking", json::array()}}});
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(failed));
-  EXPECT_EQ(std::get<LoadFailure>(failed).text, "登录已过期，请重新登录");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(failed)), "登录已过期，请重新登录");
   const PerformanceOutcome ok = performance_outcome({json{{"totals", json::object()}}, ApiError{"down", 0}});
   ASSERT_TRUE(std::holds_alternative<PerformanceSnapshot>(ok));
   EXPECT_EQ(std::get<PerformanceSnapshot>(ok).ranking_error, "排行读取失败：网络不可用：down");

@@ -66,7 +66,7 @@ TEST_F(PerformanceLoader, FirstRequestFailingChangesOnlyTheStatus) {
     refresh_page(app, PageId::Performance);
     ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
     if (c.shown != nullptr) EXPECT_EQ(app.perf_status(), c.shown);
-    else EXPECT_TRUE(app.perf_status().startsWith("接口不可用：网络不可用：响应不是 JSON")) << app.perf_status().toStdString();
+    else EXPECT_EQ(app.perf_status(), "接口不可用：企业端的应答无法读取（不是有效的 JSON 数据）");
     EXPECT_EQ(app.perf_tasks(), "164");
     EXPECT_EQ(app.perf_ranking().size(), 7);
     EXPECT_EQ(app.screen(), ScreenId::Workspace);  // no return to the login screen

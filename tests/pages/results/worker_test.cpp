@@ -273,17 +273,12 @@ TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
       {"todo", "/api/ent/task-runs/run-1/todo", 200, R"({"ok":false})", "操作未成功：企业端返回 ok=false"},
       {"todo", "/api/ent/task-runs/run-1/todo", 200, R"({"ok":false,"hint":""})", "操作未成功："},
       {"save_kb", "/api/ent/task-runs/run-1/save-kb", 200, R"({"ok":false,"hint":"知识库已满"})", "操作未成功：知识库已满"},
-      {"save_kb", "/api/ent/task-runs/run-1/save-kb", 200, "not json", ""},
+      {"save_kb", "/api/ent/task-runs/run-1/save-kb", 200, "not json", "操作失败：企业端的应答无法读取（不是有效的 JSON 数据）"},
   };
   for (const auto &c : cases) {
     platform_->reset();
     fault(*platform_, "POST", c.path, c.status, c.body);
-    const QString text = act(c.action);
-    if (*c.text == '\0') {
-      EXPECT_TRUE(text.startsWith("操作失败：网络不可用：")) << text.toStdString();
-    } else {
-      EXPECT_EQ(text, c.text) << c.body;
-    }
+    EXPECT_EQ(act(c.action), c.text) << c.body;
   }
   EXPECT_TRUE(app_->approval_status().isEmpty());
 

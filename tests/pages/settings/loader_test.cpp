@@ -92,7 +92,7 @@ TEST_F(SettingsLoader, FaultsShowInTheServiceLineAndNothingElseChanges) {
       {503, R"({"error":"down"})", "接口不可用：平台服务暂不可用（HTTP 503）"},
       {401, R"({"error":"TOKEN_EXPIRED"})", "接口不可用：登录已过期，请重新登录"},
       {500, R"({"error":"boom"})", "接口不可用：平台返回错误（HTTP 500）：boom"},
-      {200, "<html>oops</html>", "接口不可用：网络不可用：响应不是 JSON："},
+      {200, "<html>oops</html>", "接口不可用：企业端的应答无法读取（不是有效的 JSON 数据）"},
   };
   App &app = test::fresh_app();
   app.set_screen(ScreenId::Workspace);

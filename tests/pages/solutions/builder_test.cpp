@@ -126,7 +126,7 @@ TEST(SolutionsBuilder, TotalAndSummary) {
 TEST(SolutionsBuilder, OnlyTheFirstRequestDecidesFailure) {
   const SolutionsOutcome failed = solutions_outcome({ApiError{"x", 401}, kCategories}, "");
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(failed));
-  EXPECT_EQ(std::get<LoadFailure>(failed).text, "登录已过期，请重新登录");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(failed)), "登录已过期，请重新登录");
   const SolutionsOutcome ok = solutions_outcome({json{{"industries", kIndustries}}, ApiError{"x", 0}}, "retail");
   ASSERT_TRUE(std::holds_alternative<SolutionsSnapshot>(ok));
   EXPECT_EQ(std::get<SolutionsSnapshot>(ok).entries.size(), 2u);

@@ -153,7 +153,7 @@ TEST(WorkflowsBuilder, StatusAndFailures) {
   // An answer without its list is a failure, not an empty list and 0.
   const WorkflowsOutcome no_flows = build_workflows(answers(json::array(), pending, runs));
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(no_flows));
-  EXPECT_EQ(std::get<LoadFailure>(no_flows).text, "企业端应答里没有工作流列表（workflows）");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(no_flows)), "企业端应答里没有工作流列表（workflows）");
   s = snapshot_of(answers(flows, json::parse(R"({"pending":{}})"), runs));
   EXPECT_EQ(s.flows.size(), 2u);
   EXPECT_TRUE(s.approvals.empty());
@@ -174,9 +174,9 @@ TEST(WorkflowsBuilder, StatusAndFailures) {
   a[0] = ApiResult(ApiError{"connection refused", 0});
   WorkflowsOutcome outcome = build_workflows(a);
   ASSERT_TRUE(std::holds_alternative<LoadFailure>(outcome));
-  EXPECT_EQ(std::get<LoadFailure>(outcome).text, "网络不可用：connection refused");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(outcome)), "网络不可用：connection refused");
   a[0] = ApiResult(ApiError{"expired", 401});
-  EXPECT_EQ(std::get<LoadFailure>(build_workflows(a)).text, "登录已过期，请重新登录");
+  EXPECT_EQ(failure_text(std::get<LoadFailure>(build_workflows(a))), "登录已过期，请重新登录");
   EXPECT_TRUE(std::holds_alternative<LoadFailure>(build_workflows({})));
 }
 

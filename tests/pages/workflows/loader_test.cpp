@@ -113,7 +113,7 @@ TEST_F(WorkflowsLoader, MalformedAnswers) {
   install_workflows_callbacks(app);
   fail("/api/ent/workflows", 200, "{not json");
   ASSERT_TRUE(load(app));
-  EXPECT_TRUE(app.workflow_status().startsWith("接口不可用：网络不可用：响应不是 JSON")) << app.workflow_status().toStdString();
+  EXPECT_EQ(app.workflow_status(), "接口不可用：企业端的应答无法读取（不是有效的 JSON 数据）");
   EXPECT_TRUE(app.workflow_rows().isEmpty());
 
   platform_->reset();
@@ -181,7 +181,7 @@ TEST_F(WorkflowsLoader, RunQueryRefusalsAndFailures) {
   ASSERT_TRUE(test::wait_until([&] { return app.busy_actions().isEmpty(); }));  // a press of its own
   app.query_run("wfr-85");
   ASSERT_TRUE(test::wait_until([&] { return app.run_query_status() != "查询中…"; }));
-  EXPECT_TRUE(app.run_query_status().startsWith("查询失败：网络不可用：响应不是 JSON")) << app.run_query_status().toStdString();
+  EXPECT_EQ(app.run_query_status(), "查询失败：企业端的应答无法读取（不是有效的 JSON 数据）");
 }
 
 TEST_F(WorkflowsLoader, LateAnswerOfAnEarlierQueryIsDropped) {

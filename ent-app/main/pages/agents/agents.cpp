@@ -156,10 +156,10 @@ AgentsOutcome load_agents() {
   const ApiResult answer = platform_call("GET", "/api/ent/agents");
   if (!answer.ok()) {
     if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
-    return LoadFailure{api_error_message(answer.error())};
+    return failure_of(answer.error());
   }
   // An answer without the list is no empty catalogue.
-  if (!Answer(answer.value()).list("agents")) return LoadFailure{std::string(kNoAgentList)};
+  if (!Answer(answer.value()).list("agents")) return wrong_shape(std::string(kNoAgentList));
   std::vector<AgentSummary> agents = agents_from_answer(answer.value());
   {
     auto state = app_state_lock();
@@ -180,7 +180,7 @@ void apply_agents(App &app, std::vector<AgentRow> rows) {
   show_page_answer(app, PageId::Agents);
 }
 
-void apply_agent_tasks_failed(App &app, const std::string &message) {
+void apply_agent_tasks_failed(App &app, const LoadFailure &message) {
   const QString text = unavailable_text(message);
   app.set_run_status(text);
   // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
@@ -218,8 +218,8 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id));
   // A 401 too is a failure the page shows; the worker (start_platform_job) then ends the session, as it does for
   // every 401.
-  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
-  if (!Answer(answer.value()).list("tasks")) return LoadFailure{missing_part_text("任务模板列表", "tasks")};
+  if (!answer.ok()) return failure_of(answer.error());
+  if (!Answer(answer.value()).list("tasks")) return wrong_shape(missing_part_text("任务模板列表", "tasks"));
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
   AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
   {

@@ -197,18 +197,18 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
 }
 
 CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers) {
-  if (answers.empty()) return LoadFailure{api_error_message(ApiError{"没有收到任何应答", 0})};
+  if (answers.empty()) return failure_of(ApiError{"没有收到任何应答", 0});
   const ApiResult &roi = answers.front();
   if (!roi.ok()) {
     if (roi.error().status == 401) return CockpitUnauthorized{roi.error()};
-    return LoadFailure{api_error_message(roi.error())};
+    return failure_of(roi.error());
   }
   // The key figures are the cockpit's own answer: without any of them nothing on it stands for the platform.
   const Answer figures(roi.value());
   bool any_figure = false;
   for (const char *key : {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"})
     any_figure = any_figure || figures.has(key);
-  if (!any_figure) return LoadFailure{missing_part_text("经营数据", "roi")};
+  if (!any_figure) return wrong_shape(missing_part_text("经营数据", "roi"));
   return build_cockpit_snapshot(answers);
 }
 

@@ -63,8 +63,8 @@ DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult
 }
 
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals) {
-  if (!ledger.ok()) return LoadFailure{api_error_message(ledger.error())};
-  if (!Answer(ledger.value()).list("decisions")) return LoadFailure{missing_part_text("决策记录列表", "decisions")};
+  if (!ledger.ok()) return failure_of(ledger.error());
+  if (!Answer(ledger.value()).list("decisions")) return wrong_shape(missing_part_text("决策记录列表", "decisions"));
   return build_decisions_snapshot(ledger.value(), approvals);
 }
 

@@ -40,8 +40,8 @@ KbHealthSnapshot build_kb_health_snapshot(const Answer &answer) {
 }
 
 KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
-  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
-  if (!Answer(answer.value()).list("scans")) return LoadFailure{missing_part_text("体检记录列表", "scans")};
+  if (!answer.ok()) return failure_of(answer.error());
+  if (!Answer(answer.value()).list("scans")) return wrong_shape(missing_part_text("体检记录列表", "scans"));
   return build_kb_health_snapshot(answer.value());
 }
 

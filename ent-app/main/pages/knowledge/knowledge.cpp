@@ -80,8 +80,8 @@ std::vector<KbHitRow> kb_hit_rows(const Answer &search_answer) {
 }
 
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
-  if (!list.ok()) return LoadFailure{api_error_message(list.error())};
-  if (!Answer(list.value()).list("docs")) return LoadFailure{missing_part_text("文档列表", "docs")};
+  if (!list.ok()) return failure_of(list.error());
+  if (!Answer(list.value()).list("docs")) return wrong_shape(missing_part_text("文档列表", "docs"));
   KbSnapshot snapshot;
   snapshot.docs = kb_doc_rows(list.value());
   if (search && !search->ok()) {

@@ -79,7 +79,7 @@ MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &o
 
 MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
   if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("members"))
-    return LoadFailure{missing_part_text("成员列表", "members")};
+    return wrong_shape(missing_part_text("成员列表", "members"));
   return first_answer_outcome<MembersSnapshot>(
       answers, [](const nlohmann::json &m, const ApiResult &o) { return build_members_snapshot(m, o); });
 }

@@ -54,7 +54,7 @@ PerformanceSnapshot build_performance_snapshot(const Answer &performance, const 
 
 PerformanceOutcome performance_outcome(const std::vector<ApiResult> &answers) {
   if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).member("totals").is_object())
-    return LoadFailure{missing_part_text("绩效汇总", "totals")};
+    return wrong_shape(missing_part_text("绩效汇总", "totals"));
   return first_answer_outcome<PerformanceSnapshot>(
       answers, [](const nlohmann::json &p, const ApiResult &r) { return build_performance_snapshot(p, r); });
 }

@@ -113,7 +113,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   }
   if (job.is_approve && !result.value().is_object()) {
     // An approval is confirmed only by an answer of its own shape.
-    *failure = api_error_message(ApiError{"响应不是 JSON 对象", 0});
+    *failure = api_error_message(ApiError{kAnswerNotAnObject, 0, FailureKind::wrong_shape});
     return std::nullopt;
   }
   const ActionAnswer answer = read_action_answer(result.value());

@@ -226,7 +226,7 @@ ArtifactOutcome fetch_artifact(const ArtifactDownloadJob &job) {
     const HttpOutcome out = http_exchange(*client, ex);
     if (too_large) return ArtifactRefused{limit.exceeded};  // the writer removes what was written
     const bool authorised = !token.empty() && same_origin(job.url, base_url(*client));
-    if (authorised && (out.failure ? out.failure->status : out.status) == 401) note_unauthorized_answer();
+    if (authorised && (out.failure ? out.failure->status : out.status) == 401) note_session_expired();
     if (out.failure) return parse_api_error(*out.failure);
     // Redirects are not followed (the token must not travel with them): only a 2xx answer is the file.
     if (!success_status(out.status)) return parse_api_error(HttpFailure{out.status, {}, out.body});

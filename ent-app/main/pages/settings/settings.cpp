@@ -78,10 +78,10 @@ SettingsInfo build_settings_info(const SettingsInputs &inputs, const std::filesy
   const Answer llm = answer.member("llm");
   const Answer compliance = answer.member("compliance");
   if (!inputs.health.ok()) {
-    info.failure = api_error_message(inputs.health.error());
+    info.failure = failure_of(inputs.health.error());
   } else if (!llm.is_object() && !compliance.is_object() && !answer.line_if("service")) {
     // None of its parts came: an answer without them is no health answer.
-    info.failure = missing_part_text("服务、模型用量与合规信息", "service、llm、compliance");
+    info.failure = wrong_shape(missing_part_text("服务、模型用量与合规信息", "service、llm、compliance"));
   }
   if (info.failure) {
     info.llm_usage_text = "企业端未返回模型用量";
@@ -115,17 +115,13 @@ SettingsOutcome load_settings() {
 SettingsInfo load_settings_info() {
   const SettingsOutcome outcome = load_settings();
   if (const auto *info = std::get_if<SettingsInfo>(&outcome)) return *info;
-  return settings_failure_info(std::get<LoadFailure>(outcome).text);
+  return settings_failure_info(std::get<LoadFailure>(outcome));
 }
 
-SettingsInfo settings_failure_info(const std::string &text) {
+SettingsInfo settings_failure_info(const LoadFailure &failure) {
   SettingsInputs in;
-  in.health = ApiError{text, 0};
-  SettingsInfo info = build_settings_info(in, app_config_dir());
-  // The text is already the failure's wording.
-  info.failure = text;
-  info.service_text = unavailable_text(text).toStdString();
-  return info;
+  in.health = ApiError{failure.detail, failure.status, failure.kind};
+  return build_settings_info(in, app_config_dir());
 }
 
 void apply_settings_info(App &app, SettingsInfo info) {
@@ -137,9 +133,9 @@ void apply_settings_info(App &app, SettingsInfo info) {
   else show_page_answer(app, PageId::Settings);
 }
 
-void apply_settings_error(App &app, const std::string &text) {
+void apply_settings_error(App &app, const LoadFailure &failure) {
   // No answer at all: the page says so instead of keeping stale lines.
-  apply_settings_info(app, settings_failure_info(text));
+  apply_settings_info(app, settings_failure_info(failure));
 }
 
 void apply_settings_outcome(App &app, SettingsOutcome outcome) {

@@ -35,8 +35,8 @@ struct SettingsInfo {
   std::string llm_usage_text;
   std::string compliance_text;
   std::string service_text;
-  // Set when the platform gave no health answer: the wording of why (the service line says it).
-  std::optional<std::string> failure;
+  // Set when the platform gave no health answer: why (the service line says it).
+  std::optional<LoadFailure> failure;
 };
 using SettingsOutcome = std::variant<SettingsInfo, LoadFailure>;
 
@@ -59,11 +59,11 @@ SettingsInputs fetch_settings_inputs();
 SettingsOutcome load_settings();
 // The same as the page shows it: a failure made into its lines.
 SettingsInfo load_settings_info();
-// The lines of a load that got no answer at all, `text` saying why.
-SettingsInfo settings_failure_info(const std::string &text);
+// The lines of a load that got no answer at all, for `failure`.
+SettingsInfo settings_failure_info(const LoadFailure &failure);
 // UI thread: a new row list, then the usage, compliance and service lines.
 void apply_settings_info(App &app, SettingsInfo info);
-void apply_settings_error(App &app, const std::string &text);
+void apply_settings_error(App &app, const LoadFailure &failure);
 void apply_settings_outcome(App &app, SettingsOutcome outcome);
 // The page-9 loader: starts the worker and returns at once.
 void start_settings_load(App &app);

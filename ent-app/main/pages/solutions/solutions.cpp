@@ -71,7 +71,7 @@ SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiRes
 
 SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key) {
   if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("industries"))
-    return LoadFailure{missing_part_text("行业方案列表", "industries")};
+    return wrong_shape(missing_part_text("行业方案列表", "industries"));
   return first_answer_outcome<SolutionsSnapshot>(
       answers, [key](const nlohmann::json &a, const ApiResult &b) { return build_solutions_snapshot(a, b, key); });
 }

@@ -28,16 +28,16 @@ LatestRunOutcome load_latest_run() {
     nlohmann::json detail_answer;
     {
       const ApiResult list = platform_call("GET", "/api/ent/task-runs?limit=1");
-      if (!list.ok()) return LoadFailure{api_error_message(list.error())};
-      if (!Answer(list.value()).list("runs")) return LoadFailure{missing_part_text("任务执行列表", "runs")};
+      if (!list.ok()) return failure_of(list.error());
+      if (!Answer(list.value()).list("runs")) return wrong_shape(missing_part_text("任务执行列表", "runs"));
       run_id = newest_run_id(list.value());
-      if (run_id.empty()) return LoadFailure{kNoRunYet};
+      if (run_id.empty()) return stated_failure(kNoRunYet);
       const ApiResult detail = platform_call("GET", task_run_detail_path(run_id));
-      if (!detail.ok()) return LoadFailure{api_error_message(detail.error())};
+      if (!detail.ok()) return failure_of(detail.error());
       detail_answer = detail.value();
     }
     const Answer run = Answer(detail_answer).member("run");
-    if (!run.is_object()) return LoadFailure{missing_part_text("任务执行记录", "run")};
+    if (!run.is_object()) return wrong_shape(missing_part_text("任务执行记录", "run"));
     LatestRunResult r;
     r.run_id = run_id;
     r.task_name = run.line("task_name");
@@ -48,7 +48,7 @@ LatestRunOutcome load_latest_run() {
     r.lines = latest_output_lines(run.text("output"));
     return r;
   } catch (const std::exception &e) {
-    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
+    return failure_of(ApiError{e.what(), 0});
   }
 }
 
@@ -82,8 +82,8 @@ void apply_latest_run(App &app, const LatestRunResult &r) {
                         QStringLiteral(" 行（可下载 / 转交）"));
 }
 
-void apply_latest_run_failed(App &app, const std::string &text) {
-  app.set_result_status(QStringLiteral("读取最近结果失败：") + to_qstring(one_line(text)));
+void apply_latest_run_failed(App &app, const LoadFailure &text) {
+  app.set_result_status(QStringLiteral("读取最近结果失败：") + to_qstring(one_line(failure_text(text))));
 }
 
 } // namespace vestria

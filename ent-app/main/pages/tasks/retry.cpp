@@ -26,12 +26,12 @@ bool is_demo_run(const std::string &run_id) {
 } // namespace
 
 RetryOutcome interpret_retry_answer(const ApiResult &answer) {
-  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
+  if (!answer.ok()) return failure_of(answer.error());
   const Answer v(answer.value());
   if (v.is_object()) {
     if (!v.has("run")) {
       // No run but a hint: the platform declined, whatever the HTTP status said.
-      if (const std::optional<std::string> hint = v.line_if("hint")) return LoadFailure{*hint};
+      if (const std::optional<std::string> hint = v.line_if("hint")) return stated_failure(*hint);
     } else {
       return RetrySubmitted{v.member("run").raw_text("run_id")};
     }
@@ -44,7 +44,7 @@ RetryOutcome retry_task_run(const RetryJob &job) {
     return interpret_retry_answer(
         platform_call("POST", task_run_path(job.agent_id, job.task_id), run_body(nlohmann::ordered_json::object())));
   } catch (const std::exception &e) {
-    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
+    return failure_of(ApiError{e.what(), 0});
   }
 }
 
@@ -81,7 +81,7 @@ void retry_task_run_clicked(App &app, const QString &agent_id, const QString &ta
           hold.until_page_shown(PageId::Cockpit);
           apply_retry_submitted(a, s->new_run_id);
         } else {
-          apply_retry_failed(a, std::get<LoadFailure>(outcome).text);
+          apply_retry_failed(a, failure_text(std::get<LoadFailure>(outcome)));
         }
       },
       apply_retry_failed);

@@ -131,14 +131,14 @@ std::vector<TaskArtifact> list_artifacts(const std::string &run_id) {
 }
 
 RunOutcome interpret_run_answer(const ApiResult &answer) {
-  if (!answer.ok()) return LoadFailure{api_error_message(answer.error())};
+  if (!answer.ok()) return failure_of(answer.error());
   const Answer v(answer.value());
-  if (!v.is_object() || answer.value().empty()) return LoadFailure{"企业端未返回任务结果"};
+  if (!v.is_object() || answer.value().empty()) return stated_failure("企业端未返回任务结果");
   const Answer run = v.member("run");
   // A "run" that is no object names no run: reporting it as done would replace the result with nothing.
   if (!run.is_object()) {
-    if (const std::optional<std::string> hint = v.line_if("hint")) return LoadFailure{*hint};
-    return LoadFailure{"企业端未返回任务结果"};
+    if (const std::optional<std::string> hint = v.line_if("hint")) return stated_failure(*hint);
+    return stated_failure("企业端未返回任务结果");
   }
   TaskRunResult r;
   r.run_id = run.raw_text("run_id");
@@ -165,7 +165,7 @@ RunOutcome run_task(const RunJob &job) {
     }
     return outcome;
   } catch (const std::exception &e) {
-    return LoadFailure{api_error_message(ApiError{e.what(), 0})};
+    return failure_of(ApiError{e.what(), 0});
   }
 }
 
@@ -213,7 +213,7 @@ void run_task_clicked(App &app) {
       app, press, [job] { return run_task(job); },
       [](App &a, const RunOutcome &outcome, const ActionHold &) {
         if (const auto *r = std::get_if<TaskRunResult>(&outcome)) apply_run_result(a, *r);
-        else apply_run_failed(a, std::get<LoadFailure>(outcome).text);
+        else apply_run_failed(a, failure_text(std::get<LoadFailure>(outcome)));
       },
       apply_run_failed);
 }

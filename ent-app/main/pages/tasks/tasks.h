@@ -124,7 +124,7 @@ using LatestRunOutcome = std::variant<LatestRunResult, LoadFailure>;
 LatestRunOutcome load_latest_run();
 void start_load_latest_run(App &app);
 void apply_latest_run(App &app, const LatestRunResult &result);
-void apply_latest_run_failed(App &app, const std::string &text);
+void apply_latest_run_failed(App &app, const LoadFailure &text);
 void apply_latest_run_outcome(App &app, const LatestRunOutcome &outcome);
 
 // Installs the handlers of run_task_clicked and retry_task_run_clicked.

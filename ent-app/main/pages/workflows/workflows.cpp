@@ -114,10 +114,10 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
   const ApiResult &pending = answer(1);
   const RunIndex runs = run_index(answer(2));
 
-  if (!flows.ok()) return LoadFailure{api_error_message(flows.error())};
+  if (!flows.ok()) return failure_of(flows.error());
 
   const auto flow_list = Answer(flows.value()).list("workflows");
-  if (!flow_list) return LoadFailure{missing_part_text("工作流列表", "workflows")};
+  if (!flow_list) return wrong_shape(missing_part_text("工作流列表", "workflows"));
   WorkflowsSnapshot s;
   for (const Answer &flow : *flow_list) s.flows.push_back(workflow_row_from(flow));
   const auto pending_list = pending.ok() ? Answer(pending.value()).list("pending") : std::nullopt;
