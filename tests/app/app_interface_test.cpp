@@ -278,8 +278,8 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
   }
   // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure, the three
   // root-only texts, the pages' failure texts in place of their empty states, the agents list's loading text and
-  // the approval notice's two states, the keys of the presses under way.
-  EXPECT_EQ(checked, 126);
+  // the approval notice's two states, the keys of the presses under way, and the page parts' states and texts.
+  EXPECT_EQ(checked, 139);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

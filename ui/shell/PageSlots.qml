@@ -126,6 +126,7 @@ Item {
             approval_passed: App.approval_passed
             approval_failed: App.approval_failed
             approvals_empty_text: App.approvals_empty_text
+            approvals_state: App.approvals_state
             workflow_rows_state: App.workflow_rows_state
             workflow_rows_text: App.workflow_rows_text
             run_query_id: App.run_query_id
@@ -164,6 +165,7 @@ Item {
             kb_health_scans: App.kb_health_scans
             kb_health_status: App.kb_health_status
             kb_health_empty_text: App.kb_health_empty_text
+            kb_health_state: App.kb_health_state
             onRefresh_current_page: App.refresh_current_page(PageId.Health)
         }
     }
@@ -184,6 +186,7 @@ Item {
             perf_ranking: App.perf_ranking
             perf_ranking_error: App.perf_ranking_error
             perf_empty_text: App.perf_empty_text
+            perf_ranking_state: App.perf_ranking_state
             onReload_page: App.reload_page(PageId.Performance)
         }
     }
@@ -202,6 +205,7 @@ Item {
             decisions_reviewed: App.decisions_reviewed
             decisions_overdue: App.decisions_overdue
             decisions_empty_text: App.decisions_empty_text
+            decisions_state: App.decisions_state
         }
     }
 

@@ -85,7 +85,9 @@ void show_page_unanswered(App &app, int slot) {
   const Page &page = row_of(s);
   drop_answer(app, page);
   for (const PagePart &part : page.parts) {
-    if (!kept(app, part)) show_part(app, part, PartState::Loading, to_qstring(page.loading_text));
+    // A kept part's own rows (the demo's samples) stay; without them it waits like the others.
+    if (kept(app, part) && row_count(app, part.rows_property) > 0) show_rows_or_empty(app, part);
+    else show_part(app, part, PartState::Loading, to_qstring(page.loading_text));
   }
 }
 

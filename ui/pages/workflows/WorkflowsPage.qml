@@ -15,6 +15,7 @@ Item {
     required property bool approval_failed
     // Why the pending list could not be read; empty when the platform answered it.
     required property string approvals_empty_text
+    required property int approvals_state
     required property int workflow_rows_state
     required property string workflow_rows_text
     required property string run_query_id
@@ -85,6 +86,7 @@ Item {
         approval_passed: page.approval_passed
         approval_failed: page.approval_failed
         empty_text: page.approvals_empty_text
+        approvals_state: page.approvals_state
         onRefresh: page.refresh()
         onApprove: function (key) { page.approve(key) }
     }
