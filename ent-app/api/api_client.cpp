@@ -516,7 +516,8 @@ std::string api_error_message(const ApiError &error) {
     case FailureKind::no_connection:
       return "网络不可用：" + error.message;
     case FailureKind::unreadable:
-      return kUnreadableAnswer;
+      // The message says which part could not be read, where a page knows it.
+      return error.message.empty() ? std::string(kUnreadableAnswer) : error.message;
     case FailureKind::too_large:
       return "应答数据过大：" + error.message;
     case FailureKind::session_ended:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/api/login.h"
 
 namespace vestria {
 namespace {
@@ -84,6 +85,58 @@ TEST(ParseApiError, TransportFailureKeepsItsDescription) {
   const ApiError e = parse_api_error(HttpFailure{0, "Failed to connect to 127.0.0.1 port 1", "{\"error\":\"x\"}"});
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(e.message, "Failed to connect to 127.0.0.1 port 1");
+}
+
+// A failure keeps its kind from the exchange to its wording: an unreadable answer is said in the user's words,
+// never the parser's, and is no network failure.
+TEST(FailureKinds, EachKindHasItsWording) {
+  HttpOutcome refused;
+  refused.failure = HttpFailure{0, "无法连接到服务器", {}};
+  HttpOutcome boom;
+  boom.failure = HttpFailure{500, {}, R"({"error":"boom"})"};
+  HttpOutcome expired;
+  expired.failure = HttpFailure{401, {}, R"({"error":"TOKEN_EXPIRED"})"};
+  HttpOutcome malformed;
+  malformed.status = 200;
+  malformed.body = "{\"agents\": [";
+  HttpOutcome gzip;
+  gzip.status = 200;
+  gzip.body = std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xab\x56", 12);
+  HttpOutcome large;
+  large.status = 200;
+  large.too_long = true;
+  large.read_error = "响应正文超过 64 MiB";
+  const struct {
+    const char *name;
+    const HttpOutcome &out;
+    FailureKind kind;
+    const char *text;
+  } cases[] = {
+      {"connection refused", refused, FailureKind::no_connection, "网络不可用：无法连接到服务器"},
+      {"500", boom, FailureKind::platform_status, "平台返回错误（HTTP 500）：boom"},
+      {"401", expired, FailureKind::platform_status, "登录已过期，请重新登录"},
+      {"malformed JSON", malformed, FailureKind::unreadable, "企业端的应答无法读取（不是有效的 JSON 数据）"},
+      {"gzip garbage", gzip, FailureKind::unreadable, "企业端的应答无法读取（不是有效的 JSON 数据）"},
+      {"too large", large, FailureKind::too_large, "应答数据过大：响应正文超过 64 MiB"},
+  };
+  for (const auto &c : cases) {
+    const ApiResult r = api_result(c.out);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(kind_of(r.error()), c.kind) << c.name;
+    EXPECT_EQ(api_error_message(r.error()), c.text) << c.name;
+  }
+}
+
+// The message of an error body is cleaned where it is read: a refused login's message and field hints show
+// no direction control or line break the platform sent.
+TEST(ParseApiError, TheMessageComesOutCleaned) {
+  const ApiError e = parse_api_error(
+      HttpFailure{400, {}, R"({"error":"MISSING_INPUT \u202epassword\u202c 必填\n第二行\u0007"})"});
+  EXPECT_EQ(e.message, "MISSING_INPUT password 必填 第二行");
+  const LoginFailureView view = login_failure_view(e.message, api_error_message(e), e.status, true);
+  EXPECT_EQ(view.password_error, "password 必填 第二行");
+  const ApiError refusal = parse_api_error(HttpFailure{403, {}, R"({"hint":"\u202e租户已停用\u2066"})"});
+  EXPECT_EQ(refusal.message, "租户已停用");
 }
 
 TEST(ShortTime, Cases) {

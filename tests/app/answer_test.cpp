@@ -2,6 +2,8 @@
 // another type is "—" with its unit, a missing one its default, and every text comes out cleaned.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ent-app/main/app/answer.h"
@@ -47,6 +49,10 @@ TEST(AnswerReader, FiguresOfAnotherTypeAreUnknownMissingOnesTheirDefault) {
       {R"({"n":2048})", bytes, "2048 B"},
       {R"({"n":"2048"})", bytes, "— B"},
       {R"({"n":2048.5})", bytes, "— B"},  // an integer figure with a fraction
+      {R"({"n":3.0})", bytes, "3 B"},      // 3.0 and 3 are one number
+      {R"({"n":-2.0})", bytes, "-2 B"},
+      {R"({"n":1e3})", bytes, "1000 B"},
+      {R"({"n":1e19})", bytes, "— B"},     // integral, but past the range
       {R"({"n":9223372036854775808})", bytes, "— B"},
       {R"({"n":9223372036854775807})", bytes, "9223372036854775807 B"},  // exact, not through a double
       {R"({"n":true})", bytes, "— B"},
@@ -82,6 +88,59 @@ TEST(AnswerReader, TextsComeOutCleaned) {
   std::string names;
   for (const auto &[name, value] : Answer(keys).member("steps").members()) names += name + ",";
   EXPECT_EQ(names, "a,b,");
+}
+
+TEST(AnswerReader, IntegersReadTheSameHoweverWritten) {
+  const struct {
+    const char *answer;
+    std::optional<std::int64_t> n;
+  } cases[] = {
+      {R"({"n":3})", 3}, {R"({"n":3.0})", 3}, {R"({"n":-0.0})", 0}, {R"({"n":2.5})", std::nullopt},
+      {R"({"n":"3"})", std::nullopt}, {R"({"n":9.2233720368547758e18})", std::nullopt},
+  };
+  for (const auto &c : cases) {
+    const json v = json::parse(c.answer);
+    EXPECT_EQ(Answer(v).integer("n"), c.n) << c.answer;
+    EXPECT_EQ(Answer(v).figure_unknown("n", true), !c.n.has_value()) << c.answer;
+  }
+}
+
+// The page's own list or object: its absence is the wrong shape; a list none of whose elements is a record (an
+// object with one of its own fields readable) is unreadable, in the part's own words, never "no records".
+TEST(AnswerReader, OwnListAndOwnObject) {
+  const struct {
+    const char *answer;
+    std::size_t records;
+    std::optional<FailureKind> kind;
+    const char *text;
+  } cases[] = {
+      {R"({"rows":[{"name":"a"},{"id":"b","name":{}}]})", 2, std::nullopt, ""},
+      {R"({"rows":[]})", 0, std::nullopt, ""},
+      {R"({"rows":[{"name":"a"},{"name":{"x":1},"id":[7]},"x",null]})", 1, std::nullopt, ""},
+      {R"({"rows":[{"name":{"x":1},"id":[7]},"x",{}]})", 0, FailureKind::unreadable, "企业端应答里的行列表无法读取（rows）"},
+      {R"({})", 0, FailureKind::wrong_shape, "企业端应答里没有行列表（rows）"},
+      {R"({"rows":{"name":"a"}})", 0, FailureKind::wrong_shape, "企业端应答里没有行列表（rows）"},
+      {R"([{"rows":[]}])", 0, FailureKind::wrong_shape, "企业端应答里没有行列表（rows）"},
+  };
+  for (const auto &c : cases) {
+    const json v = json::parse(c.answer);
+    const OwnList list = Answer(v).own_list("rows", "行列表", {"id", "name"});
+    EXPECT_EQ(list.records.size(), c.records) << c.answer;
+    ASSERT_EQ(list.failure.has_value(), c.kind.has_value()) << c.answer;
+    if (!c.kind) continue;
+    EXPECT_EQ(list.failure->kind, *c.kind) << c.answer;
+    EXPECT_EQ(failure_text(*list.failure), c.text) << c.answer;
+  }
+  for (const char *answer : {R"({})", R"({"run":[]})", R"({"run":"x"})"}) {
+    const json v = json::parse(answer);
+    const OwnObject run = Answer(v).own_object("run", "运行记录");
+    ASSERT_TRUE(run.failure.has_value()) << answer;
+    EXPECT_EQ(failure_text(*run.failure), "企业端应答里没有运行记录（run）");
+  }
+  const json good = json::parse(R"({"run":{"id":"r"}})");
+  const OwnObject run = Answer(good).own_object("run", "运行记录");
+  EXPECT_FALSE(run.failure.has_value());
+  EXPECT_EQ(run.object.raw_text("id"), "r");
 }
 
 TEST(AnswerReader, MissingPartNamesItsKey) {

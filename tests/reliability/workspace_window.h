@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+
 #include <memory>
 
 #include "ent-app/main/app/app.h"
@@ -11,8 +16,37 @@
 #include "ent-app/main/startup/run_app.h"
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
+#include "tests/common/test_support.h"
 
 namespace vestria::test {
+
+// Every non-empty text `window` draws now (visible, not transparent).
+inline QStringList drawn_texts(QQuickWindow *window) {
+  QCoreApplication::processEvents();
+  QList<QQuickItem *> items;
+  collect_items(window->contentItem(), items);
+  QStringList texts;
+  for (QQuickItem *i : items) {
+    if (!i->isVisible() || i->opacity() <= 0) continue;
+    const QVariant t = i->property("text");
+    if (t.typeId() == QMetaType::QString && !t.toString().isEmpty()) texts.append(t.toString());
+  }
+  return texts;
+}
+
+// `text` holds a character the reader takes out of every platform text: a control (a line feed aside), a
+// direction mark or control, a line or paragraph separator.
+inline bool holds_invisible_control(const QString &text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\n') continue;
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return true;
+    if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C ||
+        u == 0x2028 || u == 0x2029)
+      return true;
+  }
+  return false;
+}
 
 class WorkspaceWindowTest : public PlatformTest {
  protected:

@@ -42,6 +42,36 @@ std::optional<std::vector<Answer>> Answer::list(std::string_view key) const {
 
 std::vector<Answer> Answer::items(std::string_view key) const { return member(key).elements(); }
 
+bool Answer::is_record(std::initializer_list<std::string_view> fields) const {
+  if (!is_object()) return false;
+  for (const std::string_view f : fields) {
+    const json *m = member_ptr(f);
+    if (m != nullptr && (m->is_string() || m->is_number())) return true;
+  }
+  return false;
+}
+
+OwnList Answer::own_list(std::string_view key, std::string_view what, std::initializer_list<std::string_view> fields) const {
+  OwnList out;
+  const json *m = member_ptr(key);
+  if (m == nullptr || !m->is_array()) {
+    out.failure = wrong_shape(missing_part_text(what, key));
+    return out;
+  }
+  for (const Answer &e : Answer(m).values()) {
+    if (e.is_record(fields)) out.records.push_back(e);
+  }
+  if (out.records.empty() && !m->empty())
+    out.failure = LoadFailure{FailureKind::unreadable, 0, unreadable_part_text(what, key)};
+  return out;
+}
+
+OwnObject Answer::own_object(std::string_view key, std::string_view what) const {
+  OwnObject out{member(key), std::nullopt};
+  if (!out.object.is_object()) out.failure = wrong_shape(missing_part_text(what, key));
+  return out;
+}
+
 std::vector<std::pair<std::string, Answer>> Answer::members() const {
   std::vector<std::pair<std::string, Answer>> out;
   if (value_ == nullptr || !value_->is_object()) return out;
@@ -96,6 +126,12 @@ std::optional<std::int64_t> Answer::integer(std::string_view key) const {
     return static_cast<std::int64_t>(u);
   }
   if (m->is_number_integer()) return m->get<std::int64_t>();
+  if (m->is_number_float()) {
+    // In JSON 3.0 and 3 are one number. 2^63 itself is out of range, and so is every fraction.
+    const double d = m->get<double>();
+    if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+      return static_cast<std::int64_t>(d);
+  }
   return std::nullopt;
 }
 
@@ -130,13 +166,25 @@ std::string figure_text(std::optional<double> value, const FigureStyle &style) {
   return out;
 }
 
-std::string missing_part_text(std::string_view what, std::string_view key) {
-  std::string text = "企业端应答里没有";
+namespace {
+
+std::string part_text(std::string_view before, std::string_view what, std::string_view after, std::string_view key) {
+  std::string text(before);
   text += what;
-  text += "（";
+  text += after;
   text += key;
   text += "）";
   return text;
+}
+
+} // namespace
+
+std::string missing_part_text(std::string_view what, std::string_view key) {
+  return part_text("企业端应答里没有", what, "（", key);
+}
+
+std::string unreadable_part_text(std::string_view what, std::string_view key) {
+  return part_text("企业端应答里的", what, "无法读取（", key);
 }
 
 } // namespace vestria

@@ -1,14 +1,17 @@
 // The one reader of the platform's answers. Every loader reads its answer through it, so three rules hold on
 // every page, and on the next one:
-// - the page's own list or object must be there with its type: a loader asks for it with own_list/own_object
-//   and turns its absence into the page's failure (an answer without its list is no empty list);
+// - the page's own list or object must be there with its type: a loader asks for it with own_list/own_object,
+//   whose absence is the page's failure (an answer without its list is no empty list), and a list whose every
+//   element is unreadable says so rather than "no records";
 // - a figure present with another type is unknown and shows as "—" (its unit kept); a missing one reads as the
-//   default the loader names;
+//   default the loader names. A number is one number however it is written: 3.0 reads as the integer 3, and
+//   2.5 where an integer is wanted is unknown;
 // - every text comes out cleaned (control characters and direction controls gone, see common/qtext.h), so no
 //   platform text reorders the line it stands in.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +20,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ent-app/main/app/load_failure.h"
+
 namespace vestria {
 
 // How a figure is written: [prefix]number[suffix], the number with `decimals` places (ties to even), or its
 // shortest form when `decimals` is negative, after multiplying by `scale`. `missing` is what a missing figure
-// reads as (nullopt: unknown, "—"). With `integer`, a number with a fraction is of another type too. An unknown
+// reads as (nullopt: unknown, "—"). With `integer`, a number with a fraction (2.5) is unknown; 3.0 is 3. An unknown
 // figure is "—" between the prefix and suffix, or `unknown` in place of all three where a page shows it so.
 struct FigureStyle {
   int decimals = 0;
@@ -34,6 +39,15 @@ struct FigureStyle {
 };
 
 inline constexpr std::string_view kUnknownFigure = "—";
+
+class Answer;
+// A page's own list: its records, or why the page has none to show.
+struct OwnList {
+  std::vector<Answer> records;
+  std::optional<LoadFailure> failure;
+};
+// A page's own object, or why it is not there.
+struct OwnObject;
 
 class Answer {
  public:
@@ -56,6 +70,16 @@ class Answer {
   std::vector<Answer> elements() const;
   // Every element of this array, of any type (empty when this is no array).
   std::vector<Answer> values() const;
+  // The page's own list `key` (`what` names it for the user). Its failure: wrong_shape (missing_part_text) when it is
+  // missing or no list; unreadable, in its own words, when it has elements and none is a record. A record is an
+  // object with at least one of its own `fields` (those its row reads) a text or a number: an element none of
+  // whose own fields can be read is none.
+  OwnList own_list(std::string_view key, std::string_view what, std::initializer_list<std::string_view> fields) const;
+  // The page's own object `key`; its failure (wrong_shape) when it is missing or no object.
+  OwnObject own_object(std::string_view key, std::string_view what) const;
+  // This is an object with at least one of `fields` a text or a number.
+  bool is_record(std::initializer_list<std::string_view> fields) const;
+
   // The members of this object in key order, as (cleaned key, value).
   std::vector<std::pair<std::string, Answer>> members() const;
 
@@ -75,7 +99,7 @@ class Answer {
 
   // The number `key`: nullopt when missing or of another type.
   std::optional<double> number(std::string_view key) const;
-  // The integer `key` inside the signed 64-bit range; nullopt otherwise.
+  // The integer `key` inside the signed 64-bit range, however written (3 and 3.0 alike); nullopt otherwise.
   std::optional<std::int64_t> integer(std::string_view key) const;
   // The figure `key` is present with another type than a number.
   bool figure_unknown(std::string_view key, bool integer = false) const;
@@ -89,10 +113,17 @@ class Answer {
   const nlohmann::json *value_ = nullptr;
 };
 
+struct OwnObject {
+  Answer object;
+  std::optional<LoadFailure> failure;
+};
+
 // A figure written in `style`, or "—" in its place when `value` is nullopt.
 std::string figure_text(std::optional<double> value, const FigureStyle &style = {});
 
 // The failure of an answer without the page's own list or object: "企业端应答里没有<what>（<key>）".
 std::string missing_part_text(std::string_view what, std::string_view key);
+// The failure of a list none of whose elements can be read: "企业端应答里的<what>无法读取（<key>）".
+std::string unreadable_part_text(std::string_view what, std::string_view key);
 
 } // namespace vestria

@@ -25,7 +25,8 @@ TEST(AgentsBuilder, AgentElements) {
        {"a1", "C1", "法务专员", "法务部", "合同", "试运行"}, "法"},
       {"name only", R"({"name":"客服"})", {"", "", "客服", "", "", "已上线"}, "客"},
       {"empty status", R"({"name":"x","status_label":""})", {"", "", "x", "", "", "已上线"}, "x"},
-      {"number status and code", R"({"code":7,"status_label":3,"id":12})", {"", "", "", "", "", "已上线"}, ""},
+      // A status of another type is unknown, not the default.
+      {"number status and code", R"({"code":7,"status_label":3,"id":12})", {"", "", "", "", "", "—"}, ""},
       {"wrong types", R"({"name":null,"dept":["a"],"responsibility":{"a":1},"id":true})",
        {"", "", "", "", "", "已上线"}, ""},
       {"four-byte first character", R"({"name":"𠮷野家"})", {"", "", "𠮷野家", "", "", "已上线"}, "𠮷"},
@@ -56,6 +57,12 @@ TEST(AgentsBuilder, AnswersOtherThanAnAgentsArrayGiveNoAgents) {
   const auto agents = agents_from_answer(json::parse(R"({"agents":[1,"x",null,{"name":"a"}]})"));
   ASSERT_EQ(agents.size(), 1u);
   EXPECT_EQ(agents[0].name, "a");
+  // An element none of whose own fields can be read is no agent; a list of such says so.
+  const json unreadable = json::parse(R"({"agents":[{"name":{"x":"a"},"id":[7],"status_label":{"t":"已上线"}},{"code":[1]},{}]})");
+  EXPECT_TRUE(agents_from_answer(unreadable).empty());
+  const OwnList list = agent_list(unreadable);
+  ASSERT_TRUE(list.failure.has_value());
+  EXPECT_EQ(failure_text(*list.failure), "企业端应答里的岗位列表无法读取（agents）");
 }
 
 TEST(AgentsBuilder, TemplateElements) {
@@ -82,7 +89,8 @@ TEST(AgentsBuilder, TemplateElements) {
   EXPECT_EQ(template_row_from(bare).input_count_text, "0 个输入字段");
   EXPECT_EQ(template_row_from(task_template_from(json("x"))).input_count_text, "0 个输入字段");
   EXPECT_TRUE(templates_from_answer(json::parse(R"({"tasks":null})")).empty());
-  EXPECT_EQ(templates_from_answer(json::parse(R"({"tasks":[{},2]})")).size(), 1u);  // 2 makes no card
+  // Neither 2 nor an element with none of a template's fields makes a card.
+  EXPECT_EQ(templates_from_answer(json::parse(R"({"tasks":[{},2,{"name":"n"}]})")).size(), 1u);
 }
 
 TEST(AgentsBuilder, LabelCompletion) {

@@ -9,6 +9,7 @@
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/pages.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 #include "tests/common/test_support.h"
 
 namespace vestria {
@@ -114,6 +115,17 @@ TEST(CockpitPendingRow, Fields) {
   EXPECT_EQ(bare.mode, "workflow");
   EXPECT_EQ(bare.task, "合同签字（等审）");
   EXPECT_EQ(pending_row_from(json{{"workflow_name", 7}}).mode, "workflow");
+  // One reading of a waiting task on both its pages: the approvals tab's fallbacks hold on the cockpit too.
+  const json other = {{"task_name", "报销复核"}, {"id", "t-9"}, {"run_id", "wfr-9"}, {"created_at", "2026-03-08T10:11:12Z"},
+                      {"started_at", "2026-03-01T00:00:00Z"}};
+  const TaskRunRow row = pending_row_from(other);
+  const PendingApproval approval = pending_task_from(other);
+  EXPECT_EQ(row.task, "报销复核（等审）");
+  EXPECT_EQ(row.task_id, "t-9");
+  EXPECT_EQ(row.time, "03-08T10:11");
+  EXPECT_EQ(row.task, approval.title + "（等审）");
+  EXPECT_EQ(row.time, approval.time);
+  EXPECT_EQ(row.task_id, approval.task_id);
 }
 
 TEST(CockpitDutyAgent, InitialAndStatus) {
@@ -125,7 +137,7 @@ TEST(CockpitDutyAgent, InitialAndStatus) {
       {{{"name", "数据分析师"}, {"status_label", "试运行"}}, "数", "试运行"},
       {{{"name", "Élise"}}, "É", "已上线"},
       {{{"name", "😀 bot"}, {"status_label", ""}}, "😀", "已上线"},
-      {{{"name", "IT 服务台"}, {"status_label", 3}}, "I", "已上线"},
+      {{{"name", "IT 服务台"}, {"status_label", 3}}, "I", "—"},  // a status of another type is unknown
       {{{"name", ""}}, "", "已上线"},
       {{{"name", 12}}, "", "已上线"},
       {json("not an object"), "", "已上线"},
@@ -190,7 +202,8 @@ TEST(CockpitSnapshot, NumberRules) {
   const auto i64max = std::numeric_limits<std::int64_t>::max();
   const std::vector<Case> cases = {
       {"integers", {{"count", 2}}, {{"counts", {{"pending", 4}}}}, 2, 4},
-      {"floats are not integers", {{"count", 2.0}}, {{"counts", {{"pending", 4.0}}}}, 0, 0},
+      {"integral floats are integers", {{"count", 2.0}}, {{"counts", {{"pending", 4.0}}}}, 2, 4},
+      {"fractions are no integers", {{"count", 2.5}}, {{"counts", {{"pending", 4.5}}}}, 0, 0},
       {"texts are not numbers", {{"count", "2"}}, {{"counts", {{"pending", "4"}}}}, 0, 0},
       {"negative", {{"count", -1}}, {{"counts", {{"pending", -3}}}}, -1, -3},
       {"largest signed", {{"count", i64max}}, {{"counts", {{"pending", i64max}}}}, i64max, i64max},
@@ -204,6 +217,15 @@ TEST(CockpitSnapshot, NumberRules) {
     EXPECT_EQ(s.workflow_count, c.workflow_count) << c.name;
     EXPECT_EQ(s.pending_decisions, c.pending) << c.name;
   }
+  // What the tiles say: a count sent as 3.0 is 3, one of 2.5 unknown.
+  const CockpitTexts integral = cockpit_texts(
+      build_cockpit_snapshot(answers(json::object(), fail(0), fail(0), json{{"count", 6.0}}, json{{"counts", {{"pending", 3.0}}}}, fail(0))));
+  EXPECT_EQ(integral.kpi_pending, "3 项");
+  EXPECT_EQ(integral.kpi_agents_note, "在跑工作流 6 个");
+  const CockpitTexts fraction = cockpit_texts(
+      build_cockpit_snapshot(answers(json::object(), fail(0), fail(0), json{{"count", 2.5}}, json{{"counts", {{"pending", 2.5}}}}, fail(0))));
+  EXPECT_EQ(fraction.kpi_pending, "—");
+  EXPECT_EQ(fraction.kpi_agents_note, "在跑工作流 — 个");
   // Failed answers give the defaults even when a body-like value would be readable.
   const CockpitSnapshot failed =
       build_cockpit_snapshot(answers(json::object(), fail(401), fail(404), fail(500), fail(0), fail(502)));
@@ -296,7 +318,7 @@ TEST(CockpitOutcome, FiguresRequestDecides) {
   auto with_roi = [](ApiResult roi) {
     std::vector<ApiResult> a;
     a.push_back(std::move(roi));
-    for (int i = 0; i < 5; ++i) a.emplace_back(json{{"agents", json::array({json::object()})}});
+    for (int i = 0; i < 5; ++i) a.emplace_back(json{{"agents", json::array({json{{"name", "甲"}}})}});
     return cockpit_outcome(a);
   };
   const CockpitOutcome unauthorized = with_roi(ApiError{"登录失效", 401});

@@ -26,8 +26,9 @@ TEST(KbDocRow, ReadsEachMemberByItsOwnType) {
        R"({"title":"差旅报销标准","filename":"t.pdf","size_bytes":1024,"chunk_count":12,"created_at":"2025-03-14T09:30:00Z"})",
        {"12 段", "03-14T09:30", "t.pdf", "1024 B", "差旅报销标准"}},
       // a figure of another type is unknown, its unit kept; a missing one reads 0
-      {"float and exponent integers are unknown", R"({"size_bytes":1024.0,"chunk_count":1e3})",
-       {"— 段", "", "", "— B", ""}},
+      {"integral floats and exponents are integers", R"({"size_bytes":1024.0,"chunk_count":1e3})",
+       {"1000 段", "", "", "1024 B", ""}},
+      {"a fraction is no integer", R"({"size_bytes":1024.5})", {"0 段", "", "", "— B", ""}},
       {"negative size", R"({"size_bytes":-5})", {"0 段", "", "", "-5 B", ""}},
       {"texts where numbers belong", R"({"chunk_count":"12","size_bytes":"9"})", {"— 段", "", "", "— B", ""}},
       {"beyond the signed range", R"({"size_bytes":18446744073709551615})", {"0 段", "", "", "— B", ""}},
@@ -49,7 +50,8 @@ TEST(KbHitRow, MetaCarriesSequenceAndTwoDecimalScore) {
   const std::vector<Case> cases = {
       {R"({"seq":3,"score":0.8567})", "第 3 段 · 相关度 0.86"},
       {R"({"seq":3,"score":1})", "第 3 段 · 相关度 1.00"},
-      {R"({"seq":2.0})", "第 — 段 · 相关度 0.00"},
+      {R"({"seq":2.0})", "第 2 段 · 相关度 0.00"},
+      {R"({"seq":2.5})", "第 — 段 · 相关度 0.00"},
       {R"({"seq":-1,"score":"0.9"})", "第 -1 段 · 相关度 —"},
       {R"({"score":0.125})", "第 0 段 · 相关度 0.12"},  // ties to even on the exact value
   };

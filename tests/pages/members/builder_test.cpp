@@ -56,7 +56,9 @@ TEST(MembersBuilder, OrganisationFigures) {
     std::vector<std::string> values;
   } cases[] = {
       {R"({"departments":[{"member_count":3},{"member_count":5},{"member_count":2.0},{}],"me":{"role_label":"部门经理"}})",
-       {"4", "—", "部门经理"}},  // a count with a fraction part makes the sum unknown
+       {"4", "10", "部门经理"}},  // 2.0 is 2
+      {R"({"departments":[{"member_count":3},{"member_count":2.5}],"me":{"role_label":"部门经理"}})",
+       {"2", "—", "部门经理"}},  // a count with a fraction part makes the sum unknown
       {R"({"departments":[{"member_count":3},{"member_count":5},{}],"me":{"role_label":"部门经理"}})",
        {"3", "8", "部门经理"}},
       {R"({"departments":[],"me":{"role_label":""}})", {"0", "0", "成员"}},

@@ -82,7 +82,9 @@ AgentSummary agent_summary_from(const Answer &element) {
   a.dept = element.line("dept");
   a.responsibility = element.line("responsibility");
   a.status_label = element.line("status_label");
-  if (a.status_label.empty()) a.status_label = "已上线";
+  // Only a status the platform left out is the default: one of another type is unknown.
+  if (element.text_unknown("status_label")) a.status_label = std::string(kUnknownFigure);
+  else if (a.status_label.empty()) a.status_label = "已上线";
   return a;
 }
 
@@ -106,15 +108,19 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
   return TaskTemplateRow{t.desc, t.format, t.name, t.tagline, std::to_string(t.inputs.size()) + " 个输入字段"};
 }
 
+OwnList agent_list(const Answer &answer) { return answer.own_list("agents", "岗位列表", {"id", "code", "name", "dept", "responsibility", "status_label"}); }
+
+OwnList template_list(const Answer &answer) { return answer.own_list("tasks", "任务模板列表", {"id", "name", "tagline", "desc", "format"}); }
+
 std::vector<AgentSummary> agents_from_answer(const Answer &answer) {
   std::vector<AgentSummary> agents;
-  for (const Answer &e : answer.items("agents")) agents.push_back(agent_summary_from(e));
+  for (const Answer &e : agent_list(answer).records) agents.push_back(agent_summary_from(e));
   return agents;
 }
 
 std::vector<TaskTemplate> templates_from_answer(const Answer &answer) {
   std::vector<TaskTemplate> templates;
-  for (const Answer &e : answer.items("tasks")) templates.push_back(task_template_from(e));
+  for (const Answer &e : template_list(answer).records) templates.push_back(task_template_from(e));
   return templates;
 }
 
@@ -159,7 +165,7 @@ AgentsOutcome load_agents() {
     return failure_of(answer.error());
   }
   // An answer without the list is no empty catalogue.
-  if (!Answer(answer.value()).list("agents")) return wrong_shape(std::string(kNoAgentList));
+  if (OwnList list = agent_list(answer.value()); list.failure) return *list.failure;
   std::vector<AgentSummary> agents = agents_from_answer(answer.value());
   {
     auto state = app_state_lock();
@@ -219,7 +225,7 @@ AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
   // A 401 too is a failure the page shows; the worker (start_platform_job) then ends the session, as it does for
   // every 401.
   if (!answer.ok()) return failure_of(answer.error());
-  if (!Answer(answer.value()).list("tasks")) return wrong_shape(missing_part_text("任务模板列表", "tasks"));
+  if (OwnList list = template_list(answer.value()); list.failure) return *list.failure;
   std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
   AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
   {

@@ -55,6 +55,9 @@ AgentRow agent_row_from(const AgentSummary &agent);
 TaskTemplate task_template_from(const Answer &element);
 TaskTemplateRow template_row_from(const TaskTemplate &tpl);
 // The "agents" / "tasks" array of an object answer, element by element; anything else gives an empty list.
+// The answer's own lists of agents and of one agent's templates (Answer::own_list).
+OwnList agent_list(const Answer &answer);
+OwnList template_list(const Answer &answer);
 std::vector<AgentSummary> agents_from_answer(const Answer &answer);
 std::vector<TaskTemplate> templates_from_answer(const Answer &answer);
 
@@ -113,7 +116,7 @@ void agents_page_back(App &app);
 // UI thread: handler of set_form_value, the run form's input `index` (0 to 4; any other index is the last).
 void set_form_value(App &app, int index, const QString &value);
 
-// Registers the page-1 loader and the handlers of the agents page and its run form.
+// Registers the page's loader and the handlers of the agents page and its run form.
 void install_agents_callbacks(App &app);
 
 } // namespace vestria

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include <vestria/settings.h>
 
@@ -16,6 +17,8 @@
 #include "ent-app/main/pages/agents/agents.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
+#include "ent-app/main/pages/tasks/tasks.h"
+#include "ent-app/main/pages/workflows/pending_approval.h"
 #include "ent-app/main/app/pages.h"
 #include "ent-app/main/app/platform_call.h"
 #include "ent-app/main/app/refresh.h"
@@ -24,17 +27,6 @@
 
 namespace vestria {
 namespace {
-
-// Float rule: any JSON number; a missing key is 0 (one of another type is recorded as unknown).
-double float_of(const Answer &obj, std::string_view key) { return obj.number(key).value_or(0.0); }
-
-// Integer rule: a JSON integer inside the signed 64-bit range; floats, larger values and other types are 0.
-std::int64_t int_of(const Answer &obj, std::string_view key) { return obj.integer(key).value_or(0); }
-
-// Records `key` of `obj` in `wrong` when it is present and no number.
-void note_wrong_type(const Answer &obj, std::string_view key, const std::string &name, std::set<std::string> &wrong) {
-  if (obj.figure_unknown(key)) wrong.insert(name);
-}
 
 int to_counter(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
 
@@ -67,7 +59,7 @@ TaskRunRow run_row_from(const Answer &run) {
   TaskRunRow row;
   row.agent = run.line("agent_name");
   row.agent_id = run.raw_text("agent_id");
-  row.cost = run.figure_unknown("cost_cny") ? "—" : "¥" + fmt_fixed(float_of(run, "cost_cny"), 4);
+  row.cost = run.figure("cost_cny", kRunCostStyle);
   row.mode = run.line("mode");
   row.run_id = run.raw_text("run_id");
   row.task = run.line("task_name");
@@ -96,16 +88,16 @@ TaskRunRow run_row_from(const Answer &run) {
 }
 
 TaskRunRow pending_row_from(const Answer &task) {
+  const PendingApproval p = pending_task_from(task);
   TaskRunRow row;
-  row.agent = task.line("assignee_role");
+  row.agent = p.assignee_role;
   row.cost = "待拍板";
-  const std::string workflow = task.line("workflow_name");
-  row.mode = workflow.empty() ? "workflow" : workflow;
-  row.run_id = task.raw_text("run_id");
+  row.mode = p.workflow_name.empty() ? "workflow" : p.workflow_name;
+  row.run_id = p.workflow_run_id;
   row.status = kStatusWaiting;
-  row.task = task.line("name") + "（等审）";
-  row.task_id = task.raw_text("task_id");
-  row.time = short_time(task.line("started_at"));
+  row.task = p.title + "（等审）";
+  row.task_id = p.task_id;
+  row.time = p.time;
   return row;
 }
 
@@ -130,31 +122,31 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
 
   if (const ApiResult *roi = answer(0); roi != nullptr && roi->ok() && roi->value().is_object()) {
     const Answer v(roi->value());
-    s.saved_hours = float_of(v, "saved_hours");
-    s.labor_cost_saved_cny = float_of(v, "labor_cost_saved_cny");
-    s.net_saving_cny = float_of(v, "net_saving_cny");
-    s.tasks_total = float_of(v, "tasks_total");
-    s.generated_at = v.line("generated_at");
-    for (const char *key : {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"}) {
-      note_wrong_type(v, key, key, s.wrong_typed);
+    // The reader's rule: a missing figure is 0, one of another type unknown.
+    for (auto [key, figure] : {std::pair{"saved_hours", &s.saved_hours}, std::pair{"labor_cost_saved_cny", &s.labor_cost_saved_cny},
+                               std::pair{"net_saving_cny", &s.net_saving_cny}, std::pair{"tasks_total", &s.tasks_total}}) {
+      *figure = v.number(key).value_or(0.0);
+      if (v.figure_unknown(key)) s.wrong_typed.insert(key);
     }
+    s.generated_at = v.line("generated_at");
   }
 
   const ApiResult *agents_answer = answer(1);
-  const auto agents = agents_answer != nullptr && agents_answer->ok() ? Answer(agents_answer->value()).list("agents")
-                                                                       : std::nullopt;
+  std::optional<OwnList> agents;
+  if (agents_answer != nullptr && agents_answer->ok()) agents = agent_list(agents_answer->value());
   if (agents) {
-    for (const Answer &e : *agents) s.duty_agents.push_back(duty_agent_from(e));
+    for (const Answer &e : agents->records) s.duty_agents.push_back(duty_agent_from(e));
   }
-  s.agents_known = agents.has_value();
+  s.agents_known = agents && !agents->failure;
   s.agent_count = s.duty_agents.size();
 
   // Pending approvals: "tasks", and only when that key is absent, "pending".
   std::optional<std::vector<Answer>> pending;
   if (const ApiResult *p = answer(5); p != nullptr && p->ok()) {
     const Answer v(p->value());
-    pending = v.has("tasks") || !v.has("pending") ? v.list("tasks") : v.list("pending");
-    if (!pending) s.runs_failure = missing_part_text("待审批列表", "tasks");
+    OwnList list = pending_task_list(v, v.has("tasks") || !v.has("pending") ? "tasks" : "pending");
+    if (list.failure) s.runs_failure = failure_text(*list.failure);
+    else pending = std::move(list.records);
   } else if (p != nullptr) {
     s.runs_failure = api_error_message(p->error());
   }
@@ -171,15 +163,18 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
   }
   s.runs_known = runs.has_value() && pending.has_value();
 
+  // Counts are integers however written (3.0 is 3); 2.5 or a text is unknown, a missing one 0.
+  auto count = [&s](const Answer &obj, std::string_view key, const char *name) -> std::int64_t {
+    if (obj.figure_unknown(key, true)) s.wrong_typed.insert(name);
+    return obj.integer(key).value_or(0);
+  };
   if (const ApiResult *w = answer(3); w != nullptr && w->ok() && w->value().is_object()) {
-    s.workflow_count = int_of(w->value(), "count");
-    note_wrong_type(w->value(), "count", "count", s.wrong_typed);
+    s.workflow_count = count(w->value(), "count", "count");
   }
   if (const ApiResult *d = answer(4); d != nullptr && d->ok() && d->value().is_object()) {
     const Answer ledger(d->value());
     if (const Answer counts = ledger.member("counts"); counts.is_object()) {
-      s.pending_decisions = int_of(counts, "pending");
-      note_wrong_type(counts, "pending", "counts.pending", s.wrong_typed);
+      s.pending_decisions = count(counts, "pending", "counts.pending");
     } else if (ledger.has("counts")) {
       s.wrong_typed.insert("counts.pending");
     }

@@ -115,7 +115,7 @@ void apply_cockpit_outcome(App &app, CockpitOutcome outcome);
 
 // Worker: the six requests, one after the other; never throws.
 CockpitOutcome load_cockpit();
-// The page-0 loader: starts the worker and returns at once.
+// The page's loader: starts the worker and returns at once.
 void start_cockpit_load(App &app);
 
 // UI thread: handler of start_task_shortcut, the quick action to the agent list; loads the agents only when none
@@ -134,7 +134,7 @@ class CockpitInfo : public QObject {
   static QString display_host() { return cockpit_display_host(); }
 };
 
-// Registers the page-0 loader, the task shortcut and the handlers of the first-run guide and the
+// Registers the page's loader, the task shortcut and the handlers of the first-run guide and the
 // demo view.
 void install_cockpit_callbacks(App &app);
 

@@ -44,15 +44,18 @@ PendingApproval decision_pending_approval(const Answer &item) {
   return a;
 }
 
+OwnList decision_list(const Answer &ledger) { return ledger.own_list("decisions", "决策记录列表", {"title", "status", "reason", "created_at"}); }
+
 DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals) {
   DecisionsSnapshot s;
-  for (const Answer &d : ledger.items("decisions")) s.entries.push_back(decision_entry(d));
+  for (const Answer &d : decision_list(ledger).records) s.entries.push_back(decision_entry(d));
   if (!approvals.ok()) {
     s.approvals_failure = api_error_message(approvals.error());
-  } else if (const auto items = Answer(approvals.value()).list("items")) {
-    for (const Answer &i : *items) s.approvals.push_back(decision_pending_approval(i));
+  } else if (OwnList items = Answer(approvals.value()).own_list("items", "待审批列表", {"title", "assignee_role", "run_id", "task_id", "created_at", "workflow_name"});
+             items.failure) {
+    s.approvals_failure = failure_text(*items.failure);
   } else {
-    s.approvals_failure = missing_part_text("待审批列表", "items");
+    for (const Answer &i : items.records) s.approvals.push_back(decision_pending_approval(i));
   }
   const Answer counts = ledger.member("counts");
   s.total = decision_counter_text(counts, "total");
@@ -64,7 +67,7 @@ DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult
 
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals) {
   if (!ledger.ok()) return failure_of(ledger.error());
-  if (!Answer(ledger.value()).list("decisions")) return wrong_shape(missing_part_text("决策记录列表", "decisions"));
+  if (OwnList list = decision_list(ledger.value()); list.failure) return *list.failure;
   return build_decisions_snapshot(ledger.value(), approvals);
 }
 

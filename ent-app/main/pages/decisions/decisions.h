@@ -61,7 +61,7 @@ void apply_decisions_snapshot(App &app, DecisionsSnapshot snapshot);
 void apply_decisions_outcome(App &app, DecisionsOutcome outcome);
 void start_decisions_load(App &app);
 
-// Registers the page-6 loader.
+// Registers the page's loader.
 void install_decisions_callbacks(App &app);
 
 } // namespace vestria

@@ -32,16 +32,18 @@ KbHealthScan kb_health_scan(const Answer &scan) {
   return row;
 }
 
+OwnList scan_list(const Answer &answer) { return answer.own_list("scans", "体检记录列表", {"title", "summary", "created_at", "score"}); }
+
 KbHealthSnapshot build_kb_health_snapshot(const Answer &answer) {
   KbHealthSnapshot s;
-  for (const Answer &e : answer.items("scans")) s.rows.push_back(kb_health_scan(e));
+  for (const Answer &e : scan_list(answer).records) s.rows.push_back(kb_health_scan(e));
   s.count = s.rows.size();
   return s;
 }
 
 KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
   if (!answer.ok()) return failure_of(answer.error());
-  if (!Answer(answer.value()).list("scans")) return wrong_shape(missing_part_text("体检记录列表", "scans"));
+  if (OwnList list = scan_list(answer.value()); list.failure) return *list.failure;
   return build_kb_health_snapshot(answer.value());
 }
 

@@ -31,10 +31,12 @@ struct KbHealthSnapshot {
   std::uint64_t count = 0;
 };
 
-// "{} 分" with any JSON number in its shortest positional form; anything else scores 0.
+// "{} 分" with any JSON number in its shortest positional form; a missing score reads "0 分", one of another
+// type "— 分".
 std::string kb_health_score_text(const Answer &scan);
 KbHealthScan kb_health_scan(const Answer &scan);
-// Any answer shape gives a snapshot: what is not an object with a "scans" array has no rows.
+// Any answer shape gives a snapshot: what is not an object with a "scans" array has no rows, nor has an element
+// none of whose fields can be read.
 KbHealthSnapshot build_kb_health_snapshot(const Answer &answer);
 
 using KbHealthOutcome = std::variant<KbHealthSnapshot, LoadFailure>;
@@ -48,7 +50,7 @@ void apply_kb_health_snapshot(App &app, KbHealthSnapshot snapshot);
 void apply_kb_health_outcome(App &app, KbHealthOutcome outcome);
 void start_kb_health_load(App &app);
 
-// Registers the page-4 loader.
+// Registers the page's loader.
 void install_health_callbacks(App &app);
 
 } // namespace vestria

@@ -67,30 +67,36 @@ KbHitRow kb_hit_row(const Answer &hit) {
   return row;
 }
 
+OwnList doc_list(const Answer &answer) { return answer.own_list("docs", "文档列表", {"title", "filename", "created_at", "size_bytes", "chunk_count"}); }
+
+OwnList hit_list(const Answer &answer) { return answer.own_list("results", "检索结果列表", {"title", "snippet", "seq", "score"}); }
+
 std::vector<KbDocRow> kb_doc_rows(const Answer &list_answer) {
   std::vector<KbDocRow> rows;
-  for (const Answer &d : list_answer.items("docs")) rows.push_back(kb_doc_row(d));
+  for (const Answer &d : doc_list(list_answer).records) rows.push_back(kb_doc_row(d));
   return rows;
 }
 
 std::vector<KbHitRow> kb_hit_rows(const Answer &search_answer) {
   std::vector<KbHitRow> rows;
-  for (const Answer &h : search_answer.items("results")) rows.push_back(kb_hit_row(h));
+  for (const Answer &h : hit_list(search_answer).records) rows.push_back(kb_hit_row(h));
   return rows;
 }
 
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
   if (!list.ok()) return failure_of(list.error());
-  if (!Answer(list.value()).list("docs")) return wrong_shape(missing_part_text("文档列表", "docs"));
+  if (OwnList docs = doc_list(list.value()); docs.failure) return *docs.failure;
   KbSnapshot snapshot;
   snapshot.docs = kb_doc_rows(list.value());
   if (search && !search->ok()) {
     snapshot.search_error = api_error_message(search->error());
     return snapshot;
   }
-  if (search && !Answer(search->value()).list("results")) {
-    snapshot.search_error = missing_part_text("检索结果列表", "results");
-    return snapshot;
+  if (search) {
+    if (OwnList hits = hit_list(search->value()); hits.failure) {
+      snapshot.search_error = failure_text(*hits.failure);
+      return snapshot;
+    }
   }
   if (search) snapshot.hits = kb_hit_rows(search->value());
   snapshot.status = kb_status_text(list.value(), search ? std::optional(snapshot.hits.size()) : std::nullopt);

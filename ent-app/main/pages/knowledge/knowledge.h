@@ -69,7 +69,7 @@ void start_kb_load(App &app, const QString &query);
 // UI thread: the handler of search_kb.
 void on_search_kb(App &app, const QString &query);
 
-// Registers the page-3 loader and the search handler.
+// Registers the page's loader and the search handler.
 void install_knowledge_callbacks(App &app);
 
 } // namespace vestria

@@ -67,9 +67,11 @@ std::vector<OrgStat> org_stats_from(const Answer &overview) {
   };
 }
 
+OwnList member_list(const Answer &answer) { return answer.own_list("members", "成员列表", {"name", "email", "role", "status"}); }
+
 MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview) {
   MembersSnapshot s;
-  for (const Answer &e : members.items("members")) s.member_entries.push_back(member_entry_from(e));
+  for (const Answer &e : member_list(members).records) s.member_entries.push_back(member_entry_from(e));
   if (!overview.ok()) s.org_error = "组织概况读取失败：" + api_error_message(overview.error());
   else if (!Answer(overview.value()).list("departments"))
     s.org_error = "组织概况读取失败：" + missing_part_text("部门列表", "departments");
@@ -78,8 +80,9 @@ MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &o
 }
 
 MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
-  if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("members"))
-    return wrong_shape(missing_part_text("成员列表", "members"));
+  if (answers.size() >= 2 && answers[0].ok()) {
+    if (OwnList list = member_list(answers[0].value()); list.failure) return *list.failure;
+  }
   return first_answer_outcome<MembersSnapshot>(
       answers, [](const nlohmann::json &m, const ApiResult &o) { return build_members_snapshot(m, o); });
 }

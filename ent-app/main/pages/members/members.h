@@ -59,7 +59,7 @@ void apply_members_outcome(App &app, MembersOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.
 MembersOutcome load_members();
-// The page-8 loader: starts the worker and returns at once.
+// The page's loader: starts the worker and returns at once.
 void start_members_load(App &app);
 void install_members_callbacks(App &app);
 

@@ -54,7 +54,7 @@ void apply_performance_outcome(App &app, PerformanceOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.
 PerformanceOutcome load_agent_performance();
-// The page-5 loader: starts the worker and returns at once.
+// The page's loader: starts the worker and returns at once.
 void start_performance_load(App &app);
 void install_performance_callbacks(App &app);
 

@@ -65,7 +65,7 @@ SettingsInfo settings_failure_info(const LoadFailure &failure);
 void apply_settings_info(App &app, SettingsInfo info);
 void apply_settings_error(App &app, const LoadFailure &failure);
 void apply_settings_outcome(App &app, SettingsOutcome outcome);
-// The page-9 loader: starts the worker and returns at once.
+// The page's loader: starts the worker and returns at once.
 void start_settings_load(App &app);
 
 // Registers the settings loader for page 9 (and every index outside 0..8).

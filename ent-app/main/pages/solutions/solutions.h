@@ -59,7 +59,7 @@ void apply_solutions_outcome(App &app, SolutionsOutcome outcome);
 SolutionsOutcome load_solutions(const std::string &key);
 // Starts one load filtered by `key` (empty: all) and returns at once.
 void start_solutions_load(App &app, const std::string &key);
-// The page-7 loader (all categories) and the handler of the category chips.
+// The page's loader (all categories) and the handler of the category chips.
 void install_solutions_callbacks(App &app);
 
 } // namespace vestria

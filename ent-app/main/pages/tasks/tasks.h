@@ -24,6 +24,9 @@
 
 namespace vestria {
 
+// A run's cost as the cockpit's rows and the run meta write it: "¥0.1234", "—" for one of another type.
+inline constexpr FigureStyle kRunCostStyle{.decimals = 4, .prefix = "¥", .unknown = kUnknownFigure};
+
 class App;
 class WeakWindow;
 

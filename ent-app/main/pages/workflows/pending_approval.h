@@ -6,7 +6,10 @@
 #include <QVariantMap>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "ent-app/main/app/answer.h"
 
 namespace vestria {
 
@@ -18,5 +21,12 @@ struct PendingApproval {
   bool operator==(const PendingApproval &) const = default;
   QVariantMap to_variant() const;
 };
+
+// A waiting task of "/api/ent/workflow/tasks/pending" as every page reads it: title "name", else "task_name";
+// task id "task_id", else "id"; time "created_at", else "started_at" (short_time); the workflow run "run_id",
+// which also stands as the task run until the workflows page looks that up; assignee role; workflow name.
+PendingApproval pending_task_from(const Answer &task);
+// The list `key` of that answer (Answer::own_list): "pending" on the workflows page, "tasks" on the cockpit.
+OwnList pending_task_list(const Answer &answer, std::string_view key);
 
 } // namespace vestria

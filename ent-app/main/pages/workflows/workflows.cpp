@@ -20,17 +20,6 @@ namespace {
 // Workflow run id -> task-run id of the recent runs; nullopt when the runs request failed.
 using RunIndex = std::optional<std::map<std::string, std::string>>;
 
-// A non-empty text member, else the fallback member.
-std::string line_or(const Answer &obj, std::string_view key, std::string_view fallback_key) {
-  std::string text = obj.line(key);
-  return text.empty() ? obj.line(fallback_key) : text;
-}
-
-std::string id_or(const Answer &obj, std::string_view key, std::string_view fallback_key) {
-  std::string text = obj.raw_text(key);
-  return text.empty() ? obj.raw_text(fallback_key) : text;
-}
-
 RunIndex run_index(const ApiResult &runs_answer) {
   if (!runs_answer.ok()) return std::nullopt;
   const auto runs = Answer(runs_answer.value()).list("runs");
@@ -45,20 +34,13 @@ RunIndex run_index(const ApiResult &runs_answer) {
 }
 
 PendingApproval pending_approval_from(const Answer &task, const RunIndex &runs) {
-  PendingApproval p;
-  p.title = line_or(task, "name", "task_name");
-  p.assignee_role = task.line("assignee_role");
-  p.task_id = id_or(task, "task_id", "id");
-  p.time = short_time(line_or(task, "created_at", "started_at"));
-  p.workflow_run_id = task.raw_text("run_id");
-  p.workflow_name = task.line("workflow_name");
+  PendingApproval p = pending_task_from(task);
   if (!runs) {
     // Without the runs the task run is unknown; the workflow run id is no task-run id.
+    p.run_id.clear();
     p.run_resolved = false;
   } else if (auto it = runs->find(p.workflow_run_id); it != runs->end()) {
     p.run_id = it->second;
-  } else {
-    p.run_id = p.workflow_run_id;
   }
   return p;
 }
@@ -120,15 +102,15 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
   if (!flow_list) return wrong_shape(missing_part_text("工作流列表", "workflows"));
   WorkflowsSnapshot s;
   for (const Answer &flow : *flow_list) s.flows.push_back(workflow_row_from(flow));
-  const auto pending_list = pending.ok() ? Answer(pending.value()).list("pending") : std::nullopt;
-  if (pending_list) {
-    for (const Answer &task : *pending_list) s.approvals.push_back(pending_approval_from(task, runs));
+  const OwnList pending_list = pending.ok() ? pending_task_list(pending.value(), "pending")
+                                            : OwnList{{}, failure_of(pending.error())};
+  if (!pending_list.failure) {
+    for (const Answer &task : pending_list.records) s.approvals.push_back(pending_approval_from(task, runs));
     const std::string count = Answer(flows.value()).figure("count", {.integer = true});
     s.status = "工作流引擎：" + count + " 个流程；待审批 " + std::to_string(s.approvals.size()) +
                " 项（/api/ent/workflow/tasks/pending）";
   } else {
-    s.status = "待审批接口不可用：" +
-               (pending.ok() ? missing_part_text("待审批列表", "pending") : api_error_message(pending.error()));
+    s.status = "待审批接口不可用：" + failure_text(*pending_list.failure);
     s.approvals_failure = true;
   }
   return s;

@@ -57,10 +57,10 @@ void apply_workflows_outcome(App &app, WorkflowsOutcome outcome);
 
 // Worker: the three requests, one after the other; never throws.
 WorkflowsOutcome load_workflows();
-// The page-2 loader: starts the worker and returns at once.
+// The page's loader: starts the worker and returns at once.
 void start_workflows_load(App &app);
 
-// Registers the page-2 loader and the run-query handler.
+// Registers the page's loader and the run-query handler.
 void install_workflows_callbacks(App &app);
 
 } // namespace vestria
