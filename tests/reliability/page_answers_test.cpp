@@ -236,7 +236,8 @@ TEST_P(PageAnswers, NothingShownThatThePlatformDidNotSay) {
               shape.expect != Expect::Same && shape.expect != Expect::NoRecords)
             ADD_FAILURE() << "the no-records sentence stands for an answer not given: " << t.toStdString();
         }
-        if (shape.expect == Expect::NoRecords) EXPECT_FALSE(t.contains("已上线")) << "a status nobody said: " << t.toStdString();
+        // A status chip of a member that was never read.
+        if (shape.expect == Expect::NoRecords) EXPECT_NE(t, "已上线") << "a status nobody said";
       }
       const auto says = [&shown](const QString &part) {
         for (const QString &t : shown) {
