@@ -73,7 +73,8 @@ const std::vector<FaultCase> &fault_cases() {
       {"empty_2xx", Kind::Answer, 200, "", {}, {}, false, "企业端的应答无法读取（不是有效的 JSON 数据）"},
       {"non_json_2xx", Kind::Answer, 200, "<html>ok</html>", "text/html", {}, false, "企业端的应答无法读取（不是有效的 JSON 数据）"},
       {"top_level_array", Kind::Answer, 200, R"([{"id":"x","name":"虚构","run_id":"run-x"}])", {}, {}, false, {}},
-      {"wrong_typed_members", Kind::WrongTyped, 200, {}, {}, {}, false, {}},
+      // A list none of whose elements is a record says so: it is no empty list.
+      {"wrong_typed_members", Kind::WrongTyped, 200, {}, {}, {}, false, "企业端应答里的"},
       {"wrong_typed_in_rows", Kind::WrongTypedInRows, 200, {}, {}, {}, false, {}},
       {"body_past_bound", Kind::Answer, 200, {}, {}, kBound + 1, false, kTooLong},
       {"dropped_mid_body", Kind::Drop, 200, "{\"pad\":\"" + std::string(64 * 1024, 'x') + "\"}", {}, {}, false,
@@ -244,7 +245,7 @@ std::vector<Target> targets() {
   t.push_back({"latest_run", {{"GET", "/api/ent/task-runs"}}, [](App &a) { start_load_latest_run(a); },
                [](const App &a) { return a.result_status(); }, "读取最近结果失败：", ROWS(result_lines)});
   t.back().wording = {{"top_level_array", "读取最近结果失败：企业端应答里没有任务执行列表（runs）"},
-                      {"wrong_typed_members", "读取最近结果失败：企业端还没有任何任务执行记录"}};
+                      {"wrong_typed_members", "读取最近结果失败：企业端应答里的任务执行列表无法读取（runs）"}};
   t.push_back({"workflows",
                {{"GET", "/api/ent/workflows"}, {"GET", "/api/ent/workflow/tasks/pending"},
                 {"GET", "/api/ent/task-runs"}},
@@ -378,6 +379,14 @@ std::vector<Target> targets() {
   t.back().synchronous = true;
   // A failed check says nothing: the banner only ever offers an update.
   for (const auto &c : fault_cases()) t.back().wording[c.name] = "";
+  // Answers whose own part is an object with figures, or none at all: its members of another type read as
+  // unknown figures and texts, not as an unreadable list.
+  for (Target &target : t) {
+    for (const std::string_view name : {"cockpit", "run_query", "performance", "settings_health", "session_check",
+                                        "retry", "approve"}) {
+      if (target.name == name) target.wording.emplace("wrong_typed_members", "");
+    }
+  }
   return t;
 }
 
@@ -554,7 +563,7 @@ TEST_P(FaultMatrix, EveryFaultIsShownAndNothingIsInvented) {
     if (data && target.side_rows) {
       const QVariantList side = target.side_rows(app);
       if (in_rows) {
-        EXPECT_FALSE(side.isEmpty()) << "the roster's objects made no rows";
+        // An agent none of whose own fields can be read is no agent: such objects make no roster rows.
         EXPECT_FALSE(shows_json_text(side)) << "an object shown as text";
       } else {
         EXPECT_TRUE(side.isEmpty()) << side.size() << " roster rows of an answer without data";

@@ -66,7 +66,8 @@ TEST(PerformanceBuilder, RankingRowsKeepOrderAndReadStrictly) {
   const json answer = json::parse(R"({"ranking":[
     {"name":"销售助理","tasks":12,"useful_rate":0.875,"avg_latency_ms":640.4},
     {"name":"客服","tasks":-3,"useful_rate":1,"avg_latency_ms":812.5},
-    {"name":7,"tasks":12.0,"useful_rate":0.0000001,"avg_latency_ms":"640"},
+    {"name":7,"tasks":12.5,"useful_rate":0.0000001,"avg_latency_ms":"640"},
+    {"name":"法务","tasks":12.0},
     {"tasks":"12","useful_rate":1e21},
     {"tasks":9223372036854775807,"useful_rate":-2.5},
     {"tasks":9223372036854775808,"useful_rate":0.1},
@@ -78,9 +79,10 @@ TEST(PerformanceBuilder, RankingRowsKeepOrderAndReadStrictly) {
       {"640 ms", "销售助理", "1", "12", "0.875"},
       {"812 ms", "客服", "2", "-3", "1"},
       {"—", "", "3", "—", "0.0000001"},  // a text latency is unknown, not 0; so is a count with a fraction part
-      {"0 ms", "", "4", "—", "1000000000000000000000"},
-      {"0 ms", "", "5", "9223372036854775807", "-2.5"},
-      {"0 ms", "", "6", "—", "0.1"},  // a count beyond the integers is no 0 either
+      {"0 ms", "法务", "4", "12", "0"},  // 12.0 is 12
+      {"0 ms", "", "5", "—", "1000000000000000000000"},
+      {"0 ms", "", "6", "9223372036854775807", "-2.5"},
+      {"0 ms", "", "7", "—", "0.1"},  // a count beyond the integers is no 0 either
       // null and 42 are no entries.
   };
   ASSERT_EQ(s.ranking.size(), expected.size());

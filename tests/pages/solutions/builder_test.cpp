@@ -79,7 +79,7 @@ TEST(SolutionsBuilder, ChipsAreNeverFilteredAndMarkTheKey) {
   const SolutionsSnapshot s = build_solutions_snapshot(json::object(), kCategories, "");
   EXPECT_EQ(s.categories[0].label_text, "全部 · 7");
   // a count with a fraction part or beyond the integers is unknown, not 0
-  EXPECT_EQ(s.categories[2].label_text, "零售（重复） · —");
+  EXPECT_EQ(s.categories[2].label_text, "零售（重复） · 2");  // 2.0 is 2
   EXPECT_EQ(s.categories[3].label_text, "金融 · —");
   EXPECT_EQ(s.categories[4], (SolutionCategory{"", " · -3", true}));
 
@@ -110,7 +110,8 @@ TEST(SolutionsBuilder, TotalAndSummary) {
       {industries, "", 6, "共 6 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
       {industries, "retail", 6, "筛选「retail」：2 个方案 / 共 6 个"},
       {with_total(json::parse("9223372036854775808")), "retail", 6, "筛选「retail」：2 个方案 / 共 6 个"},
-      {with_total(12.0), "finance", 6, "筛选「finance」：1 个方案 / 共 6 个"},
+      {with_total(12.0), "finance", 12, "筛选「finance」：1 个方案 / 共 12 个"},
+      {with_total(12.5), "finance", 6, "筛选「finance」：1 个方案 / 共 6 个"},
       {with_total("70"), "", 6, "共 6 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
       {json{{"total", 3}}, "", 3, "共 3 个行业方案；价格与 ROI 为示例估算，以试点验收为准"},
       {json::array(), "x", 0, "筛选「x」：0 个方案 / 共 0 个"},

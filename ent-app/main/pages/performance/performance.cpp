@@ -43,18 +43,20 @@ PerformanceSnapshot build_performance_snapshot(const Answer &performance, const 
     s.ranking_error = "排行读取失败：" + api_error_message(ranking.error());
     return s;
   }
-  if (const auto list = Answer(ranking.value()).list("ranking")) {
-    s.ranking.reserve(list->size());
-    for (const Answer &e : *list) s.ranking.push_back(ranking_entry_from(e, s.ranking.size()));
+  if (OwnList list = Answer(ranking.value()).own_list("ranking", "排行列表", {"name", "tasks", "useful_rate", "avg_latency_ms"});
+      list.failure) {
+    s.ranking_error = "排行读取失败：" + failure_text(*list.failure);
   } else {
-    s.ranking_error = "排行读取失败：" + missing_part_text("排行列表", "ranking");
+    s.ranking.reserve(list.records.size());
+    for (const Answer &e : list.records) s.ranking.push_back(ranking_entry_from(e, s.ranking.size()));
   }
   return s;
 }
 
 PerformanceOutcome performance_outcome(const std::vector<ApiResult> &answers) {
-  if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).member("totals").is_object())
-    return wrong_shape(missing_part_text("绩效汇总", "totals"));
+  if (answers.size() >= 2 && answers[0].ok()) {
+    if (OwnObject totals = Answer(answers[0].value()).own_object("totals", "绩效汇总"); totals.failure) return *totals.failure;
+  }
   return first_answer_outcome<PerformanceSnapshot>(
       answers, [](const nlohmann::json &p, const ApiResult &r) { return build_performance_snapshot(p, r); });
 }

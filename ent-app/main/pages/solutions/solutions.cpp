@@ -43,20 +43,25 @@ SolutionCategory solution_category_from(const Answer &c, std::string_view key) {
   return cat;
 }
 
+OwnList industry_list(const Answer &answer) {
+  return answer.own_list("industries", "行业方案列表", {"name", "summary", "category", "category_label"});
+}
+
 SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiResult &categories, std::string_view key) {
   SolutionsSnapshot s;
   std::int64_t listed = 0;
-  for (const Answer &e : solutions.items("industries")) {
+  for (const Answer &e : industry_list(solutions).records) {
     ++listed;
     if (!key.empty() && e.raw_text("category") != key) continue;
     s.entries.push_back(solution_entry_from(e));
   }
   if (!categories.ok()) {
     s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
-  } else if (const auto list = Answer(categories.value()).list("categories")) {
-    for (const Answer &c : *list) s.categories.push_back(solution_category_from(c, key));
+  } else if (OwnList list = Answer(categories.value()).own_list("categories", "方案分类列表", {"key", "label", "count"});
+             list.failure) {
+    s.categories_error = "方案分类读取失败：" + failure_text(*list.failure);
   } else {
-    s.categories_error = "方案分类读取失败：" + missing_part_text("方案分类列表", "categories");
+    for (const Answer &c : list.records) s.categories.push_back(solution_category_from(c, key));
   }
   // Without a usable "total" the whole answer counts, so a filtered load never shows its own count as the whole.
   s.total = solutions.integer("total").value_or(listed);
@@ -70,8 +75,9 @@ SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiRes
 }
 
 SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key) {
-  if (answers.size() >= 2 && answers[0].ok() && !Answer(answers[0].value()).list("industries"))
-    return wrong_shape(missing_part_text("行业方案列表", "industries"));
+  if (answers.size() >= 2 && answers[0].ok()) {
+    if (OwnList list = industry_list(answers[0].value()); list.failure) return *list.failure;
+  }
   return first_answer_outcome<SolutionsSnapshot>(
       answers, [key](const nlohmann::json &a, const ApiResult &b) { return build_solutions_snapshot(a, b, key); });
 }

@@ -29,15 +29,16 @@ LatestRunOutcome load_latest_run() {
     {
       const ApiResult list = platform_call("GET", "/api/ent/task-runs?limit=1");
       if (!list.ok()) return failure_of(list.error());
-      if (!Answer(list.value()).list("runs")) return wrong_shape(missing_part_text("任务执行列表", "runs"));
+      if (OwnList runs = Answer(list.value()).own_list("runs", "任务执行列表", {"run_id", "task_name", "agent_name", "created_at"}); runs.failure) return *runs.failure;
       run_id = newest_run_id(list.value());
       if (run_id.empty()) return stated_failure(kNoRunYet);
       const ApiResult detail = platform_call("GET", task_run_detail_path(run_id));
       if (!detail.ok()) return failure_of(detail.error());
       detail_answer = detail.value();
     }
-    const Answer run = Answer(detail_answer).member("run");
-    if (!run.is_object()) return wrong_shape(missing_part_text("任务执行记录", "run"));
+    const OwnObject own = Answer(detail_answer).own_object("run", "任务执行记录");
+    if (own.failure) return *own.failure;
+    const Answer &run = own.object;
     LatestRunResult r;
     r.run_id = run_id;
     r.task_name = run.line("task_name");

@@ -73,7 +73,9 @@ std::variant<RunQueryResult, std::string> query_workflow_run(const std::string &
       const std::string_view paths[] = {path};
       answer = std::move(fetch_in_order(paths).front());
     }
-    if (answer.ok() && !Answer(answer.value()).member("run").is_object()) return missing_part_text("运行记录", "run");
+    if (answer.ok()) {
+      if (OwnObject run = Answer(answer.value()).own_object("run", "运行记录"); run.failure) return failure_text(*run.failure);
+    }
     if (answer.ok()) return RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
     return run_query_failure_text(answer.error());
   } catch (...) {

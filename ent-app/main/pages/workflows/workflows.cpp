@@ -98,10 +98,10 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
 
   if (!flows.ok()) return failure_of(flows.error());
 
-  const auto flow_list = Answer(flows.value()).list("workflows");
-  if (!flow_list) return wrong_shape(missing_part_text("工作流列表", "workflows"));
+  OwnList flow_list = Answer(flows.value()).own_list("workflows", "工作流列表", {"name", "category", "description"});
+  if (flow_list.failure) return *flow_list.failure;
   WorkflowsSnapshot s;
-  for (const Answer &flow : *flow_list) s.flows.push_back(workflow_row_from(flow));
+  for (const Answer &flow : flow_list.records) s.flows.push_back(workflow_row_from(flow));
   const OwnList pending_list = pending.ok() ? pending_task_list(pending.value(), "pending")
                                             : OwnList{{}, failure_of(pending.error())};
   if (!pending_list.failure) {
