@@ -52,6 +52,9 @@ const std::vector<PropertyRow> &property_table() {
       {"page_loading", "bool", QVariant(false)},
       {"cockpit_source", "QString", QVariant(QStringLiteral("正在读取企业端接口…"))},
       {"cockpit_empty_text", "QString", QVariant(QString())},
+      {"runs_state", "int", QVariant(0)},
+      {"duty_state", "int", QVariant(0)},
+      {"duty_text", "QString", QVariant(QString())},
       {"kpi_agents", "QString", QVariant(QStringLiteral("—"))},
       {"kpi_agents_note", "QString", QVariant(QString())},
       {"kpi_cost", "QString", QVariant(QStringLiteral("—"))},
@@ -101,19 +104,25 @@ const std::vector<PropertyRow> &property_table() {
       {"approval_passed", "bool", QVariant(false)},
       {"approval_failed", "bool", QVariant(false)},
       {"approvals_empty_text", "QString", QVariant(QString())},
+      {"approvals_state", "int", QVariant(0)},
       {"workflow_rows", "vestria::RowList*", QVariant(QVariantList())},
+      {"workflow_rows_state", "int", QVariant(0)},
+      {"workflow_rows_text", "QString", QVariant(QString())},
       {"workflow_status", "QString", QVariant(QString())},
       {"pending_approvals", "vestria::RowList*", QVariant(QVariantList())},
       {"run_query_id", "QString", QVariant(QString())},
       {"run_query_lines", "vestria::RowList*", QVariant(QVariantList())},
       {"run_query_status", "QString", QVariant(QString())},
       {"kb_docs", "vestria::RowList*", QVariant(QVariantList())},
+      {"kb_docs_state", "int", QVariant(0)},
+      {"kb_docs_text", "QString", QVariant(QString())},
       {"kb_hits", "vestria::RowList*", QVariant(QVariantList())},
       {"kb_status", "QString", QVariant(QString())},
       {"kb_query", "QString", QVariant(QString())},
       {"kb_health_scans", "vestria::RowList*", QVariant(QVariantList())},
       {"kb_health_status", "QString", QVariant(QString())},
       {"kb_health_empty_text", "QString", QVariant(QString())},
+      {"kb_health_state", "int", QVariant(0)},
       {"decision_entries", "vestria::RowList*", QVariant(QVariantList())},
       {"decision_pending_approvals", "vestria::RowList*", QVariant(QVariantList())},
       {"decisions_status", "QString", QVariant(QString())},
@@ -122,6 +131,7 @@ const std::vector<PropertyRow> &property_table() {
       {"decisions_reviewed", "QString", QVariant(QStringLiteral("—"))},
       {"decisions_overdue", "QString", QVariant(QStringLiteral("—"))},
       {"decisions_empty_text", "QString", QVariant(QString())},
+      {"decisions_state", "int", QVariant(0)},
       {"perf_tasks", "QString", QVariant(QStringLiteral("—"))},
       {"perf_task_runs", "QString", QVariant(QStringLiteral("—"))},
       {"perf_saved_hours", "QString", QVariant(QStringLiteral("—"))},
@@ -132,9 +142,12 @@ const std::vector<PropertyRow> &property_table() {
       {"perf_ranking", "vestria::RowList*", QVariant(QVariantList())},
       {"perf_ranking_error", "QString", QVariant(QString())},
       {"perf_empty_text", "QString", QVariant(QString())},
+      {"perf_ranking_state", "int", QVariant(0)},
       {"member_entries", "vestria::RowList*", QVariant(QVariantList())},
       {"org_stats", "vestria::RowList*", QVariant(QVariantList())},
       {"members_status", "QString", QVariant(QString())},
+      {"members_state", "int", QVariant(0)},
+      {"members_text", "QString", QVariant(QString())},
       {"solution_entries", "vestria::RowList*", QVariant(QVariantList())},
       {"solution_categories", "vestria::RowList*", QVariant(QVariantList())},
       {"solutions_status", "QString", QVariant(QString())},
@@ -265,8 +278,8 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
   }
   // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure, the three
   // root-only texts, the pages' failure texts in place of their empty states, the agents list's loading text and
-  // the approval notice's two states, the keys of the presses under way.
-  EXPECT_EQ(checked, 126);
+  // the approval notice's two states, the keys of the presses under way, and the page parts' states and texts.
+  EXPECT_EQ(checked, 139);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

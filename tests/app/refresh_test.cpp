@@ -128,17 +128,20 @@ TEST(PageTable, EveryPropertyBelongsToThePageTableOrToTheWindow) {
           << "status line of page " << page.index << " is not one of its own properties";
       EXPECT_FALSE(page.loading_text.empty());
     }
-    // What the empty state and the counters say is decided for the page's own properties only.
-    std::vector<std::string_view> decided(page.counter_properties.begin(), page.counter_properties.end());
-    if (!page.empty_property.empty()) {
-      decided.push_back(page.empty_property);
-      EXPECT_FALSE(page.empty_text.empty()) << "page " << page.index << " has an empty state but no sentence";
-    }
-    for (const std::string_view name : decided) {
-      const auto &props = page.tenant_properties;
+    // What each part and the answer say is decided for the page's own properties only.
+    const auto &props = page.tenant_properties;
+    const auto own = [&](std::string_view name, int type) {
       EXPECT_NE(std::find(props.begin(), props.end(), name), props.end()) << name << " of page " << page.index;
       const QMetaProperty p = mo->property(mo->indexOfProperty(std::string(name).c_str()));
-      EXPECT_EQ(p.metaType().id(), QMetaType::QString) << name << " must be able to say \"—\" or a sentence";
+      if (type != QMetaType::UnknownType) EXPECT_EQ(p.metaType().id(), type) << name;
+    };
+    for (const std::string_view name : page.answer_properties) own(name, QMetaType::UnknownType);
+    for (const PagePart &part : page.parts) {
+      own(part.rows_property, QMetaType::fromType<RowList *>().id());
+      own(part.state_property, QMetaType::Int);
+      own(part.text_property, QMetaType::QString);
+      for (const std::string_view figure : part.figures) own(figure, QMetaType::QString);
+      EXPECT_FALSE(part.empty_text.empty()) << part.rows_property << " has an empty state but no sentence";
     }
   }
   for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
@@ -162,11 +165,11 @@ TEST(PageTable, ResetPageViewsRestoresEveryPageAndLeavesTheWindow) {
   }
 
   reset_page_views(app);
-  // A page of the new session has no answer yet: its empty state says its loading text.
+  // A page of the new session has no answer yet: each part's box says its loading text.
   std::map<std::string, QVariant> unanswered;
   for (const Page &page : page_table()) {
-    if (!page.empty_property.empty())
-      unanswered[std::string(page.empty_property)] = QString::fromUtf8(page.loading_text.data(), page.loading_text.size());
+    for (const PagePart &part : page.parts)
+      unanswered[std::string(part.text_property)] = QString::fromUtf8(page.loading_text.data(), page.loading_text.size());
   }
   for (const auto &[name, value] : written) {
     SCOPED_TRACE(name);

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)rows_of(s->recent_runs)->to_list();
     (void)rows_of(s->duty_agents)->to_list();
   } else if (const auto *f = std::get_if<LoadFailure>(&outcome)) {
-    (void)cockpit_error_source(*f);
+    (void)unavailable_text(*f);
   }
   return 0;
 }

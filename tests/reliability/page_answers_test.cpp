@@ -1,9 +1,12 @@
 // Every page of the page table against answers that do not say what the page shows, in the real window: an
-// answer without the page's own list, figures of another type or as texts, texts holding direction and control
-// characters, and a first answer held back. What is drawn must never claim what the platform did not say: no 0
-// and no "no records" sentence the page's plain answer does not show too, no direction or control character,
-// and the failure or the loading text where the platform gave no answer to show. A page added to the table is
-// covered here with no new case.
+// answer without the page's own list, figures of another type or as texts, integers sent with a fraction, lists
+// whose every member is unreadable, texts holding direction and control characters, and a first answer held
+// back; each as the session's first load and as a reload after a good one. What is drawn must never claim what
+// the platform did not say: no 0 and no "no records" sentence the page's plain answer does not show too, no
+// direction or control character, no "已上线" for a member that was never read, and the failure or the loading
+// text where the platform gave no answer to show. Each part of a page (pages.h) draws its own box whenever it
+// has no rows: never blank, never another part's sentence, and after a failed reload nothing of the earlier
+// answer. A page or part added to the table is covered here with no new case.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -11,7 +14,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "ent-app/main/app/app_state.h"
 #include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/pages.h"
+#include "ent-app/main/app/row_list.h"
 #include "ent-app/main/startup/run_app.h"
 #include "tests/common/platform_fixture.h"
 #include "tests/common/qml_fixture.h"
@@ -29,8 +35,9 @@ namespace vestria {
 namespace {
 
 // Failure: the page says what is missing. Changed: the same, unless the reshape changed nothing the page
-// reads (an answer without lists keeps its shape when its lists become objects).
-enum class Expect { Failure, FailureIfChanged, Data, Loading };
+// reads (an answer without lists keeps its shape when its lists become objects). Same: the page draws what
+// the plain answer draws. NoRecords: no list has a row.
+enum class Expect { Failure, FailureIfChanged, Data, Same, NoRecords, Loading };
 
 struct Shape {
   const char *name;
@@ -48,6 +55,8 @@ const std::vector<Shape> &shapes() {
       {"lists_as_objects", 0, {}, "lists_as_objects", 0, Expect::FailureIfChanged},
       {"wrong_types", 0, {}, "wrong_types", 0, Expect::Data},
       {"numbers_as_strings", 0, {}, "numbers_as_strings", 0, Expect::Data},
+      {"integers_as_floats", 0, {}, "integers_as_floats", 0, Expect::Same},
+      {"unreadable_members", 0, {}, "unreadable_members", 0, Expect::NoRecords},
       {"bidi_texts", 0, {}, "bidi_texts", 0, Expect::Data},
       {"held_back", 0, {}, {}, 6000, Expect::Loading},
   };
@@ -69,6 +78,27 @@ bool holds_invisible_control(const QString &text) {
 }
 
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The box each part draws in place of its rows (an EmptyState, or the slot that makes one), by rows property.
+const std::map<std::string_view, QString> &part_boxes() {
+  static const std::map<std::string_view, QString> boxes = {
+      {"duty_agents", "dutyFailure"},          {"recent_runs", "runsEmptySlot"},
+      {"workflow_rows", "flowListEmpty"},      {"pending_approvals", "approvalEmptySlot"},
+      {"kb_docs", "kbDocEmpty"},               {"kb_health_scans", "kbHealthEmptySlot"},
+      {"perf_ranking", "rankingEmpty"},        {"decision_entries", "decisionsEmptySlot"},
+      {"member_entries", "memberListEmpty"},
+  };
+  return boxes;
+}
+
+// Every part's no-records sentence, of every page.
+QSet<QString> empty_sentences() {
+  QSet<QString> all;
+  for (const Page &p : page_table()) {
+    for (const PagePart &part : p.parts) all.insert(text_of(part.empty_text));
+  }
+  return all;
+}
 
 class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -97,6 +127,54 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
     return test::wait_until_laid_out(root_->window());
   }
 
+  // The text the part's box draws, or nullopt while the box is not shown.
+  std::optional<QString> box_text(const PagePart &part) {
+    const auto name = part_boxes().find(part.rows_property);
+    if (name == part_boxes().end()) {
+      ADD_FAILURE() << "no box known for the part of " << part.rows_property;
+      return std::nullopt;
+    }
+    QQuickItem *box = test::find_item(root_->window()->contentItem(), name->second);
+    if (box != nullptr && box->property("item").isValid()) box = box->property("item").value<QQuickItem *>();
+    if (box == nullptr || !box->isVisible()) return std::nullopt;
+    QQuickItem *label = test::find_item(box, QStringLiteral("emptyStateText"));
+    if (label == nullptr || !label->isVisible() || label->property("paintedWidth").toDouble() <= 0) return QString();
+    return label->property("text").toString();
+  }
+
+  // What every part of `page` draws, by the rule of pages.h, for an answer of `shape`; `after_good`: the load
+  // is a reload after a good one.
+  void expect_parts(App &app, const Page &row, const Shape &shape, bool after_good) {
+    const QSet<QString> sentences = empty_sentences();
+    const QString loading = text_of(row.loading_text);
+    for (const PagePart &part : row.parts) {
+      SCOPED_TRACE(std::string(part.rows_property));
+      const int state = app.property(std::string(part.state_property).c_str()).toInt();
+      const auto *rows = app.property(std::string(part.rows_property).c_str()).value<RowList *>();
+      const int count = rows != nullptr ? rows->length() : 0;
+      EXPECT_EQ(count > 0, state == PartState::Rows) << "state " << state << " with " << count << " rows";
+      const std::optional<QString> drawn = box_text(part);
+      if (state == PartState::Rows) {
+        EXPECT_FALSE(drawn) << "a box over rows: " << drawn->toStdString();
+        continue;
+      }
+      ASSERT_TRUE(drawn) << "a part without rows draws no box";
+      EXPECT_FALSE(drawn->isEmpty()) << "a blank box";
+      EXPECT_EQ(*drawn, app.property(std::string(part.text_property).c_str()).toString());
+      const QString own = text_of(part.empty_text);
+      if (sentences.contains(*drawn)) EXPECT_EQ(*drawn, own) << "another part's sentence";
+      switch (state) {
+        case PartState::Empty: EXPECT_EQ(*drawn, own); break;
+        case PartState::Loading: EXPECT_EQ(*drawn, loading); break;
+        case PartState::Failed: EXPECT_NE(*drawn, own); EXPECT_NE(*drawn, loading); break;
+        default: ADD_FAILURE() << "no such state " << state;
+      }
+      if (shape.expect == Expect::Failure) EXPECT_EQ(state, PartState::Failed) << drawn->toStdString();
+      if (shape.expect == Expect::NoRecords) EXPECT_NE(state, PartState::Rows);
+      if (shape.expect == Expect::Loading && !after_good) EXPECT_EQ(state, PartState::Loading);
+    }
+  }
+
   // Every non-empty text the window draws now.
   QStringList drawn() {
     QCoreApplication::processEvents();
@@ -123,40 +201,60 @@ TEST_P(PageAnswers, NothingShownThatThePlatformDidNotSay) {
   ASSERT_TRUE(load(app, page, true));
   const QStringList plain = drawn();
   const QSet<QString> plain_set(plain.begin(), plain.end());
-  const QString empty_text = text_of(row.empty_text);
+  QSet<QString> empty_texts;
+  for (const PagePart &part : row.parts) empty_texts.insert(text_of(part.empty_text));
   const QString loading = text_of(row.loading_text).trimmed();
 
   for (const Shape &shape : shapes()) {
-    SCOPED_TRACE(shape.name);
-    platform_->reset();
-    sample::Fault f;
-    f.path = "*";
-    f.status = shape.status;
-    if (!shape.body.empty()) f.body = shape.body;
-    f.reshape = shape.reshape;
-    f.delay_ms = shape.delay_ms;
-    platform_->set_fault(f);
-    new_session(app, page);
-    ASSERT_TRUE(load(app, page, shape.expect != Expect::Loading));
-    const QStringList shown = drawn();
-    test::save_shot(root_->window(), QString("answers-%1-%2").arg(QString::fromUtf8(row.title)).arg(shape.name));
+    for (const bool after_good : {false, true}) {
+      SCOPED_TRACE(std::string(shape.name) + (after_good ? ", a reload after a good load" : ", the first load"));
+      // A held-back reload after a good one shows that answer until it ends: nothing to check but the first.
+      if (after_good && shape.expect == Expect::Loading) continue;
+      platform_->reset();
+      new_session(app, page);
+      if (after_good) ASSERT_TRUE(load(app, page, true));
+      sample::Fault f;
+      f.path = "*";
+      f.status = shape.status;
+      if (!shape.body.empty()) f.body = shape.body;
+      f.reshape = shape.reshape;
+      f.delay_ms = shape.delay_ms;
+      platform_->set_fault(f);
+      ASSERT_TRUE(load(app, page, shape.expect != Expect::Loading));
+      const QStringList shown = drawn();
+      test::save_shot(root_->window(), QString("answers-%1-%2%3")
+                                           .arg(QString::fromUtf8(row.title))
+                                           .arg(shape.name)
+                                           .arg(after_good ? "-reload" : ""));
 
-    for (const QString &t : shown) {
-      EXPECT_FALSE(holds_invisible_control(t)) << t.toStdString();
-      // A zero the plain answer draws too is the platform's (a chip of a status no row has).
-      if (!plain_set.contains(t)) EXPECT_FALSE(kZero.match(t).hasMatch()) << "a 0 nobody said: " << t.toStdString();
-      if (!empty_text.isEmpty() && t.startsWith(empty_text) && (shape.expect != Expect::Data || !plain_set.contains(t)))
-        ADD_FAILURE() << "the no-records sentence stands for an answer not given: " << t.toStdString();
-    }
-    const auto says = [&shown](const QString &part) {
       for (const QString &t : shown) {
-        if (t.contains(part)) return true;
+        EXPECT_FALSE(holds_invisible_control(t)) << t.toStdString();
+        // A zero the plain answer draws too is the platform's (a chip of a status no row has).
+        if (!plain_set.contains(t)) EXPECT_FALSE(kZero.match(t).hasMatch()) << "a 0 nobody said: " << t.toStdString();
+        for (const QString &empty_text : empty_texts) {
+          if (t.startsWith(empty_text) && (shape.expect != Expect::Data || !plain_set.contains(t)) &&
+              shape.expect != Expect::Same && shape.expect != Expect::NoRecords)
+            ADD_FAILURE() << "the no-records sentence stands for an answer not given: " << t.toStdString();
+        }
+        // A status chip of a member that was never read.
+        if (shape.expect == Expect::NoRecords) EXPECT_NE(t, "已上线") << "a status nobody said";
       }
-      return false;
-    };
-    if (shape.expect == Expect::Failure || (shape.expect == Expect::FailureIfChanged && shown != plain))
-      EXPECT_TRUE(says("企业端应答里没有")) << shown.join(" | ").toStdString();
-    if (shape.expect == Expect::Loading) EXPECT_TRUE(says(loading)) << shown.join(" | ").toStdString();
+      const auto says = [&shown](const QString &part) {
+        for (const QString &t : shown) {
+          if (t.contains(part)) return true;
+        }
+        return false;
+      };
+      if (shape.expect == Expect::Failure || (shape.expect == Expect::FailureIfChanged && shown != plain))
+        EXPECT_TRUE(says("企业端应答里没有")) << shown.join(" | ").toStdString();
+      if (shape.expect == Expect::Loading) EXPECT_TRUE(says(loading)) << shown.join(" | ").toStdString();
+      if (shape.expect == Expect::Same) {
+        const QSet<QString> shown_set(shown.begin(), shown.end());
+        for (const QString &t : shown_set) EXPECT_TRUE(plain_set.contains(t)) << "not in the plain answer: " << t.toStdString();
+        for (const QString &t : plain_set) EXPECT_TRUE(shown_set.contains(t)) << "missing: " << t.toStdString();
+      }
+      expect_parts(app, row, shape, after_good);
+    }
   }
 }
 

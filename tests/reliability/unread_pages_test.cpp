@@ -1,6 +1,7 @@
 // Pages whose loads have all failed, in the real window: the failure is said where the empty state would claim
 // that the platform has no records, and counters read "—", until a load of the page has shown an answer. After
-// an answer without rows, the empty-state sentences and zeros stand, also when a later reload fails.
+// an answer without rows the empty-state sentences and zeros are the platform's; a later failed reload leaves
+// nothing of that answer: the failure stands in the empty state again and the counters read "—".
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -32,8 +33,6 @@ struct UnreadCase {
   const char *sentence;             // the beginning of the empty-state sentence of a successful empty load
   std::vector<const char *> counters;  // objectNames of the drawn counters (their text, or a tile's value)
   const char *zero;                 // what a counter reads after an answer without records
-  // The list says a later failure too (beside kept cards, or in place of its empty state).
-  bool says_later_failures = false;
 };
 
 const std::vector<UnreadCase> &cases() {
@@ -53,7 +52,7 @@ const std::vector<UnreadCase> &cases() {
        "decisionsEmpty", "还没有决策记录",
        {"decisionsTotalTile", "decisionsPendingTile", "decisionsReviewedTile", "decisionsOverdueTile"}, "0"},
       {"agents", 1, {"/api/ent/agents"}, R"({"agents":[],"count":0})", "agentsEmptyState",
-       "企业端暂无岗位智能体", {}, "", true},
+       "企业端暂无岗位智能体", {}, ""},
   };
   return c;
 }
@@ -120,17 +119,13 @@ TEST_P(UnreadPages, AFailureBeforeAnyAnswerIsNoEmptyList) {
   EXPECT_TRUE(shown(c.empty_state).startsWith(QString::fromUtf8(c.sentence))) << shown(c.empty_state).toStdString();
   for (const char *counter : c.counters) EXPECT_EQ(shown(counter), c.zero) << counter;
 
-  // A failed reload after that answer keeps what the platform said; the status line tells of the failure.
+  // A failed reload after that answer leaves nothing of it: the failure stands where the sentence stood.
   platform_->reset();
   fail_all(c);
   ASSERT_TRUE(load(app, c.page));
   const QString after = shown(c.empty_state);
-  if (c.says_later_failures) {
-    EXPECT_TRUE(after.contains("HTTP 500")) << after.toStdString();
-  } else {
-    EXPECT_TRUE(after.startsWith(QString::fromUtf8(c.sentence))) << after.toStdString();
-  }
-  for (const char *counter : c.counters) EXPECT_EQ(shown(counter), c.zero) << counter;
+  EXPECT_TRUE(after.contains("HTTP 500")) << after.toStdString();
+  for (const char *counter : c.counters) EXPECT_EQ(shown(counter), "—") << counter;
 
   // A new session starts with nothing shown again.
   app.logout();

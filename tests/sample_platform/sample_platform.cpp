@@ -223,11 +223,25 @@ void reshape_json(Json &v, const std::string &how) {
       v = Json::object();
       return;
     }
+    if (how == "unreadable_members" && v.is_array()) {
+      // Each member keeps its keys, each of another type: a text becomes an object, anything else a text that
+      // looks like a number; a member that is no object becomes one with no keys.
+      for (auto &item : v) {
+        if (!item.is_object()) {
+          item = Json::object();
+          continue;
+        }
+        for (auto &field : item) field = field.is_string() ? Json::object() : Json("12abc");
+      }
+      return;
+    }
     for (auto &item : v) reshape_json(item, how);
     return;
   }
   if (how == "numbers_as_strings" && v.is_number()) {
     v = v.dump();
+  } else if (how == "integers_as_floats" && v.is_number_integer()) {
+    v = static_cast<double>(v.get<std::int64_t>());
   } else if (how == "wrong_types") {
     if (v.is_string()) v = 7;
     else if (v.is_number()) v = "x";

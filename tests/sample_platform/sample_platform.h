@@ -25,7 +25,9 @@
 //   replaces those texts in turn by one of odd_texts() (an unbroken text wider than any window, 5,000 "A", a
 //   name with a tab and U+2028);
 //   "reshape" keeps the route's own answer but changes its JSON throughout: "numbers_as_strings" (every number
-//   becomes its text), "wrong_types" (every text becomes 7, every number "x", every truth value "true"; lists
+//   becomes its text), "integers_as_floats" (every integer is sent with a fraction, 3 as 3.0),
+//   "unreadable_members" (every member of every list becomes unreadable: each field of an object member of
+//   another type, a text {} and anything else "12abc"; a member that is no object {}), "wrong_types" (every text becomes 7, every number "x", every truth value "true"; lists
 //   and objects keep their places), "lists_as_objects" (every list becomes {}), "bidi_texts" (every text, ids
 //   included, as bidi_text() gives it: a right-to-left override U+202E before it, a BEL, U+2066, U+0001 and
 //   U+202C after it, and a text with a non-ASCII character said twice around a second U+202E, for cleaning

@@ -621,12 +621,12 @@ class TenantViews : public LoginFlow {
       collect_texts(test::plain(app_->property(std::string(name).c_str())), texts);
     return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(fragment); });
   }
-  // Every page as in a new session: its first values, and its empty state saying its loading text.
+  // Every page as in a new session: its first values, and each part's box saying its loading text.
   void expect_first_state() const {
     std::map<std::string, QVariant> unanswered;
     for (const Page &page : page_table()) {
-      if (!page.empty_property.empty())
-        unanswered[std::string(page.empty_property)] =
+      for (const PagePart &part : page.parts)
+        unanswered[std::string(part.text_property)] =
             test::plain(QString::fromUtf8(page.loading_text.data(), page.loading_text.size()));
     }
     for (const auto &[name, value] : page_views(*app_))

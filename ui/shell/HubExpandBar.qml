@@ -1,7 +1,7 @@
 import QtQuick
 import Vestria
 
-// Switches the hub between the 9 common entries and all 35.
+// Switches the hub between the common entries and all entries of the catalogue.
 Rectangle {
     id: bar
     property bool hub_expanded: false
@@ -66,7 +66,8 @@ Rectangle {
             x: 0
             y: label.implicitHeight + textColumn.share + 1
             width: textColumn.width
-            text: bar.hub_expanded ? "回到 9 个常用入口" : "全部 35 项 · 5 组"
+            text: bar.hub_expanded ? "回到 " + UiCatalog.common_nav_entries.length + " 个常用入口"
+                                   : "全部 " + UiCatalog.nav_entries.length + " 项 · " + UiCatalog.nav_groups.length + " 组"
             font.pixelSize: Theme.font_caption
             color: Theme.text_faint
             elide: Text.ElideRight

@@ -222,7 +222,7 @@ Rectangle {
                 x: 2
                 y: 0
                 height: 30
-                text: "搜索 35 个入口…"
+                text: "搜索 " + UiCatalog.nav_entries.length + " 个入口…"
                 font.pixelSize: Theme.font_body
                 color: Theme.text_faint
                 verticalAlignment: Text.AlignVCenter
@@ -268,7 +268,7 @@ Rectangle {
         x: 12
         y: column.cell_y("count")
         width: 212
-        text: column.nav_match_count + " / 35 项命中"
+        text: column.nav_match_count + " / " + UiCatalog.nav_entries.length + " 项命中"
         font.pixelSize: Theme.font_caption
         color: Theme.text_faint
     }

@@ -54,6 +54,9 @@ Item {
             recent_runs: App.recent_runs
             cockpit_source: App.cockpit_source
             cockpit_empty_text: App.cockpit_empty_text
+            runs_state: App.runs_state
+            duty_state: App.duty_state
+            duty_text: App.duty_text
             onGuide_try_task: App.guide_try_task()
             onDismiss_guide: App.dismiss_guide()
             onClose_guide: App.close_guide()
@@ -123,6 +126,9 @@ Item {
             approval_passed: App.approval_passed
             approval_failed: App.approval_failed
             approvals_empty_text: App.approvals_empty_text
+            approvals_state: App.approvals_state
+            workflow_rows_state: App.workflow_rows_state
+            workflow_rows_text: App.workflow_rows_text
             run_query_id: App.run_query_id
             run_query_lines: App.run_query_lines
             run_query_status: App.run_query_status
@@ -143,6 +149,8 @@ Item {
             kb_hits: App.kb_hits
             kb_status: App.kb_status
             kb_query: App.kb_query
+            kb_docs_state: App.kb_docs_state
+            kb_docs_text: App.kb_docs_text
             onRefresh_current_page: App.refresh_current_page(PageId.Knowledge)
             onSearch_kb: function (query) { App.search_kb(query) }
         }
@@ -157,6 +165,7 @@ Item {
             kb_health_scans: App.kb_health_scans
             kb_health_status: App.kb_health_status
             kb_health_empty_text: App.kb_health_empty_text
+            kb_health_state: App.kb_health_state
             onRefresh_current_page: App.refresh_current_page(PageId.Health)
         }
     }
@@ -177,6 +186,7 @@ Item {
             perf_ranking: App.perf_ranking
             perf_ranking_error: App.perf_ranking_error
             perf_empty_text: App.perf_empty_text
+            perf_ranking_state: App.perf_ranking_state
             onReload_page: App.reload_page(PageId.Performance)
         }
     }
@@ -195,6 +205,7 @@ Item {
             decisions_reviewed: App.decisions_reviewed
             decisions_overdue: App.decisions_overdue
             decisions_empty_text: App.decisions_empty_text
+            decisions_state: App.decisions_state
         }
     }
 
@@ -221,6 +232,8 @@ Item {
             member_entries: App.member_entries
             org_stats: App.org_stats
             members_status: App.members_status
+            members_state: App.members_state
+            members_text: App.members_text
             onRefresh_current_page: App.refresh_current_page(PageId.Members)
         }
     }

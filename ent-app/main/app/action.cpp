@@ -107,6 +107,16 @@ void ActionHold::until_page_shown(int slot) const {
   when_page_shown(slot, done);
 }
 
+const std::vector<std::string_view> &action_notice_properties() {
+  static const std::vector<std::string_view> list = {"approval_status", "approval_passed", "approval_failed",
+                                                     "result_status"};
+  return list;
+}
+
+void clear_action_notices(App &app) {
+  for (const std::string_view name : action_notice_properties()) app.reset_property(name);
+}
+
 bool action_held(const App &app, const std::vector<QString> &keys) {
   const QStringList busy = app.busy_actions();
   for (const QString &key : keys) {
@@ -151,6 +161,7 @@ bool run_action_now(App &app, const std::vector<QString> &keys, const std::funct
                     int hold_ms) {
   const ActionHold hold = ActionStart::claim(app, keys);
   if (!ActionStart::held(hold)) return false;
+  clear_action_notices(app);
   body(app);
   if (hold_ms > kActionHoldMs) QTimer::singleShot(hold_ms, &app, hold.part());  // a portal window on its way
   ActionStart::finish(hold);

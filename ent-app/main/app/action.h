@@ -73,6 +73,14 @@ class ActionStart {
   static void finish(const ActionHold &hold);
 };
 
+// The notices that say how an action went (the approval notice and its colour flags, the result page's status
+// line): a notice belongs to the action that wrote it, and the next action's outcome replaces it, so none
+// stays beside a later outcome it does not describe. The starters below clear them before an outcome is shown;
+// the outcome then writes its own.
+const std::vector<std::string_view> &action_notice_properties();
+// UI thread: every action notice back to its initial value.
+void clear_action_notices(App &app);
+
 // UI thread: one of `keys` is held (a press of them now would be ignored).
 bool action_held(const App &app, const std::vector<QString> &keys);
 
@@ -105,12 +113,14 @@ bool start_action(App &app, const std::vector<QString> &keys, Work work, Apply a
     start_bound_job(binding, std::move(work),
                     [binding, hold, apply, fail](App &a, const auto &result, const LoadFailure &failure) {
                       if (binding_current(binding)) {
+                        clear_action_notices(a);
                         if (result) apply(a, *result, hold);
                         else fail_action(a, fail, failure);
                       }
                       ActionStart::finish(hold);
                     });
   } catch (const std::system_error &e) {
+    clear_action_notices(app);
     fail_action(app, fail, failure_of(ApiError{e.what(), 0}));
     ActionStart::finish(hold);
   }

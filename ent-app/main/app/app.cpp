@@ -1,5 +1,7 @@
 #include "ent-app/main/app/app.h"
 
+#include <QByteArray>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -44,6 +46,12 @@ bool App::replace_rows(RowList *&slot, std::unique_ptr<RowList> fresh) {
 
 bool App::demo_code_entered() const {
   return m_access_code.toUtf8() == QByteArray(settings::kDemoAccessCode);
+}
+
+void App::reset_property(std::string_view name) {
+  const QByteArray key(name.data(), static_cast<qsizetype>(name.size()));
+  const QMetaProperty property = metaObject()->property(metaObject()->indexOfProperty(key.constData()));
+  if (property.isResettable()) property.reset(this);
 }
 
 double App::side_art_width_for(double window_width) {

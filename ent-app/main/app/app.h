@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <vestria/settings.h>
@@ -101,6 +102,8 @@ class App : public QObject {
   bool demo_code_entered() const;
   // Width of the wide-window side art: width x 0.122 clamped to 320..420 from 2000 px on, else 0.
   Q_INVOKABLE static double side_art_width_for(double window_width);
+  // The property named `name` back to its initial value; nothing for a name of no resettable property.
+  void reset_property(std::string_view name);
 
   // Loader slots with a load that showed the platform's answer in this session (page_load.h); not a window
   // property: the pages read their *_failure texts.
@@ -155,9 +158,12 @@ class App : public QObject {
   // Page 0, cockpit: key figures, run counts, duty roster, recent runs, first-run guide.
   VESTRIA_PROPERTY(bool, page_loading, false)
   VESTRIA_PROPERTY(QString, cockpit_source, QStringLiteral("正在读取企业端接口…"))
-  // Each page's *_empty_text: what its empty state says (the loading text, a failure, or the no-records
-  // sentence), decided for every page by page_load.h from the page table.
+  // Each page part's *_state (a PartState) and the text its box says without rows (the loading text, a
+  // failure, or the no-records sentence), decided for every part by page_load.h from the page table.
   VESTRIA_PROPERTY(QString, cockpit_empty_text, {})
+  VESTRIA_PROPERTY(int, runs_state, 0)
+  VESTRIA_PROPERTY(int, duty_state, 0)
+  VESTRIA_PROPERTY(QString, duty_text, {})
   VESTRIA_PROPERTY(QString, kpi_agents, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, kpi_agents_note, {})
   VESTRIA_PROPERTY(QString, kpi_cost, QStringLiteral("—"))
@@ -211,6 +217,8 @@ class App : public QObject {
 
   // Page 2, workflows: workflows, pending approvals, run lookup.
   VESTRIA_ROWS(workflow_rows)
+  VESTRIA_PROPERTY(int, workflow_rows_state, 0)
+  VESTRIA_PROPERTY(QString, workflow_rows_text, {})
   VESTRIA_PROPERTY(QString, workflow_status, {})
   VESTRIA_ROWS(pending_approvals)
   VESTRIA_PROPERTY(QString, approval_status, {})
@@ -220,12 +228,15 @@ class App : public QObject {
   VESTRIA_PROPERTY(bool, approval_failed, false)
   // Why the pending list could not be read (its own request failed, or the page's failure as above).
   VESTRIA_PROPERTY(QString, approvals_empty_text, {})
+  VESTRIA_PROPERTY(int, approvals_state, 0)
   VESTRIA_PROPERTY(QString, run_query_id, {})
   VESTRIA_ROWS(run_query_lines)
   VESTRIA_PROPERTY(QString, run_query_status, {})
 
   // Page 3, knowledge base.
   VESTRIA_ROWS(kb_docs)
+  VESTRIA_PROPERTY(int, kb_docs_state, 0)
+  VESTRIA_PROPERTY(QString, kb_docs_text, {})
   VESTRIA_ROWS(kb_hits)
   VESTRIA_PROPERTY(QString, kb_status, {})
   VESTRIA_PROPERTY(QString, kb_query, {})
@@ -234,6 +245,7 @@ class App : public QObject {
   VESTRIA_ROWS(kb_health_scans)
   VESTRIA_PROPERTY(QString, kb_health_status, {})
   VESTRIA_PROPERTY(QString, kb_health_empty_text, {})
+  VESTRIA_PROPERTY(int, kb_health_state, 0)
 
   // Page 5, performance.
   VESTRIA_PROPERTY(QString, perf_tasks, QStringLiteral("—"))
@@ -246,6 +258,7 @@ class App : public QObject {
   VESTRIA_ROWS(perf_ranking)
   VESTRIA_PROPERTY(QString, perf_ranking_error, {})
   VESTRIA_PROPERTY(QString, perf_empty_text, {})
+  VESTRIA_PROPERTY(int, perf_ranking_state, 0)
 
   // Page 6, decisions ledger.
   VESTRIA_ROWS(decision_entries)
@@ -256,6 +269,7 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, decisions_reviewed, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, decisions_empty_text, {})
+  VESTRIA_PROPERTY(int, decisions_state, 0)
 
   // Page 7, industry solutions.
   VESTRIA_ROWS(solution_entries)
@@ -268,6 +282,8 @@ class App : public QObject {
   VESTRIA_ROWS(member_entries)
   VESTRIA_ROWS(org_stats)
   VESTRIA_PROPERTY(QString, members_status, {})
+  VESTRIA_PROPERTY(int, members_state, 0)
+  VESTRIA_PROPERTY(QString, members_text, {})
 
   // Page 9, settings.
   VESTRIA_ROWS(settings_items)

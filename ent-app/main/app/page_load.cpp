@@ -1,5 +1,6 @@
 #include "ent-app/main/app/page_load.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/pages.h"
+#include "ent-app/main/app/row_list.h"
 
 namespace vestria {
 namespace {
@@ -20,6 +22,43 @@ void set_named(App &app, std::string_view name, const QString &text) {
   if (name.empty()) return;
   const std::string key(name);
   app.setProperty(key.c_str(), text);
+}
+
+void set_flag(App &app, std::string_view name, bool on) {
+  if (name.empty()) return;
+  app.setProperty(std::string(name).c_str(), on);
+}
+
+int row_count(const App &app, std::string_view rows_property) {
+  const auto *rows = app.property(std::string(rows_property).c_str()).value<RowList *>();
+  return rows != nullptr ? rows->length() : 0;
+}
+
+bool kept(const App &app, const PagePart &part) {
+  return !part.kept_while.empty() && app.property(std::string(part.kept_while).c_str()).toBool();
+}
+
+void show_part(App &app, const PagePart &part, int state, const QString &text) {
+  app.setProperty(std::string(part.state_property).c_str(), state);
+  set_named(app, part.text_property, text);
+}
+
+void show_rows_or_empty(App &app, const PagePart &part) {
+  show_part(app, part, row_count(app, part.rows_property) > 0 ? PartState::Rows : PartState::Empty,
+            to_qstring(part.empty_text));
+}
+
+void drop_part(App &app, const PagePart &part) {
+  app.reset_property(part.rows_property);
+  for (const std::string_view figure : part.figures) app.reset_property(figure);
+}
+
+// What only an answer says goes back to its initial value; a kept part keeps its rows.
+void drop_answer(App &app, const Page &page) {
+  for (const std::string_view name : page.answer_properties) app.reset_property(name);
+  for (const PagePart &part : page.parts) {
+    if (!kept(app, part)) drop_part(app, part);
+  }
 }
 
 const Page &row_of(int slot) { return page_table()[static_cast<std::size_t>(loader_slot_for(slot))]; }
@@ -44,20 +83,58 @@ void show_page_unanswered(App &app, int slot) {
   const int s = loader_slot_for(slot);
   if (app.page_answer_shown(s)) return;
   const Page &page = row_of(s);
-  set_named(app, page.empty_property, to_qstring(page.loading_text));
-  for (const std::string_view counter : page.counter_properties) set_named(app, counter, QStringLiteral("—"));
+  drop_answer(app, page);
+  for (const PagePart &part : page.parts) {
+    // A kept part's own rows (the demo's samples) stay; without them it waits like the others.
+    if (kept(app, part) && row_count(app, part.rows_property) > 0) show_rows_or_empty(app, part);
+    else show_part(app, part, PartState::Loading, to_qstring(page.loading_text));
+  }
 }
 
-void show_page_answer(App &app, int slot) {
+void show_page_answer(App &app, int slot, const std::vector<PartFailure> &failed) {
   const int s = loader_slot_for(slot);
+  const Page &page = row_of(s);
   app.set_page_answer_shown(s, true);
-  set_named(app, row_of(s).empty_property, to_qstring(row_of(s).empty_text));
+  set_flag(app, page.busy_property, false);
+  for (const PagePart &part : page.parts) {
+    const auto failure = std::find_if(failed.begin(), failed.end(),
+                                      [&part](const PartFailure &f) { return f.rows_property == part.rows_property; });
+    if (failure != failed.end() && !kept(app, part)) {
+      drop_part(app, part);
+      show_part(app, part, PartState::Failed, to_qstring(one_line(failure->text)));
+    } else {
+      show_rows_or_empty(app, part);
+    }
+  }
 }
 
 void show_page_failure(App &app, int slot, const LoadFailure &failure) {
   const int s = loader_slot_for(slot);
-  if (app.page_answer_shown(s)) return;
-  set_named(app, row_of(s).empty_property, unavailable_text(failure));
+  const Page &page = row_of(s);
+  app.set_page_answer_shown(s, false);
+  set_flag(app, page.busy_property, false);
+  const QString text = unavailable_text(failure);
+  set_named(app, page.status_property, text + to_qstring(page.failure_note));
+  for (const std::string_view copy : page.failure_copies) set_named(app, copy, text);
+  drop_answer(app, page);
+  for (const PagePart &part : page.parts) {
+    if (kept(app, part)) show_rows_or_empty(app, part);
+    else show_part(app, part, PartState::Failed, text);
+  }
+}
+
+void forget_page_answer(App &app, int slot) {
+  const int s = loader_slot_for(slot);
+  app.set_page_answer_shown(s, false);
+  const Page &page = row_of(s);
+  set_named(app, page.status_property, to_qstring(page.loading_text));
+  show_page_unanswered(app, s);
+}
+
+void show_kept_parts(App &app, int slot) {
+  for (const PagePart &part : row_of(slot).parts) {
+    if (kept(app, part)) show_rows_or_empty(app, part);
+  }
 }
 
 void when_page_shown(int slot, std::function<void()> done) {

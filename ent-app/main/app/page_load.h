@@ -88,18 +88,34 @@ PageLoadTicket begin_page_load(App &app, int slot);
 // UI thread: the load is still its page's newest and its session has neither ended nor been replaced.
 bool page_load_is_current(const PageLoadTicket &ticket);
 
-// The one place that decides what a page's empty state and counters say (pages.h: empty_property,
-// counter_properties). Until a load of the session has shown an answer the empty state says the page's loading
-// text, or a failed load's text, and every counter reads "—"; once an answer is shown, the empty state says the
-// page's no-records sentence and the counters are the loader's. Loaders never write these themselves.
+// The one place that decides what each part of a page shows (pages.h: parts, answer_properties) and what a
+// failed load leaves. Until a load of the session has shown an answer every part says the page's loading text
+// and what only an answer says holds its initial value ("—" for a counter). An answer puts each part on its rows,
+// or on its no-records sentence when it has none, or on its own request's failure. A failed load leaves nothing
+// of an earlier answer: the rows and figures go back to their initial values, every part and the status line
+// say the failure, and the next load starts from the loading text again. Loaders never write these themselves.
 //
 // UI thread: the page has no answer of this session yet (a load begins, the session ended).
 void show_page_unanswered(App &app, int slot);
-// UI thread: a load of `slot` has shown the platform's answer; call it after the loader's own figures are set.
-void show_page_answer(App &app, int slot);
-// UI thread: a load of `slot` failed with `failure`. While no load of the page has shown an answer in this
-// session, its unavailable_text also stands in the page's empty state (the counters stay "—").
+// A part whose own request failed although the page's answer came: its rows property and its failure's text.
+struct PartFailure {
+  std::string_view rows_property;
+  std::string text;
+};
+// UI thread: a load of `slot` has shown the platform's answer; call it after the loader's rows and figures are
+// set. The parts in `failed` show their failure instead of their rows.
+void show_page_answer(App &app, int slot, const std::vector<PartFailure> &failed = {});
+// UI thread: a load of `slot` failed with `failure`: the status line, every part and the page's
+// failure copies say it, and the earlier answer goes.
 void show_page_failure(App &app, int slot, const LoadFailure &failure);
+// UI thread: the page's answer goes as after a failure, and it shows its loading text until the next answer.
+void forget_page_answer(App &app, int slot);
+// UI thread: the parts kept by their kept_while property show the rows they hold (rows of a view of their own).
+void show_kept_parts(App &app, int slot);
+// The failure closure of a page load that shows nothing but the above.
+inline auto page_failure(int slot) {
+  return [slot](App &app, const LoadFailure &failure) { show_page_failure(app, slot, failure); };
+}
 
 // UI thread: `done` runs once the newest load of `slot` has shown its outcome (data or failure), or when the
 // page views are reset (the session ended). Start the load after this call.

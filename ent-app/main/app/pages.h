@@ -28,9 +28,23 @@ enum Value : int {
   Solutions = 7,
   Members = 8,
   Settings = 9,
+  Last = Settings,  // the last page; a new page moves it
 };
 Q_ENUM_NS(Value)
 } // namespace PageId
+
+// What a page part (below) shows in its box; QML reads them as PartState.Loading and so on.
+namespace PartState {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value : int {
+  Loading = 0,  // no answer of this session yet: the page's loading text
+  Failed = 1,   // the load, or the part's own request, failed: the failure's text, no rows
+  Empty = 2,    // an answer with no records: the part's no-records sentence
+  Rows = 3,     // the answer's rows
+};
+Q_ENUM_NS(Value)
+} // namespace PartState
 
 // The window's `screen`; QML reads them as ScreenId.Login and so on (QtQuick already has a type named Screen).
 namespace ScreenId {
@@ -62,6 +76,20 @@ class App;
 // A page loader: called on the UI thread; it starts its own worker and returns at once.
 using PageLoader = std::function<void(App &)>;
 
+// A part of a page with a list of its own: its box shows its rows, or its state's sentence in their place.
+// page_load.h decides both properties for every part; loaders only hand over rows and the parts that failed.
+struct PagePart {
+  std::string_view rows_property;   // its row list
+  std::string_view state_property;  // int: a PartState
+  std::string_view text_property;   // what its box says without rows (loading, failure or no-records text)
+  std::string_view empty_text;      // its no-records sentence
+  // Figures that belong to the part alone (its chips): they go with its rows when it fails.
+  std::vector<std::string_view> figures = {};
+  // A bool property that, while true, keeps the rows and figures (sample rows that never come from the
+  // platform); empty: none.
+  std::string_view kept_while = {};
+};
+
 struct Page {
   int index;                  // the page_index that shows this page
   std::string_view entry_id;  // navigation entry that opens it; empty when no entry does
@@ -74,32 +102,35 @@ struct Page {
   // then; empty for a page without one (settings).
   std::string_view status_property = {};
   std::string_view loading_text = {};
-  // The text (one of the tenant properties) that the page's empty state shows: its loading text until a load
-  // of the session has shown an answer, a failed load's text while none has, then `empty_text`, the page's
-  // no-records sentence. Empty for a page without an empty state. See page_load.h.
-  std::string_view empty_property = {};
-  std::string_view empty_text = {};
-  // The counters and chips (text tenant properties) that read "—" until the page has its first answer of the
-  // session: only an answer says how many there are.
-  std::vector<std::string_view> counter_properties = {};
   // A bool property set true whenever the page is refreshed (the window's busy flag), before its loader runs;
   // empty: none.
   std::string_view busy_property = {};
   // A bool property that, while true, keeps the status line as it is during a load (a view whose rows never come
   // from the platform); empty: none.
   std::string_view status_kept_while = {};
+  // Said after the failure's wording in the status line; empty: nothing.
+  std::string_view failure_note = {};
+  // Further properties that show a failed load's text (a subpage's own line); empty: none.
+  std::vector<std::string_view> failure_copies = {};
+  // The parts with a list of their own (tenant properties all).
+  std::vector<PagePart> parts = {};
+  // What only an answer says, besides the parts' rows and figures: the page's counters, figures and further
+  // rows. They hold their initial values ("—" for a counter) until the page's first answer of the session and
+  // go back to them when a load fails. See page_load.h.
+  std::vector<std::string_view> answer_properties = {};
 };
 
-inline constexpr int kPageCount = PageId::Settings + 1;
+inline constexpr int kPageCount = PageId::Last + 1;
 
 // The table, in slot order (row i has index i). UI thread only.
 std::array<Page, kPageCount> &page_table();
 
 // Settings is the fallback row: refresh_page, the page loads and the header title have no "no page" of their
-// own, so an index they do not know (negative ones too) reloads, counts as and titles the settings page. Only the
-// workspace slots show no page for it.
+// own, so an index they do not know (negative ones, kPageCount and beyond) reloads, counts as and titles the
+// settings page. Only the workspace slots show no page for it.
 bool is_settings_index(int page_index);
-// Slot of `page_index` for the loader and the header: 0..8 their own row, every other index the settings row.
+// Slot of `page_index` for the loader and the header: a page's own index its own row, an index of no page the
+// settings row.
 int loader_slot_for(int page_index);
 const Page &page_for(int page_index);
 

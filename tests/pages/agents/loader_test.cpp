@@ -39,7 +39,7 @@ TEST_F(AgentsLoader, CatalogueFillsRowsAndCacheInOnePass) {
   EXPECT_EQ(gets[0].header("Authorization").rfind("Bearer ent_", 0), 0u);
 }
 
-TEST_F(AgentsLoader, FailuresKeepRowsAndSayWhy) {
+TEST_F(AgentsLoader, FailuresSayWhyAndLeaveNoCard) {
   struct Case {
     int status;
     std::string body;
@@ -61,7 +61,7 @@ TEST_F(AgentsLoader, FailuresKeepRowsAndSayWhy) {
     ASSERT_TRUE(test::wait_until([&] { return !app.run_status().isEmpty(); })) << c.status;
     if (c.text.isEmpty()) EXPECT_TRUE(app.run_status().startsWith("接口不可用：网络不可用：")) << app.run_status().toStdString();
     else EXPECT_EQ(app.run_status(), c.text);
-    EXPECT_EQ(app.agents(), old_rows);  // no invented card, no lost card
+    EXPECT_TRUE(app.agents().isEmpty());  // no invented card, none of an earlier answer
     EXPECT_EQ(app.agents_subpage(), 2);
     EXPECT_EQ(app.screen(), ScreenId::Login);
   }

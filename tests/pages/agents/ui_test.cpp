@@ -523,19 +523,19 @@ TEST_F(AgentsWindow, PlatformFailureShowsNoInventedCard) {
   ASSERT_FALSE(find_all("agentsLoadError").isEmpty());
   EXPECT_EQ(text_of(find_all("agentsLoadError").front()), "正在读取 /api/ent/agents …");
   EXPECT_EQ(first_card_y(), card_y);
+  // Its failure leaves no card of the earlier answer: the list's box says it.
   ASSERT_TRUE(test::wait_until([&] {
-    return !find_all("agentsLoadError").isEmpty() && text_of(find_all("agentsLoadError").front()).startsWith("接口不可用");
+    return find("agentsEmptyState") != nullptr && text_of(find("agentsEmptyState")).startsWith("接口不可用");
   }));
-  EXPECT_EQ(text_of(find_all("agentsLoadError").front()), cases[0].shown);
-  EXPECT_EQ(first_card_y(), card_y);
-  EXPECT_GT(find_all("agentsLoadError").front()->property("paintedWidth").toDouble(), 0);
-  EXPECT_EQ(find_all("agentNameLine").size(), cards);
-  EXPECT_EQ(find("agentsEmptyState"), nullptr);
+  EXPECT_EQ(text_of(find("agentsEmptyState")), cases[0].shown);
+  EXPECT_TRUE(find_all("agentNameLine").isEmpty());
 
   // A card whose templates cannot be read says so on the list it was clicked in.
   platform_->reset();
   app.reload_page(PageId::Agents);
-  ASSERT_TRUE(test::wait_until([&] { return find_all("agentsLoadError").isEmpty(); }));
+  ASSERT_TRUE(test::wait_until([&] {
+    return find_all("agentsLoadError").isEmpty() && find_all("agentNameLine").size() == cards;
+  }));
   const std::string first_agent = app_state_lock()->cached_agents.at(0).id;
   platform_->set_fault(fault("GET", agent_tasks_path(first_agent).c_str(), 503, ""));
   click(find_all("agentNameLine").front());

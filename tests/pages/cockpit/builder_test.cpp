@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/workflows/pending_approval.h"
 #include "tests/common/test_support.h"
@@ -414,22 +416,27 @@ TEST(CockpitApply, SnapshotThenFailureKeepsRowsNotesAndCounters) {
   EXPECT_EQ(app.runs_done().toInt(), 3);
 
   app.set_page_loading(true);
-  apply_cockpit_error(app, failure_of(ApiError{"boom", 500}));
+  show_page_failure(app, PageId::Cockpit, failure_of(ApiError{"boom", 500}));
   EXPECT_FALSE(app.page_loading());
   EXPECT_EQ(app.cockpit_source(), "接口不可用：平台返回错误（HTTP 500）：boom（未展示任何虚构数据）");
-  for (const QString &v : {app.kpi_hours(), app.kpi_cost(), app.kpi_output(), app.kpi_pending(), app.kpi_agents()}) {
+  // Nothing of the earlier answer stays beside the failure: no figure, note, count or row.
+  for (const QString &v : {app.kpi_hours(), app.kpi_cost(), app.kpi_output(), app.kpi_pending(), app.kpi_agents(),
+                           app.runs_running(), app.runs_waiting(), app.runs_done(), app.runs_failed()}) {
     EXPECT_EQ(v, "—");
   }
-  EXPECT_EQ(app.kpi_hours_note(), "ROI 规则估算 · 近 30 天");
-  EXPECT_EQ(app.recent_runs().size(), 9);
-  EXPECT_EQ(app.duty_agents().size(), 1);
-  EXPECT_EQ(app.runs_waiting().toInt(), 3);
+  EXPECT_EQ(app.kpi_hours_note(), "");
+  EXPECT_EQ(app.kpi_agents_note(), "");
+  EXPECT_TRUE(app.recent_runs().isEmpty());
+  EXPECT_TRUE(app.duty_agents().isEmpty());
+  EXPECT_EQ(app.runs_state(), PartState::Failed);
+  EXPECT_EQ(app.duty_state(), PartState::Failed);
+  EXPECT_EQ(app.duty_text(), "接口不可用：平台返回错误（HTTP 500）：boom");
 }
 
 TEST(CockpitApply, FirstFailureInventsNothing) {
   App &app = test::fresh_app();
   app.set_page_loading(true);
-  apply_cockpit_error(app, failure_of(ApiError{"Connection refused", 0}));
+  show_page_failure(app, PageId::Cockpit, failure_of(ApiError{"Connection refused", 0}));
   EXPECT_FALSE(app.page_loading());
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_TRUE(app.duty_agents().isEmpty());

@@ -7,6 +7,7 @@
 #include <vestria/settings.h>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/pages/cockpit/demo_view.h"
 #include "ent-app/main/pages/cockpit/guide.h"
@@ -170,7 +171,7 @@ TEST(DemoView, LeavingRemovesSampleRowsAtOnceAndReloads) {
   // Should the reload fail, no sample row or sample counter may remain.
   EXPECT_TRUE(app.recent_runs().isEmpty());
   EXPECT_EQ(app.runs_running().toInt() + app.runs_waiting().toInt() + app.runs_done().toInt() + app.runs_failed().toInt(), 0);
-  apply_cockpit_error(app, failure_of(ApiError{"x", 0}));
+  show_page_failure(app, PageId::Cockpit, failure_of(ApiError{"x", 0}));
   EXPECT_TRUE(app.recent_runs().isEmpty());
 }
 

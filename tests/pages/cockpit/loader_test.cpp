@@ -6,6 +6,7 @@
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/app_state.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/pages/cockpit/cockpit.h"
 #include "ent-app/main/app/refresh.h"
 #include "tests/common/platform_fixture.h"
@@ -95,7 +96,7 @@ TEST_F(CockpitLoader, LaterFailuresAreSilent) {
   EXPECT_DOUBLE_EQ(s.saved_hours, 126.45);
 }
 
-TEST_F(CockpitLoader, FiguresFailureShowsTheErrorAndKeepsEarlierRows) {
+TEST_F(CockpitLoader, FiguresFailureShowsTheErrorAndLeavesNothingOfTheEarlierAnswer) {
   App &app = test::fresh_app();
   register_page_loader(PageId::Cockpit, [](App &a) { start_cockpit_load(a); });
   refresh_page(app, PageId::Cockpit);
@@ -108,9 +109,13 @@ TEST_F(CockpitLoader, FiguresFailureShowsTheErrorAndKeepsEarlierRows) {
   EXPECT_EQ(app.cockpit_source(), "接口不可用：平台返回错误（HTTP 500）：统计服务维护中（未展示任何虚构数据）");
   EXPECT_EQ(app.kpi_hours(), "—");
   EXPECT_EQ(app.kpi_agents(), "—");
-  EXPECT_EQ(app.kpi_hours_note(), "ROI 规则估算 · 近 30 天");
-  EXPECT_EQ(app.recent_runs().size(), 8);
-  EXPECT_EQ(app.runs_waiting().toInt(), 2);
+  EXPECT_EQ(app.kpi_hours_note(), "");
+  EXPECT_EQ(app.kpi_agents_note(), "");
+  EXPECT_TRUE(app.recent_runs().isEmpty());
+  EXPECT_TRUE(app.duty_agents().isEmpty());
+  EXPECT_EQ(app.runs_waiting(), "—");
+  EXPECT_EQ(app.runs_state(), PartState::Failed);
+  EXPECT_EQ(app.cockpit_empty_text(), "接口不可用：平台返回错误（HTTP 500）：统计服务维护中");
 }
 
 TEST_F(CockpitLoader, UnreachablePlatformIsWordedAsNetworkFailure) {

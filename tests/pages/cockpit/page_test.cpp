@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "ent-app/main/app/pages.h"
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 
@@ -38,13 +39,17 @@ QVariantMap page_inputs() {
   for (const char *k : {"page_loading", "guide_visible", "demo_view", "quick_actions_expanded"}) in[k] = false;
   for (const char *k : {"cockpit_notice", "cockpit_source"}) in[k] = QString();
   in["cockpit_empty_text"] = QStringLiteral("暂无任务执行记录（可去「岗位智能体」跑一个任务）");
+  in["duty_text"] = QStringLiteral("企业端暂无岗位智能体（可在网页端「岗位智能体」添加）");
   return in;
 }
 
 class CockpitPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qml_ = std::make_unique<test::QmlItem>("CockpitPage.qml", true, QSize(1404, 822), page_inputs());
+    // The parts' states follow their rows, as the page table decides them for rows the platform gave.
+    qml_ = std::make_unique<test::QmlItem>(QStringLiteral("import Vestria\nCockpitPage { runs_state: %1; duty_state: %2 }")
+                                               .arg("recent_runs.length > 0 ? PartState.Rows : PartState.Empty", "duty_agents.length > 0 ? PartState.Rows : PartState.Empty"),
+                                           true, QSize(1404, 822), page_inputs());
     page_ = qml_->item();
     ASSERT_NE(page_, nullptr) << qml_->errors().toStdString();
     ASSERT_NE(qml_->window(), nullptr);
@@ -215,12 +220,19 @@ TEST_F(CockpitPageTest, RetryRaisesTheRowsCurrentIds) {
   EXPECT_EQ(spy.at(1), (QVariantList{"", "", "demo_failed"}));
 }
 
-TEST_F(CockpitPageTest, EmptyStateFollowsLoading) {
+TEST_F(CockpitPageTest, EachCardSaysItsOwnPartsText) {
+  // While loading both cards say the one loading text the page table gives them.
   page_->setProperty("page_loading", true);
-  EXPECT_EQ(text(one("runsEmpty")), "载入中…");
+  page_->setProperty("cockpit_empty_text", QStringLiteral("正在读取企业端接口…"));
+  page_->setProperty("duty_text", QStringLiteral("正在读取企业端接口…"));
+  EXPECT_EQ(text(one("runsEmpty")), "正在读取企业端接口…");
+  EXPECT_EQ(text(one("dutyFailure")), "正在读取企业端接口…");
   EXPECT_EQ(one("runsEmpty")->height(), 54);
   page_->setProperty("page_loading", false);
+  page_->setProperty("cockpit_empty_text", QStringLiteral("暂无任务执行记录（可去「岗位智能体」跑一个任务）"));
+  page_->setProperty("duty_text", QStringLiteral("企业端暂无岗位智能体（可在网页端「岗位智能体」添加）"));
   EXPECT_EQ(text(one("runsEmpty")), "暂无任务执行记录（可去「岗位智能体」跑一个任务）");
+  EXPECT_EQ(text(one("dutyFailure")), "企业端暂无岗位智能体（可在网页端「岗位智能体」添加）");
   page_->setProperty("recent_runs", QVariantList{run("销售周报", "在跑")});
   EXPECT_EQ(one("runsEmpty"), nullptr);
   page_->setProperty("page_loading", true);
@@ -350,12 +362,12 @@ TEST_F(CockpitPageTest, KpiTilesTakeTheirTextsAndShareTheRest) {
   EXPECT_GT(one("kpiHours")->width(), one("kpiOutput")->width());
 }
 
-// A failed load that left no rows is said in both cards, the roster's too; the demo view's sample rows stand
-// in for it.
+// A failed load that left no rows is said in both cards, the roster's too.
 TEST_F(CockpitPageTest, AFailedLoadIsSaidInBothCards) {
   const QString failure = QString("接口不可用：平台服务暂不可用（HTTP 503）：") +
                           QString("上游网关超时，请稍后重试或联系管理员").repeated(12);
   page_->setProperty("cockpit_empty_text", failure);
+  page_->setProperty("duty_text", failure);
   page_->setProperty("kpi_agents", QStringLiteral("—"));
   settle();
   for (const char *name : {"dutyFailure", "runsEmpty"}) {
@@ -369,9 +381,6 @@ TEST_F(CockpitPageTest, AFailedLoadIsSaidInBothCards) {
     QQuickItem *card = box->parentItem()->parentItem();
     EXPECT_LE(box->mapToItem(card, QPointF(box->width(), box->height())).y(), card->height());
   }
-  page_->setProperty("demo_view", true);
-  EXPECT_EQ(one("dutyFailure"), nullptr);
-  page_->setProperty("demo_view", false);
   page_->setProperty("duty_agents", QVariantList{QVariantMap{{"code", "ENT-07"}, {"dept", "数据中心"}, {"initial", "数"},
                                                              {"name", "数据分析师"}, {"status_label", "已上线"}}});
   EXPECT_EQ(one("dutyFailure"), nullptr);

@@ -109,7 +109,9 @@ TEST_F(CockpitWindow, FiguresFailureAndDemoView) {
   EXPECT_TRUE(texts("runTitle").isEmpty());
   EXPECT_EQ(texts("cockpitSource"), QStringList{"接口不可用：平台返回错误（HTTP 500）：ROI_DOWN（未展示任何虚构数据）"});
   EXPECT_EQ(app.kpi_hours(), "—");
-  EXPECT_EQ(texts("runsEmpty"), QStringList{"暂无任务执行记录（可去「岗位智能体」跑一个任务）"});
+  // Each card says the failure, not that there are no runs or no agents.
+  EXPECT_EQ(texts("runsEmpty"), QStringList{"接口不可用：平台返回错误（HTTP 500）：ROI_DOWN"});
+  EXPECT_EQ(texts("dutyFailure"), QStringList{"接口不可用：平台返回错误（HTTP 500）：ROI_DOWN"});
   shot("04-platform-500");
 
   platform_.reset();

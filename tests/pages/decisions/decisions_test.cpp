@@ -113,9 +113,11 @@ TEST_F(DecisionsLoader, FailuresKeepWhatWasShown) {
     fail_route("GET", "/api/ent/decisions", c.status);
     load(app);
     EXPECT_EQ(app.decisions_status(), c.text);
-    EXPECT_EQ(app.decisions_total(), "12");
-    EXPECT_EQ(app.decision_entries().size(), 4);
-    EXPECT_EQ(app.decision_pending_approvals().size(), 2);
+    // Nothing of the earlier answer stays beside the failure.
+    EXPECT_EQ(app.decisions_total(), "—");
+    EXPECT_TRUE(app.decision_entries().isEmpty());
+    EXPECT_TRUE(app.decision_pending_approvals().isEmpty());
+    EXPECT_EQ(app.decisions_empty_text(), c.text);
     EXPECT_EQ(platform_->requests().size(), 2u);  // the second is sent all the same
   }
 

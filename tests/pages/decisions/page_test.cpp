@@ -16,6 +16,7 @@ DecisionsPage {
   decision_entries: []; decision_pending_approvals: []; decisions_status: ""
   decisions_total: "0"; decisions_pending: "0"; decisions_reviewed: "0"; decisions_overdue: "0"
   decisions_empty_text: "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
+  decisions_state: decision_entries.length > 0 ? PartState.Rows : PartState.Empty
 })";
 
 QVariantMap entry(const QString &title, const QString &status, const QString &reason = "R", const QString &time = "03-14T09:30") {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/page_load.h"
 #include "ent-app/main/app/refresh.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/pages/health/health.h"
 #include "tests/common/platform_fixture.h"
 
@@ -51,7 +53,7 @@ TEST(KbHealthBuilder, RowsFollowTheArrayAndNonObjectsMakeNone) {
   }
 }
 
-TEST(KbHealthApply, SnapshotWritesBothFailureOnlyTheStatus) {
+TEST(KbHealthApply, AFailureAfterASnapshotLeavesNothingOfIt) {
   App &app = test::fresh_app();
   KbHealthSnapshot s;
   s.rows = {KbHealthScan{"ok", "a", "1 分", ""}, KbHealthScan{}, KbHealthScan{}};
@@ -60,9 +62,10 @@ TEST(KbHealthApply, SnapshotWritesBothFailureOnlyTheStatus) {
   EXPECT_EQ(app.kb_health_scans().size(), 3);
   EXPECT_EQ(app.kb_health_scans()[0].toMap()["score"].toString(), "1 分");
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 3 次；体检项来自企业端 /api/ent/kb/health/scans");
-  apply_kb_health_error(app, failure_of(ApiError{"x", 401}));
+  show_page_failure(app, PageId::Health, failure_of(ApiError{"x", 401}));
   EXPECT_EQ(app.kb_health_status(), "接口不可用：登录已过期，请重新登录");
-  EXPECT_EQ(app.kb_health_scans().size(), 3);
+  EXPECT_TRUE(app.kb_health_scans().isEmpty());
+  EXPECT_EQ(app.kb_health_empty_text(), "接口不可用：登录已过期，请重新登录");
 }
 
 class KbHealthLoader : public test::PlatformTest {};
@@ -96,13 +99,14 @@ TEST_F(KbHealthLoader, SuccessAndFailuresThroughThePageRefresh) {
     refresh_page(app, PageId::Health);
     ASSERT_TRUE(test::wait_until([&] { return !app.kb_health_status().isEmpty() && !test::loading_text(app.kb_health_status()); }));
     EXPECT_EQ(app.kb_health_status(), c.status_text);
-    EXPECT_EQ(app.kb_health_scans().size(), 4);  // no row invented, none lost
+    EXPECT_TRUE(app.kb_health_scans().isEmpty());  // nothing of the earlier answer stays beside the failure
+    EXPECT_EQ(app.kb_health_empty_text(), c.status_text);
   }
 
   platform_->reset();
   fail_route("GET", "/api/ent/kb/health/scans", 200, R"({"scans":[]})");
   refresh_page(app, PageId::Health);
-  ASSERT_TRUE(test::wait_until([&] { return app.kb_health_scans().isEmpty(); }));
+  ASSERT_TRUE(test::wait_until([&] { return app.kb_health_state() == PartState::Empty; }));
   EXPECT_EQ(app.kb_health_status(), "已执行知识体检 0 次；体检项来自企业端 /api/ent/kb/health/scans");
 }
 

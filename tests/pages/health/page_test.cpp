@@ -12,7 +12,7 @@ namespace vestria {
 namespace {
 
 constexpr const char *kPage = R"(import Vestria
-KbHealthPage { kb_health_scans: []; kb_health_status: ""; kb_health_empty_text: "还没有体检记录。桌面包面只读：在网页端 /enterprise/kb-health/ 发起一次体检后这里会显示结果。" })";
+KbHealthPage { kb_health_scans: []; kb_health_status: ""; kb_health_empty_text: "还没有体检记录。桌面包面只读：在网页端 /enterprise/kb-health/ 发起一次体检后这里会显示结果。"; kb_health_state: kb_health_scans.length > 0 ? PartState.Rows : PartState.Empty })";
 
 TEST(KbHealthPageTest, EmptyStateRowsAndRefresh) {
   test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1200, 700));

@@ -132,11 +132,12 @@ TEST(KbApply, WritesTheWindow) {
   EXPECT_EQ(app.kb_docs()[0].toMap()["title"].toString(), "新");
   EXPECT_EQ(app.kb_hits()[0].toMap()["meta"].toString(), "第 1 段 · 相关度 0.90");
 
-  // A list failure keeps the documents and, like a failed search, drops the hits of the earlier query.
+  // A list failure leaves neither the documents nor the hits of the earlier answer.
   apply_kb_outcome(app, failure_of(ApiError{"x", 0}));
   EXPECT_EQ(app.kb_status(), "接口不可用：网络不可用：x");
-  EXPECT_EQ(app.kb_docs().size(), 2);
+  EXPECT_TRUE(app.kb_docs().isEmpty());
   EXPECT_TRUE(app.kb_hits().isEmpty());
+  EXPECT_EQ(app.kb_docs_text(), "接口不可用：网络不可用：x");
   app.set_kb_hits({QVariantMap{{"title", "旧"}}});
 
   // A search failure shows the documents that did arrive and drops the hits of the earlier query.

@@ -93,13 +93,14 @@ TEST_F(KbLoader, ReloadOfThePageEmptiesTheHitsAndKeepsTheQuery) {
   EXPECT_TRUE(app.kb_status().startsWith("知识库共 30 篇文档"));
   EXPECT_EQ(app.kb_query(), "采购比价");
 
-  // 401 on the list: worded in the status, the user stays where he is and the rows stay.
+  // 401 on the list: worded in the status and the list's box, the user stays where he is, the rows go.
   fail_route("GET", "/api/ent/kb/list", 401, R"({"error":"TOKEN_EXPIRED"})");
   app.set_screen(ScreenId::Workspace);
   refresh_page(app, PageId::Knowledge);
   ASSERT_TRUE(test::wait_until([&] { return app.kb_status().startsWith("接口不可用"); }));
   EXPECT_EQ(app.kb_status(), "接口不可用：登录已过期，请重新登录");
-  EXPECT_EQ(app.kb_docs().size(), 30);
+  EXPECT_TRUE(app.kb_docs().isEmpty());
+  EXPECT_EQ(app.kb_docs_text(), "接口不可用：登录已过期，请重新登录");
   EXPECT_EQ(app.screen(), ScreenId::Workspace);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/startup/callbacks.h"
 #include "ent-app/main/app/refresh.h"
 #include "tests/common/platform_fixture.h"
@@ -115,12 +116,13 @@ TEST_F(RecordPagesWindow, KnowledgeHealthRowsEmptyStateAndFailure) {
 
   fail_route("GET", "/api/ent/kb/health/scans", 500);
   ASSERT_TRUE(show_page(app, 4, [&] { return app.kb_health_status().startsWith("接口不可用"); }));
-  EXPECT_EQ(app.kb_health_scans().size(), 4);
+  EXPECT_TRUE(app.kb_health_scans().isEmpty());
+  EXPECT_NE(find("kbHealthEmpty"), nullptr);
   shot("health-02-failed");
 
   platform_->reset();
   fail_route("GET", "/api/ent/kb/health/scans", 200, R"({"scans":[]})");
-  ASSERT_TRUE(show_page(app, 4, [&] { return app.kb_health_scans().isEmpty(); }));
+  ASSERT_TRUE(show_page(app, 4, [&] { return app.kb_health_state() == PartState::Empty; }));
   EXPECT_NE(find("kbHealthEmpty"), nullptr);
   shot("health-03-empty");
 }
@@ -140,12 +142,14 @@ TEST_F(RecordPagesWindow, DecisionLedgerRowsEmptyStateAndFailures) {
   fail_route("GET", "/api/ent/decisions", 500);
   ASSERT_TRUE(show_page(app, 6, [&] { return app.decisions_status().startsWith("接口不可用"); }));
   EXPECT_EQ(text_of("decisionsStatus"), "接口不可用：平台返回错误（HTTP 500）：boom");
-  EXPECT_EQ(text_of("decisionTitle"), "华东区采购框架协议续签");
+  // Nothing of the earlier answer stays beside the failure: the ledger's box says it.
+  EXPECT_EQ(find("decisionTitle"), nullptr);
+  EXPECT_NE(find("decisionsEmpty"), nullptr);
 
   platform_->reset();
   fail_route("GET", "/api/ent/decisions", 200, R"({"decisions":[],"counts":{},"reminders":{}})");
   fail_route("GET", "/api/ent/decisions/pending-approvals", 200, R"({"items":[]})");
-  ASSERT_TRUE(show_page(app, 6, [&] { return app.decision_entries().isEmpty(); }));
+  ASSERT_TRUE(show_page(app, 6, [&] { return app.decisions_state() == PartState::Empty; }));
   EXPECT_NE(find("decisionsEmpty"), nullptr);
   EXPECT_EQ(app.decisions_total(), "0");
   shot("decisions-03-empty");

@@ -57,7 +57,7 @@ TEST_F(MembersLoader, SecondRequestFailingClearsOnlyTheOrganisation) {
   EXPECT_EQ(app.members_status(), "组织概况读取失败：平台服务暂不可用（HTTP 503）");
 }
 
-TEST_F(MembersLoader, FirstRequestFailingKeepsTheRows) {
+TEST_F(MembersLoader, FirstRequestFailingLeavesNothingOfTheEarlierAnswer) {
   const struct {
     int status;
     const char *shown;
@@ -73,8 +73,10 @@ TEST_F(MembersLoader, FirstRequestFailingKeepsTheRows) {
     fail("/api/ent/members", c.status);
     load(app);
     EXPECT_EQ(app.members_status(), c.shown);
-    EXPECT_EQ(app.member_entries().size(), 252);
-    EXPECT_EQ(app.org_stats().size(), 3);
+    // Nothing of the earlier answer stays beside the failure.
+    EXPECT_TRUE(app.member_entries().isEmpty());
+    EXPECT_TRUE(app.org_stats().isEmpty());
+    EXPECT_EQ(app.members_text(), c.shown);
     EXPECT_EQ(app.screen(), ScreenId::Workspace);
   }
 }

@@ -14,7 +14,7 @@ namespace vestria {
 namespace {
 
 constexpr const char *kPage = R"(import Vestria
-MembersPage { member_entries: []; org_stats: []; members_status: "" })";
+MembersPage { member_entries: []; org_stats: []; members_status: ""; members_state: member_entries.length > 0 ? PartState.Rows : PartState.Empty; members_text: "企业端暂无成员（可在网页端「成员权限」邀请）" })";
 
 QVariantMap member(const QString &name, const QString &email) {
   return {{"placeholder", "—"}, {"email", email}, {"name", name}, {"role_label", "管理员"}, {"status", "正常"}};
@@ -121,7 +121,12 @@ TEST_F(MembersWindow, ShowsThePlatformThenAFailure) {
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
   EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
-  EXPECT_TRUE(app.member_entries().size() == 252);
+  // No member of the earlier answer stays: the list's box says the failure.
+  EXPECT_TRUE(app.member_entries().isEmpty());
+  QQuickItem *box = root.find("memberListEmpty");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(test::find_item(box, "emptyStateText")->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
   test::save_shot(root.window()->grabWindow(), "members_window_failed");
 
   // The members come, the organisation does not: the status line says so instead of naming both sources.

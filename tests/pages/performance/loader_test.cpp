@@ -45,7 +45,7 @@ TEST_F(PerformanceLoader, BothRequestsInOrderFillThePage) {
   EXPECT_EQ(rows[6].toMap()["tasks"], "0");  // an agent without samples is still listed
 }
 
-TEST_F(PerformanceLoader, FirstRequestFailingChangesOnlyTheStatus) {
+TEST_F(PerformanceLoader, FirstRequestFailingLeavesNothingOfTheEarlierAnswer) {
   const struct {
     int status;
     const char *body;
@@ -67,8 +67,10 @@ TEST_F(PerformanceLoader, FirstRequestFailingChangesOnlyTheStatus) {
     ASSERT_TRUE(test::wait_until([&] { return app.perf_status() != "（旧）" && !test::loading_text(app.perf_status()); }));
     if (c.shown != nullptr) EXPECT_EQ(app.perf_status(), c.shown);
     else EXPECT_EQ(app.perf_status(), "接口不可用：企业端的应答无法读取（不是有效的 JSON 数据）");
-    EXPECT_EQ(app.perf_tasks(), "164");
-    EXPECT_EQ(app.perf_ranking().size(), 7);
+    // Nothing of the earlier answer stays beside the failure.
+    EXPECT_EQ(app.perf_tasks(), "—");
+    EXPECT_TRUE(app.perf_ranking().isEmpty());
+    EXPECT_EQ(app.perf_empty_text(), app.perf_status());
     EXPECT_EQ(app.screen(), ScreenId::Workspace);  // no return to the login screen
     EXPECT_EQ(platform_->requests().size(), 4u);  // the ranking is still asked for
   }

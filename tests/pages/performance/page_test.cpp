@@ -19,6 +19,7 @@ PerformancePage {
   perf_tasks: "—"; perf_useful_rate: "—"; perf_avg_latency: "—"; perf_saved_hours: "—"; perf_task_runs: "—"
   perf_llm_cost: "—"; perf_status: ""; perf_ranking: []; perf_ranking_error: ""
   perf_empty_text: "暂无绩效样本：先跑几个岗位任务并给出人工反馈，排行会自动出现（不造假数据）。"
+  perf_ranking_state: perf_ranking.length > 0 ? PartState.Rows : PartState.Empty
 })";
 
 QVariantMap agent(const QString &rank, const QString &name) {
@@ -179,7 +180,7 @@ TEST_F(PerformanceWindow, ShowsThePlatformThenAFailure) {
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(test::wait_until([&] { return status->property("text").toString().startsWith("接口不可用："); }));
   EXPECT_EQ(status->property("text").toString(), "接口不可用：平台返回错误（HTTP 500）：db down");
-  EXPECT_TRUE(app.perf_ranking().size() == 7);
+  EXPECT_TRUE(app.perf_ranking().isEmpty());  // nothing of the earlier answer stays beside the failure
   test::save_shot(root.window()->grabWindow(), "performance_window_failed");
 }
 

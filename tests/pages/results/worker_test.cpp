@@ -318,6 +318,36 @@ TEST_F(ResultWorkers, FailuresAndRefusedAnswers) {
   EXPECT_EQ(loads_->count(2), 1);
 }
 
+// A notice belongs to the action that wrote it: whatever action ends next replaces a refused approval's red line.
+TEST_F(ResultWorkers, ALaterActionsOutcomeReplacesARefusedApprovalsNotice) {
+  const struct {
+    const char *name;
+    std::function<void()> run;
+  } later[] = {
+      {"save_kb", [&] { act("save_kb"); }},
+      {"hand_on", [&] {
+         app_->hand_on_result();
+         test::wait_until([&] { return app_->result_status().startsWith("已转交"); });
+       }},
+  };
+  for (const auto &l : later) {
+    SCOPED_TRACE(l.name);
+    set_ids("run-1", "t1", "", "");
+    platform_->reset();
+    fault(*platform_, "POST", "/api/ent/task-runs/run-1/workflow-approve", 200,
+          R"({"ok":false,"hint":"该任务已被他人处理"})");
+    ASSERT_EQ(act("approve"), "操作未成功：该任务已被他人处理");
+    ASSERT_TRUE(app_->approval_failed());
+    quiet();
+    platform_->reset();
+    l.run();
+    EXPECT_EQ(app_->approval_status(), "");
+    EXPECT_FALSE(app_->approval_failed());
+    EXPECT_FALSE(app_->result_status().contains("他人处理")) << app_->result_status().toStdString();
+    quiet();
+  }
+}
+
 TEST_F(ResultWorkers, HandOnGoesToTheWorkflowsPage) {
   app_->set_result_more_expanded(true);
   app_->hand_on_result();

@@ -74,7 +74,7 @@ TEST_F(SolutionsLoader, WithoutATotalTheWholeAnswerCounts) {
   EXPECT_EQ(app.solutions_status(), "筛选「b」：1 个方案 / 共 3 个");
 }
 
-TEST_F(SolutionsLoader, FailuresShowOnlyInTheStatusLine) {
+TEST_F(SolutionsLoader, FailuresLeaveNothingOfTheEarlierAnswer) {
   App &app = fresh();
   app.set_screen(ScreenId::Workspace);
   await(app, [&] { refresh_page(app, PageId::Solutions); });
@@ -90,9 +90,9 @@ TEST_F(SolutionsLoader, FailuresShowOnlyInTheStatusLine) {
     fail("/api/ent/solutions/", c.status);
     await(app, [&] { app.solution_category("retail"); });
     EXPECT_EQ(app.solutions_status(), c.shown);
-    EXPECT_EQ(app.solution_entries().size(), 12);
-    EXPECT_EQ(app.solutions_total_text(), "12");
-    EXPECT_EQ(selected(app)[0], true);
+    // Nothing of the earlier answer stays beside the failure.
+    EXPECT_TRUE(app.solution_entries().isEmpty());
+    EXPECT_EQ(app.solutions_total_text(), "");
     EXPECT_EQ(app.screen(), ScreenId::Workspace);
   }
 

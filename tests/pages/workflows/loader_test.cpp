@@ -72,13 +72,16 @@ TEST_F(WorkflowsLoader, FailuresByRequest) {
   ASSERT_TRUE(load(app));
   ASSERT_EQ(app.workflow_rows().size(), 6);
 
-  // 401 on the flows: only the status line; the user stays on the page.
+  // 401 on the flows: the status line and both lists' boxes say it, nothing of the earlier answer stays; the
+  // user stays on the page.
   platform_->clear_requests();
   fail("/api/ent/workflows", 401);
   ASSERT_TRUE(load(app));
   EXPECT_EQ(app.workflow_status(), "接口不可用：登录已过期，请重新登录");
-  EXPECT_EQ(app.workflow_rows().size(), 6);
-  EXPECT_EQ(app.pending_approvals().size(), 2);
+  EXPECT_TRUE(app.workflow_rows().isEmpty());
+  EXPECT_TRUE(app.pending_approvals().isEmpty());
+  EXPECT_EQ(app.workflow_rows_text(), "接口不可用：登录已过期，请重新登录");
+  EXPECT_EQ(app.approvals_empty_text(), "接口不可用：登录已过期，请重新登录");
   EXPECT_EQ(platform_->requests().size(), 3u);  // every request is sent
 
   // 500 on the pending tasks: flows replaced, approvals emptied.
@@ -105,7 +108,7 @@ TEST_F(WorkflowsLoader, FailuresByRequest) {
   test::use_state_client("http://127.0.0.1:1");
   ASSERT_TRUE(load(app));
   EXPECT_TRUE(app.workflow_status().startsWith("接口不可用：网络不可用：")) << app.workflow_status().toStdString();
-  EXPECT_EQ(app.workflow_rows().size(), 6);
+  EXPECT_TRUE(app.workflow_rows().isEmpty());
 }
 
 TEST_F(WorkflowsLoader, MalformedAnswers) {

@@ -57,7 +57,7 @@ QVariantList line_items(const QStringList &lines) {
 constexpr const char *kPage = R"(import Vestria
 WorkflowsPage {
   workflow_rows: []; workflow_status: ""; pending_approvals: []; approval_status: ""; approval_passed: false
-  approval_failed: false; approvals_empty_text: "当前没有待审批任务（在「岗位智能体」结果页点「发起工作流审批」后出现）"; run_query_id: ""; run_query_lines: []; run_query_status: ""
+  approval_failed: false; approvals_empty_text: "当前没有待审批任务（在「岗位智能体」结果页点「发起工作流审批」后出现）"; approvals_state: pending_approvals.length > 0 ? PartState.Rows : PartState.Empty; workflow_rows_state: workflow_rows.length > 0 ? PartState.Rows : PartState.Empty; workflow_rows_text: "企业端暂无工作流（可在网页端「工作流」创建）"; run_query_id: ""; run_query_lines: []; run_query_status: ""
 })";
 
 class WorkflowsPageTest : public ::testing::Test {
@@ -125,7 +125,7 @@ TEST_F(WorkflowsPageTest, FlowsAndApprovals) {
 
 TEST_F(WorkflowsPageTest, NoticeAndEmptyState) {
   EXPECT_NE(one("approvalEmptyState"), nullptr);  // nothing loaded yet
-  EXPECT_EQ(text_of(one("emptyStateText")), "当前没有待审批任务（在「岗位智能体」结果页点「发起工作流审批」后出现）");
+  EXPECT_EQ(text_of(test::find_item(one("approvalEmptyState"), "emptyStateText")), "当前没有待审批任务（在「岗位智能体」结果页点「发起工作流审批」后出现）");
   QQuickItem *list = one("approvalList");
   ASSERT_NE(list, nullptr);
   const qreal list_y_without = list->y();

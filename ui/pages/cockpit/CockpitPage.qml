@@ -32,9 +32,12 @@ Item {
     required property bool quick_actions_expanded
     required property string cockpit_notice
     required property string cockpit_source
-    // A failed load's text while no load has shown an answer: said in place of the empty list, and "—" for the
-    // counts (the demo view's sample counts stay).
+    // Each list's PartState and what its box says without rows: the loading text, the failure, or its own
+    // no-records sentence.
     required property string cockpit_empty_text
+    required property int runs_state
+    required property int duty_state
+    required property string duty_text
 
     signal guide_try_task()
     signal dismiss_guide()
@@ -46,11 +49,8 @@ Item {
     signal toggle_quick_actions()
 
     readonly property string more_actions_label: quick_actions_expanded ? "收起其他操作" : "更多操作（3）"
-    readonly property bool runs_empty: !recent_runs || recent_runs.length === undefined || recent_runs.length === 0
-    // A roster the platform did not give (a failed load, or none yet) is said under its head, as the runs card
-    // says it: the agents figure is "—" exactly then.
-    readonly property bool duty_unknown: kpi_agents === "—" && !demo_view
-                                         && (!duty_agents || duty_agents.length === undefined || duty_agents.length === 0)
+    readonly property bool runs_empty: runs_state !== PartState.Rows
+    readonly property bool duty_empty: duty_state !== PartState.Rows
 
     // Each key figure takes the width its widest text needs and an equal share of what is left; a row too
     // narrow for that cuts the labels and notes first, in proportion to what they ask beyond the figure, so no
@@ -177,7 +177,7 @@ Item {
             Card {
                 id: dutyCard
                 objectName: "dutyCard"
-                readonly property real minimum_height: 24 + dutyHead.implicitHeight + 8 + 50 + (page.duty_unknown ? 62 : 0)
+                readonly property real minimum_height: 24 + dutyHead.implicitHeight + 8 + 50 + (page.duty_empty ? 62 : 0)
                 x: 0
                 width: cardRow.duty_width
                 height: cardRow.height
@@ -221,8 +221,8 @@ Item {
                     // height follows it left the layout holding the dropped row.
                     EmptyState {
                         objectName: "dutyFailure"
-                        visible: page.duty_unknown
-                        text: page.cockpit_empty_text
+                        visible: page.duty_empty
+                        text: page.duty_text
                         Layout.fillWidth: true
                         Layout.preferredHeight: 54
                         Layout.minimumHeight: 54
@@ -292,7 +292,7 @@ Item {
                         active: page.runs_empty
                         delegate: EmptyState {
                             objectName: "runsEmpty"
-                            text: page.page_loading ? "载入中…" : page.cockpit_empty_text
+                            text: page.cockpit_empty_text
                             Layout.fillWidth: true
                             Layout.preferredHeight: 54
                             Layout.minimumHeight: 54

@@ -17,11 +17,12 @@ Item {
     required property string decisions_overdue
     // What the empty ledger says: loading, the failure or the no-records sentence (decided in C++).
     required property string decisions_empty_text
+    required property int decisions_state
 
     function row_count(model) {
         return model && model.length >= 1 ? model.length : 0
     }
-    readonly property bool ledger_empty: row_count(decision_entries) === 0
+    readonly property bool ledger_empty: decisions_state !== PartState.Rows
                                          && row_count(decision_pending_approvals) === 0
 
     ColumnLayout {

@@ -12,10 +12,11 @@ Item {
     required property string kb_health_status
     // A failed load's text while no load has shown an answer: said in place of the no-records sentence.
     required property string kb_health_empty_text
+    required property int kb_health_state
 
     signal refresh_current_page(int page)
 
-    readonly property bool scans_empty: !kb_health_scans || !(kb_health_scans.length >= 1)
+    readonly property bool scans_empty: kb_health_state !== PartState.Rows
 
     ColumnLayout {
         anchors.fill: parent

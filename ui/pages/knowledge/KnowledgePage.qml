@@ -14,6 +14,9 @@ Item {
     required property string kb_status
     // Follows the window's last searched text until the user edits the field.
     required property string kb_query
+    // The document list's PartState and what its box says without rows.
+    required property int kb_docs_state
+    required property string kb_docs_text
 
     signal refresh_current_page(int page)
     signal search_kb(string query)
@@ -136,6 +139,13 @@ Item {
                     Layout.fillHeight: true
                     model: page.kb_docs
                     delegate: KbDocItem {}
+                }
+
+                EmptyState {
+                    objectName: "kbDocEmpty"
+                    visible: page.kb_docs_state !== PartState.Rows
+                    Layout.fillWidth: true
+                    text: page.kb_docs_text
                 }
             }
         }

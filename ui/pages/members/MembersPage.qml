@@ -11,6 +11,9 @@ Item {
     required property var member_entries
     required property var org_stats
     required property string members_status
+    // The member list's PartState and what its box says without rows.
+    required property int members_state
+    required property string members_text
 
     signal refresh_current_page(int page)
 
@@ -61,6 +64,13 @@ Item {
                     rows: page.member_entries
                     row_height: 44
                     delegate: MemberRow { }
+                }
+
+                EmptyState {
+                    objectName: "memberListEmpty"
+                    visible: page.members_state !== PartState.Rows
+                    Layout.fillWidth: true
+                    text: page.members_text
                 }
 
                 Rectangle {

@@ -22,11 +22,11 @@ Item {
     required property string perf_ranking_error
     // A failed load's text while no load has shown an answer: no "no samples" note then.
     required property string perf_empty_text
+    required property int perf_ranking_state
 
     signal reload_page(int page)
 
-    readonly property bool ranking_empty: !perf_ranking || perf_ranking.length === undefined
-                                          || perf_ranking.length < 1e-6
+    readonly property bool ranking_empty: perf_ranking_state !== PartState.Rows
     // Each tile's own minimum (its widest text plus 32), by tile.
     property var tile_mins: [0, 0, 0, 0, 0, 0]
     function note_tile_min(i, w) {

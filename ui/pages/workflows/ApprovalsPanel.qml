@@ -14,12 +14,13 @@ Card {
     property bool approval_failed: false
     // Why the pending list is empty when its request failed; empty when the platform answered.
     property string empty_text: ""
+    property int approvals_state: PartState.Loading
 
     signal refresh()
     signal approve(string key)
 
     readonly property bool notice_shown: panel.approval_status !== ""
-    readonly property bool empty_shown: !panel.approvals || Math.abs(Number(panel.approvals.length)) < 0.000001
+    readonly property bool empty_shown: panel.approvals_state !== PartState.Rows
     readonly property real notice_height: notice_shown ? notice.implicitHeight : 0
     // Paddings, the header row, the present parts with their spacing, and the list's least 50.
     readonly property real min_height: 24 + 24 + (notice_shown ? 6 + notice_height : 0) + (empty_shown ? 6 + 54 : 0)

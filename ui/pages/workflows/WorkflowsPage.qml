@@ -15,6 +15,9 @@ Item {
     required property bool approval_failed
     // Why the pending list could not be read; empty when the platform answered it.
     required property string approvals_empty_text
+    required property int approvals_state
+    required property int workflow_rows_state
+    required property string workflow_rows_text
     required property string run_query_id
     required property var run_query_lines
     required property string run_query_status
@@ -67,6 +70,8 @@ Item {
         width: page.width
         height: min_height + page.share
         rows: page.workflow_rows
+        state_of_rows: page.workflow_rows_state
+        empty_text: page.workflow_rows_text
     }
 
     ApprovalsPanel {
@@ -81,6 +86,7 @@ Item {
         approval_passed: page.approval_passed
         approval_failed: page.approval_failed
         empty_text: page.approvals_empty_text
+        approvals_state: page.approvals_state
         onRefresh: page.refresh()
         onApprove: function (key) { page.approve(key) }
     }

@@ -186,23 +186,21 @@ void apply_agents(App &app, std::vector<AgentRow> rows) {
   show_page_answer(app, PageId::Agents);
 }
 
-void apply_agents_failed(App &app, const LoadFailure &message) {
+void apply_agent_tasks_failed(App &app, const LoadFailure &message) {
   const QString text = unavailable_text(message);
   app.set_run_status(text);
   // The run form alone shows run_status: the list views, where the user is when a list fails, show this.
   app.set_agents_list_error(text);
-  app.set_agents_status(QString());
-  show_page_failure(app, PageId::Agents, message);
 }
 
 void apply_agents_outcome(App &app, AgentsOutcome outcome) {
   apply_outcome(
       app, std::move(outcome), [](App &a, AgentsLoaded loaded) { apply_agents(a, std::move(loaded.rows)); },
-      apply_agents_failed, [](App &a, const AgentsUnauthorized &u) { handle_unauthorized(a, u.error.status); });
+      page_failure(PageId::Agents), [](App &a, const AgentsUnauthorized &u) { handle_unauthorized(a, u.error.status); });
 }
 
 void start_load_agents(App &app) {
-  start_page_load(app, PageId::Agents, load_agents, apply_agents_outcome, apply_agents_failed);
+  start_page_load(app, PageId::Agents, load_agents, apply_agents_outcome, page_failure(PageId::Agents));
 }
 
 // ---- the templates of one agent ----
@@ -219,7 +217,7 @@ void select_agent(App &app, int index) {
   start_action(
       app, {action_key("select_agent", QString::number(index))}, [job] { return load_agent_tasks(job); },
       [](App &a, const AgentTasksOutcome &outcome, const ActionHold &) { apply_agent_tasks_outcome(a, outcome); },
-      apply_agents_failed);
+      apply_agent_tasks_failed);
 }
 
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
@@ -267,7 +265,7 @@ void apply_agent_tasks(App &app, AgentTasksLoaded loaded) {
 }
 
 void apply_agent_tasks_outcome(App &app, AgentTasksOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_agent_tasks, apply_agents_failed);
+  apply_outcome(app, std::move(outcome), apply_agent_tasks, apply_agent_tasks_failed);
 }
 
 // ---- the template choice and the way back ----

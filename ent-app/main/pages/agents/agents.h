@@ -89,7 +89,7 @@ void start_load_agents(App &app);
 
 // UI thread closures of the catalogue and template loads.
 void apply_agents(App &app, std::vector<AgentRow> rows);
-void apply_agents_failed(App &app, const LoadFailure &message);
+void apply_agent_tasks_failed(App &app, const LoadFailure &message);
 void apply_agents_outcome(App &app, AgentsOutcome outcome);
 
 // The chosen agent, copied out of the cache by select_agent for its worker.

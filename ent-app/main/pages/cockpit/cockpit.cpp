@@ -243,10 +243,6 @@ CockpitTexts cockpit_texts(const CockpitSnapshot &s) {
   return t;
 }
 
-QString cockpit_error_source(const LoadFailure &failure) {
-  return unavailable_text(failure) + QStringLiteral("（未展示任何虚构数据）");
-}
-
 void apply_cockpit_snapshot(App &app, CockpitSnapshot s) {
   const CockpitTexts t = cockpit_texts(s);
   app.set_kpi_hours(t.kpi_hours);
@@ -260,11 +256,15 @@ void apply_cockpit_snapshot(App &app, CockpitSnapshot s) {
   app.set_kpi_pending_note(t.kpi_pending_note);
   app.set_kpi_agents_note(t.kpi_agents_note);
   app.set_duty_agents(std::move(s.duty_agents));
-  app.set_page_loading(false);
+  // Without the agents' list the roster is unknown, not empty.
+  std::vector<PartFailure> failed;
+  if (!s.agents_known) failed.push_back({"duty_agents", std::string(kUnavailablePrefix) + "智能体列表未能读取（/api/ent/agents）"});
+  // A list that did not come is no "no runs yet".
+  if (!s.runs_failure.empty()) failed.push_back({"recent_runs", std::string(kUnavailablePrefix) + s.runs_failure});
   // The demo view keeps its sample rows: platform rows never appear under the sample watermark. Leaving it
   // reloads.
   if (app.demo_view()) {
-    show_page_answer(app, PageId::Cockpit);
+    show_page_answer(app, PageId::Cockpit, failed);
     return;
   }
   app.set_recent_runs(std::move(s.recent_runs));
@@ -276,21 +276,7 @@ void apply_cockpit_snapshot(App &app, CockpitSnapshot s) {
   app.set_runs_done(counter(s.runs_done));
   app.set_runs_failed(counter(s.runs_failed));
   app.set_cockpit_source(t.source);
-  show_page_answer(app, PageId::Cockpit);
-  // A list that did not come is no "no runs yet".
-  if (!s.runs_failure.empty()) app.set_cockpit_empty_text(unavailable_text(stated_failure(s.runs_failure)));
-}
-
-void apply_cockpit_error(App &app, const LoadFailure &failure) {
-  app.set_page_loading(false);
-  app.set_cockpit_source(cockpit_error_source(failure));
-  show_page_failure(app, PageId::Cockpit, failure);
-  const QString dash = QStringLiteral("—");
-  app.set_kpi_hours(dash);
-  app.set_kpi_cost(dash);
-  app.set_kpi_output(dash);
-  app.set_kpi_pending(dash);
-  app.set_kpi_agents(dash);
+  show_page_answer(app, PageId::Cockpit, failed);
 }
 
 void apply_cockpit_unauthorized(App &app, const ApiError &error) {
@@ -300,14 +286,14 @@ void apply_cockpit_unauthorized(App &app, const ApiError &error) {
 }
 
 void apply_cockpit_outcome(App &app, CockpitOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_cockpit_snapshot, apply_cockpit_error,
+  apply_outcome(app, std::move(outcome), apply_cockpit_snapshot, page_failure(PageId::Cockpit),
                 [](App &a, const CockpitUnauthorized &u) { apply_cockpit_unauthorized(a, u.error); });
 }
 
 CockpitOutcome load_cockpit() { return fetch_outcome<CockpitOutcome>(kCockpitPaths, cockpit_outcome); }
 
 void start_cockpit_load(App &app) {
-  start_page_load(app, PageId::Cockpit, load_cockpit, apply_cockpit_outcome, apply_cockpit_error);
+  start_page_load(app, PageId::Cockpit, load_cockpit, apply_cockpit_outcome, page_failure(PageId::Cockpit));
 }
 
 void start_task_shortcut(App &app) {

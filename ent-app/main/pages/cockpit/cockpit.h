@@ -109,11 +109,9 @@ struct CockpitTexts {
 CockpitTexts cockpit_texts(const CockpitSnapshot &snapshot);
 // The host shown in the page's subtitle and source line: that of the built-in platform endpoint.
 QString cockpit_display_host();
-QString cockpit_error_source(const LoadFailure &failure);
 
 // UI thread: the window updates of one load.
 void apply_cockpit_snapshot(App &app, CockpitSnapshot snapshot);
-void apply_cockpit_error(App &app, const LoadFailure &failure_text);
 void apply_cockpit_unauthorized(App &app, const ApiError &error);
 void apply_cockpit_outcome(App &app, CockpitOutcome outcome);
 

@@ -28,15 +28,9 @@ void fill_demo_view(App &app) {
   if (was_on) {
     app.set_cockpit_notice(QString());
     app.set_quick_actions_expanded(false);
-    // The sample rows go at once: should the reload fail, no sample row may pass for platform data.
-    app.set_recent_runs(QVariantList());
-    app.set_cockpit_source(QStringLiteral("正在读取企业端接口…"));
-    // Until the reload answers, nothing says how many runs there are.
-    const QString unknown = QStringLiteral("—");
-    app.set_runs_running(unknown);
-    app.set_runs_waiting(unknown);
-    app.set_runs_done(unknown);
-    app.set_runs_failed(unknown);
+    // The sample rows go at once: should the reload fail, no sample row may pass for platform data. Until the
+    // reload answers, the page says what it says before its first answer.
+    forget_page_answer(app, PageId::Cockpit);
     refresh_page(app, PageId::Cockpit);
     return;
   }
@@ -52,6 +46,7 @@ void fill_demo_view(App &app) {
   app.set_runs_waiting(QStringLiteral("1"));
   app.set_runs_done(QStringLiteral("1"));
   app.set_runs_failed(QStringLiteral("1"));
+  show_kept_parts(app, PageId::Cockpit);
   app.set_cockpit_notice(QString::fromUtf8(kDemoNotice));
 }
 

@@ -94,18 +94,12 @@ void apply_decisions_snapshot(App &app, DecisionsSnapshot s) {
   show_page_answer(app, PageId::Decisions);
 }
 
-void apply_decisions_error(App &app, const LoadFailure &text) {
-  const QString shown = unavailable_text(text);
-  app.set_decisions_status(shown);
-  show_page_failure(app, PageId::Decisions, text);
-}
-
 void apply_decisions_outcome(App &app, DecisionsOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_decisions_snapshot, apply_decisions_error);
+  apply_outcome(app, std::move(outcome), apply_decisions_snapshot, page_failure(PageId::Decisions));
 }
 
 void start_decisions_load(App &app) {
-  start_page_load(app, PageId::Decisions, load_decisions, apply_decisions_outcome, apply_decisions_error);
+  start_page_load(app, PageId::Decisions, load_decisions, apply_decisions_outcome, page_failure(PageId::Decisions));
 }
 
 void install_decisions_callbacks(App &) {

@@ -58,7 +58,6 @@ std::string decisions_status_text(const DecisionsSnapshot &snapshot);
 
 // UI thread.
 void apply_decisions_snapshot(App &app, DecisionsSnapshot snapshot);
-void apply_decisions_error(App &app, const LoadFailure &text);
 void apply_decisions_outcome(App &app, DecisionsOutcome outcome);
 void start_decisions_load(App &app);
 

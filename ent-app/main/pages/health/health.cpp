@@ -59,18 +59,12 @@ void apply_kb_health_snapshot(App &app, KbHealthSnapshot snapshot) {
                                       " 次；体检项来自企业端 /api/ent/kb/health/scans"));
 }
 
-void apply_kb_health_error(App &app, const LoadFailure &text) {
-  const QString shown = unavailable_text(text);
-  app.set_kb_health_status(shown);
-  show_page_failure(app, PageId::Health, text);
-}
-
 void apply_kb_health_outcome(App &app, KbHealthOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_kb_health_snapshot, apply_kb_health_error);
+  apply_outcome(app, std::move(outcome), apply_kb_health_snapshot, page_failure(PageId::Health));
 }
 
 void start_kb_health_load(App &app) {
-  start_page_load(app, PageId::Health, load_kb_health, apply_kb_health_outcome, apply_kb_health_error);
+  start_page_load(app, PageId::Health, load_kb_health, apply_kb_health_outcome, page_failure(PageId::Health));
 }
 
 void install_health_callbacks(App &) {

@@ -47,7 +47,6 @@ KbHealthOutcome load_kb_health();
 
 // UI thread.
 void apply_kb_health_snapshot(App &app, KbHealthSnapshot snapshot);
-void apply_kb_health_error(App &app, const LoadFailure &text);
 void apply_kb_health_outcome(App &app, KbHealthOutcome outcome);
 void start_kb_health_load(App &app);
 

@@ -120,20 +120,13 @@ void apply_kb_snapshot(App &app, KbSnapshot s) {
   else app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(s.search_error)));
 }
 
-void apply_kb_error(App &app, const LoadFailure &text) {
-  // The same rule as a failed search: hits of an earlier query never stand under this load's query.
-  app.set_kb_hits(QVariantList());
-  app.set_kb_status(unavailable_text(text));
-  show_page_failure(app, PageId::Knowledge, text);
-}
-
 void apply_kb_outcome(App &app, KbOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_kb_snapshot, apply_kb_error);
+  apply_outcome(app, std::move(outcome), apply_kb_snapshot, page_failure(PageId::Knowledge));
 }
 
 void start_kb_load(App &app, const QString &query) {
   const std::string text = query.toStdString();
-  start_page_load(app, PageId::Knowledge, [text] { return load_kb(text); }, apply_kb_outcome, apply_kb_error);
+  start_page_load(app, PageId::Knowledge, [text] { return load_kb(text); }, apply_kb_outcome, page_failure(PageId::Knowledge));
 }
 
 void on_search_kb(App &app, const QString &query) {

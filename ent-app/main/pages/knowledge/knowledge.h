@@ -62,7 +62,6 @@ KbOutcome load_kb(const std::string &query);
 
 // UI thread: shows `outcome`. Only the newest load or search gets here (start_page_load).
 void apply_kb_snapshot(App &app, KbSnapshot snapshot);
-void apply_kb_error(App &app, const LoadFailure &text);
 void apply_kb_outcome(App &app, KbOutcome outcome);
 
 // UI thread: starts one load (a search when the query is not blank) and returns at once.

@@ -95,13 +95,8 @@ void apply_members_snapshot(App &app, MembersSnapshot s) {
   app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
 }
 
-void apply_members_error(App &app, const LoadFailure &message) {
-  app.set_members_status(unavailable_text(message));
-  show_page_failure(app, PageId::Members, message);
-}
-
 void apply_members_outcome(App &app, MembersOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_members_snapshot, apply_members_error);
+  apply_outcome(app, std::move(outcome), apply_members_snapshot, page_failure(PageId::Members));
 }
 
 MembersOutcome load_members() {
@@ -109,7 +104,7 @@ MembersOutcome load_members() {
 }
 
 void start_members_load(App &app) {
-  start_page_load(app, PageId::Members, [] { return load_members(); }, apply_members_outcome, apply_members_error);
+  start_page_load(app, PageId::Members, [] { return load_members(); }, apply_members_outcome, page_failure(PageId::Members));
 }
 
 void install_members_callbacks(App &) {

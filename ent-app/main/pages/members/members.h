@@ -55,7 +55,6 @@ MembersOutcome members_outcome(const std::vector<ApiResult> &answers);
 
 // UI thread.
 void apply_members_snapshot(App &app, MembersSnapshot snapshot);
-void apply_members_error(App &app, const LoadFailure &message);
 void apply_members_outcome(App &app, MembersOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.

@@ -71,19 +71,14 @@ void apply_performance_snapshot(App &app, PerformanceSnapshot s) {
   app.set_perf_ranking_error(to_qstring(one_line(s.ranking_error)));
   app.set_perf_ranking(std::move(s.ranking));
   app.set_perf_status(to_qstring(kPerformanceStatus));
-  show_page_answer(app, PageId::Performance);
   // The ranking's own request failed: its empty list is no "no samples".
-  if (!s.ranking_error.empty()) app.set_perf_empty_text(to_qstring(one_line(s.ranking_error)));
-}
-
-void apply_performance_error(App &app, const LoadFailure &message) {
-  const QString shown = unavailable_text(message);
-  app.set_perf_status(shown);
-  show_page_failure(app, PageId::Performance, message);
+  std::vector<PartFailure> failed;
+  if (!s.ranking_error.empty()) failed.push_back({"perf_ranking", s.ranking_error});
+  show_page_answer(app, PageId::Performance, failed);
 }
 
 void apply_performance_outcome(App &app, PerformanceOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_performance_snapshot, apply_performance_error);
+  apply_outcome(app, std::move(outcome), apply_performance_snapshot, page_failure(PageId::Performance));
 }
 
 PerformanceOutcome load_agent_performance() {
@@ -93,7 +88,7 @@ PerformanceOutcome load_agent_performance() {
 void start_performance_load(App &app) {
   start_page_load(
       app, PageId::Performance, [] { return load_agent_performance(); }, apply_performance_outcome,
-      apply_performance_error);
+      page_failure(PageId::Performance));
 }
 
 void install_performance_callbacks(App &) {

@@ -50,7 +50,6 @@ inline constexpr std::string_view kPerformanceStatus =
 
 // UI thread.
 void apply_performance_snapshot(App &app, PerformanceSnapshot snapshot);
-void apply_performance_error(App &app, const LoadFailure &message);
 void apply_performance_outcome(App &app, PerformanceOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.

@@ -91,13 +91,8 @@ void apply_solutions_snapshot(App &app, SolutionsSnapshot s) {
   show_page_answer(app, PageId::Solutions);
 }
 
-void apply_solutions_error(App &app, const LoadFailure &message) {
-  app.set_solutions_status(unavailable_text(message));
-  show_page_failure(app, PageId::Solutions, message);
-}
-
 void apply_solutions_outcome(App &app, SolutionsOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_solutions_snapshot, apply_solutions_error);
+  apply_outcome(app, std::move(outcome), apply_solutions_snapshot, page_failure(PageId::Solutions));
 }
 
 SolutionsOutcome load_solutions(const std::string &key) {
@@ -107,7 +102,7 @@ SolutionsOutcome load_solutions(const std::string &key) {
 
 void start_solutions_load(App &app, const std::string &key) {
   start_page_load(
-      app, PageId::Solutions, [key] { return load_solutions(key); }, apply_solutions_outcome, apply_solutions_error);
+      app, PageId::Solutions, [key] { return load_solutions(key); }, apply_solutions_outcome, page_failure(PageId::Solutions));
 }
 
 void install_solutions_callbacks(App &app) {

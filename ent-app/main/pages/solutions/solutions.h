@@ -53,7 +53,6 @@ SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::s
 
 // UI thread.
 void apply_solutions_snapshot(App &app, SolutionsSnapshot snapshot);
-void apply_solutions_error(App &app, const LoadFailure &message);
 void apply_solutions_outcome(App &app, SolutionsOutcome outcome);
 
 // Worker: both requests, one after the other, then the build; never throws.

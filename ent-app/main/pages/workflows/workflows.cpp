@@ -120,25 +120,20 @@ void apply_workflows(App &app, WorkflowsSnapshot s) {
   app.set_workflow_rows(std::move(s.flows));
   app.set_pending_approvals(std::move(s.approvals));
   app.set_workflow_status(to_qstring(one_line(s.status)));
-  show_page_answer(app, PageId::Workflows);
-  // The pending list was just emptied by its own failure: that is no "nothing to approve".
-  if (s.approvals_failure) app.set_approvals_empty_text(to_qstring(one_line(s.status)));
-}
-
-void apply_workflows_error(App &app, const LoadFailure &message) {
-  const QString shown = unavailable_text(message);
-  app.set_workflow_status(shown);
-  show_page_failure(app, PageId::Workflows, message);
+  // The pending list emptied by its own failure is no "nothing to approve".
+  std::vector<PartFailure> failed;
+  if (s.approvals_failure) failed.push_back({"pending_approvals", s.status});
+  show_page_answer(app, PageId::Workflows, failed);
 }
 
 void apply_workflows_outcome(App &app, WorkflowsOutcome outcome) {
-  apply_outcome(app, std::move(outcome), apply_workflows, apply_workflows_error);
+  apply_outcome(app, std::move(outcome), apply_workflows, page_failure(PageId::Workflows));
 }
 
 WorkflowsOutcome load_workflows() { return fetch_outcome<WorkflowsOutcome>(kWorkflowsPaths, build_workflows); }
 
 void start_workflows_load(App &app) {
-  start_page_load(app, PageId::Workflows, load_workflows, apply_workflows_outcome, apply_workflows_error);
+  start_page_load(app, PageId::Workflows, load_workflows, apply_workflows_outcome, page_failure(PageId::Workflows));
 }
 
 void install_workflows_callbacks(App &app) {

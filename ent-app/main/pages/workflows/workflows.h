@@ -53,7 +53,6 @@ WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers);
 
 // UI thread.
 void apply_workflows(App &app, WorkflowsSnapshot snapshot);
-void apply_workflows_error(App &app, const LoadFailure &message);
 void apply_workflows_outcome(App &app, WorkflowsOutcome outcome);
 
 // Worker: the three requests, one after the other; never throws.
