@@ -819,6 +819,66 @@ QList<QQuickItem *> scrolling_lists(QQuickItem *page) {
   return out;
 }
 
+// Each page opened in a window that has had no other size: at the narrowest window, the default one and
+// 2560 x 1440, what the first layout shows is what the page shows once the window was resized away and back,
+// text by text (place, width, and whether it ends in "…"), and a text with room beside it shows whole.
+class FirstLayout : public test::PlatformTest, public ::testing::WithParamInterface<QSize> {};
+
+// Each shown text of `page` as one line: its name, text, place, width and whether it ends in "…", sorted.
+QStringList text_layout(QQuickItem *page) {
+  QStringList out;
+  for (QQuickItem *item : shown_texts(page)) {
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    out.append(QString("%1 \"%2\" %3,%4 %5 wide%6")
+                   .arg(item->objectName(), item->property("text").toString().left(24))
+                   .arg(r.x(), 0, 'f', 1)
+                   .arg(r.y(), 0, 'f', 1)
+                   .arg(r.width(), 0, 'f', 1)
+                   .arg(item->property("truncated").toBool() ? " cut" : ""));
+  }
+  out.sort();
+  return out;
+}
+
+TEST_P(FirstLayout, EveryPageIsRightAtItsFirstLayout) {
+  const QSize size = GetParam();
+  const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+  test::RootWindow root(size);
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  ASSERT_EQ(root.window()->size(), size);
+  for (const Shown shown : kShown) {
+    const QString page_name =
+        QString("page%1%2").arg(shown.page).arg(shown.subpage > 0 ? QString(".%1").arg(shown.subpage) : QString());
+    SCOPED_TRACE((page_name + " at " + size_name).toStdString());
+    open(app, shown);
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, shown.page);
+    ASSERT_NE(page, nullptr);
+    const QStringList first = text_layout(page);
+    test::save_shot(root.window(), QString("first-%1-%2").arg(page_name, size_name), 300);
+    // The run id at the meta line's end is what the run lookup needs: with room beside it the line shows whole.
+    if (shown.page == 1 && shown.subpage == 3) {
+      const QList<QQuickItem *> meta = test::visible_items(page, "resultMeta");
+      ASSERT_EQ(meta.size(), 1);
+      EXPECT_FALSE(meta[0]->property("truncated").toBool()) << test::text_of(meta[0]).toStdString();
+    }
+    // The tiles scroll sideways where the page is narrower than they need: none shortens a text.
+    if (shown.page == 0 || shown.page == 5) EXPECT_EQ(elided_tile_texts(page, false).join("\n").toStdString(), "");
+    ASSERT_TRUE(root.resize(size.width() < 2000 ? QSize(2560, 1440) : QSize(1440, 900)));
+    EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    ASSERT_TRUE(root.resize(size));
+    EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    EXPECT_EQ(differing_lines(first, text_layout(page)).toStdString(), "");
+  }
+  app.set_agents_subpage(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FirstLayout, ::testing::Values(QSize(1032, 728), QSize(1440, 900), QSize(2560, 1440)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                           return QString("w%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+                         });
+
 class RowReuse : public test::PlatformTest {};
 
 // Every list of every page, with 300 rows in each: a row that scrolled out of view and shows another row when it
