@@ -26,9 +26,8 @@ std::string format_run_meta(const Answer &run) {
   if (!to_qstring(model).trimmed().isEmpty()) line += " · 模型：" + model;
   const double latency_ms = run.number("latency_ms").value_or(0.0);
   line += " · 耗时 " + (latency_ms > 0 ? fmt_fixed(latency_ms / 1000.0, 1) + "s" : std::string("—"));
-  // A cost of another type is unknown, as on the cockpit's rows.
-  line += " · " + (run.figure_unknown("cost_cny") ? std::string(kUnknownFigure)
-                                                  : "¥" + fmt_fixed(run.number("cost_cny").value_or(0.0), 4));
+  // A cost of another type is unknown, as on the cockpit's rows; its unit stays ("¥—").
+  line += " · " + run.figure("cost_cny", FigureStyle{.decimals = 4, .prefix = "¥"});
   const std::string run_id = run.line("run_id");
   if (!run_id.empty()) line += " · " + run_id;
   return line;
