@@ -879,6 +879,64 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FirstLayout, ::testing::Values(QSize(1032, 728),
                            return QString("w%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
                          });
 
+// The flow list with the sample platform's long texts scrolls sideways: scrolled to its end each way, the last
+// row ends above the sideways bar and the widest row where the vertical bar begins, and the bars' strips are
+// filled with the card's colour, so no row is drawn through a handle.
+class ListBars : public test::PlatformTest {};
+
+TEST_F(ListBars, TheFlowListsBarsCoverNoRow) {
+  sample::Fault long_texts;
+  long_texts.path = "*";
+  long_texts.long_texts = true;
+  platform_->set_fault(long_texts);
+  test::RootWindow root(QSize(1032, 728));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  platform_->set_list_rows(40);
+  for (const QSize size : {QSize(1032, 728), QSize(1440, 900), QSize(2560, 1440)}) {
+    const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(size_name.toStdString());
+    ASSERT_TRUE(root.resize(size));
+    open(app, Shown{2, 0});
+    settle(*platform_, root);
+    QQuickItem *list = test::find_item(shown_page(root, 2), "flowList");
+    ASSERT_NE(list, nullptr);
+    QQuickItem *across = test::find_item(list, "listScrollH");
+    QQuickItem *down = test::find_item(list, "listScrollV");
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    if (size.width() == 1032) ASSERT_TRUE(across->isVisible() && across->property("overflows").toBool());
+    ASSERT_TRUE(down->property("overflows").toBool());
+    for (QQuickItem *bar : {across, down}) {
+      if (!bar->property("overflows").toBool()) continue;
+      auto *strip = bar->property("background").value<QQuickItem *>();
+      ASSERT_NE(strip, nullptr);
+      EXPECT_TRUE(strip->isVisible());
+      EXPECT_EQ(strip->property("color").value<QColor>(), shown_page(root, 2)->findChild<QQuickItem *>("flowListPanel")
+                                                              ->property("color").value<QColor>());
+    }
+    // The rows made at the end widen the content a turn later: scrolled again until the end holds.
+    for (int round = 0; round < 3; ++round) {
+      list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toReal() +
+                                                      list->property("bottomMargin").toReal() - list->height()));
+      list->setProperty("contentX", std::max(0.0, list->property("contentWidth").toReal() - list->width()));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    }
+    const QRectF bottom_bar = across->mapRectToScene(QRectF(0, 0, across->width(), across->height()));
+    const QRectF side_bar = down->mapRectToScene(QRectF(0, 0, down->width(), down->height()));
+    const QList<QQuickItem *> rows = test::list_rows(list);
+    ASSERT_FALSE(rows.isEmpty());
+    for (QQuickItem *row : rows) {
+      const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+      if (across->property("overflows").toBool()) EXPECT_LE(r.bottom(), bottom_bar.top() + 0.5) << "row below the sideways bar";
+      EXPECT_LE(r.right(), side_bar.left() + 0.5) << "row under the vertical bar";
+    }
+    test::save_shot(root.window(), QString("flow-bars-%1").arg(size_name), 300);
+    list->setProperty("contentY", 0);
+    list->setProperty("contentX", 0);
+  }
+}
+
 class RowReuse : public test::PlatformTest {};
 
 // Every list of every page, with 300 rows in each: a row that scrolled out of view and shows another row when it
