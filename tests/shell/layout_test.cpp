@@ -937,6 +937,90 @@ TEST_F(ListBars, TheFlowListsBarsCoverNoRow) {
   }
 }
 
+// A press that brings a view (a page, a sub-page, a panel) where the pointer rests: the rest of that click burst
+// lands on nothing, so a double click does what one click does. Every such press of the agents page, its
+// sub-pages, the result's "更多" and the run query, each as one click and as a double click 80 and 300 ms apart
+// (by the events' time stamps, which is what a double click is made of), the second press coming once the view
+// is there; a button that stays after its press (the run query's) is still under the pointer once answered.
+class ViewBurst : public test::PlatformTest {};
+
+struct BurstCase {
+  const char *name;
+  std::vector<Shown> path;  // opened one after another before the press
+  const char *target;       // the item pressed (its first visible one)
+};
+
+// What the window does after a press: where it is, what is open, and what it asked of the platform.
+QStringList window_after(App &app, const sample::SamplePlatform &platform, std::size_t asked_before) {
+  QStringList out = {QString("page %1, sub-page %2").arg(app.page_index()).arg(app.agents_subpage()),
+                     QString("more %1, running %2").arg(app.result_more_expanded()).arg(app.task_running()),
+                     "result status " + app.result_status(), "run status " + app.run_status()};
+  const auto requests = platform.requests();
+  for (std::size_t i = asked_before; i < requests.size(); ++i)
+    out.append(QString::fromStdString(requests[i].method + " " + requests[i].path));
+  return out;
+}
+
+TEST_F(ViewBurst, TheRestOfABurstDoesNotLandOnTheViewItBrought) {
+  const std::vector<BurstCase> cases = {
+      {"agent card", {{1, 0}}, "agentCardTouch"},
+      {"template card", {{1, 0}, {1, 1}}, "templateCardTouch"},
+      {"back to the agents", {{1, 0}, {1, 1}}, "backToAgentsButton"},
+      {"back to the templates", {{1, 0}, {1, 1}, {1, 2}}, "backToTasksButton"},
+      {"back from the result", {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, "backButton"},
+      {"more actions", {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, "moreToggle"},
+      {"run query", {{2, 0}}, "runQueryButton"},
+  };
+  test::RootWindow root(QSize(1032, 728));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  QQuickWindow *window = root.window();
+  for (const BurstCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList single;
+    for (const int gap : {0, 80, 300}) {
+      SCOPED_TRACE(gap == 0 ? std::string("one click") : std::to_string(gap) + " ms");
+      app.set_result_more_expanded(false);
+      app.set_run_query_lines({});
+      app.set_run_query_id("run_seed_wait01");
+      for (const Shown shown : c.path) {
+        open(app, shown);
+        settle(*platform_, root);
+      }
+      QQuickItem *page = shown_page(root, c.path.back().page);
+      ASSERT_NE(page, nullptr);
+      const QList<QQuickItem *> targets = test::visible_items(page, c.target);
+      ASSERT_FALSE(targets.isEmpty()) << c.target;
+      const QPoint at = targets[0]->mapToScene(QPointF(targets[0]->width() / 2, targets[0]->height() / 2)).toPoint();
+      const std::size_t asked = platform_->requests().size();
+      // Stamped well after any earlier click, so the first press starts a burst of its own.
+      const int stamp = QTest::lastMouseTimestamp + 5000;
+      QTest::lastMouseTimestamp = stamp;
+      const QPointer<QQuickItem> pressed = targets[0];
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+      settle(*platform_, root);
+      // A button that stays after its press stays under the pointer.
+      if (!pressed.isNull() && pressed->isVisible()) {
+        EXPECT_EQ(pressed->mapToScene(QPointF(pressed->width() / 2, pressed->height() / 2)).toPoint(), at);
+      }
+      if (gap > 0) {
+        QTest::lastMouseTimestamp = stamp + gap;
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        settle(*platform_, root);
+      }
+      const QStringList after = window_after(app, *platform_, asked);
+      if (gap == 0) {
+        single = after;
+        test::save_shot(window, QString("burst-%1").arg(QString(c.name).replace(' ', '-')), 300);
+      } else {
+        EXPECT_EQ(after.join("\n").toStdString(), single.join("\n").toStdString());
+      }
+    }
+  }
+  app.set_result_more_expanded(false);
+  app.set_agents_subpage(0);
+}
+
 class RowReuse : public test::PlatformTest {};
 
 // Every list of every page, with 300 rows in each: a row that scrolled out of view and shows another row when it

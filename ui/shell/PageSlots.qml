@@ -25,7 +25,7 @@ Item {
         height: Math.max(0, slots.height - 36)
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot0"
         active: slots.page_is(PageId.Cockpit)
         delegate: CockpitPage {
@@ -65,7 +65,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot1"
         active: slots.page_is(PageId.Agents)
         delegate: AgentsPage {
@@ -110,7 +110,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot2"
         active: slots.page_is(PageId.Workflows)
         delegate: WorkflowsPage {
@@ -133,7 +133,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot3"
         active: slots.page_is(PageId.Knowledge)
         delegate: KnowledgePage {
@@ -148,7 +148,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot4"
         active: slots.page_is(PageId.Health)
         delegate: KbHealthPage {
@@ -161,7 +161,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot5"
         active: slots.page_is(PageId.Performance)
         delegate: PerformancePage {
@@ -181,7 +181,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot6"
         active: slots.page_is(PageId.Decisions)
         delegate: DecisionsPage {
@@ -198,7 +198,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot7"
         active: slots.page_is(PageId.Solutions)
         delegate: SolutionsPage {
@@ -212,7 +212,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot8"
         active: slots.page_is(PageId.Members)
         delegate: MembersPage {
@@ -225,7 +225,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot9"
         active: slots.page_is(PageId.Settings)
         delegate: SettingsPage {

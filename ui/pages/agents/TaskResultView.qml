@@ -126,20 +126,8 @@ ColumnLayout {
         }
     }
 
-    ResultBottomBar {
-        objectName: "resultBottomBar"
-        result_status: view.result_status
-        toggle_label: view.more_actions_toggle_label
-        Layout.fillWidth: true
-        Layout.preferredHeight: 34
-        Layout.minimumHeight: 34
-        Layout.maximumHeight: 34
-        onExport_result_clicked: function (format) { view.export_result_clicked(format) }
-        onHand_on_result: view.hand_on_result()
-        onToggle_result_more: view.toggle_result_more()
-    }
-
-    ItemSlot {
+    // Above the action row, which keeps its place: the "更多" just pressed stays under the pointer.
+    ViewSlot {
         objectName: "moreActionsSlot"
         active: view.result_more_expanded
         delegate: ResultMoreActions {
@@ -155,5 +143,18 @@ ColumnLayout {
             Layout.minimumWidth: 0
             Layout.maximumWidth: Infinity
         }
+    }
+
+    ResultBottomBar {
+        objectName: "resultBottomBar"
+        result_status: view.result_status
+        toggle_label: view.more_actions_toggle_label
+        Layout.fillWidth: true
+        Layout.preferredHeight: 34
+        Layout.minimumHeight: 34
+        Layout.maximumHeight: 34
+        onExport_result_clicked: function (format) { view.export_result_clicked(format) }
+        onHand_on_result: view.hand_on_result()
+        onToggle_result_more: view.toggle_result_more()
     }
 }
