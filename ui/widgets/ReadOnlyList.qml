@@ -77,8 +77,12 @@ ModelList {
     // list long after it scrolled away.
     currentIndex: -1
 
-    // The last row scrolls clear of the sideways bar.
-    bottomMargin: hbar.room
+    // The last row scrolls clear of the sideways bar; a turn later, as the content width above (the margin
+    // changes the view's extent, which can show or hide the bars).
+    Binding on bottomMargin {
+        value: hbar.room
+        delayed: true
+    }
     ScrollBar.vertical: ListScrollBar {
         id: vbar
         objectName: "listScrollV"

@@ -37,7 +37,7 @@ class SettingsWindow : public ::testing::Test {
     const fs::path exe_dir = fs::path(exe_dir_.path().toStdString());
     platform::write_file_atomic(exe_dir / "pexo-portal", "");
     s.executable_dir = [exe_dir] { return std::optional<fs::path>(exe_dir); };
-    s.launch = [this](const fs::path &, const std::vector<std::string> &a) {
+    s.launch = [this](const fs::path &, const std::vector<std::string> &a, const std::function<void()> &) {
       launches_.push_back(a);
       return platform::LaunchResult{true, {}};
     };
