@@ -109,6 +109,26 @@ int draw(const QString &dir) {
     shot(QString("cockpit-skin%1").arg(skin, 2, 10, QLatin1Char('0')), settle(platform, root));
   }
 
+  // At 2560 x 1440 the workspace has its side panels: the cockpit in two skins, the agents page's result, the
+  // workflows and settings pages, and the login screen.
+  if (!root.resize(QSize(2560, 1440))) ++failures;
+  for (int skin : {0, 5}) {
+    app.set_skin_index(skin);
+    shot(QString("wide-cockpit-skin%1").arg(skin, 2, 10, QLatin1Char('0')), settle(platform, root));
+  }
+  app.set_skin_index(0);
+  app.set_page_index(PageId::Agents);
+  app.set_agents_subpage(3);
+  shot(QStringLiteral("wide-agents-result"), settle(platform, root));
+  app.set_agents_subpage(0);
+  for (const int page : {static_cast<int>(PageId::Workflows), static_cast<int>(PageId::Settings)}) {
+    app.set_page_index(page);
+    refresh_page(app, page);
+    shot(QString("wide-page%1").arg(page, 2, 10, QLatin1Char('0')), settle(platform, root));
+  }
+  app.set_screen(ScreenId::Login);
+  shot(QStringLiteral("wide-login"), pictures_loaded(root.window()) && test::wait_until_laid_out(root.window()));
+
   const auto api = root.window()->rendererInterface()->graphicsApi();
   std::printf("renderer=%s\n", api == QSGRendererInterface::Software ? "software"
                                : api == QSGRendererInterface::OpenGL ? "opengl"

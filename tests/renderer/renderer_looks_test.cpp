@@ -1,6 +1,6 @@
 // The window drawn by Qt Quick's software renderer and by its GL renderer looks the same: every screen, every
-// page and the workspace in each skin, drawn by both on one X server (the GL renderer needs one) and compared
-// block by block. Edges of text and curves are drawn differently by the two; what the tolerance lets pass is
+// page and the workspace in each skin, and at 2560 x 1440 the workspace with its side panels, drawn by both on
+// one X server (the GL renderer needs one) and compared block by block. Edges of text and curves are drawn differently by the two; what the tolerance lets pass is
 // that, not a missing gradient, picture, preview or layer.
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ QString draw_all(const QString &display, const QString &dir, const QProcessEnvir
 }
 
 TEST(RendererLooks, EveryScreenPageAndSkinLooksTheSameUnderBothRenderers) {
-  test::Xvfb server(1600, 1000);
+  test::Xvfb server(2600, 1500);
   ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
   QTemporaryDir soft_dir, gl_dir;
   ASSERT_TRUE(soft_dir.isValid() && gl_dir.isValid());
@@ -112,8 +112,9 @@ TEST(RendererLooks, EveryScreenPageAndSkinLooksTheSameUnderBothRenderers) {
 
   const QStringList names = QDir(soft_dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
   ASSERT_EQ(names, QDir(gl_dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name));
-  // The splash, the login screen, every page, the agents page's three sub-pages and the cockpit in each skin.
-  EXPECT_EQ(names.size(), 2 + kPageCount + 3 + 12);
+  // The splash, the login screen, every page, the agents page's three sub-pages and the cockpit in each skin;
+  // at 2560 x 1440 the cockpit in two skins, the result, two pages and the login screen.
+  EXPECT_EQ(names.size(), 2 + kPageCount + 3 + 12 + 6);
   for (const QString &name : names) {
     const QImage a(soft_dir.filePath(name)), b(gl_dir.filePath(name));
     const Difference d = compare(a, b);
