@@ -501,6 +501,7 @@ TEST(Shell, BannersFooterAndNavigationForwards) {
   ws.settle();
   EXPECT_TRUE(portal_status->isVisible());
   EXPECT_EQ(portal_status->property("color").value<QColor>(), QColor("#948C7F"));
+  test::save_shot(ws.window(), "footer-portal-opening", 300);
   app.set_portal_status("");
   ws.settle();
   EXPECT_FALSE(portal_status->isVisible());
