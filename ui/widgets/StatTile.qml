@@ -15,9 +15,7 @@ Card {
 
     readonly property real card_height: large ? 124 : 104
 
-    // Whole pixels: the texts' cells are the tile less its margins, and a cell a fraction narrower than its
-    // text would end it in "…".
-    implicitWidth: Ui.cell_width(Math.max(labelText.implicitWidth, valueText.implicitWidth, hintText.implicitWidth)) + 32
+    implicitWidth: Math.max(labelText.implicitWidth, valueText.implicitWidth, hintText.implicitWidth) + 32
     // The least width that shows the figure whole.
     readonly property real figure_width: Math.ceil(valueText.implicitWidth) + 32
     implicitHeight: card_height
