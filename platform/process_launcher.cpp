@@ -235,7 +235,8 @@ struct ErrorTail {
 
 LaunchResult launch_watched(const std::filesystem::path &program, const std::vector<std::string> &args,
                             const std::vector<std::string> &env, std::chrono::milliseconds watch,
-                            std::function<void(const ProgramEnd &)> on_early_failure) {
+                            std::function<void(const ProgramEnd &)> on_early_failure,
+                            std::function<void()> on_end) {
   const auto started_at = std::chrono::steady_clock::now();
   int error_pipe[2] = {-1, -1};
   const bool piped = ::pipe2(error_pipe, O_CLOEXEC) == 0;
@@ -261,12 +262,24 @@ LaunchResult launch_watched(const std::filesystem::path &program, const std::vec
     tail->ended = true;
   }
   if (!result.started) return result;
-  const auto reap = [pid = pid, started_at, watch, tail, on_early_failure = std::move(on_early_failure)] {
+  const auto reap = [pid = pid, started_at, watch, tail, on_early_failure = std::move(on_early_failure),
+                     on_end = std::move(on_end)] {
     int status = 0;
     pid_t r;
     do {
       r = ::waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
+    // Told last, whichever way the watch below ends.
+    struct Ended {
+      const std::function<void()> &f;
+      ~Ended() {
+        try {
+          if (f) f();
+        } catch (...) {
+          // a report that fails is dropped: the thread must not end the process
+        }
+      }
+    } ended{on_end};
     if (r != pid || std::chrono::steady_clock::now() - started_at > watch) return;
     ProgramEnd end;
     if (WIFSIGNALED(status)) {

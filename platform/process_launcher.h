@@ -39,10 +39,12 @@ inline constexpr std::size_t kErrorLineBytes = 300;
 // failure (a status other than 0, or a signal), calls `on_early_failure` on that thread with the end of what
 // it wrote to its standard error. That goes through a pipe and on to this process's standard error; the
 // program ignores SIGPIPE, so it runs on when this process has ended. `env` entries ("NAME=value") are laid
-// over the inherited environment.
+// over the inherited environment. `on_end`, when given, is called on that thread once the program has ended,
+// however and whenever (after `on_early_failure`).
 LaunchResult launch_watched(const std::filesystem::path &program, const std::vector<std::string> &args,
                             const std::vector<std::string> &env, std::chrono::milliseconds watch,
-                            std::function<void(const ProgramEnd &)> on_early_failure);
+                            std::function<void(const ProgramEnd &)> on_early_failure,
+                            std::function<void()> on_end = {});
 
 // Like launch_detached, but starts the program that the open descriptor `fd` refers to (so the file that was
 // checked is the file that runs, whatever its name points to by then). `argv0` is the program's own name.

@@ -32,6 +32,9 @@ Window {
 
     function screenIs(v) { return App.screen === v }
 
+    // The rest of a click burst does not land on a view the burst brought (see PressBurst).
+    Component.onCompleted: PressBurst.watch(root)
+
     // A screen built in the background goes only once it is whole, still in the background: dropped half made,
     // its children would go first while its own bindings already run, and those would read children gone.
     component ScreenSlot: Loader {

@@ -40,11 +40,16 @@ std::string channel_path(const std::filesystem::path &key_dir, const std::filesy
 }
 
 const char *const kSessionEnd = "{\"end_session\":true}\n";
+const char *const kWindowUp = "{\"window_up\":true}\n";
 
 } // namespace
 
 bool request_session_end(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir) {
   return send_and_wait(channel_path(key_dir, socket_dir, ".sock"), kSessionEnd);
+}
+
+bool portal_window_up(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir) {
+  return send_and_wait(channel_path(key_dir, socket_dir, ".sock"), kWindowUp);
 }
 
 bool hand_over_to_running(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir,
@@ -144,6 +149,8 @@ void PortalInstance::on_ready(QLocalSocket *socket) {
   HandOver h;
   if (line == kSessionEnd) {
     if (end_handler_) end_handler_();
+  } else if (line == kWindowUp) {
+    // Answered from the event loop, which runs once the first window is up.
   } else if (!decode_hand_over(line.toStdString(), h)) {
     socket->abort();
     return;

@@ -32,6 +32,10 @@ inline constexpr const char *kRaiseSwitch = "--raise";
 bool hand_over_to_running(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir,
                           const HandOver &request);
 
+// Whether a portal process guards `key_dir` and has its first window up: a process answers only once it has
+// shown that window and runs its event loop. Blocking (at most a few seconds): not on a UI thread.
+bool portal_window_up(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir);
+
 // Asks the portal process guarding `key_dir` (if one runs) to drop the login from its windows and profile.
 // Blocking (up to a few seconds while that process is busy); false when none runs or it did not confirm.
 bool request_session_end(const std::filesystem::path &key_dir, const std::filesystem::path &socket_dir);

@@ -164,8 +164,10 @@ class PressWindow : public test::PlatformTest, public ::testing::WithParamInterf
     saved_portal_ = portal_system();
     PortalSystem fake;
     fake.executable_dir = [this] { return std::optional<fs::path>(portal_dir_); };
-    fake.launch = [this](const fs::path &, const std::vector<std::string> &args) {
+    // Its window is up at once.
+    fake.launch = [this](const fs::path &, const std::vector<std::string> &args, const std::function<void()> &up) {
       launches_.push_back(args);
+      if (up) up();
       return platform::LaunchResult{true, {}};
     };
     fake.platform_origin = [] { return std::optional<std::string>(); };

@@ -7,7 +7,9 @@
 #include "ent-app/main/app/ui_thread.h"
 #include "portal/launch/portal_launch.h"
 #include "portal/launch/portal_theme.h"
+#include "portal/launch/single_instance.h"
 #include "platform/file_io.h"
+#include "platform/known_folders.h"
 #include "tests/common/bad_files.h"
 #include "tests/common/lone_thread.h"
 #include "tests/common/test_support.h"
@@ -44,12 +46,14 @@ struct FakeSystem {
   std::vector<std::pair<fs::path, std::vector<std::string>>> launches;
   std::vector<std::string> urls;
   std::vector<std::string> errors;
+  std::function<void()> window_up;  // what the last start is told by once its window is up
 
   PortalSystem system() {
     PortalSystem s;
     s.executable_dir = [this] { return dir; };
-    s.launch = [this](const fs::path &p, const std::vector<std::string> &a) {
+    s.launch = [this](const fs::path &p, const std::vector<std::string> &a, const std::function<void()> &up) {
       launches.emplace_back(p, a);
+      window_up = up;
       return result;
     };
     s.platform_origin = [this] { return origin; };
@@ -276,7 +280,7 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   const bool was_set = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
   qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
   ::testing::internal::CaptureStderr();
-  const platform::LaunchResult r = real_portal_system().launch(dir / "pexo-portal", {"/enterprise/", "--theme=x"});
+  const platform::LaunchResult r = real_portal_system().launch(dir / "pexo-portal", {"/enterprise/", "--theme=x"}, {});
   const bool shown = test::wait_until([&] { return !app.portal_status().isEmpty(); }, 60000);
   const std::string err = ::testing::internal::GetCapturedStderr();
   if (was_set) qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
@@ -404,4 +408,56 @@ int main(int argc, char **argv) {
     status = RUN_ALL_TESTS();
   }
   return test::end_test_program(status);
+}
+
+// "正在打开企业门户窗口…" stays for as long as the started portal has no window up, however long that takes (a
+// loaded machine took 9–10 s), and goes once the portal says its window is up, or once it ended: with the real
+// system, a stand-in portal that waits for a file, its window up told through the portal's channel.
+TEST_F(HandoverFiles, TheOpeningNoticeStaysUntilThePortalsWindowIsUpOrItEnded) {
+  constexpr int kSecondsOn = 6000;
+  App &app = test::fresh_app();
+  const QString opening = QString::fromUtf8(kPortalOpeningText);
+  QTemporaryDir d;
+  const fs::path dir = d.path().toStdString();
+  const fs::path go = dir / "go";
+  // Ends once it finds the file, and takes it away.
+  write_file(dir / "pexo-portal",
+             "#!/bin/sh\nwhile [ ! -e '" + go.string() + "' ]; do sleep 0.05; done\nrm -f '" + go.string() + "'\nexit 0\n");
+  fs::permissions(dir / "pexo-portal", fs::perms::owner_all);
+
+  // Told by the system: the window up.
+  fake_.dir = dir;
+  portal_system() = fake_.system();
+  open_portal_entry(app, action_key("open_portal_path", "/a/"), "/a/", "graphite");
+  ASSERT_EQ(app.portal_status(), opening);
+  // Seconds on: nothing but the window takes the notice away.
+  EXPECT_FALSE(test::wait_until([&] { return app.portal_status() != opening; }, kSecondsOn));
+  ASSERT_TRUE(fake_.window_up);
+  fake_.window_up();
+  EXPECT_TRUE(test::wait_until([&] { return app.portal_status().isEmpty(); }, 60000));
+
+  PortalSystem real = real_portal_system();
+  real.executable_dir = [dir] { return std::optional<fs::path>(dir); };
+  portal_system() = real;
+  // The real system: the portal ends.
+  open_portal_entry(app, action_key("open_portal_path", "/b/"), "/b/", "graphite");
+  ASSERT_EQ(app.portal_status(), opening);
+  EXPECT_FALSE(test::wait_until([&] { return app.portal_status() != opening; }, kSecondsOn));
+  write_file(go, "");
+  EXPECT_TRUE(test::wait_until([&] { return app.portal_status().isEmpty(); }, 60000));
+  EXPECT_TRUE(test::wait_until([&] { return !fs::exists(go); }, 60000));
+
+  // The real system: the portal answers on its channel, which it does once its window is up.
+  open_portal_entry(app, action_key("open_portal_path", "/c/"), "/c/", "graphite");
+  ASSERT_EQ(app.portal_status(), opening);
+  const auto run = platform::temp_folder();
+  ASSERT_TRUE(run);
+  {
+    portal::PortalInstance up(portal::webview_data_dir(), *run);
+    ASSERT_FALSE(up.hand_over_or_claim({{"/c/"}, app_config_dir()}));
+    ASSERT_TRUE(up.listening());
+    EXPECT_TRUE(test::wait_until([&] { return app.portal_status().isEmpty(); }, 60000));
+  }
+  write_file(go, "");
+  EXPECT_TRUE(test::wait_until([&] { return !fs::exists(go); }, 60000)) << "the stand-in portal ended";
 }

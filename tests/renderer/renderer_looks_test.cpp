@@ -1,5 +1,6 @@
 // The window drawn by Qt Quick's software renderer and by its GL renderer looks the same: every screen, every
-// page and the workspace in each skin, drawn by both on one X server (the GL renderer needs one) and compared
+// page and the workspace in each skin, and in a window opened at 2560 x 1440 the first frames of its screens and
+// the workspace with its side panels, drawn by both on one X server (the GL renderer needs one) and compared
 // block by block. Edges of text and curves are drawn differently by the two; what the tolerance lets pass is
 // that, not a missing gradient, picture, preview or layer.
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ QString draw_all(const QString &display, const QString &dir, const QProcessEnvir
 }
 
 TEST(RendererLooks, EveryScreenPageAndSkinLooksTheSameUnderBothRenderers) {
-  test::Xvfb server(1600, 1000);
+  test::Xvfb server(2600, 1500);
   ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
   QTemporaryDir soft_dir, gl_dir;
   ASSERT_TRUE(soft_dir.isValid() && gl_dir.isValid());
@@ -113,8 +114,10 @@ TEST(RendererLooks, EveryScreenPageAndSkinLooksTheSameUnderBothRenderers) {
 
   const QStringList names = QDir(soft_dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
   ASSERT_EQ(names, QDir(gl_dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name));
-  // The splash, the login screen, every page, the agents page's three sub-pages and the cockpit in each skin.
-  EXPECT_EQ(names.size(), 2 + kPageCount + 3 + 12);
+  // The splash, the login screen, every page, the agents page's three sub-pages and the cockpit in each skin;
+  // in a window opened at 2560 x 1440 the splash, the login screen, the cockpit in two skins, the result and
+  // two pages.
+  EXPECT_EQ(names.size(), 2 + kPageCount + 3 + 12 + 7);
   for (const QString &name : names) {
     const QImage a(soft_dir.filePath(name)), b(gl_dir.filePath(name));
     const Difference d = compare(a, b);

@@ -1026,6 +1026,208 @@ QList<QQuickItem *> scrolling_lists(QQuickItem *page) {
   return out;
 }
 
+// Each page opened in a window that has had no other size: at the narrowest window, the default one and
+// 2560 x 1440, what the first layout shows is what the page shows once the window was resized away and back,
+// text by text (place, width, and whether it ends in "…"), and a text with room beside it shows whole.
+class FirstLayout : public test::PlatformTest, public ::testing::WithParamInterface<QSize> {};
+
+// Each shown text of `page` as one line: its name, text, place, width and whether it ends in "…", sorted.
+QStringList text_layout(QQuickItem *page) {
+  QStringList out;
+  for (QQuickItem *item : shown_texts(page)) {
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    out.append(QString("%1 \"%2\" %3,%4 %5 wide%6")
+                   .arg(item->objectName(), item->property("text").toString().left(24))
+                   .arg(r.x(), 0, 'f', 1)
+                   .arg(r.y(), 0, 'f', 1)
+                   .arg(r.width(), 0, 'f', 1)
+                   .arg(item->property("truncated").toBool() ? " cut" : ""));
+  }
+  out.sort();
+  return out;
+}
+
+TEST_P(FirstLayout, EveryPageIsRightAtItsFirstLayout) {
+  const QSize size = GetParam();
+  const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+  test::RootWindow root(size);
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  ASSERT_EQ(root.window()->size(), size);
+  for (const Shown shown : kShown) {
+    const QString page_name =
+        QString("page%1%2").arg(shown.page).arg(shown.subpage > 0 ? QString(".%1").arg(shown.subpage) : QString());
+    SCOPED_TRACE((page_name + " at " + size_name).toStdString());
+    open(app, shown);
+    settle(*platform_, root);
+    QQuickItem *page = shown_page(root, shown.page);
+    ASSERT_NE(page, nullptr);
+    const QStringList first = text_layout(page);
+    test::save_shot(root.window(), QString("first-%1-%2").arg(page_name, size_name), 300);
+    // The run id at the meta line's end is what the run lookup needs: with room beside it the line shows whole.
+    if (shown.page == 1 && shown.subpage == 3) {
+      const QList<QQuickItem *> meta = test::visible_items(page, "resultMeta");
+      ASSERT_EQ(meta.size(), 1);
+      EXPECT_FALSE(meta[0]->property("truncated").toBool()) << test::text_of(meta[0]).toStdString();
+    }
+    // The tiles scroll sideways where the page is narrower than they need: none shortens a text.
+    if (shown.page == 0 || shown.page == 5) EXPECT_EQ(elided_tile_texts(page, false).join("\n").toStdString(), "");
+    ASSERT_TRUE(root.resize(size.width() < 2000 ? QSize(2560, 1440) : QSize(1440, 900)));
+    EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    ASSERT_TRUE(root.resize(size));
+    EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    EXPECT_EQ(differing_lines(first, text_layout(page)).toStdString(), "");
+  }
+  app.set_agents_subpage(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FirstLayout, ::testing::Values(QSize(1032, 728), QSize(1440, 900), QSize(2560, 1440)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                           return QString("w%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+                         });
+
+// The flow list with the sample platform's long texts scrolls sideways: scrolled to its end each way, the last
+// row ends above the sideways bar and the widest row where the vertical bar begins, and the bars' strips are
+// filled with the card's colour, so no row is drawn through a handle.
+class ListBars : public test::PlatformTest {};
+
+TEST_F(ListBars, TheFlowListsBarsCoverNoRow) {
+  sample::Fault long_texts;
+  long_texts.path = "*";
+  long_texts.long_texts = true;
+  platform_->set_fault(long_texts);
+  test::RootWindow root(QSize(1032, 728));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  platform_->set_list_rows(40);
+  for (const QSize size : {QSize(1032, 728), QSize(1440, 900), QSize(2560, 1440)}) {
+    const QString size_name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(size_name.toStdString());
+    ASSERT_TRUE(root.resize(size));
+    open(app, Shown{2, 0});
+    settle(*platform_, root);
+    QQuickItem *list = test::find_item(shown_page(root, 2), "flowList");
+    ASSERT_NE(list, nullptr);
+    QQuickItem *across = test::find_item(list, "listScrollH");
+    QQuickItem *down = test::find_item(list, "listScrollV");
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    if (size.width() == 1032) ASSERT_TRUE(across->isVisible() && across->property("overflows").toBool());
+    ASSERT_TRUE(down->property("overflows").toBool());
+    for (QQuickItem *bar : {across, down}) {
+      if (!bar->property("overflows").toBool()) continue;
+      auto *strip = bar->property("background").value<QQuickItem *>();
+      ASSERT_NE(strip, nullptr);
+      EXPECT_TRUE(strip->isVisible());
+      EXPECT_EQ(strip->property("color").value<QColor>(), shown_page(root, 2)->findChild<QQuickItem *>("flowListPanel")
+                                                              ->property("color").value<QColor>());
+    }
+    // The rows made at the end widen the content a turn later: scrolled again until the end holds.
+    for (int round = 0; round < 3; ++round) {
+      list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toReal() +
+                                                      list->property("bottomMargin").toReal() - list->height()));
+      list->setProperty("contentX", std::max(0.0, list->property("contentWidth").toReal() - list->width()));
+      EXPECT_TRUE(test::wait_until_laid_out(root.window()));
+    }
+    const QRectF bottom_bar = across->mapRectToScene(QRectF(0, 0, across->width(), across->height()));
+    const QRectF side_bar = down->mapRectToScene(QRectF(0, 0, down->width(), down->height()));
+    const QList<QQuickItem *> rows = test::list_rows(list);
+    ASSERT_FALSE(rows.isEmpty());
+    for (QQuickItem *row : rows) {
+      const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+      if (across->property("overflows").toBool()) EXPECT_LE(r.bottom(), bottom_bar.top() + 0.5) << "row below the sideways bar";
+      EXPECT_LE(r.right(), side_bar.left() + 0.5) << "row under the vertical bar";
+    }
+    test::save_shot(root.window(), QString("flow-bars-%1").arg(size_name), 300);
+    list->setProperty("contentY", 0);
+    list->setProperty("contentX", 0);
+  }
+}
+
+// A press that brings a view (a page, a sub-page, a panel) where the pointer rests: the rest of that click burst
+// lands on nothing, so a double click does what one click does. Every such press of the agents page, its
+// sub-pages, the result's "更多" and the run query, each as one click and as a double click 80 and 300 ms apart
+// (by the events' time stamps, which is what a double click is made of), the second press coming once the view
+// is there; a button that stays after its press (the run query's) is still under the pointer once answered.
+class ViewBurst : public test::PlatformTest {};
+
+struct BurstCase {
+  const char *name;
+  std::vector<Shown> path;  // opened one after another before the press
+  const char *target;       // the item pressed (its first visible one)
+};
+
+// What the window does after a press: where it is, what is open, and what it asked of the platform.
+QStringList window_after(App &app, const sample::SamplePlatform &platform, std::size_t asked_before) {
+  QStringList out = {QString("page %1, sub-page %2").arg(app.page_index()).arg(app.agents_subpage()),
+                     QString("more %1, running %2").arg(app.result_more_expanded()).arg(app.task_running()),
+                     "result status " + app.result_status(), "run status " + app.run_status()};
+  const auto requests = platform.requests();
+  for (std::size_t i = asked_before; i < requests.size(); ++i)
+    out.append(QString::fromStdString(requests[i].method + " " + requests[i].path));
+  return out;
+}
+
+TEST_F(ViewBurst, TheRestOfABurstDoesNotLandOnTheViewItBrought) {
+  const std::vector<BurstCase> cases = {
+      {"agent card", {{1, 0}}, "agentCardTouch"},
+      {"template card", {{1, 0}, {1, 1}}, "templateCardTouch"},
+      {"back to the agents", {{1, 0}, {1, 1}}, "backToAgentsButton"},
+      {"back to the templates", {{1, 0}, {1, 1}, {1, 2}}, "backToTasksButton"},
+      {"back from the result", {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, "backButton"},
+      {"more actions", {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, "moreToggle"},
+      {"run query", {{2, 0}}, "runQueryButton"},
+  };
+  test::RootWindow root(QSize(1032, 728));
+  ASSERT_NE(root.window(), nullptr);
+  App &app = signed_in(root);
+  QQuickWindow *window = root.window();
+  for (const BurstCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList single;
+    for (const int gap : {0, 80, 300}) {
+      SCOPED_TRACE(gap == 0 ? std::string("one click") : std::to_string(gap) + " ms");
+      app.set_result_more_expanded(false);
+      app.set_run_query_lines({});
+      app.set_run_query_id("run_seed_wait01");
+      for (const Shown shown : c.path) {
+        open(app, shown);
+        settle(*platform_, root);
+      }
+      QQuickItem *page = shown_page(root, c.path.back().page);
+      ASSERT_NE(page, nullptr);
+      const QList<QQuickItem *> targets = test::visible_items(page, c.target);
+      ASSERT_FALSE(targets.isEmpty()) << c.target;
+      const QPoint at = targets[0]->mapToScene(QPointF(targets[0]->width() / 2, targets[0]->height() / 2)).toPoint();
+      const std::size_t asked = platform_->requests().size();
+      // Stamped well after any earlier click, so the first press starts a burst of its own.
+      const int stamp = QTest::lastMouseTimestamp + 5000;
+      QTest::lastMouseTimestamp = stamp;
+      const QPointer<QQuickItem> pressed = targets[0];
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+      settle(*platform_, root);
+      // A button that stays after its press stays under the pointer.
+      if (!pressed.isNull() && pressed->isVisible()) {
+        EXPECT_EQ(pressed->mapToScene(QPointF(pressed->width() / 2, pressed->height() / 2)).toPoint(), at);
+      }
+      if (gap > 0) {
+        QTest::lastMouseTimestamp = stamp + gap;
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        settle(*platform_, root);
+      }
+      const QStringList after = window_after(app, *platform_, asked);
+      if (gap == 0) {
+        single = after;
+        test::save_shot(window, QString("burst-%1").arg(QString(c.name).replace(' ', '-')), 300);
+      } else {
+        EXPECT_EQ(after.join("\n").toStdString(), single.join("\n").toStdString());
+      }
+    }
+  }
+  app.set_result_more_expanded(false);
+  app.set_agents_subpage(0);
+}
+
 class RowReuse : public test::PlatformTest {};
 
 // Every list of every page, with 300 rows in each: a row that scrolled out of view and shows another row when it

@@ -20,6 +20,7 @@
 #include "tests/common/qml_fixture.h"
 #include "tests/common/test_support.h"
 #include "ent-app/main/app/pages.h"
+#include "ent-app/main/shell/portal_handover.h"
 
 namespace vestria {
 namespace {
@@ -494,6 +495,13 @@ TEST(Shell, BannersFooterAndNavigationForwards) {
   EXPECT_GT(portal_status->width(), 100);
   EXPECT_GT(ws.scene_rect("footerPortalStatus").left(), ws.scene_rect("footerEndpoint").right());
   EXPECT_GT(ws.scene_rect("footerPortalStatus").top(), 900 - 27);
+  EXPECT_EQ(portal_status->property("color").value<QColor>(), QColor("#C0573F"));
+  // A window on its way is no failure: said in a plain colour.
+  app.set_portal_status(QString::fromUtf8(kPortalOpeningText));
+  ws.settle();
+  EXPECT_TRUE(portal_status->isVisible());
+  EXPECT_EQ(portal_status->property("color").value<QColor>(), QColor("#948C7F"));
+  test::save_shot(ws.window(), "footer-portal-opening", 300);
   app.set_portal_status("");
   ws.settle();
   EXPECT_FALSE(portal_status->isVisible());

@@ -230,7 +230,7 @@ Rectangle {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "HubQuickListSlot"
         active: !column.hub_show_all
         delegate: HubQuickList {
@@ -244,7 +244,7 @@ Rectangle {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "HubAllPanelSlot"
         active: column.hub_show_all
         delegate: HubAllPanel {

@@ -25,7 +25,7 @@ Item {
         height: Math.max(0, slots.height - 36)
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot0"
         active: slots.page_is(PageId.Cockpit)
         delegate: CockpitPage {
@@ -68,7 +68,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot1"
         active: slots.page_is(PageId.Agents)
         delegate: AgentsPage {
@@ -113,7 +113,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot2"
         active: slots.page_is(PageId.Workflows)
         delegate: WorkflowsPage {
@@ -139,7 +139,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot3"
         active: slots.page_is(PageId.Knowledge)
         delegate: KnowledgePage {
@@ -156,7 +156,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot4"
         active: slots.page_is(PageId.Health)
         delegate: KbHealthPage {
@@ -170,7 +170,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot5"
         active: slots.page_is(PageId.Performance)
         delegate: PerformancePage {
@@ -191,7 +191,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot6"
         active: slots.page_is(PageId.Decisions)
         delegate: DecisionsPage {
@@ -209,7 +209,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot7"
         active: slots.page_is(PageId.Solutions)
         delegate: SolutionsPage {
@@ -223,7 +223,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot8"
         active: slots.page_is(PageId.Members)
         delegate: MembersPage {
@@ -238,7 +238,7 @@ Item {
         }
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "pageSlot9"
         active: slots.page_is(PageId.Settings)
         delegate: SettingsPage {

@@ -201,7 +201,8 @@ Item {
                 text: shell.portal_status
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
-                color: Theme.danger
+                // A failed start in the danger colour; a window on its way is plain news.
+                color: shell.portal_status.startsWith("门户启动失败") ? Theme.danger : Theme.text_muted
                 verticalAlignment: Text.AlignVCenter
             }
         }

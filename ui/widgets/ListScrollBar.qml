@@ -12,8 +12,16 @@ ScrollBar {
     readonly property bool overflows: size < 1 - 1e-9 && (orientation === Qt.Horizontal ? width : height) > 0
     readonly property real room: overflows ? 14 : 0
 
+    // What the list sits on: while shown, the bar's strip is filled with it, so rows that scroll under the bar
+    // (the last row's title, a wide row's end) are hidden there rather than drawn through the handle.
+    property color backdrop: "transparent"
+
     implicitWidth: 14
     implicitHeight: 14
+    background: Rectangle {
+        color: bar.backdrop
+        visible: bar.overflows
+    }
     policy: overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     // The style's handle, without its fade: it fades out 450 ms after the bar stops being active, and this bar
     // is active exactly while it is shown, so the fade only ran on a hidden handle, and its pause alone kept

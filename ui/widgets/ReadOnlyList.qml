@@ -18,6 +18,9 @@ ModelList {
     property real widest_row: 0
     readonly property real row_width: Math.max(0, width - vbar.room)
     readonly property real wide_row_width: Math.max(row_width, widest_row)
+    // The fill of the bars' strips (see ListScrollBar): the card the list sits on; a list on the page's own
+    // backdrop sets "transparent".
+    property color bar_backdrop: Theme.card
 
     function note_row_width(w) {
         if (w > widest_row) widest_row = w
@@ -50,7 +53,7 @@ ModelList {
 
     function restore_offset(keep) {
         var count = rows && rows.length !== undefined ? rows.length : 0
-        contentY = Math.max(0, Math.min(keep, count * row_height - height))
+        contentY = Math.max(0, Math.min(keep, count * row_height + bottomMargin - height))
     }
 
     // A narrower content pulls a sideways offset back inside it.
@@ -74,11 +77,20 @@ ModelList {
     // list long after it scrolled away.
     currentIndex: -1
 
+    // The last row scrolls clear of the sideways bar; a turn later, as the content width above (the margin
+    // changes the view's extent, which can show or hide the bars).
+    Binding on bottomMargin {
+        value: hbar.room
+        delayed: true
+    }
     ScrollBar.vertical: ListScrollBar {
         id: vbar
         objectName: "listScrollV"
+        backdrop: list.bar_backdrop
     }
     ScrollBar.horizontal: ListScrollBar {
+        id: hbar
         objectName: "listScrollH"
+        backdrop: list.bar_backdrop
     }
 }

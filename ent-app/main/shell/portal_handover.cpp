@@ -4,12 +4,15 @@
 #include "common/qtext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
-#include <QTimer>
 
 #include <nlohmann/json.hpp>
 #include <vestria/settings.h>
@@ -109,15 +112,46 @@ PortalSystem real_portal_system() {
   s.executable_dir = own_executable_dir;
   // The portal writes to our standard output and error; a portal that ends at once with a failure is told
   // in the window.
-  s.launch = [](const fs::path &program, const std::vector<std::string> &args) {
+  s.launch = [](const fs::path &program, const std::vector<std::string> &args, const std::function<void()> &settled) {
     const WeakWindow weak = App::current() ? WeakWindow(*App::current()) : WeakWindow();
-    return platform::launch_watched(
+    // Told once, by whichever comes first: the window up or the portal's end.
+    struct Settle {
+      std::once_flag once;
+      std::function<void()> f;
+      std::atomic<bool> ended{false};
+      void operator()() {
+        std::call_once(once, [this] {
+          if (f) f();
+        });
+      }
+    };
+    const auto settle = std::make_shared<Settle>();
+    settle->f = settled;
+    const platform::LaunchResult r = platform::launch_watched(
         program, args, portal_environment(::geteuid() == 0, std::getenv("QTWEBENGINE_DISABLE_SANDBOX") != nullptr),
-        kPortalStartWatch, [weak](const platform::ProgramEnd &end) {
+        kPortalStartWatch,
+        [weak](const platform::ProgramEnd &end) {
           note_portal_end(end);
           const QString text = portal_failure_text(end);
           post_to_ui(weak, [text](App &app) { app.set_portal_status(text); });
+        },
+        [settle] {
+          settle->ended = true;
+          (*settle)();
         });
+    if (!r.started || !settled) return r;
+    // The portal answers on its channel once its first window is up (a start handed to a running portal ends
+    // once that one has opened the window). Until it listens, it is asked again a moment later.
+    start_worker([settle] {
+      const auto run = platform::temp_folder();
+      const auto until = std::chrono::steady_clock::now() + kPortalWindowWait;
+      while (run && !settle->ended && std::chrono::steady_clock::now() < until) {
+        if (portal::portal_window_up(portal::webview_data_dir(), *run)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      (*settle)();
+    });
+    return r;
   };
   s.platform_origin = private_platform_origin;
   // Handed to the running portal, which brings that page's window to the front. A portal still starting
@@ -165,7 +199,8 @@ std::vector<std::string> portal_args(const std::string &path, const QString &the
 
 } // namespace
 
-bool open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system) {
+bool open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system,
+                 const std::function<void()> &settled) {
   const std::string path = page_path_or_home(page_path).toStdString();
   if (App *app = App::current()) app->set_portal_status({});
 
@@ -173,7 +208,7 @@ bool open_portal(const QString &page_path, const QString &theme_id, const Portal
   if (const auto dir = system.executable_dir()) {
     if (const auto program = find_portal_program(*dir)) {
       missing = false;
-      const platform::LaunchResult r = system.launch(*program, portal_args(path, theme_id, system));
+      const platform::LaunchResult r = system.launch(*program, portal_args(path, theme_id, system), settled);
       if (r.started) return true;
       system.error_line("[portal] 启动 " + program->string() + " 失败: " + r.error);
     }
@@ -196,15 +231,24 @@ void open_portal_entry(App &app, const QString &key, const QString &page_path, c
     if (system.raise) system.raise(portal_args(page_path_or_home(page_path).toStdString(), theme_id, system));
     return;
   }
-  run_action_now(app, keys, [&](App &a) {
-    // Said only for a portal window on its way (not for the browser fallback).
-    if (!open_portal(page_path, theme_id, system)) return;
-    const QString opening = QString::fromUtf8(kPortalOpeningText);
-    a.set_portal_status(opening);
-    QTimer::singleShot(std::chrono::milliseconds(kPortalOpeningTime), &a, [weak = WeakWindow(a), opening] {
-      if (App *w = weak.upgrade(); w != nullptr && w->portal_status() == opening) w->set_portal_status({});
+  // Held, and said (only for a portal window on its way, not for the browser fallback), until the window is up
+  // or the portal ended (a failure's text replaces the notice then).
+  const ActionHold hold = ActionStart::claim(app, keys);
+  if (!ActionStart::held(hold)) return;
+  const QString opening = QString::fromUtf8(kPortalOpeningText);
+  const std::function<void()> opened = hold.part();
+  const auto settled = [weak = WeakWindow(app), opening, opened] {
+    post_to_ui(weak, [opening, opened](App &w) {
+      if (w.portal_status() == opening) w.set_portal_status({});
+      opened();
     });
-  }, kPortalOpeningTime);
+  };
+  if (open_portal(page_path, theme_id, system, settled)) {
+    app.set_portal_status(opening);
+  } else {
+    opened();
+  }
+  ActionStart::finish(hold);
 }
 
 bool open_portal(const QString &page_path, const QString &theme_id) {

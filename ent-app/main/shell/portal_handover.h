@@ -40,7 +40,11 @@ bool save_portal_theme(std::string_view id);
 // What open_portal needs of the system; tests put their own functions here.
 struct PortalSystem {
   std::function<std::optional<std::filesystem::path>()> executable_dir;
-  std::function<platform::LaunchResult(const std::filesystem::path &, const std::vector<std::string> &)> launch;
+  // Starts the portal; once the started portal has its window up or has ended, calls the last argument (when
+  // given) once, on any thread.
+  std::function<platform::LaunchResult(const std::filesystem::path &, const std::vector<std::string> &,
+                                       const std::function<void()> &)>
+      launch;
   // The web origin of the platform set by VESTRIA_ENT_BASE; none when it is unset (or names no origin).
   std::function<std::optional<std::string>()> platform_origin;
   std::function<void(const std::string &)> open_url;
@@ -50,6 +54,9 @@ struct PortalSystem {
 };
 // How long after its start a failing portal counts as one that could not start.
 inline constexpr std::chrono::seconds kPortalStartWatch{5};
+// How long a started portal's window is waited for before the main window stops saying that it opens (a portal
+// that could not open its channel never answers; its window comes all the same).
+inline constexpr std::chrono::seconds kPortalWindowWait{60};
 // What the portal's environment gets on top of ours: the web engine's sandbox switch when we run as root
 // and it is not set.
 std::vector<std::string> portal_environment(bool root, bool sandbox_switch_set);
@@ -59,7 +66,8 @@ QString portal_failure_text(const platform::ProgramEnd &end);
 void note_portal_end(const platform::ProgramEnd &end);
 
 // The real system: own executable's folder, the watched launcher (a portal that fails at once is reported
-// in portal_status), the VESTRIA_ENT_BASE origin, the desktop URL opener, stderr.
+// in portal_status; its window up is learnt from its single-instance channel, its end from the watch), the
+// VESTRIA_ENT_BASE origin, the desktop URL opener, stderr.
 PortalSystem real_portal_system();
 // The one used by the handlers (the real system unless replaced).
 PortalSystem &portal_system();
@@ -72,16 +80,17 @@ std::optional<std::filesystem::path> find_portal_program(const std::filesystem::
 // Opens `page_path` (trimmed; blank = "/enterprise/") with `theme_id` in a new portal window, or in the
 // browser when the portal program is missing or cannot be started (only a path that begins with "/").
 // With a platform origin, a path beginning with "/" is also handed over as "--url" on that origin. Clears
-// portal_status. True when the portal program was started (its window is on its way).
-bool open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system);
+// portal_status. True when the portal program was started (its window is on its way); `settled` is then
+// called once that window is up or the portal ended (see PortalSystem::launch).
+bool open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system,
+                 const std::function<void()> &settled = {});
 bool open_portal(const QString &page_path, const QString &theme_id);
 
-// How long a portal entry counts as opening after its click (its window takes seconds to draw its page), and
-// what the main window says meanwhile.
-inline constexpr int kPortalOpeningTime = 5000;
+// What the main window says until the portal has its window up or has ended.
 inline constexpr const char *kPortalOpeningText = "正在打开企业门户窗口…";
-// A click on a portal entry: the press of `key` opens the page (open_portal) and says so in portal_status while
-// it opens; a click while it opens brings that window to the front instead of opening another.
+// A click on a portal entry: the press of `key` opens the page (open_portal), and says so in portal_status and
+// holds the key until the portal has its window up or ended (its window takes seconds to come); a click while
+// it is held brings that window to the front instead of opening another.
 void open_portal_entry(App &app, const QString &key, const QString &page_path, const QString &theme_id);
 
 // Window callback handlers.

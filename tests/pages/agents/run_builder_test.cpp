@@ -62,7 +62,7 @@ TEST(RunBuilder, MetaLineAndBadge) {
       {R"({"latency_ms":1250})", "来源：实时 · 耗时 1.2s · ¥0.0000", "实时"},  // tie to even
       {R"({"cost_cny":2})", "来源：实时 · 耗时 — · ¥2.0000", "实时"},
       {R"({"cost_cny":-0.01})", "来源：实时 · 耗时 — · ¥-0.0100", "实时"},
-      {R"({"cost_cny":"1"})", "来源：实时 · 耗时 — · —", "实时"},  // a cost sent as text is unknown, as on the cockpit
+      {R"({"cost_cny":"1"})", "来源：实时 · 耗时 — · ¥—", "实时"},  // a cost sent as text is unknown, its unit kept
       {R"({"model":"   "})", "来源：实时 · 耗时 — · ¥0.0000", "实时"},
       {R"({"model":" m "})", "来源：实时 · 模型： m  · 耗时 — · ¥0.0000", "实时"},
       {R"({"run_id":""})", "来源：实时 · 耗时 — · ¥0.0000", "实时"},

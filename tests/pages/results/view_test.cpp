@@ -99,7 +99,9 @@ TEST_F(ResultView, HeaderCardAndBarShareTheHeight) {
   settle();
   ASSERT_NE(find("moreActions"), nullptr);
   EXPECT_EQ(card->height(), 600 - 34 - 34 - 34 - 36);
-  EXPECT_EQ(slot("moreActionsSlot")->y(), find("resultBottomBar")->y() + 34 + 12);
+  // Above the action row, which stays where it was.
+  EXPECT_EQ(find("resultBottomBar")->y(), 600 - 34);
+  EXPECT_EQ(slot("moreActionsSlot")->y(), find("resultBottomBar")->y() - 12 - 34);
   EXPECT_EQ(find("moreToggle")->property("label").toString(), "收起");
 
   // Header: back button and title at the left, the chip after the title at the top, the meta at the right end.

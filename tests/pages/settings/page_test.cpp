@@ -37,8 +37,10 @@ class SettingsWindow : public ::testing::Test {
     const fs::path exe_dir = fs::path(exe_dir_.path().toStdString());
     platform::write_file_atomic(exe_dir / "pexo-portal", "");
     s.executable_dir = [exe_dir] { return std::optional<fs::path>(exe_dir); };
-    s.launch = [this](const fs::path &, const std::vector<std::string> &a) {
+    // Its window is up at once.
+    s.launch = [this](const fs::path &, const std::vector<std::string> &a, const std::function<void()> &up) {
       launches_.push_back(a);
+      if (up) up();
       return platform::LaunchResult{true, {}};
     };
     s.open_url = [this](const std::string &u) { urls_.push_back(u); };

@@ -7,4 +7,6 @@ import Vestria
 // begins.
 ReadOnlyList {
     spacing: 0
+    // On the page's backdrop, not on a card.
+    bar_backdrop: "transparent"
 }

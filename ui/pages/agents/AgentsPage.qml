@@ -55,7 +55,7 @@ Item {
         anchors.fill: parent
         spacing: 12
 
-        ItemSlot {
+        ViewSlot {
             objectName: "agentsSlot0"
             active: page.shows(AgentsSubpage.List)
             delegate: AgentListView {
@@ -73,7 +73,7 @@ Item {
             }
         }
 
-        ItemSlot {
+        ViewSlot {
             objectName: "agentsSlot1"
             active: page.shows(AgentsSubpage.Templates)
             delegate: TaskListView {
@@ -92,7 +92,7 @@ Item {
             }
         }
 
-        ItemSlot {
+        ViewSlot {
             objectName: "agentsSlot2"
             active: page.shows(AgentsSubpage.RunForm)
             delegate: TaskRunView {
@@ -123,7 +123,7 @@ Item {
             }
         }
 
-        ItemSlot {
+        ViewSlot {
             objectName: "agentsSlot3"
             active: page.shows(AgentsSubpage.Result)
             delegate: TaskResultView {

@@ -27,32 +27,34 @@ ColumnLayout {
 
     spacing: 12
 
-    RowLayout {
+    // Placed by hand from the view's width and what each cell asks for: a row layout kept the meta line's
+    // limits from before a resize (its hints change while the row is laid out) and cut it with room beside it.
+    Item {
         id: header
         objectName: "resultHeader"
-        spacing: 8
         Layout.fillWidth: true
         Layout.preferredHeight: 34
         Layout.minimumHeight: 34
         Layout.maximumHeight: 34
 
-        // The row less the button, the chip and the spacings, taken from the view, which its parent sizes: the
-        // row itself is as wide as its cells need.
-        readonly property real room: view.width - backButton.width - 8
-                                     - (badgeSlot.item ? badgeSlot.item.width + 8 : 0) - 16
+        readonly property real back_width: Ui.cell_width(backButton.implicitWidth)
+        readonly property real badge_width: badgeSlot.item ? Ui.cell_width(badgeSlot.item.implicitWidth) : 0
+        // The row less the button, the chip and the gaps (8 between cells, 16 before the meta line).
+        readonly property real room: Math.max(0, width - back_width - 8 - (badgeSlot.item ? badge_width + 8 : 0) - 16)
         // The meta line (with the run id the run lookup needs) keeps its natural width up to half the row, more
         // where the title leaves it; the title takes the rest and ends in "…" there.
         readonly property real meta_width: Math.max(0, Math.min(Ui.cell_width(resultMeta.implicitWidth),
-            Math.max(Math.floor(view.width / 2), Math.floor(room - Ui.cell_width(resultTitle.implicitWidth)))))
-        readonly property real title_room: room - meta_width
+            Math.max(Math.floor(width / 2), Math.floor(room - Ui.cell_width(resultTitle.implicitWidth)))))
+        readonly property real title_width: Math.max(0, Math.min(Ui.cell_width(resultTitle.implicitWidth),
+                                                                 Math.floor(room - meta_width)))
 
         ResultButton {
             id: backButton
             objectName: "backButton"
             label: "‹ 返回任务列表"
-            Layout.alignment: Qt.AlignTop
-            Layout.minimumWidth: Ui.cell_width(implicitWidth)
-            Layout.maximumWidth: Ui.cell_width(implicitWidth)
+            x: 0
+            y: 0
+            width: header.back_width
             onClicked: view.agents_page_back()
         }
 
@@ -60,24 +62,15 @@ ColumnLayout {
         StatusLine {
             id: resultTitle
             objectName: "resultTitle"
+            x: header.back_width + 8
+            y: 0
+            width: header.title_width
+            height: 34
             text: view.result_title
             font.pixelSize: 17
             font.weight: 700
             color: Theme.text
             verticalAlignment: Text.AlignVCenter
-            Layout.fillHeight: true
-            Layout.fillWidth: true
-            Layout.preferredWidth: Ui.cell_width(implicitWidth)
-            Layout.maximumWidth: Ui.cell_width(implicitWidth)
-            Layout.minimumWidth: Ui.cell_width(Math.min(implicitWidth,
-                                                         Math.max(titleEllipsis.advanceWidth, Math.floor(header.title_room))))
-
-            TextMetrics {
-                id: titleEllipsis
-                font.pixelSize: 17
-                font.weight: 700
-                text: "…"
-            }
         }
 
         ItemSlot {
@@ -88,31 +81,23 @@ ColumnLayout {
                 objectName: "runBadge"
                 text: view.result_badge
                 colour: view.result_badge_colour
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredHeight: 20
-                Layout.minimumWidth: Ui.cell_width(implicitWidth)
-                Layout.maximumWidth: Ui.cell_width(implicitWidth)
+                x: resultTitle.x + header.title_width + 8
+                y: 0
+                width: header.badge_width
             }
-        }
-
-        Item {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 0
-            Layout.minimumWidth: 0
         }
 
         StatusLine {
             id: resultMeta
             objectName: "resultMeta"
+            x: header.width - header.meta_width
+            y: 0
+            width: header.meta_width
+            height: 34
             text: view.result_meta
             font.pixelSize: Theme.font_small
             color: Theme.accent_dim
             verticalAlignment: Text.AlignVCenter
-            Layout.fillHeight: true
-            Layout.fillWidth: false
-            Layout.preferredWidth: header.meta_width
-            Layout.minimumWidth: header.meta_width
-            Layout.maximumWidth: header.meta_width
         }
     }
 
@@ -141,20 +126,8 @@ ColumnLayout {
         }
     }
 
-    ResultBottomBar {
-        objectName: "resultBottomBar"
-        result_status: view.result_status
-        toggle_label: view.more_actions_toggle_label
-        Layout.fillWidth: true
-        Layout.preferredHeight: 34
-        Layout.minimumHeight: 34
-        Layout.maximumHeight: 34
-        onExport_result_clicked: function (format) { view.export_result_clicked(format) }
-        onHand_on_result: view.hand_on_result()
-        onToggle_result_more: view.toggle_result_more()
-    }
-
-    ItemSlot {
+    // Above the action row, which keeps its place: the "更多" just pressed stays under the pointer.
+    ViewSlot {
         objectName: "moreActionsSlot"
         active: view.result_more_expanded
         delegate: ResultMoreActions {
@@ -170,5 +143,18 @@ ColumnLayout {
             Layout.minimumWidth: 0
             Layout.maximumWidth: Infinity
         }
+    }
+
+    ResultBottomBar {
+        objectName: "resultBottomBar"
+        result_status: view.result_status
+        toggle_label: view.more_actions_toggle_label
+        Layout.fillWidth: true
+        Layout.preferredHeight: 34
+        Layout.minimumHeight: 34
+        Layout.maximumHeight: 34
+        onExport_result_clicked: function (format) { view.export_result_clicked(format) }
+        onHand_on_result: view.hand_on_result()
+        onToggle_result_more: view.toggle_result_more()
     }
 }

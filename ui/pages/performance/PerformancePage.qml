@@ -109,9 +109,11 @@ Item {
                         hint: modelData.hint
                         value: modelData.value
                         alert: modelData.alert
-                        width: Math.max(implicitWidth, page.tile_width)
-                        onImplicitWidthChanged: page.note_tile_min(index, implicitWidth)
-                        Component.onCompleted: page.note_tile_min(index, implicitWidth)
+                        // Whole pixels: the tile's texts take its width less the margins, and a text a fraction
+                        // wider than its cell ends in "…".
+                        width: Math.max(Ui.cell_width(implicitWidth), page.tile_width)
+                        onImplicitWidthChanged: page.note_tile_min(index, Ui.cell_width(implicitWidth))
+                        Component.onCompleted: page.note_tile_min(index, Ui.cell_width(implicitWidth))
                     }
                 }
             }

@@ -19,6 +19,10 @@ Card {
     // Paddings, header row, input row, the result view while shown and the status line.
     readonly property real min_height: 24 + header_height + 8 + 34 + (result_shown ? 8 + 132 : 0) + 8
                                        + statusText.implicitHeight
+    // The input row and the status line keep to the card's foot, the result view comes between the header and
+    // them: the card grows upwards with an answer, and "查询运行", just pressed, stays under the pointer.
+    readonly property real input_y: Math.max(12 + header_height + 8 + (result_shown ? 132 + 8 : 0),
+                                             height - 12 - statusText.implicitHeight - 8 - 34)
     onRun_query_idChanged: if (!input.edited) input.text = panel.run_query_id
 
     title: "工作流运行查询（调试）"
@@ -42,7 +46,7 @@ Card {
         id: inputBox
         objectName: "runIdBox"
         x: 12
-        y: 12 + panel.header_height + 8
+        y: panel.input_y
         width: Math.max(0, panel.width - 24 - 8 - queryButton.width)
         height: 34
         color: Theme.button
@@ -103,12 +107,12 @@ Card {
         onClicked: panel.query_run(input.text)
     }
 
-    ItemSlot {
+    ViewSlot {
         objectName: "runResultSlot"
         active: panel.result_shown
         delegate: RunResultView {
             x: 12
-            y: inputBox.y + 34 + 8
+            y: 12 + panel.header_height + 8
             width: Math.max(panel.width - 24, 50)
             height: 132
             lines: panel.run_query_lines
@@ -119,7 +123,7 @@ Card {
         id: statusText
         objectName: "runQueryStatus"
         x: 12
-        y: inputBox.y + 34 + 8 + (panel.result_shown ? 132 + 8 : 0)
+        y: inputBox.y + 34 + 8
         width: Math.max(0, panel.width - 24)
         height: implicitHeight
         text: panel.run_query_status

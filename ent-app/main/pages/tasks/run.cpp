@@ -26,7 +26,7 @@ std::string format_run_meta(const Answer &run) {
   if (!to_qstring(model).trimmed().isEmpty()) line += " · 模型：" + model;
   const double latency_ms = run.number("latency_ms").value_or(0.0);
   line += " · 耗时 " + (latency_ms > 0 ? fmt_fixed(latency_ms / 1000.0, 1) + "s" : std::string("—"));
-  line += " · " + run.figure("cost_cny", kRunCostStyle);
+  line += " · " + run.figure("cost_cny", kRunMetaCostStyle);
   const std::string run_id = run.line("run_id");
   if (!run_id.empty()) line += " · " + run_id;
   return line;

@@ -24,8 +24,10 @@
 
 namespace vestria {
 
-// A run's cost as the cockpit's rows and the run meta write it: "¥0.1234", "—" for one of another type.
+// A run's cost as the cockpit's rows write it: "¥0.1234", "—" for one of another type.
 inline constexpr FigureStyle kRunCostStyle{.decimals = 4, .prefix = "¥", .unknown = kUnknownFigure};
+// The same in the run meta line, where the unit stays beside an unknown figure: "¥—".
+inline constexpr FigureStyle kRunMetaCostStyle{.decimals = 4, .prefix = "¥"};
 
 class App;
 class WeakWindow;
