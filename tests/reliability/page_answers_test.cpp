@@ -66,17 +66,6 @@ const std::vector<Shape> &shapes() {
 // A 0 standing alone as a figure ("0", "0 段", "¥0.0000", "0/0"), not a digit of another number.
 const QRegularExpression kZero(QStringLiteral(R"((?<![\d.])0(?:\.0+)?(?![\d.]))"));
 
-bool holds_invisible_control(const QString &text) {
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u'\n') continue;
-    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return true;
-    if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C)
-      return true;
-  }
-  return false;
-}
-
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The box each part draws in place of its rows (an EmptyState, or the slot that makes one), by rows property.
@@ -175,19 +164,7 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
     }
   }
 
-  // Every non-empty text the window draws now.
-  QStringList drawn() {
-    QCoreApplication::processEvents();
-    QList<QQuickItem *> items;
-    test::collect_items(root_->window()->contentItem(), items);
-    QStringList texts;
-    for (QQuickItem *i : items) {
-      if (!i->isVisible() || i->opacity() <= 0) continue;
-      const QVariant t = i->property("text");
-      if (t.typeId() == QMetaType::QString && !t.toString().isEmpty()) texts.append(t.toString());
-    }
-    return texts;
-  }
+  QStringList drawn() { return test::drawn_texts(root_->window()); }
 
 };
 
@@ -228,7 +205,7 @@ TEST_P(PageAnswers, NothingShownThatThePlatformDidNotSay) {
                                            .arg(after_good ? "-reload" : ""));
 
       for (const QString &t : shown) {
-        EXPECT_FALSE(holds_invisible_control(t)) << t.toStdString();
+        EXPECT_FALSE(test::holds_invisible_control(t)) << t.toStdString();
         // A zero the plain answer draws too is the platform's (a chip of a status no row has).
         if (!plain_set.contains(t)) EXPECT_FALSE(kZero.match(t).hasMatch()) << "a 0 nobody said: " << t.toStdString();
         for (const QString &empty_text : empty_texts) {
