@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -141,10 +142,18 @@ inline QString text_of(QQuickItem *item) {
   return item == nullptr ? QStringLiteral("<missing>") : item->property("text").toString();
 }
 
+// Lets a pending polish through: a layout places its children only then, so a view that has just appeared may
+// still stand where it was made until its next frame, which on a busy machine can come after the click. A person
+// clicks where the item is drawn.
+inline void settle_layout(QQuickItem *item) {
+  if (QQuickTest::qIsPolishScheduled(item->window())) (void)QQuickTest::qWaitForPolish(item->window());
+}
+
 // A left click at the centre of `item`, in the window it is shown in.
 inline void click(QQuickItem *item) {
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->window(), nullptr) << item->objectName().toStdString();
+  settle_layout(item);
   const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
   QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

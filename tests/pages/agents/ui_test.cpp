@@ -409,7 +409,9 @@ TEST_F(AgentsWindow, FromTheCardsToTheResult) {
 
   // An empty required field: the platform's hint shows on the form.
   click(find("runButton"));
-  ASSERT_TRUE(test::wait_until([&] { return app.run_status().startsWith("执行失败："); }));
+  ASSERT_TRUE(test::wait_until([&] { return app.run_status().startsWith("执行失败："); }))
+      << "run status: " << app.run_status().toStdString() << "; running: " << app.task_running()
+      << "; held: " << app.busy_actions().join(',').toStdString() << "; subpage: " << app.agents_subpage();
   EXPECT_EQ(text_of(find("runStatus")), "执行失败：请填写必填项：客户名称");
   shot("agents-04-hint");
 
