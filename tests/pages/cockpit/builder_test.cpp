@@ -153,7 +153,7 @@ TEST(CockpitDutyAgent, InitialAndStatus) {
 
 json sample_runs() {
   return {{"runs",
-           {{{"verdict", "ok"}}, {{"verdict", "pass"}}, {{"degraded_reason", "x"}}, json::object(),
+           {{{"verdict", "ok"}}, {{"verdict", "pass"}}, {{"degraded_reason", "x"}}, {{"run_id", "r4"}},
             {{"verdict", "bad"}}, {{"verdict", "completed"}}}}};
 }
 
@@ -274,6 +274,13 @@ TEST(CockpitSnapshot, ElementsThatAreNoObjectsMakeNoRowAndNoCount) {
   EXPECT_EQ(s.runs_done, 1u);
   ASSERT_EQ(s.duty_agents.size(), 1u);
   EXPECT_EQ(s.agent_count, 1u);
+
+  // Runs none of which can be read are no "no runs": the list says so and its counters are unknown.
+  const CockpitSnapshot none = build_cockpit_snapshot(answers(json::object(), fail(0), json{{"runs", odd}}, fail(0),
+                                                              fail(0), json{{"tasks", json::array()}}));
+  EXPECT_TRUE(none.recent_runs.empty());
+  EXPECT_EQ(none.runs_failure, "企业端应答里的任务执行列表无法读取（runs）");
+  EXPECT_FALSE(none.runs_known);
 }
 
 TEST(CockpitTexts, AFigureOfTheWrongTypeShowsADash) {

@@ -131,6 +131,10 @@ TEST(PendingApprovalBuilder, FailedRunsLeaveTheTaskRunUnresolved) {
   // An answer without the runs' list says nothing of them: as unknown as a failed request.
   a[2] = ApiResult(json::parse(R"({"runs":"none"})"));
   EXPECT_FALSE(snapshot_of(a).approvals[0].run_resolved);
+  // Nor does a list none of whose runs can be read: the workflow run id is no task-run id.
+  a[2] = ApiResult(json::parse(R"({"runs":["wfr-1",{"workflow_run_id":["wfr-1"],"run_id":[1]}]})"));
+  EXPECT_EQ(snapshot_of(a).approvals[0].run_id, "");
+  EXPECT_FALSE(snapshot_of(a).approvals[0].run_resolved);
 }
 
 TEST(WorkflowsBuilder, StatusAndFailures) {

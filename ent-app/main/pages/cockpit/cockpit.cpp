@@ -154,12 +154,16 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
     for (const Answer &e : *pending) s.recent_runs.push_back(pending_row_from(e));
   }
   const ApiResult *runs_answer = answer(2);
-  const auto runs = runs_answer != nullptr && runs_answer->ok() ? Answer(runs_answer->value()).list("runs")
-                                                                 : std::nullopt;
+  std::optional<std::vector<Answer>> runs;
+  if (runs_answer != nullptr && runs_answer->ok()) {
+    OwnList list = task_run_list(runs_answer->value());
+    if (list.failure) s.runs_failure = failure_text(*list.failure);
+    else runs = std::move(list.records);
+  } else if (runs_answer != nullptr) {
+    s.runs_failure = api_error_message(runs_answer->error());
+  }
   if (runs) {
     for (const Answer &e : *runs) s.recent_runs.push_back(run_row_from(e));
-  } else if (runs_answer != nullptr) {
-    s.runs_failure = runs_answer->ok() ? missing_part_text("任务执行列表", "runs") : api_error_message(runs_answer->error());
   }
   s.runs_known = runs.has_value() && pending.has_value();
 

@@ -22,6 +22,12 @@ std::string newest_run_id(const Answer &answer) {
 
 } // namespace
 
+OwnList task_run_list(const Answer &answer) {
+  return answer.own_list("runs", "任务执行列表",
+                         {"run_id", "task_name", "task_id", "agent_name", "agent_id", "created_at", "mode", "verdict",
+                          "degraded_reason", "workflow_run_id"});
+}
+
 LatestRunOutcome load_latest_run() {
   try {
     std::string run_id;
@@ -29,7 +35,7 @@ LatestRunOutcome load_latest_run() {
     {
       const ApiResult list = platform_call("GET", "/api/ent/task-runs?limit=1");
       if (!list.ok()) return failure_of(list.error());
-      if (OwnList runs = Answer(list.value()).own_list("runs", "任务执行列表", {"run_id", "task_name", "agent_name", "created_at"}); runs.failure) return *runs.failure;
+      if (OwnList runs = task_run_list(list.value()); runs.failure) return *runs.failure;
       run_id = newest_run_id(list.value());
       if (run_id.empty()) return stated_failure(kNoRunYet);
       const ApiResult detail = platform_call("GET", task_run_detail_path(run_id));

@@ -65,6 +65,8 @@ std::vector<TaskArtifact> artifacts_from_answer(const Answer &answer, std::strin
 // Request paths; every id is one encoded path segment.
 std::string task_run_path(std::string_view agent_id, std::string_view task_id);
 std::string task_run_detail_path(std::string_view run_id);
+// The task runs' list "runs" of /api/ent/task-runs, read as the page's own (own_list).
+OwnList task_run_list(const Answer &answer);
 std::string task_run_artifacts_path(std::string_view run_id);
 
 // Worker, inside the caller's exchange lock: the artifacts of a run; any failure gives an empty list.

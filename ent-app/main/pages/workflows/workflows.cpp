@@ -12,20 +12,21 @@
 #include "ent-app/main/app/page_fetch.h"
 #include "ent-app/main/app/refresh.h"
 #include "ent-app/main/app/ui_thread.h"
+#include "ent-app/main/pages/tasks/tasks.h"
 #include "ent-app/main/pages/workflows/run_query.h"
 
 namespace vestria {
 namespace {
 
-// Workflow run id -> task-run id of the recent runs; nullopt when the runs request failed.
+// Workflow run id -> task-run id of the recent runs; nullopt when the runs could not be read.
 using RunIndex = std::optional<std::map<std::string, std::string>>;
 
 RunIndex run_index(const ApiResult &runs_answer) {
   if (!runs_answer.ok()) return std::nullopt;
-  const auto runs = Answer(runs_answer.value()).list("runs");
-  if (!runs) return std::nullopt;
+  const OwnList runs = task_run_list(runs_answer.value());
+  if (runs.failure) return std::nullopt;
   std::map<std::string, std::string> index;
-  for (const Answer &run : *runs) {
+  for (const Answer &run : runs.records) {
     const std::string workflow_run = run.raw_text("workflow_run_id");
     const std::string task_run = run.raw_text("run_id");
     if (!workflow_run.empty() && !task_run.empty()) index[workflow_run] = task_run;  // later runs win

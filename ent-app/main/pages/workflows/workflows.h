@@ -1,5 +1,6 @@
 // The workflows page (workspace page 2): the loader of the flows, the pending approvals and the task runs
-// that resolve each approval's task run, its pure builder, and the closures that show the result.
+// that resolve each approval's task run (read as pages/tasks/ reads the runs' list), its pure builder, and the
+// closures that show the result.
 #pragma once
 
 #include <QVariantList>
