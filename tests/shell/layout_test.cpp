@@ -820,7 +820,10 @@ TEST_F(LoginLayout, ALongRefusalKeepsTheCardAndTheWindowAsTheyAre) {
       }
       // The window's minimum at this width is what it is without a message, but for the message's three lines.
       const QSize with_message = root.window()->minimumSize();
-      const qreal message_height = 3 * QFontMetricsF(message[0]->property("font").value<QFont>()).lineSpacing();
+      // Found again: the tooltip's wait let events through, and the item held before may be gone.
+      const QList<QQuickItem *> message_now = test::visible_items(screen, "loginMessageText");
+      ASSERT_EQ(message_now.size(), 1);
+      const qreal message_height = 3 * QFontMetricsF(message_now[0]->property("font").value<QFont>()).lineSpacing();
       const QString refusal = app.login_message();
       app.set_login_message({});
       EXPECT_TRUE(test::wait_until_laid_out(root.window()));
