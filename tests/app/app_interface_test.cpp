@@ -165,6 +165,7 @@ const std::vector<PropertyRow> &property_table() {
       {"version_text", "QString", QVariant(QString::fromUtf8(settings::kVersion))},
       {"sidebar_status", "QString", QVariant(QStringLiteral("检测中"))},
       {"portal_status", "QString", QVariant(QString())},
+      {"portal_failed", "bool", QVariant(false)},
   };
   return rows;
 }
@@ -276,10 +277,11 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
     }
     ++checked;
   }
-  // 111 public properties, the ranking's and the agent lists' failure notes, the portal's start failure, the three
-  // root-only texts, the pages' failure texts in place of their empty states, the agents list's loading text and
-  // the approval notice's two states, the keys of the presses under way, and the page parts' states and texts.
-  EXPECT_EQ(checked, 139);
+  // 111 public properties, the ranking's and the agent lists' failure notes, the portal's line and whether it
+  // tells a failure, the three root-only texts, the pages' failure texts in place of their empty states, the agents
+  // list's loading text and the approval notice's two states, the keys of the presses under way, and the page
+  // parts' states and texts.
+  EXPECT_EQ(checked, 140);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

@@ -88,7 +88,7 @@ const std::set<std::string> &window_properties() {
       "motion_enabled", "portal_theme_index", "access_code", "login_email", "login_password", "login_busy",
       "login_message", "login_error_field", "email_error", "password_error", "email_login_visible", "nav_query",
       "nav_visible", "nav_match_count", "hub_expanded", "hub_highlight", "page_loading", "quick_actions_expanded",
-      "guide_visible", "demo_code_entered", "portal_status", "prefs_notice", "busy_actions"};
+      "guide_visible", "demo_code_entered", "portal_status", "portal_failed", "prefs_notice", "busy_actions"};
   return names;
 }
 

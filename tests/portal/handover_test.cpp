@@ -287,6 +287,7 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   ASSERT_TRUE(r.started) << r.error;
   ASSERT_TRUE(shown);
   EXPECT_EQ(app.portal_status().toStdString(), "门户启动失败：退出状态 3（原因见 " + log + "）");
+  EXPECT_TRUE(app.portal_failed());
   EXPECT_NE(err.find("portal-chatter"), std::string::npos) << "the portal's output is ours: " << err;
   const std::string written = read_all(log);
   std::vector<std::string> messages;
@@ -307,6 +308,7 @@ TEST(PortalHandover, ThePortalStartsLikeScriptsRunAndAFailureAtOnceIsShown) {
   fake.dir = dir;
   open_portal("/enterprise/", "graphite", fake.system());
   EXPECT_EQ(app.portal_status(), "");
+  EXPECT_FALSE(app.portal_failed());
 }
 
 TEST_F(HandoverFiles, BadThemeFilesGiveTheDefaultAndWritesStayInTheFolder) {

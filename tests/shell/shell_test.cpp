@@ -488,6 +488,7 @@ TEST(Shell, BannersFooterAndNavigationForwards) {
   QQuickItem *portal_status = ws.item("footerPortalStatus");
   ASSERT_NE(portal_status, nullptr);
   EXPECT_FALSE(portal_status->isVisible());
+  app.set_portal_failed(true);
   app.set_portal_status("门户启动失败：退出状态 1（原因见 pexo-portal.log）");
   ws.settle();
   EXPECT_TRUE(portal_status->isVisible());
@@ -496,11 +497,23 @@ TEST(Shell, BannersFooterAndNavigationForwards) {
   EXPECT_GT(ws.scene_rect("footerPortalStatus").left(), ws.scene_rect("footerEndpoint").right());
   EXPECT_GT(ws.scene_rect("footerPortalStatus").top(), 900 - 27);
   EXPECT_EQ(portal_status->property("color").value<QColor>(), QColor("#C0573F"));
-  // A window on its way is no failure: said in a plain colour.
-  app.set_portal_status(QString::fromUtf8(kPortalOpeningText));
+  // A long log path ends in "…" before the notice at the footer's right.
+  app.set_portal_status("门户启动失败：退出状态 1（原因见 /tmp/" + QString(400, QLatin1Char('x')) + "/pexo-portal.log）");
+  ws.settle();
+  EXPECT_TRUE(portal_status->property("truncated").toBool());
+  EXPECT_LT(ws.scene_rect("footerPortalStatus").right(), ws.scene_rect("footerNotice").left());
+  EXPECT_LE(portal_status->property("contentWidth").toReal(), portal_status->width() + 1);
+  test::save_shot(ws.window(), "footer-portal-long-failure", 300);
+  // A window on its way is no failure: said in a plain colour, whatever its words.
+  app.set_portal_failed(false);
+  app.set_portal_status("门户启动失败的窗口正在打开");
   ws.settle();
   EXPECT_TRUE(portal_status->isVisible());
   EXPECT_EQ(portal_status->property("color").value<QColor>(), QColor("#948C7F"));
+  app.set_portal_status(QString::fromUtf8(kPortalOpeningText));
+  ws.settle();
+  EXPECT_EQ(portal_status->property("color").value<QColor>(), QColor("#948C7F"));
+  EXPECT_FALSE(portal_status->property("truncated").toBool());
   test::save_shot(ws.window(), "footer-portal-opening", 300);
   app.set_portal_status("");
   ws.settle();

@@ -16,6 +16,7 @@ WorkspaceShell {
     endpoint_text: App.endpoint_text
     version_text: App.version_text
     portal_status: App.portal_status
+    portal_failed: App.portal_failed
     nav_query: App.nav_query
     nav_visible: App.nav_visible
     nav_match_count: App.nav_match_count

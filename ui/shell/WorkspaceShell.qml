@@ -21,6 +21,7 @@ Item {
     required property string endpoint_text
     required property string version_text
     required property string portal_status
+    required property bool portal_failed
     required property string nav_query
     required property var nav_visible
     required property int nav_match_count
@@ -194,15 +195,16 @@ Item {
                 color: Theme.text_faint
                 verticalAlignment: Text.AlignVCenter
             }
-            Text {
+            StatusLine {
                 objectName: "footerPortalStatus"
                 visible: shell.portal_status !== ""
                 height: 26
+                // Up to the notice at the footer's right: a long log path ends in "…", whole in the tooltip.
+                width: Math.max(0, Math.min(implicitWidth, footerNotice.x - 16 - footerTexts.x - x))
                 text: shell.portal_status
-                textFormat: Text.PlainText
                 font.pixelSize: Theme.font_caption
                 // A failed start in the danger colour; a window on its way is plain news.
-                color: shell.portal_status.startsWith("门户启动失败") ? Theme.danger : Theme.text_muted
+                color: shell.portal_failed ? Theme.danger : Theme.text_muted
                 verticalAlignment: Text.AlignVCenter
             }
         }

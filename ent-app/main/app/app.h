@@ -130,8 +130,10 @@ class App : public QObject {
   VESTRIA_PROPERTY(int, skin_index, 0)
   VESTRIA_PROPERTY(bool, motion_enabled, true)
   VESTRIA_PROPERTY(int, portal_theme_index, 0)
-  // Why the last portal window did not open (the portal ended at once); empty otherwise.
+  // The portal window on its way, or why the last one did not open (the portal ended at once); empty otherwise.
   VESTRIA_PROPERTY(QString, portal_status, {})
+  // Whether portal_status tells a failed start (drawn as a failure) rather than a window on its way.
+  VESTRIA_PROPERTY(bool, portal_failed, false)
   // Set once an appearance choice could not be written; stays for the run.
   VESTRIA_PROPERTY(QString, prefs_notice, {})
   // The keys of the presses under way (action.h): a button whose key is listed shows itself busy.

@@ -32,6 +32,15 @@
 namespace fs = std::filesystem;
 
 namespace vestria {
+namespace {
+
+// The footer's portal line and whether it tells a failure: set together, so its colour never reads the text.
+void show_portal_status(App &app, const QString &text, bool failed) {
+  app.set_portal_failed(failed);
+  app.set_portal_status(text);
+}
+
+} // namespace
 
 std::optional<int> portal_theme_position(std::string_view id) {
   const auto &t = portal::portal_theme_table();
@@ -133,7 +142,7 @@ PortalSystem real_portal_system() {
         [weak](const platform::ProgramEnd &end) {
           note_portal_end(end);
           const QString text = portal_failure_text(end);
-          post_to_ui(weak, [text](App &app) { app.set_portal_status(text); });
+          post_to_ui(weak, [text](App &app) { show_portal_status(app, text, true); });
         },
         [settle] {
           settle->ended = true;
@@ -202,7 +211,7 @@ std::vector<std::string> portal_args(const std::string &path, const QString &the
 bool open_portal(const QString &page_path, const QString &theme_id, const PortalSystem &system,
                  const std::function<void()> &settled) {
   const std::string path = page_path_or_home(page_path).toStdString();
-  if (App *app = App::current()) app->set_portal_status({});
+  if (App *app = App::current()) show_portal_status(*app, {}, false);
 
   bool missing = true;
   if (const auto dir = system.executable_dir()) {
@@ -237,14 +246,14 @@ void open_portal_entry(App &app, const QString &key, const QString &page_path, c
   if (!ActionStart::held(hold)) return;
   const QString opening = QString::fromUtf8(kPortalOpeningText);
   const std::function<void()> opened = hold.part();
-  const auto settled = [weak = WeakWindow(app), opening, opened] {
-    post_to_ui(weak, [opening, opened](App &w) {
-      if (w.portal_status() == opening) w.set_portal_status({});
+  const auto settled = [weak = WeakWindow(app), opened] {
+    post_to_ui(weak, [opened](App &w) {
+      if (!w.portal_failed()) show_portal_status(w, {}, false);
       opened();
     });
   };
   if (open_portal(page_path, theme_id, system, settled)) {
-    app.set_portal_status(opening);
+    show_portal_status(app, opening, false);
   } else {
     opened();
   }

@@ -76,19 +76,19 @@ void install_callbacks(App &app) {
   // Feature hub: search, keyboard selection, expansion.
   install_hub_callbacks(app);
 
-  // Cockpit: page-0 loader, task shortcut, first-run guide, demo view.
+  // Cockpit: its loader, task shortcut, first-run guide, demo view.
   install_cockpit_callbacks(app);
 
   // Update: "立即更新".
   install_update_callbacks(app);
 
-  // Workflows: page-2 loader and the run query.
+  // Workflows: its loader and the run query.
   install_workflows_callbacks(app);
   // Result page: actions, approvals, hand-on, exports and artifact downloads.
   install_results_callbacks(app);
-  // Settings: the information loader of page 9.
+  // Settings: its information loader.
   install_settings_callbacks(app);
-  // Agents page: page-1 loader, agent and template choice, the run form's values, the way back.
+  // Agents page: its loader, agent and template choice, the run form's values, the way back.
   install_agents_callbacks(app);
 
   // Task road: the run from the form and the cockpit's retry.
