@@ -12,8 +12,6 @@ namespace {
 void (*g_session_expired)(App &) = nullptr;  // UI thread only
 
 thread_local const SessionBinding *t_binding = nullptr;
-// Whether a request of the calling worker failed as session_expired.
-thread_local bool t_expired = false;
 
 } // namespace
 
@@ -43,15 +41,9 @@ bool binding_current(const SessionBinding &binding) { return !binding.bound || b
 void start_bound_worker(const SessionBinding &binding, std::function<void()> body) {
   start_worker([binding, body = std::move(body)] {
     t_binding = &binding;
-    t_expired = false;  // the thread is new, but be sure no earlier answer counts
     try {
       body();
     } catch (...) {
-    }
-    // A login's 401 is a refused login (api_request gives it no session_expired kind), and a worker of no
-    // session ends none.
-    if (std::exchange(t_expired, false) && binding.bound) {
-      post_to_ui(binding.window, [session = binding.session](App &a) { end_expired_session(a, session); });
     }
     t_binding = nullptr;
   });
@@ -98,14 +90,34 @@ ApiResult platform_call(std::string_view method, std::string_view path,
       if (ended) return ApiError{kSessionEnded, 0, FailureKind::session_ended};
       return ApiError{kNoPlatformClient, 0};
     }
-    ApiResult result = api_request(*client, method, path, body, true, timeout);
-    if (!result.ok() && result.error().kind == FailureKind::session_expired) t_expired = true;
-    return result;
+    return api_request(*client, method, path, body, true, timeout);
   } catch (...) {
     return current_exception_error();
   }
 }
 
-void note_session_expired() { t_expired = true; }
+void SessionEnd::note(const ApiResult &answer) {
+  if (!failure && session_expired_in(answer)) failure = failure_of(answer.error());
+}
+
+bool session_expired_in(const LoadFailure &failure) { return failure.kind == FailureKind::session_expired; }
+bool session_expired_in(const ApiError &error) { return error.kind == FailureKind::session_expired; }
+bool session_expired_in(const ApiResult &answer) { return !answer.ok() && session_expired_in(answer.error()); }
+bool session_expired_in(const SessionEnd &end) { return end.failure && session_expired_in(*end.failure); }
+
+void post_outcome(const WeakWindow &window, bool expired, std::function<void(App &)> show) {
+  // A login's 401 is a refused login (api_request gives it no session_expired kind), and a worker of no
+  // session ends none.
+  const SessionBinding *b = t_binding;
+  if (!expired || (b != nullptr && !b->bound)) {
+    post_to_ui(window, std::move(show));
+    return;
+  }
+  const std::uint64_t session = b != nullptr ? b->session : current_session();
+  post_to_ui(window, [session, show = std::move(show)](App &app) {
+    show(app);
+    end_expired_session(app, session);
+  });
+}
 
 } // namespace vestria

@@ -1,9 +1,13 @@
 // Platform requests from workers: every request of a page or an action goes through platform_call (no
 // exceptions, the shared wording of a missing client or an unknown error), and every job through
-// start_platform_job or start_session_worker (the worker, the hand-back and the 401 that ends a session).
+// start_platform_job or start_session_worker (the worker and the hand-back).
 // Such a worker is bound to the session it started in: its requests go through the client of that moment,
 // none is sent once the session has ended, and what it posts is shown only while the session lasts.
 // An artifact download alone talks to the HTTP layer itself (through request_client), as it streams into a file.
+//
+// The session's end travels with the failure: an outcome a worker hands to the UI thread keeps the failure of
+// kind session_expired (an authorised 401) of any of its requests, and post_outcome, the one hand-over of an
+// outcome, ends the worker's session once the outcome has been shown.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -14,9 +18,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #include "ent-app/api/api_client.h"
 #include "ent-app/main/app/load_failure.h"
@@ -63,9 +70,6 @@ SessionBinding bind_session(App &app, bool bound = true);
 // The binding's session is still the current one (any thread); always true for an unbound one.
 bool binding_current(const SessionBinding &binding);
 // Runs `body` on a new worker bound to `binding` (as start_worker does, and throws std::system_error like it).
-// For a bound one, any request of `body` whose failure is of the kind session_expired (an authorised 401) ends
-// the session once what `body` posted has been shown, unless that session is over already: whatever page or
-// action sent it.
 void start_bound_worker(const SessionBinding &binding, std::function<void()> body);
 // start_bound_worker bound to the session of now.
 void start_session_worker(App &app, std::function<void()> body);
@@ -80,13 +84,81 @@ bool worker_session_is(const AppState &state);
 // On a thread without a binding, nothing.
 void post_in_session(std::function<void(App &)> closure);
 
-// Worker: notes that a request of the calling thread's binding was refused as expired (one that did not go
-// through platform_call: a download).
-void note_session_expired();
+// ---- the session's end, carried by the outcome ----
 
-// Runs `work` (no arguments) on a worker bound to `binding` (start_bound_worker, and throws like it), then posts
-// `done(app, result, failure)` to the binding's window, whatever the session: `result` points to what `work`
-// returned, or is null when it threw, and `failure` (a LoadFailure) is then what it threw.
+// The failure of kind session_expired of a request whose failure an outcome does not show: a later request of a
+// worker whose answer stands without it (the artifacts of a run, a side list of a page). The hand-over ends the
+// session from it as from a failure shown.
+struct SessionEnd {
+  std::optional<LoadFailure> failure;
+  // Keeps the failure of `answer` when it is of kind session_expired and none is kept yet.
+  void note(const ApiResult &answer);
+};
+
+// Whether an outcome holds a failure of kind session_expired: a failure, a request's answer, an alternative of
+// a variant, the value of an optional, or the `session_end` member of a result. Any other value holds none.
+bool session_expired_in(const LoadFailure &failure);
+bool session_expired_in(const ApiError &error);
+bool session_expired_in(const ApiResult &answer);
+bool session_expired_in(const SessionEnd &end);
+template <typename T>
+bool session_expired_in(const T &outcome);
+template <typename... T>
+bool session_expired_in(const std::variant<T...> &outcome);
+template <typename T>
+bool session_expired_in(const std::optional<T> &outcome);
+
+template <typename T>
+bool session_expired_in(const T &outcome) {
+  if constexpr (requires { outcome.session_end; }) return session_expired_in(outcome.session_end);
+  else return false;
+}
+template <typename... T>
+bool session_expired_in(const std::variant<T...> &outcome) {
+  return std::visit([](const auto &held) { return session_expired_in(held); }, outcome);
+}
+template <typename T>
+bool session_expired_in(const std::optional<T> &outcome) {
+  return outcome && session_expired_in(*outcome);
+}
+
+// `outcome`, made of `answers`, carrying the session's end of any of them: as it is when it holds one already,
+// in the held result's `session_end` where it has one, else that failure becomes the outcome (the session ends
+// right after it is shown, and its end resets the page).
+template <typename Outcome>
+Outcome with_session_end(Outcome outcome, std::span<const ApiResult> answers) {
+  if (session_expired_in(outcome)) return outcome;
+  for (const ApiResult &answer : answers) {
+    if (!session_expired_in(answer)) continue;
+    bool kept = false;
+    std::visit(
+        [&](auto &held) {
+          if constexpr (requires { held.session_end.note(answer); }) {
+            held.session_end.note(answer);
+            kept = true;
+          }
+        },
+        outcome);
+    if (!kept) return Outcome(failure_of(answer.error()));
+    break;
+  }
+  return outcome;
+}
+
+// Worker: the one hand-over of an outcome to the UI thread. Posts `show` to `window` and, when `expired` (the
+// outcome holds a failure of kind session_expired), ends the calling worker's session right after it, unless
+// that session is over by then. A worker bound to no session (a login, the update) ends none; on a thread
+// without a binding the session is the one of the moment of the hand-over.
+void post_outcome(const WeakWindow &window, bool expired, std::function<void(App &)> show);
+// post_outcome of `show`, for `outcome`.
+template <typename Outcome>
+void hand_over(const WeakWindow &window, const Outcome &outcome, std::function<void(App &)> show) {
+  post_outcome(window, session_expired_in(outcome), std::move(show));
+}
+
+// Runs `work` (no arguments) on a worker bound to `binding` (start_bound_worker, and throws like it), then hands
+// `done(app, result, failure)` over to the binding's window (post_outcome), whatever the session: `result` points
+// to what `work` returned, or is null when it threw, and `failure` (a LoadFailure) is then what it threw.
 template <typename Work, typename Done>
 void start_bound_job(const SessionBinding &binding, Work work, Done done) {
   start_bound_worker(binding, [binding, work, done] {
@@ -97,8 +169,9 @@ void start_bound_job(const SessionBinding &binding, Work work, Done done) {
     } catch (...) {
       failure = failure_of(current_exception_error());
     }
+    const bool expired = result ? session_expired_in(*result) : session_expired_in(failure);
     // Runs once: `done` may take the result apart (a load hands its rows on to the lists).
-    post_to_ui(binding.window, [result, failure, done](App &a) { done(a, result, failure); });
+    post_outcome(binding.window, expired, [result, failure, done](App &a) { done(a, result, failure); });
   });
 }
 

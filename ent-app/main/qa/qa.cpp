@@ -93,7 +93,8 @@ QSize physical_size(const QQuickWindow *window) {
 void start_qa_approve(App &app) {
   start_platform_job(
       app, [] { return qa_approve_worker(); },
-      [](App &a, const std::optional<std::string> &action) {
+      [](App &a, const QaApprove &approve) {
+        const std::optional<std::string> &action = approve.action;
         if (!action) {
           print_line("QA-APPROVE none");
           return;
@@ -359,12 +360,14 @@ std::optional<std::string> qa_approve_action(const ApiResult &pending, const Api
   return "approve:" + task_id + "|" + task_run + "|" + workflow_run;
 }
 
-std::optional<std::string> qa_approve_worker() {
+QaApprove qa_approve_worker() {
   // Both are always sent; a failed run list only leaves the map empty.
   static constexpr std::array<std::string_view, 2> kPaths{"/api/ent/workflow/tasks/pending",
                                                           "/api/ent/task-runs?limit=100"};
   const std::vector<ApiResult> answers = fetch_in_order(kPaths);
-  return qa_approve_action(answers.at(0), answers.at(1));
+  QaApprove out{qa_approve_action(answers.at(0), answers.at(1)), {}};
+  for (const ApiResult &answer : answers) out.session_end.note(answer);
+  return out;
 }
 
 void qa_autorun(const QString &scenario, const WeakWindow &weak, QPointer<QQuickWindow> window) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ent-app/api/api_client.h"
+#include "ent-app/main/app/platform_call.h"
 
 namespace vestria {
 
@@ -35,7 +36,11 @@ std::string qa_size_text(QSize size);
 // nullopt when there is none.
 std::optional<std::string> qa_approve_action(const ApiResult &pending, const ApiResult &runs);
 // Worker body of "approve": both requests, one after the other, then the action they name.
-std::optional<std::string> qa_approve_worker();
+struct QaApprove {
+  std::optional<std::string> action;
+  SessionEnd session_end;
+};
+QaApprove qa_approve_worker();
 
 // UI thread, from start-up's timer. `window` is the window whose size is set and reported.
 void qa_autorun(const QString &scenario, const WeakWindow &weak, QPointer<QQuickWindow> window);

@@ -94,7 +94,8 @@ void check_session(const WeakWindow &window, std::chrono::milliseconds timeout) 
   // A 2xx answer that is no member record is no confirmation of the token.
   const ApiError error = answer.ok() ? ApiError{kAnswerNotAnObject, 0, FailureKind::wrong_shape} : answer.error();
   const QString text = to_qstring(api_error_message(error));
-  post_to_ui(window, [error, text](App &app) { apply_session_failed(app, error, text); });
+  // A 401 of the token ends the session through the hand-over, as it does for any page or action.
+  hand_over(window, error, [error, text](App &app) { apply_session_failed(app, error, text); });
 }
 
 void apply_session_ok(App &app) { enter_workspace(app); }
@@ -107,7 +108,8 @@ void enter_workspace(App &app) {
 }
 
 void apply_session_failed(App &app, const ApiError &error, const QString &user_text) {
-  if (handle_unauthorized(app, error.status)) return;
+  // The hand-over ends the session right after (session_expired).
+  if (session_expired_in(error)) return;
   app.set_screen(ScreenId::Login);
   app.set_login_message(QStringLiteral("本地登录已失效：") + user_text);
 }

@@ -81,6 +81,7 @@ struct AgentsLoaded {
 struct AgentsUnauthorized {
   ApiError error;
 };
+inline bool session_expired_in(const AgentsUnauthorized &u) { return session_expired_in(u.error); }
 using AgentsOutcome = std::variant<AgentsLoaded, LoadFailure, AgentsUnauthorized>;
 
 // Worker: the catalogue request, the store into AppState and the rows to show; never throws.

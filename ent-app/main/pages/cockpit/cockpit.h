@@ -76,6 +76,8 @@ struct CockpitSnapshot {
   // Figure members present with a value that is no number ("counts.pending" for the decisions): their
   // figures show "—" rather than an invented 0.
   std::set<std::string> wrong_typed;
+  // A 401 of a later request: the rows stand, and the session ends once they are shown.
+  SessionEnd session_end;
 };
 
 // The six requests of one load, in the order they are sent.
@@ -97,6 +99,7 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers);
 struct CockpitUnauthorized {
   ApiError error;
 };
+inline bool session_expired_in(const CockpitUnauthorized &u) { return session_expired_in(u.error); }
 using CockpitOutcome = std::variant<CockpitSnapshot, LoadFailure, CockpitUnauthorized>;
 CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers);
 

@@ -104,11 +104,12 @@ KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult>
 }
 
 KbOutcome load_kb(const std::string &query) {
-  std::optional<ApiResult> list;
+  const ApiResult list = platform_call("GET", "/api/ent/kb/list");
   std::optional<ApiResult> search;
-  list = platform_call("GET", "/api/ent/kb/list");
   if (kb_query_searches(query)) search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query));
-  return build_kb_outcome(*list, search);
+  std::vector<ApiResult> answers{list};
+  if (search) answers.push_back(*search);
+  return with_session_end<KbOutcome>(build_kb_outcome(list, search), answers);
 }
 
 void apply_kb_snapshot(App &app, KbSnapshot s) {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
@@ -27,11 +28,8 @@ std::string run_path(const std::string &run_id, std::string_view action) {
   return "/api/ent/task-runs/" + path_segment(run_id) + "/" + std::string(action);
 }
 
-// What an action's worker hands back: the outcome, or the failure's text.
-struct ActionResult {
-  std::optional<ResultActionOutcome> outcome;
-  std::string failure;
-};
+// What an action's worker hands back: the outcome, or the failure.
+using ActionResult = std::variant<ResultActionOutcome, LoadFailure>;
 
 } // namespace
 
@@ -103,17 +101,17 @@ ActionPlan plan_result_action(std::string_view action, const std::string &curren
   return plan;
 }
 
-std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure,
+std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, LoadFailure *failure,
                                                         const std::function<void()> &approved) {
   const ApiResult result = platform_call("POST", job.path, job.body);
   if (!result.ok()) {
-    *failure = job.is_approve && result.error().status == 404 ? std::string(kApprove404)
-                                                              : api_error_message(result.error());
+    *failure = job.is_approve && result.error().status == 404 ? stated_failure(std::string(kApprove404))
+                                                              : failure_of(result.error());
     return std::nullopt;
   }
   if (job.is_approve && !result.value().is_object()) {
     // An approval is confirmed only by an answer of its own shape.
-    *failure = api_error_message(ApiError{kAnswerNotAnObject, 0, FailureKind::wrong_shape});
+    *failure = failure_of(ApiError{kAnswerNotAnObject, 0, FailureKind::wrong_shape});
     return std::nullopt;
   }
   const ActionAnswer answer = read_action_answer(result.value());
@@ -152,6 +150,7 @@ std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &
   if (!flow.empty()) {
     const ApiResult run = platform_call("GET", "/api/ent/workflow/run/" + path_segment(flow));
     if (run.ok()) status = Answer(run.value()).member("run").line("status");
+    out.session_end.note(run);
   }
   out.message = status.empty() ? "已通过，正在刷新流程状态…" : "已通过：流程状态 " + status;
   return out;
@@ -207,20 +206,21 @@ void run_result_action(App &app, const std::string &action, std::vector<QString>
   else app.set_result_status(QStringLiteral("正在提交…"));
   start_action(
       app, keys,
-      [job = std::move(*plan.job)] {
-        ActionResult r;
+      [job = std::move(*plan.job)]() -> ActionResult {
+        LoadFailure failure;
         try {
-          r.outcome = perform_result_action(job, &r.failure, [] {
-            post_in_session([](App &a) { show_approval(a, QStringLiteral("已通过，刷新中…"), ApprovalShown::Passed); });
-          });
+          if (auto outcome = perform_result_action(job, &failure, [] {
+                post_in_session([](App &a) { show_approval(a, QStringLiteral("已通过，刷新中…"), ApprovalShown::Passed); });
+              }))
+            return std::move(*outcome);
         } catch (const std::exception &e) {
-          r.failure = api_error_message(ApiError{e.what(), 0});
+          failure = failure_of(ApiError{e.what(), 0});
         }
-        return r;
+        return failure;
       },
       [approve](App &a, const ActionResult &r, const ActionHold &hold) {
-        if (r.outcome) apply_result_action_done(a, *r.outcome, hold);
-        else apply_result_action_failed(a, r.failure, approve);
+        if (const auto *outcome = std::get_if<ResultActionOutcome>(&r)) apply_result_action_done(a, *outcome, hold);
+        else apply_result_action_failed(a, failure_text(std::get<LoadFailure>(r)), approve);
       },
       [approve](App &a, const std::string &m) { apply_result_action_failed(a, m, approve); });
 }
@@ -255,8 +255,8 @@ void result_action_clicked(App &app, const QString &text) {
   run_result_action(app, "approve", {key});
 }
 
-std::optional<std::string> start_workflow_handoff() {
-  std::optional<std::string> failure;
+std::optional<LoadFailure> start_workflow_handoff() {
+  std::optional<LoadFailure> failure;
   try {
     std::string run_id;
     {
@@ -265,12 +265,12 @@ std::optional<std::string> start_workflow_handoff() {
     }
     const ApiResult result = platform_call("POST", run_path(run_id, "start-workflow"), nlohmann::ordered_json::object());
     if (!result.ok()) {
-      failure = api_error_message(result.error());
+      failure = failure_of(result.error());
     } else if (const ActionAnswer answer = read_action_answer(result.value()); !answer.ok) {
-      failure = answer.hint;
+      failure = stated_failure(answer.hint);
     }
   } catch (const std::exception &e) {
-    failure = api_error_message(ApiError{e.what(), 0});
+    failure = failure_of(ApiError{e.what(), 0});
   }
   return failure;
 }
@@ -302,8 +302,8 @@ void hand_on_result(App &app) {
   app.set_result_status(QStringLiteral("正在把结果转交给下一位（发起工作流）…"));
   start_action(
       app, keys, [] { return start_workflow_handoff(); },
-      [](App &a, const std::optional<std::string> &failure, const ActionHold &hold) {
-        if (failure) apply_hand_on_failed(a, *failure);
+      [](App &a, const std::optional<LoadFailure> &failure, const ActionHold &hold) {
+        if (failure) apply_hand_on_failed(a, failure_text(*failure));
         else apply_hand_on_done(a, hold);
       },
       apply_hand_on_failed);

@@ -56,6 +56,7 @@ struct ResultActionOutcome {
   std::size_t pending_count = 0;
   bool is_approve = false;
   bool refused = false;  // the platform answered "ok": false
+  SessionEnd session_end;  // of the flow's status read after an approval
 };
 
 // The request of `action` ("save_kb", "todo", "start_wf", "approve") for the given ids, or the refusal text.
@@ -68,10 +69,10 @@ ActionPlan plan_result_action(std::string_view action, const std::string &curren
 
 // Worker bodies: the exchange, the stored ids and the outcome; never throw. `approved` runs on the worker once
 // the platform has accepted an approval, before its flow's status is read.
-std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, std::string *failure,
+std::optional<ResultActionOutcome> perform_result_action(const ResultActionJob &job, LoadFailure *failure,
                                                         const std::function<void()> &approved = {});
-// The hand-on's request: its failure's text, or nothing when the platform took it.
-std::optional<std::string> start_workflow_handoff();
+// The hand-on's request: its failure, or nothing when the platform took it.
+std::optional<LoadFailure> start_workflow_handoff();
 
 // UI thread. How an approve reads: under way (neutral), passed (the platform said yes), failed or refused.
 enum class ApprovalShown { Pending, Passed, Failed };

@@ -225,11 +225,14 @@ ArtifactOutcome fetch_artifact(const ArtifactDownloadJob &job) {
     };
     const HttpOutcome out = http_exchange(*client, ex);
     if (too_large) return ArtifactRefused{limit.exceeded};  // the writer removes what was written
-    const bool authorised = !token.empty() && same_origin(job.url, base_url(*client));
-    if (authorised && (out.failure ? out.failure->status : out.status) == 401) note_session_expired();
-    if (out.failure) return parse_api_error(*out.failure);
     // Redirects are not followed (the token must not travel with them): only a 2xx answer is the file.
-    if (!success_status(out.status)) return parse_api_error(HttpFailure{out.status, {}, out.body});
+    if (out.failure || !success_status(out.status)) {
+      ApiError error = parse_api_error(out.failure ? *out.failure : HttpFailure{out.status, {}, out.body});
+      // Sent with the session's token, a 401 says the token no longer holds.
+      const bool authorised = !token.empty() && same_origin(job.url, base_url(*client));
+      if (authorised && error.status == 401) error.kind = FailureKind::session_expired;
+      return error;
+    }
     // A file that cannot be written is no network fault: its text goes to the user as it is.
     if (open_error) return ArtifactRefused{"无法写文件：" + *open_error};
     if (write_error) return ArtifactRefused{"下载中断：" + *write_error};
@@ -253,7 +256,8 @@ void apply_artifact_outcome(App &app, const ArtifactDownloadJob &job, const Arti
 }
 
 void download_artifact(const ArtifactDownloadJob &job, const WeakWindow &weak) {
-  post_to_ui(weak, [job, result = fetch_artifact(job)](App &app) { apply_artifact_outcome(app, job, result); });
+  const ArtifactOutcome result = fetch_artifact(job);
+  hand_over(weak, result, [job, result](App &app) { apply_artifact_outcome(app, job, result); });
 }
 
 void apply_artifact_downloaded(App &app, const std::string &format, std::uint64_t bytes, const fs::path &path) {

@@ -51,7 +51,7 @@ LatestRunOutcome load_latest_run() {
     r.meta = run.line("agent_name") + " · " + r.task_name + " · " + short_time(run.line("created_at")) + " · " +
              format_run_meta(run);
     r.badge = run_mode_badge(run);
-    r.artifacts = list_artifacts(run_id);
+    r.artifacts = list_artifacts(run_id, r.session_end);
     r.lines = latest_output_lines(run.text("output"));
     return r;
   } catch (const std::exception &e) {

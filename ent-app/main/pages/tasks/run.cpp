@@ -115,12 +115,13 @@ std::string task_run_detail_path(std::string_view run_id) { return "/api/ent/tas
 
 std::string task_run_artifacts_path(std::string_view run_id) { return task_run_detail_path(run_id) + "/artifacts"; }
 
-std::vector<TaskArtifact> list_artifacts(const std::string &run_id) {
+std::vector<TaskArtifact> list_artifacts(const std::string &run_id, SessionEnd &session_end) {
   try {
     const std::shared_ptr<ApiClient> client = request_client();
     if (!client) return {};
     const std::string base = base_url(*client);
     const ApiResult answer = platform_call("GET", task_run_artifacts_path(run_id));
+    session_end.note(answer);
     if (!answer.ok()) return {};
     return artifacts_from_answer(answer.value(), base);
   } catch (...) {
@@ -153,7 +154,7 @@ RunOutcome run_task(const RunJob &job) {
     RunOutcome outcome = interpret_run_answer(answer);
     auto *result = std::get_if<TaskRunResult>(&outcome);
     if (result == nullptr) return outcome;
-    std::vector<TaskArtifact> artifacts = list_artifacts(result->run_id);
+    std::vector<TaskArtifact> artifacts = list_artifacts(result->run_id, result->session_end);
     auto state = app_state_lock();
     if (!state.abandoned() && worker_session_is(*state)) {
       state->current_run_id = result->run_id;

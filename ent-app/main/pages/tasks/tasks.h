@@ -69,8 +69,9 @@ std::string task_run_detail_path(std::string_view run_id);
 OwnList task_run_list(const Answer &answer);
 std::string task_run_artifacts_path(std::string_view run_id);
 
-// Worker, inside the caller's exchange lock: the artifacts of a run; any failure gives an empty list.
-std::vector<TaskArtifact> list_artifacts(const std::string &run_id);
+// Worker, inside the caller's exchange lock: the artifacts of a run; any failure gives an empty list, and a 401
+// is kept in `session_end`.
+std::vector<TaskArtifact> list_artifacts(const std::string &run_id, SessionEnd &session_end);
 
 // ---- the run from the form ----
 
@@ -79,6 +80,7 @@ struct TaskRunResult {
   std::string title, meta;
   RunBadge badge;
   std::vector<std::string> lines;
+  SessionEnd session_end;  // of the artifacts' request
 };
 // A failure's text is the detail after "执行失败：".
 using RunOutcome = std::variant<TaskRunResult, LoadFailure>;
@@ -124,6 +126,7 @@ struct LatestRunResult {
   std::string task_name, meta;
   RunBadge badge;
   std::vector<std::string> lines;
+  SessionEnd session_end;  // of the artifacts' request
 };
 using LatestRunOutcome = std::variant<LatestRunResult, LoadFailure>;
 

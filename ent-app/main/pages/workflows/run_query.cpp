@@ -43,11 +43,17 @@ std::vector<std::string> run_query_lines(const Answer &answer, const std::string
   return lines;
 }
 
-std::string run_query_failure_text(const ApiError &error) {
+namespace {
+
+LoadFailure run_query_failure(const ApiError &error) {
   // A 404 here usually means an unknown run, not a missing endpoint: the platform's own words say which.
-  if (error.status == 404 && !error.message.empty() && error.message != "HTTP 404") return error.message;
-  return api_error_message(error);
+  if (error.status == 404 && !error.message.empty() && error.message != "HTTP 404") return stated_failure(error.message);
+  return failure_of(error);
 }
+
+} // namespace
+
+std::string run_query_failure_text(const ApiError &error) { return failure_text(run_query_failure(error)); }
 
 std::string run_query_status_text(const std::string &run_id, std::size_t line_count) {
   return "GET /api/ent/workflow/run/" + run_id + " · 返回 " + std::to_string(line_count) + " 行";
@@ -65,7 +71,7 @@ void apply_run_query_error(App &app, std::uint64_t sequence, const std::string &
   app.set_run_query_status(QStringLiteral("查询失败：") + to_qstring(one_line(message)));
 }
 
-std::variant<RunQueryResult, std::string> query_workflow_run(const std::string &run_id) {
+std::variant<RunQueryResult, LoadFailure> query_workflow_run(const std::string &run_id) {
   try {
     ApiResult answer = ApiError{kRunQueryHint, 400};
     if (run_id_usable(run_id)) {
@@ -74,12 +80,12 @@ std::variant<RunQueryResult, std::string> query_workflow_run(const std::string &
       answer = std::move(fetch_in_order(paths).front());
     }
     if (answer.ok()) {
-      if (OwnObject run = Answer(answer.value()).own_object("run", "运行记录"); run.failure) return failure_text(*run.failure);
+      if (OwnObject run = Answer(answer.value()).own_object("run", "运行记录"); run.failure) return *run.failure;
+      return RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
     }
-    if (answer.ok()) return RunQueryResult{run_query_lines(answer.value(), run_id), run_id};
-    return run_query_failure_text(answer.error());
+    return run_query_failure(answer.error());
   } catch (...) {
-    return api_error_message(current_exception_error());
+    return failure_of(current_exception_error());
   }
 }
 
@@ -97,9 +103,9 @@ std::uint64_t start_run_query(App &app, const QString &run_id) {
   const std::uint64_t sequence = ++latest_query;
   start_action(
       app, keys, [id] { return query_workflow_run(id); },
-      [sequence](App &a, const std::variant<RunQueryResult, std::string> &outcome, const ActionHold &) {
+      [sequence](App &a, const std::variant<RunQueryResult, LoadFailure> &outcome, const ActionHold &) {
         if (const auto *r = std::get_if<RunQueryResult>(&outcome)) apply_run_query(a, sequence, *r);
-        else apply_run_query_error(a, sequence, std::get<std::string>(outcome));
+        else apply_run_query_error(a, sequence, failure_text(std::get<LoadFailure>(outcome)));
       },
       [sequence](App &a, const std::string &text) { apply_run_query_error(a, sequence, text); });
   return sequence;

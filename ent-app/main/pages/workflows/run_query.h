@@ -38,8 +38,8 @@ struct RunQueryResult {
 // of the latest one is shown.
 std::uint64_t start_run_query(App &app, const QString &run_id);
 
-// Worker body: the request and its outcome (the failure's text on the right). Never throws.
-std::variant<RunQueryResult, std::string> query_workflow_run(const std::string &run_id);
+// Worker body: the request and its outcome (its failure on the right). Never throws.
+std::variant<RunQueryResult, LoadFailure> query_workflow_run(const std::string &run_id);
 
 // UI thread: a result or failure of query `sequence`; dropped when a later query has been started since.
 void apply_run_query(App &app, std::uint64_t sequence, const RunQueryResult &result);
