@@ -113,11 +113,16 @@ KbOutcome load_kb(const std::string &query) {
 
 void apply_kb_snapshot(App &app, KbSnapshot s) {
   app.set_kb_docs(std::move(s.docs));
-  show_page_answer(app, PageId::Knowledge);
   // After a failed search the fresh list stays visible; the old hits belong to an earlier query and go.
   app.set_kb_hits(std::move(s.hits));
-  if (s.search_error.empty()) app.set_kb_status(to_qstring(one_line(s.status)));
-  else app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(s.search_error)));
+  if (s.search_error.empty()) {
+    app.set_kb_status(to_qstring(one_line(s.status)));
+    show_page_answer(app, PageId::Knowledge);
+  } else {
+    const std::string failure = "检索失败：" + s.search_error;
+    app.set_kb_status(to_qstring(one_line(failure)));
+    show_page_answer(app, PageId::Knowledge, {{"kb_hits", failure}});
+  }
 }
 
 void apply_kb_outcome(App &app, KbOutcome outcome) {
@@ -126,6 +131,7 @@ void apply_kb_outcome(App &app, KbOutcome outcome) {
 
 void start_kb_load(App &app, const QString &query) {
   const std::string text = query.toStdString();
+  app.set_kb_searching(kb_query_searches(text));
   start_page_load(app, PageId::Knowledge, [text] { return load_kb(text); }, apply_kb_outcome, page_failure(PageId::Knowledge));
 }
 

@@ -88,7 +88,9 @@ void apply_solutions_snapshot(App &app, SolutionsSnapshot s) {
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
   // The chips are gone when their request failed: the status line says why instead of the summary.
   app.set_solutions_status(to_qstring(one_line(s.categories_error.empty() ? s.summary : s.categories_error)));
-  show_page_answer(app, PageId::Solutions);
+  std::vector<PartFailure> failed;
+  if (!s.categories_error.empty()) failed.push_back({"solution_categories", s.categories_error});
+  show_page_answer(app, PageId::Solutions, failed);
 }
 
 void apply_solutions_outcome(App &app, SolutionsOutcome outcome) {
