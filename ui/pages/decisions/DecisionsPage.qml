@@ -132,6 +132,14 @@ Item {
                     delegate: DecisionRow {}
                 }
 
+                // The pending approvals' box, under a heading of its own so that it is not read as the ledger's.
+                CardTitle {
+                    objectName: "decisionApprovalsTitle"
+                    visible: page.decision_approvals_state !== PartState.Rows
+                    Layout.fillWidth: true
+                    text: "待审批"
+                }
+
                 EmptyState {
                     objectName: "decisionApprovalsEmpty"
                     visible: page.decision_approvals_state !== PartState.Rows
