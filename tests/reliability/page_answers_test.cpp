@@ -190,6 +190,8 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
       EXPECT_EQ(count > 0, state == PartState::Rows) << "state " << state << " with " << count << " rows";
       const std::optional<QString> drawn = box_text(part);
       if (!part.asked_while.empty()) EXPECT_EQ(state == PartState::Unasked, !asked) << "state " << state;
+      // Members none of whose fields could be read are no rows.
+      if (shape.expect == Expect::NoRecords) EXPECT_NE(state, PartState::Rows);
       if (state == PartState::Rows || state == PartState::Unasked) {
         EXPECT_FALSE(drawn) << "a box over rows or for a part not asked for: " << drawn->toStdString();
         continue;
@@ -207,7 +209,6 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
         default: ADD_FAILURE() << "no such state " << state;
       }
       if (shape.expect == Expect::Failure) EXPECT_EQ(state, PartState::Failed) << drawn->toStdString();
-      if (shape.expect == Expect::NoRecords) EXPECT_NE(state, PartState::Rows);
       if (shape.expect == Expect::Loading && !after_good) EXPECT_EQ(state, PartState::Loading);
     }
   }

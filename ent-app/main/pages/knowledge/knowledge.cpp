@@ -67,9 +67,9 @@ KbHitRow kb_hit_row(const Answer &hit) {
   return row;
 }
 
-OwnList doc_list(const Answer &answer) { return answer.own_list("docs", "文档列表", {"title", "filename", "created_at", "size_bytes", "chunk_count"}); }
+OwnList doc_list(const Answer &answer) { return answer.own_list("docs", "文档列表", {"title", "filename", "created_at", "#size_bytes", "#chunk_count"}); }
 
-OwnList hit_list(const Answer &answer) { return answer.own_list("results", "检索结果列表", {"title", "snippet", "seq", "score"}); }
+OwnList hit_list(const Answer &answer) { return answer.own_list("results", "检索结果列表", {"title", "snippet", "#seq", "#score"}); }
 
 std::vector<KbDocRow> kb_doc_rows(const Answer &list_answer) {
   std::vector<KbDocRow> rows;

@@ -57,7 +57,7 @@ SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiRes
   }
   if (!categories.ok()) {
     s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
-  } else if (OwnList list = Answer(categories.value()).own_list("categories", "方案分类列表", {"key", "label", "count"});
+  } else if (OwnList list = Answer(categories.value()).own_list("categories", "方案分类列表", {"key", "label", "#count"});
              list.failure) {
     s.categories_error = "方案分类读取失败：" + failure_text(*list.failure);
   } else {
