@@ -75,6 +75,8 @@ const std::vector<PropertyRow> &property_table() {
       {"cockpit_notice", "QString", QVariant(QString())},
       {"agents_subpage", "int", QVariant(0)},
       {"agents", "vestria::RowList*", QVariant(QVariantList())},
+      {"agents_state", "int", QVariant(0)},
+      {"agents_text", "QString", QVariant(QString())},
       {"agent_tasks_title", "QString", QVariant(QString())},
       {"agent_tasks_note", "QString", QVariant(QString())},
       {"task_templates", "vestria::RowList*", QVariant(QVariantList())},
@@ -119,6 +121,9 @@ const std::vector<PropertyRow> &property_table() {
       {"kb_hits", "vestria::RowList*", QVariant(QVariantList())},
       {"kb_status", "QString", QVariant(QString())},
       {"kb_query", "QString", QVariant(QString())},
+      {"kb_hits_state", "int", QVariant(4)},
+      {"kb_hits_text", "QString", QVariant(QString())},
+      {"kb_searching", "bool", QVariant(false)},
       {"kb_health_scans", "vestria::RowList*", QVariant(QVariantList())},
       {"kb_health_status", "QString", QVariant(QString())},
       {"kb_health_empty_text", "QString", QVariant(QString())},
@@ -132,6 +137,8 @@ const std::vector<PropertyRow> &property_table() {
       {"decisions_overdue", "QString", QVariant(QStringLiteral("—"))},
       {"decisions_empty_text", "QString", QVariant(QString())},
       {"decisions_state", "int", QVariant(0)},
+      {"decision_approvals_state", "int", QVariant(0)},
+      {"decision_approvals_text", "QString", QVariant(QString())},
       {"perf_tasks", "QString", QVariant(QStringLiteral("—"))},
       {"perf_task_runs", "QString", QVariant(QStringLiteral("—"))},
       {"perf_saved_hours", "QString", QVariant(QStringLiteral("—"))},
@@ -148,10 +155,16 @@ const std::vector<PropertyRow> &property_table() {
       {"members_status", "QString", QVariant(QString())},
       {"members_state", "int", QVariant(0)},
       {"members_text", "QString", QVariant(QString())},
+      {"org_stats_state", "int", QVariant(0)},
+      {"org_stats_text", "QString", QVariant(QString())},
       {"solution_entries", "vestria::RowList*", QVariant(QVariantList())},
       {"solution_categories", "vestria::RowList*", QVariant(QVariantList())},
       {"solutions_status", "QString", QVariant(QString())},
       {"solutions_total_text", "QString", QVariant(QString())},
+      {"solutions_state", "int", QVariant(0)},
+      {"solutions_text", "QString", QVariant(QString())},
+      {"solution_categories_state", "int", QVariant(0)},
+      {"solution_categories_text", "QString", QVariant(QString())},
       {"nav_query", "QString", QVariant(QString())},
       {"nav_visible", "QVariantList", QVariant(QVariantList())},
       {"nav_match_count", "int", QVariant(35)},
@@ -279,9 +292,9 @@ TEST(AppInterface, EveryPropertyHasItsTypeAndInitialValue) {
   }
   // 111 public properties, the ranking's and the agent lists' failure notes, the portal's line and whether it
   // tells a failure, the three root-only texts, the pages' failure texts in place of their empty states, the agents
-  // list's loading text and the approval notice's two states, the keys of the presses under way, and the page
-  // parts' states and texts.
-  EXPECT_EQ(checked, 140);
+  // list's loading text and the approval notice's two states, the keys of the presses under way, the page parts'
+  // states and texts, and whether the knowledge load searches.
+  EXPECT_EQ(checked, 153);
   EXPECT_EQ(qml.read("demo_code_entered"), QVariant(false));
 }
 

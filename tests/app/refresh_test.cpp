@@ -141,6 +141,7 @@ TEST(PageTable, EveryPropertyBelongsToThePageTableOrToTheWindow) {
       own(part.state_property, QMetaType::Int);
       own(part.text_property, QMetaType::QString);
       for (const std::string_view figure : part.figures) own(figure, QMetaType::QString);
+      if (!part.asked_while.empty()) own(part.asked_while, QMetaType::Bool);
       EXPECT_FALSE(part.empty_text.empty()) << part.rows_property << " has an empty state but no sentence";
     }
   }
@@ -165,11 +166,14 @@ TEST(PageTable, ResetPageViewsRestoresEveryPageAndLeavesTheWindow) {
   }
 
   reset_page_views(app);
-  // A page of the new session has no answer yet: each part's box says its loading text.
+  // A page of the new session has no answer yet: each part's box says its loading text, but for a part that no
+  // load has asked for yet, which keeps its initial values.
   std::map<std::string, QVariant> unanswered;
   for (const Page &page : page_table()) {
-    for (const PagePart &part : page.parts)
+    for (const PagePart &part : page.parts) {
+      if (!part.asked_while.empty()) continue;
       unanswered[std::string(part.text_property)] = QString::fromUtf8(page.loading_text.data(), page.loading_text.size());
+    }
   }
   for (const auto &[name, value] : written) {
     SCOPED_TRACE(name);

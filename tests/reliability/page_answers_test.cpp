@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,16 +69,40 @@ const QRegularExpression kZero(QStringLiteral(R"((?<![\d.])0(?:\.0+)?(?![\d.]))"
 
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The box each part draws in place of its rows (an EmptyState, or the slot that makes one), by rows property.
-const std::map<std::string_view, QString> &part_boxes() {
-  static const std::map<std::string_view, QString> boxes = {
-      {"duty_agents", "dutyFailure"},          {"recent_runs", "runsEmptySlot"},
-      {"workflow_rows", "flowListEmpty"},      {"pending_approvals", "approvalEmptySlot"},
-      {"kb_docs", "kbDocEmpty"},               {"kb_health_scans", "kbHealthEmptySlot"},
-      {"perf_ranking", "rankingEmpty"},        {"decision_entries", "decisionsEmptySlot"},
-      {"member_entries", "memberListEmpty"},
+// The box each part draws in place of its rows (an EmptyState, or the slot that makes one) and the list whose
+// rows it stands for, by rows property. A part whose rows the page never draws has no list.
+struct PartBox {
+  QString box;
+  QString list;
+};
+const std::map<std::string_view, PartBox> &part_boxes() {
+  static const std::map<std::string_view, PartBox> boxes = {
+      {"duty_agents", {"dutyFailure", "dutyList"}},
+      {"recent_runs", {"runsEmptySlot", "runsList"}},
+      {"agents", {"agentsEmptySlot", "agentList"}},
+      {"workflow_rows", {"flowListEmpty", "flowList"}},
+      {"pending_approvals", {"approvalEmptySlot", "approvalList"}},
+      {"kb_docs", {"kbDocEmpty", "kbDocList"}},
+      {"kb_hits", {"kbHitsEmpty", "kbHitList"}},
+      {"kb_health_scans", {"kbHealthEmptySlot", "kbHealthList"}},
+      {"perf_ranking", {"rankingEmpty", "rankingList"}},
+      {"decision_entries", {"decisionsEmptySlot", "decisionsList"}},
+      {"decision_pending_approvals", {"decisionApprovalsEmpty", {}}},
+      {"solution_entries", {"solutionsEmpty", "solutionList"}},
+      {"solution_categories", {"chipsEmpty", "chipRow"}},
+      {"member_entries", {"memberListEmpty", "memberList"}},
+      {"org_stats", {"orgStatsEmpty", "orgList"}},
   };
   return boxes;
+}
+
+// The loads a part's answer can come from besides a reload: a part that only some loads ask for (asked_while)
+// is reached through the request that asks for it.
+const std::map<std::string_view, std::function<void(App &)>> &asking_loads() {
+  static const std::map<std::string_view, std::function<void(App &)>> loads = {
+      {"kb_hits", [](App &app) { app.search_kb(QStringLiteral("差旅报销")); }},
+  };
+  return loads;
 }
 
 // Every part's no-records sentence, of every page.
@@ -105,35 +130,56 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
     app.set_screen(ScreenId::Workspace);
   }
 
-  // Reloads `page`; with `to_end`, waits until the load has shown its outcome. Then waits until the window has
-  // drawn what the load left.
-  bool load(App &app, int page, bool to_end) {
+  // Loads `page` (a reload, or `ask` when set); with `to_end`, waits until the load has shown its outcome. Then
+  // waits until the window has drawn what the load left.
+  bool load(App &app, int page, bool to_end, const std::function<void(App &)> &ask = {}) {
     // Shared: a load held back past this call still reports to it later.
     const auto shown = std::make_shared<bool>(false);
     when_page_shown(page, [shown] { *shown = true; });
-    app.reload_page(page);
+    if (ask) ask(app);
+    else app.reload_page(page);
     if (to_end && !test::wait_until([shown] { return *shown; }, 60000)) return false;
     return test::wait_until_laid_out(root_->window());
   }
 
-  // The text the part's box draws, or nullopt while the box is not shown.
-  std::optional<QString> box_text(const PagePart &part) {
+  // The part's box while it is shown, else null.
+  QQuickItem *shown_box(const PagePart &part) {
     const auto name = part_boxes().find(part.rows_property);
     if (name == part_boxes().end()) {
       ADD_FAILURE() << "no box known for the part of " << part.rows_property;
-      return std::nullopt;
+      return nullptr;
     }
-    QQuickItem *box = test::find_item(root_->window()->contentItem(), name->second);
+    QQuickItem *box = test::find_item(root_->window()->contentItem(), name->second.box);
     if (box != nullptr && box->property("item").isValid()) box = box->property("item").value<QQuickItem *>();
-    if (box == nullptr || !box->isVisible()) return std::nullopt;
+    return box != nullptr && box->isVisible() ? box : nullptr;
+  }
+
+  // The text the part's box draws, or nullopt while the box is not shown.
+  std::optional<QString> box_text(const PagePart &part) {
+    QQuickItem *box = shown_box(part);
+    if (box == nullptr) return std::nullopt;
     QQuickItem *label = test::find_item(box, QStringLiteral("emptyStateText"));
     if (label == nullptr || !label->isVisible() || label->property("paintedWidth").toDouble() <= 0) return QString();
     return label->property("text").toString();
   }
 
+  // The box stands where the part's rows begin: at the top of its list, or just above the list it pushes down;
+  // never under an empty list.
+  void expect_box_in_rows_place(const PagePart &part) {
+    QQuickItem *box = shown_box(part);
+    const QString list_name = part_boxes().at(part.rows_property).list;
+    if (box == nullptr || list_name.isEmpty()) return;
+    QQuickItem *list = test::find_item(root_->window()->contentItem(), list_name);
+    ASSERT_NE(list, nullptr) << list_name.toStdString();
+    const qreal box_top = box->mapToScene(QPointF(0, 0)).y();
+    const qreal list_top = list->mapToScene(QPointF(0, 0)).y();
+    EXPECT_LE(box_top, list_top + 1) << "the box stands below the top of " << list_name.toStdString();
+    EXPECT_GE(box_top, list_top - box->height() - 13) << "the box stands apart above " << list_name.toStdString();
+  }
+
   // What every part of `page` draws, by the rule of pages.h, for an answer of `shape`; `after_good`: the load
   // is a reload after a good one.
-  void expect_parts(App &app, const Page &row, const Shape &shape, bool after_good) {
+  void expect_parts(App &app, const Page &row, const Shape &shape, bool after_good, bool asked) {
     const QSet<QString> sentences = empty_sentences();
     const QString loading = text_of(row.loading_text);
     for (const PagePart &part : row.parts) {
@@ -143,11 +189,15 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
       const int count = rows != nullptr ? rows->length() : 0;
       EXPECT_EQ(count > 0, state == PartState::Rows) << "state " << state << " with " << count << " rows";
       const std::optional<QString> drawn = box_text(part);
-      if (state == PartState::Rows) {
-        EXPECT_FALSE(drawn) << "a box over rows: " << drawn->toStdString();
+      if (!part.asked_while.empty()) EXPECT_EQ(state == PartState::Unasked, !asked) << "state " << state;
+      // Members none of whose fields could be read are no rows.
+      if (shape.expect == Expect::NoRecords) EXPECT_NE(state, PartState::Rows);
+      if (state == PartState::Rows || state == PartState::Unasked) {
+        EXPECT_FALSE(drawn) << "a box over rows or for a part not asked for: " << drawn->toStdString();
         continue;
       }
       ASSERT_TRUE(drawn) << "a part without rows draws no box";
+      expect_box_in_rows_place(part);
       EXPECT_FALSE(drawn->isEmpty()) << "a blank box";
       EXPECT_EQ(*drawn, app.property(std::string(part.text_property).c_str()).toString());
       const QString own = text_of(part.empty_text);
@@ -159,12 +209,76 @@ class PageAnswers : public test::WorkspaceWindowTest, public ::testing::WithPara
         default: ADD_FAILURE() << "no such state " << state;
       }
       if (shape.expect == Expect::Failure) EXPECT_EQ(state, PartState::Failed) << drawn->toStdString();
-      if (shape.expect == Expect::NoRecords) EXPECT_NE(state, PartState::Rows);
       if (shape.expect == Expect::Loading && !after_good) EXPECT_EQ(state, PartState::Loading);
     }
   }
 
   QStringList drawn() { return test::drawn_texts(root_->window()); }
+
+  // Every shape against `page`, loaded by `ask` (a reload when empty); `way` names the load in the shots.
+  void check_shapes(App &app, int page, const Page &row, const std::string &way, const std::function<void(App &)> &ask) {
+    // The plain answer, in a session begun as every case's is.
+    new_session(app, page);
+    ASSERT_TRUE(load(app, page, true, ask));
+    const QStringList plain = drawn();
+    const QSet<QString> plain_set(plain.begin(), plain.end());
+    QSet<QString> empty_texts;
+    for (const PagePart &part : row.parts) empty_texts.insert(text_of(part.empty_text));
+    const QString loading = text_of(row.loading_text).trimmed();
+
+    for (const Shape &shape : shapes()) {
+      for (const bool after_good : {false, true}) {
+        SCOPED_TRACE(std::string(shape.name) + (after_good ? ", a reload after a good load" : ", the first load"));
+        // A held-back reload after a good one shows that answer until it ends: nothing to check but the first.
+        if (after_good && shape.expect == Expect::Loading) continue;
+        platform_->reset();
+        new_session(app, page);
+        if (after_good) ASSERT_TRUE(load(app, page, true, ask));
+        sample::Fault f;
+        f.path = "*";
+        f.status = shape.status;
+        if (!shape.body.empty()) f.body = shape.body;
+        f.reshape = shape.reshape;
+        f.delay_ms = shape.delay_ms;
+        platform_->set_fault(f);
+        ASSERT_TRUE(load(app, page, shape.expect != Expect::Loading, ask));
+        const QStringList shown = drawn();
+        test::save_shot(root_->window(), QString("answers-%1-%2%3%4")
+                                             .arg(QString::fromUtf8(row.title))
+                                             .arg(shape.name)
+                                             .arg(after_good ? "-reload" : "")
+                                             .arg(QString::fromStdString(way)));
+
+        for (const QString &t : shown) {
+          EXPECT_FALSE(test::holds_invisible_control(t)) << t.toStdString();
+          // A zero the plain answer draws too is the platform's (a chip of a status no row has).
+          if (!plain_set.contains(t)) EXPECT_FALSE(kZero.match(t).hasMatch()) << "a 0 nobody said: " << t.toStdString();
+          for (const QString &empty_text : empty_texts) {
+            if (t.startsWith(empty_text) && (shape.expect != Expect::Data || !plain_set.contains(t)) &&
+                shape.expect != Expect::Same && shape.expect != Expect::NoRecords)
+              ADD_FAILURE() << "the no-records sentence stands for an answer not given: " << t.toStdString();
+          }
+          // A status chip of a member that was never read.
+          if (shape.expect == Expect::NoRecords) EXPECT_NE(t, "已上线") << "a status nobody said";
+        }
+        const auto says = [&shown](const QString &part) {
+          for (const QString &t : shown) {
+            if (t.contains(part)) return true;
+          }
+          return false;
+        };
+        if (shape.expect == Expect::Failure || (shape.expect == Expect::FailureIfChanged && shown != plain))
+          EXPECT_TRUE(says("企业端应答里没有")) << shown.join(" | ").toStdString();
+        if (shape.expect == Expect::Loading) EXPECT_TRUE(says(loading)) << shown.join(" | ").toStdString();
+        if (shape.expect == Expect::Same) {
+          const QSet<QString> shown_set(shown.begin(), shown.end());
+          for (const QString &t : shown_set) EXPECT_TRUE(plain_set.contains(t)) << "not in the plain answer: " << t.toStdString();
+          for (const QString &t : plain_set) EXPECT_TRUE(shown_set.contains(t)) << "missing: " << t.toStdString();
+        }
+        expect_parts(app, row, shape, after_good, static_cast<bool>(ask));
+      }
+    }
+  }
 
 };
 
@@ -173,65 +287,17 @@ TEST_P(PageAnswers, NothingShownThatThePlatformDidNotSay) {
   const Page &row = page_for(page);
   App &app = open_window(page);
   ASSERT_TRUE(row.loader) << "every page of the table loads";
-  // The plain answer, in a session begun as every case's is.
-  new_session(app, page);
-  ASSERT_TRUE(load(app, page, true));
-  const QStringList plain = drawn();
-  const QSet<QString> plain_set(plain.begin(), plain.end());
-  QSet<QString> empty_texts;
-  for (const PagePart &part : row.parts) empty_texts.insert(text_of(part.empty_text));
-  const QString loading = text_of(row.loading_text).trimmed();
-
-  for (const Shape &shape : shapes()) {
-    for (const bool after_good : {false, true}) {
-      SCOPED_TRACE(std::string(shape.name) + (after_good ? ", a reload after a good load" : ", the first load"));
-      // A held-back reload after a good one shows that answer until it ends: nothing to check but the first.
-      if (after_good && shape.expect == Expect::Loading) continue;
-      platform_->reset();
-      new_session(app, page);
-      if (after_good) ASSERT_TRUE(load(app, page, true));
-      sample::Fault f;
-      f.path = "*";
-      f.status = shape.status;
-      if (!shape.body.empty()) f.body = shape.body;
-      f.reshape = shape.reshape;
-      f.delay_ms = shape.delay_ms;
-      platform_->set_fault(f);
-      ASSERT_TRUE(load(app, page, shape.expect != Expect::Loading));
-      const QStringList shown = drawn();
-      test::save_shot(root_->window(), QString("answers-%1-%2%3")
-                                           .arg(QString::fromUtf8(row.title))
-                                           .arg(shape.name)
-                                           .arg(after_good ? "-reload" : ""));
-
-      for (const QString &t : shown) {
-        EXPECT_FALSE(test::holds_invisible_control(t)) << t.toStdString();
-        // A zero the plain answer draws too is the platform's (a chip of a status no row has).
-        if (!plain_set.contains(t)) EXPECT_FALSE(kZero.match(t).hasMatch()) << "a 0 nobody said: " << t.toStdString();
-        for (const QString &empty_text : empty_texts) {
-          if (t.startsWith(empty_text) && (shape.expect != Expect::Data || !plain_set.contains(t)) &&
-              shape.expect != Expect::Same && shape.expect != Expect::NoRecords)
-            ADD_FAILURE() << "the no-records sentence stands for an answer not given: " << t.toStdString();
-        }
-        // A status chip of a member that was never read.
-        if (shape.expect == Expect::NoRecords) EXPECT_NE(t, "已上线") << "a status nobody said";
-      }
-      const auto says = [&shown](const QString &part) {
-        for (const QString &t : shown) {
-          if (t.contains(part)) return true;
-        }
-        return false;
-      };
-      if (shape.expect == Expect::Failure || (shape.expect == Expect::FailureIfChanged && shown != plain))
-        EXPECT_TRUE(says("企业端应答里没有")) << shown.join(" | ").toStdString();
-      if (shape.expect == Expect::Loading) EXPECT_TRUE(says(loading)) << shown.join(" | ").toStdString();
-      if (shape.expect == Expect::Same) {
-        const QSet<QString> shown_set(shown.begin(), shown.end());
-        for (const QString &t : shown_set) EXPECT_TRUE(plain_set.contains(t)) << "not in the plain answer: " << t.toStdString();
-        for (const QString &t : plain_set) EXPECT_TRUE(shown_set.contains(t)) << "missing: " << t.toStdString();
-      }
-      expect_parts(app, row, shape, after_good);
-    }
+  // A reload, and each load that asks for a part a reload does not.
+  std::vector<std::pair<std::string, std::function<void(App &)>>> ways = {{"", {}}};
+  for (const PagePart &part : row.parts) {
+    if (part.asked_while.empty()) continue;
+    const auto ask = asking_loads().find(part.rows_property);
+    ASSERT_NE(ask, asking_loads().end()) << "no load known that asks for " << part.rows_property;
+    ways.emplace_back("-" + std::string(part.rows_property), ask->second);
+  }
+  for (const auto &[way, ask] : ways) {
+    SCOPED_TRACE(way.empty() ? std::string("a reload") : "the load that asks for " + way.substr(1));
+    check_shapes(app, page, row, way, ask);
   }
 }
 

@@ -625,9 +625,12 @@ class TenantViews : public LoginFlow {
   void expect_first_state() const {
     std::map<std::string, QVariant> unanswered;
     for (const Page &page : page_table()) {
-      for (const PagePart &part : page.parts)
+      for (const PagePart &part : page.parts) {
+        // A part no load has asked for yet keeps its first values.
+        if (!part.asked_while.empty()) continue;
         unanswered[std::string(part.text_property)] =
             test::plain(QString::fromUtf8(page.loading_text.data(), page.loading_text.size()));
+      }
     }
     for (const auto &[name, value] : page_views(*app_))
       EXPECT_EQ(value, unanswered.count(name) ? unanswered.at(name) : initial_.at(name)) << name;

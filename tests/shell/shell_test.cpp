@@ -321,11 +321,14 @@ TEST(Shell, PageSlotBindingsAndForwards) {
     QQuickItem *page = ws.page(row.index);
     ASSERT_NE(page, nullptr);
 
-    // The page takes the row's tenant properties and its own further inputs from the window.
+    // The page takes the row's tenant properties and its own further inputs from the window; whether a load asks
+    // for a part (asked_while) is the loader's and page_load's alone: the page reads the part's state.
     const std::vector<QString> inputs = page_inputs(page);
     std::vector<QString> expected;
     for (const std::string_view name : row.tenant_properties) {
-      expected.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+      const bool asked_while = std::any_of(row.parts.begin(), row.parts.end(),
+                                           [name](const PagePart &part) { return part.asked_while == name; });
+      if (!asked_while) expected.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }
     for (const char *name : c.inputs) expected.push_back(QString::fromLatin1(name));
     for (const QString &name : expected) {

@@ -68,7 +68,7 @@ const Field kFields[] = {
      SIGNAL(email_edited(QString)), 0, false},
     {"password", "import Vestria\nLoginEmailForm { width: 400 }", {400, 300}, "passwordInput", 256,
      SIGNAL(password_edited(QString)), 0, false},
-    {"knowledge search", "import Vestria\nKnowledgePage { kb_docs: []; kb_hits: []; kb_status: \"\"; kb_query: \"\"; kb_docs_state: 0; kb_docs_text: \"\" }",
+    {"knowledge search", "import Vestria\nKnowledgePage { kb_docs: []; kb_hits: []; kb_status: \"\"; kb_query: \"\"; kb_docs_state: 0; kb_docs_text: \"\"; kb_hits_state: 4; kb_hits_text: \"\" }",
      {1200, 760}, "kbQueryField", 1000, SIGNAL(search_kb(QString)), 0, true},
     {"run id", "import Vestria\nRunQueryPanel { width: 900; height: 300 }", {900, 300}, "runIdInput", 128,
      SIGNAL(query_run(QString)), 0, true},

@@ -79,6 +79,8 @@ Item {
             run_status: App.run_status
             agents_list_error: App.agents_list_error
             agents_status: App.agents_status
+            agents_state: App.agents_state
+            agents_text: App.agents_text
             agent_tasks_title: App.agent_tasks_title
             agent_tasks_note: App.agent_tasks_note
             task_templates: App.task_templates
@@ -149,6 +151,8 @@ Item {
             kb_hits: App.kb_hits
             kb_status: App.kb_status
             kb_query: App.kb_query
+            kb_hits_state: App.kb_hits_state
+            kb_hits_text: App.kb_hits_text
             kb_docs_state: App.kb_docs_state
             kb_docs_text: App.kb_docs_text
             onRefresh_current_page: App.refresh_current_page(PageId.Knowledge)
@@ -206,6 +210,8 @@ Item {
             decisions_overdue: App.decisions_overdue
             decisions_empty_text: App.decisions_empty_text
             decisions_state: App.decisions_state
+            decision_approvals_state: App.decision_approvals_state
+            decision_approvals_text: App.decision_approvals_text
         }
     }
 
@@ -219,6 +225,10 @@ Item {
             solution_entries: App.solution_entries
             solutions_status: App.solutions_status
             solutions_total_text: App.solutions_total_text
+            solutions_state: App.solutions_state
+            solutions_text: App.solutions_text
+            solution_categories_state: App.solution_categories_state
+            solution_categories_text: App.solution_categories_text
             onSolution_category: function (key) { App.solution_category(key) }
         }
     }
@@ -234,6 +244,8 @@ Item {
             members_status: App.members_status
             members_state: App.members_state
             members_text: App.members_text
+            org_stats_state: App.org_stats_state
+            org_stats_text: App.org_stats_text
             onRefresh_current_page: App.refresh_current_page(PageId.Members)
         }
     }

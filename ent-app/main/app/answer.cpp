@@ -45,8 +45,9 @@ std::vector<Answer> Answer::items(std::string_view key) const { return member(ke
 bool Answer::is_record(std::initializer_list<std::string_view> fields) const {
   if (!is_object()) return false;
   for (const std::string_view f : fields) {
-    const json *m = member_ptr(f);
-    if (m != nullptr && (m->is_string() || m->is_number())) return true;
+    const bool figure = f.starts_with('#');
+    const json *m = member_ptr(figure ? f.substr(1) : f);
+    if (m != nullptr && (figure ? m->is_number() : m->is_string())) return true;
   }
   return false;
 }

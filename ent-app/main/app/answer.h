@@ -72,12 +72,13 @@ class Answer {
   std::vector<Answer> values() const;
   // The page's own list `key` (`what` names it for the user). Its failure: wrong_shape (missing_part_text) when it is
   // missing or no list; unreadable, in its own words, when it has elements and none is a record. A record is an
-  // object with at least one of its own `fields` (those its row reads) a text or a number: an element none of
-  // whose own fields can be read is none.
+  // object with at least one of its own `fields` (those its row reads) of the type its row reads (see is_record):
+  // an element none of whose own fields can be read is none.
   OwnList own_list(std::string_view key, std::string_view what, std::initializer_list<std::string_view> fields) const;
   // The page's own object `key`; its failure (wrong_shape) when it is missing or no object.
   OwnObject own_object(std::string_view key, std::string_view what) const;
-  // This is an object with at least one of `fields` a text or a number.
+  // This is an object with at least one of `fields` readable: a text, or a number for a field written "#name"
+  // (a figure; "12abc" there is no number).
   bool is_record(std::initializer_list<std::string_view> fields) const;
 
   // The members of this object in key order, as (cleaned key, value).

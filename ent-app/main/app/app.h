@@ -189,6 +189,8 @@ class App : public QObject {
   // Page 1, agents: agent list, task templates, the task form and its result.
   VESTRIA_PROPERTY(int, agents_subpage, 0)
   VESTRIA_ROWS(agents)
+  VESTRIA_PROPERTY(int, agents_state, 0)
+  VESTRIA_PROPERTY(QString, agents_text, {})
   VESTRIA_PROPERTY(QString, agent_tasks_title, {})
   VESTRIA_PROPERTY(QString, agent_tasks_note, {})
   VESTRIA_ROWS(task_templates)
@@ -242,6 +244,10 @@ class App : public QObject {
   VESTRIA_ROWS(kb_hits)
   VESTRIA_PROPERTY(QString, kb_status, {})
   VESTRIA_PROPERTY(QString, kb_query, {})
+  VESTRIA_PROPERTY(int, kb_hits_state, 4)  // PartState::Unasked: no search yet
+  VESTRIA_PROPERTY(QString, kb_hits_text, {})
+  // The newest load of the page searches (its query is not blank): only then has it hits to show.
+  VESTRIA_PROPERTY(bool, kb_searching, false)
 
   // Page 4, knowledge health.
   VESTRIA_ROWS(kb_health_scans)
@@ -272,6 +278,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, decisions_overdue, QStringLiteral("—"))
   VESTRIA_PROPERTY(QString, decisions_empty_text, {})
   VESTRIA_PROPERTY(int, decisions_state, 0)
+  VESTRIA_PROPERTY(int, decision_approvals_state, 0)
+  VESTRIA_PROPERTY(QString, decision_approvals_text, {})
 
   // Page 7, industry solutions.
   VESTRIA_ROWS(solution_entries)
@@ -279,6 +287,10 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, solutions_status, {})
   // Empty until a load has succeeded: the page shows no count the platform has not given.
   VESTRIA_PROPERTY(QString, solutions_total_text, {})
+  VESTRIA_PROPERTY(int, solutions_state, 0)
+  VESTRIA_PROPERTY(QString, solutions_text, {})
+  VESTRIA_PROPERTY(int, solution_categories_state, 0)
+  VESTRIA_PROPERTY(QString, solution_categories_text, {})
 
   // Page 8, members.
   VESTRIA_ROWS(member_entries)
@@ -286,6 +298,8 @@ class App : public QObject {
   VESTRIA_PROPERTY(QString, members_status, {})
   VESTRIA_PROPERTY(int, members_state, 0)
   VESTRIA_PROPERTY(QString, members_text, {})
+  VESTRIA_PROPERTY(int, org_stats_state, 0)
+  VESTRIA_PROPERTY(QString, org_stats_text, {})
 
   // Page 9, settings.
   VESTRIA_ROWS(settings_items)

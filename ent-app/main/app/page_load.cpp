@@ -38,7 +38,23 @@ bool kept(const App &app, const PagePart &part) {
   return !part.kept_while.empty() && app.property(std::string(part.kept_while).c_str()).toBool();
 }
 
+bool unasked(const App &app, const PagePart &part) {
+  return !part.asked_while.empty() && !app.property(std::string(part.asked_while).c_str()).toBool();
+}
+
+void drop_part(App &app, const PagePart &part) {
+  app.reset_property(part.rows_property);
+  for (const std::string_view figure : part.figures) app.reset_property(figure);
+}
+
+// A part the load does not ask for says nothing, whatever the load's outcome.
 void show_part(App &app, const PagePart &part, int state, const QString &text) {
+  if (unasked(app, part)) {
+    drop_part(app, part);
+    app.setProperty(std::string(part.state_property).c_str(), static_cast<int>(PartState::Unasked));
+    set_named(app, part.text_property, QString());
+    return;
+  }
   app.setProperty(std::string(part.state_property).c_str(), state);
   set_named(app, part.text_property, text);
 }
@@ -46,11 +62,6 @@ void show_part(App &app, const PagePart &part, int state, const QString &text) {
 void show_rows_or_empty(App &app, const PagePart &part) {
   show_part(app, part, row_count(app, part.rows_property) > 0 ? PartState::Rows : PartState::Empty,
             to_qstring(part.empty_text));
-}
-
-void drop_part(App &app, const PagePart &part) {
-  app.reset_property(part.rows_property);
-  for (const std::string_view figure : part.figures) app.reset_property(figure);
 }
 
 // What only an answer says goes back to its initial value; a kept part keeps its rows.

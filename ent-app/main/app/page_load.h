@@ -93,9 +93,10 @@ bool page_load_is_current(const PageLoadTicket &ticket);
 // The one place that decides what each part of a page shows (pages.h: parts, answer_properties) and what a
 // failed load leaves. Until a load of the session has shown an answer every part says the page's loading text
 // and what only an answer says holds its initial value ("—" for a counter). An answer puts each part on its rows,
-// or on its no-records sentence when it has none, or on its own request's failure. A failed load leaves nothing
-// of an earlier answer: the rows and figures go back to their initial values, every part and the status line
-// say the failure, and the next load starts from the loading text again. Loaders never write these themselves.
+// or on its no-records sentence when it has none, or on its own request's failure; a part the load does not ask
+// for (asked_while) is Unasked, whatever the outcome. A failed load leaves nothing of an earlier answer: the rows
+// and figures go back to their initial values, every part and the status line say the failure, and the next load
+// starts from the loading text again. Loaders never write these themselves.
 //
 // UI thread: the page has no answer of this session yet (a load begins, the session ended).
 void show_page_unanswered(App &app, int slot);

@@ -42,6 +42,7 @@ enum Value : int {
   Failed = 1,   // the load, or the part's own request, failed: the failure's text, no rows
   Empty = 2,    // an answer with no records: the part's no-records sentence
   Rows = 3,     // the answer's rows
+  Unasked = 4,  // the newest load does not ask for the part (a search without a query): no box, no rows
 };
 Q_ENUM_NS(Value)
 } // namespace PartState
@@ -88,6 +89,9 @@ struct PagePart {
   // A bool property that, while true, keeps the rows and figures (sample rows that never come from the
   // platform); empty: none.
   std::string_view kept_while = {};
+  // A bool property that says whether the newest load asks for the part at all; while false the part is
+  // Unasked whatever the load's outcome. Empty: every load asks for it.
+  std::string_view asked_while = {};
 };
 
 struct Page {

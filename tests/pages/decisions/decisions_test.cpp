@@ -44,9 +44,9 @@ TEST(DecisionsBuilder, EntriesApprovalsAndCounters) {
   const DecisionsSnapshot s = build_decisions_snapshot(ledger, ApiResult(items));
   ASSERT_EQ(s.entries.size(), 1u);  // 5 makes no row
   EXPECT_EQ(s.entries[0], (DecisionEntry{"R", "待决策", "03-14T09:30", "T"}));
-  ASSERT_EQ(s.approvals.size(), 2u);  // nor does 1
+  // Nor does 1, nor the element whose own fields are none a text (a number is no run id).
+  ASSERT_EQ(s.approvals.size(), 1u);
   EXPECT_EQ(s.approvals[0], (PendingApproval{"审批", "经理", "R", "t1", "03-14T09:30", "R", "wf"}));
-  EXPECT_EQ(s.approvals[1], PendingApproval{});  // no title fallback, a number is no run id
   EXPECT_EQ(s.total, "3");
   EXPECT_EQ(s.pending, "1");
   EXPECT_EQ(s.reviewed, "—");  // a number sent as text is unknown, not 0

@@ -17,6 +17,8 @@ DecisionsPage {
   decisions_total: "0"; decisions_pending: "0"; decisions_reviewed: "0"; decisions_overdue: "0"
   decisions_empty_text: "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。"
   decisions_state: decision_entries.length > 0 ? PartState.Rows : PartState.Empty
+  decision_approvals_state: decision_pending_approvals.length > 0 ? PartState.Rows : PartState.Empty
+  decision_approvals_text: "当前没有待审批事项"
 })";
 
 QVariantMap entry(const QString &title, const QString &status, const QString &reason = "R", const QString &time = "03-14T09:30") {
@@ -31,21 +33,23 @@ QList<QQuickItem *> all_named(QQuickItem *root, const QString &name) {
   return out;
 }
 
-TEST(DecisionsPageTest, EmptyStateNeedsBothModelsEmpty) {
+// The ledger and the pending approvals each have their own box: pending approvals never leave the ledger blank.
+TEST(DecisionsPageTest, EachPartSaysItsOwnEmptiness) {
   test::QmlItem page(QString::fromUtf8(kPage), true, QSize(1200, 700));
   ASSERT_NE(page.item(), nullptr) << page.errors().toStdString();
-  EXPECT_NE(page.find("decisionsEmpty"), nullptr);
-  EXPECT_EQ(test::find_item(page.find("decisionsEmpty"), "emptyStateText")->property("text").toString(),
-            "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。");
+  const auto says = [&page](const char *box) {
+    QQuickItem *item = page.find(box);
+    return item != nullptr && item->isVisible() ? test::find_item(item, "emptyStateText")->property("text").toString()
+                                                : QString();
+  };
+  EXPECT_EQ(says("decisionsEmpty"), "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。");
+  EXPECT_EQ(says("decisionApprovalsEmpty"), "当前没有待审批事项");
 
   page.set("decision_pending_approvals", QVariantList{QVariantMap{}});
   QCoreApplication::processEvents();
-  EXPECT_EQ(page.find("decisionsEmpty"), nullptr);
+  EXPECT_EQ(says("decisionsEmpty"), "还没有决策记录：可在结果页「发起工作流审批 → 审批通过」后在网页端转决策；本版如实展示空态。");
+  EXPECT_EQ(says("decisionApprovalsEmpty"), "");
   EXPECT_EQ(page.find("decisionTitle"), nullptr);
-
-  page.set("decision_pending_approvals", QVariantList{});
-  QCoreApplication::processEvents();
-  EXPECT_NE(page.find("decisionsEmpty"), nullptr);
 }
 
 TEST(DecisionsPageTest, CountersRowsAndStatusColours) {

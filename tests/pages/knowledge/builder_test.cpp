@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ent-app/main/app/app.h"
+#include "ent-app/main/app/pages.h"
 #include "ent-app/main/pages/knowledge/knowledge.h"
 #include "tests/common/test_support.h"
 
@@ -126,6 +127,8 @@ TEST(KbApply, WritesTheWindow) {
   newer.hits = {KbHitRow{"第 1 段 · 相关度 0.90", "s", "新"}};
   newer.status = "new";
 
+  // A load that searches (start_kb_load says so).
+  app.set_kb_searching(true);
   apply_kb_outcome(app, newer);
   EXPECT_EQ(app.kb_status(), "new");
   ASSERT_EQ(app.kb_docs().size(), 2);
@@ -145,6 +148,14 @@ TEST(KbApply, WritesTheWindow) {
   EXPECT_EQ(app.kb_status(), "检索失败：平台返回错误（HTTP 500）：boom");
   EXPECT_EQ(app.kb_docs().size(), 1);
   EXPECT_TRUE(app.kb_hits().isEmpty());
+  EXPECT_EQ(app.kb_hits_state(), PartState::Failed);
+  EXPECT_EQ(app.kb_hits_text(), "检索失败：平台返回错误（HTTP 500）：boom");
+
+  // A load that does not search has no hits to show, whatever it holds.
+  app.set_kb_searching(false);
+  apply_kb_outcome(app, newer);
+  EXPECT_TRUE(app.kb_hits().isEmpty());
+  EXPECT_EQ(app.kb_hits_state(), PartState::Unasked);
 }
 
 } // namespace

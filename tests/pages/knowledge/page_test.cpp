@@ -20,7 +20,7 @@ QVariantMap hit(const QString &title, const QString &snippet) {
 }
 
 constexpr const char *kPage = R"(import Vestria
-KnowledgePage { kb_docs: []; kb_hits: []; kb_status: ""; kb_query: ""; kb_docs_state: kb_docs.length > 0 ? PartState.Rows : PartState.Empty; kb_docs_text: "知识库暂无文档（可在网页端「知识库」上传）" })";
+KnowledgePage { kb_docs: []; kb_hits: []; kb_status: ""; kb_query: ""; kb_docs_state: kb_docs.length > 0 ? PartState.Rows : PartState.Empty; kb_docs_text: "知识库暂无文档（可在网页端「知识库」上传）"; kb_hits_state: kb_hits.length > 0 ? PartState.Rows : PartState.Unasked; kb_hits_text: "" })";
 
 class KbPageTest : public ::testing::Test {
  protected:

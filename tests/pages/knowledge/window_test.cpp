@@ -76,13 +76,16 @@ TEST_F(RecordPagesWindow, KnowledgeBaseListsSearchesAndReportsAFailedSearch) {
 
   app.search_kb("zzzz");
   ASSERT_TRUE(test::wait_until([&] { return app.kb_status().startsWith("检索命中 0 条"); }));
-  EXPECT_EQ(find("kbHitsPanel"), nullptr);
+  // A search that found nothing says so where its hits would be.
+  ASSERT_NE(find("kbHitsPanel"), nullptr);
+  EXPECT_EQ(text_of("kbHitsEmpty"), "未检索到相关内容（可换个关键词再搜索）");
 
   fail_route("POST", "/api/ent/kb/search", 500, R"({"error":"index rebuilding"})");
   app.search_kb("设备");
   ASSERT_TRUE(test::wait_until([&] { return app.kb_status().startsWith("检索失败"); }));
   EXPECT_EQ(text_of("kbStatus"), "检索失败：平台返回错误（HTTP 500）：index rebuilding");
   EXPECT_EQ(text_of("kbDocTitle"), "差旅报销标准（2026 版）");
+  EXPECT_EQ(text_of("kbHitsEmpty"), "检索失败：平台返回错误（HTTP 500）：index rebuilding");
   shot("kb-03-search-failed");
 
   // A failed search or a failed list after hits: the earlier query's hits leave with it, the failure shows.
@@ -101,7 +104,7 @@ TEST_F(RecordPagesWindow, KnowledgeBaseListsSearchesAndReportsAFailedSearch) {
     app.search_kb(f.query);
     ASSERT_TRUE(test::wait_until([&] { return text_of("kbStatus") == f.shown; })) << text_of("kbStatus").toStdString();
     EXPECT_EQ(app.kb_query(), f.query);
-    EXPECT_EQ(find("kbHitsPanel"), nullptr);
+    EXPECT_EQ(text_of("kbHitsEmpty"), f.shown);
     EXPECT_EQ(find("kbHitLabel"), nullptr);
     EXPECT_GT(find("kbStatus")->property("paintedWidth").toDouble(), 0);
   }

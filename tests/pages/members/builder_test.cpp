@@ -39,11 +39,12 @@ TEST(MembersBuilder, RowsKeepOrderAndMissingFieldsReadEmpty) {
   members.push_back({{"name", 5}, {"email", true}, {"status", json::array()}});
   for (int i = 0; i < 296; ++i) members.push_back({{"name", "m" + std::to_string(i)}});
   const MembersSnapshot s = build_members_snapshot(json{{"members", members}}, json::object());
-  ASSERT_EQ(s.member_entries.size(), 299u);  // the null element makes no row
+  // Neither the null element nor the one none of whose fields is a text makes a row.
+  ASSERT_EQ(s.member_entries.size(), 298u);
   EXPECT_EQ(s.member_entries[0], (MemberEntry{"—", "w@x.cn", "王静", "企业管理员", "正常"}));
   EXPECT_EQ(s.member_entries[1], (MemberEntry{"—", "", "李", "成员", ""}));
-  EXPECT_EQ(s.member_entries[2], (MemberEntry{"—", "", "", "成员", ""}));
-  EXPECT_EQ(s.member_entries[298].name, "m295");
+  EXPECT_EQ(s.member_entries[2].name, "m0");
+  EXPECT_EQ(s.member_entries[297].name, "m295");
 
   for (const json &answer : {json::array(), json::object(), json{{"members", "x"}}, json{{"members", json::object()}}}) {
     EXPECT_TRUE(build_members_snapshot(answer, json::object()).member_entries.empty()) << answer.dump();

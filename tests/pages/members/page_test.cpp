@@ -14,7 +14,7 @@ namespace vestria {
 namespace {
 
 constexpr const char *kPage = R"(import Vestria
-MembersPage { member_entries: []; org_stats: []; members_status: ""; members_state: member_entries.length > 0 ? PartState.Rows : PartState.Empty; members_text: "企业端暂无成员（可在网页端「成员权限」邀请）" })";
+MembersPage { member_entries: []; org_stats: []; members_status: ""; members_state: member_entries.length > 0 ? PartState.Rows : PartState.Empty; members_text: "企业端暂无成员（可在网页端「成员权限」邀请）"; org_stats_state: org_stats.length > 0 ? PartState.Rows : PartState.Empty; org_stats_text: "企业端暂无组织概况" })";
 
 QVariantMap member(const QString &name, const QString &email) {
   return {{"placeholder", "—"}, {"email", email}, {"name", name}, {"role_label", "管理员"}, {"status", "正常"}};

@@ -14,7 +14,12 @@ namespace vestria {
 namespace {
 
 constexpr const char *kPage = R"(import Vestria
-SolutionsPage { solution_categories: []; solution_entries: []; solutions_status: ""; solutions_total_text: "" })";
+SolutionsPage {
+  solution_categories: []; solution_entries: []; solutions_status: ""; solutions_total_text: ""
+  solutions_state: solution_entries.length > 0 ? PartState.Rows : PartState.Loading; solutions_text: "正在读取"
+  solution_categories_state: solution_categories.length > 0 ? PartState.Rows : PartState.Loading
+  solution_categories_text: "正在读取"
+})";
 
 QVariantMap chip(const QString &key, const QString &label, bool selected) {
   return {{"key", key}, {"label_text", label}, {"selected", selected}};
@@ -41,7 +46,9 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
   // No total before a load has given one.
   QQuickItem *subtitle = test::find_item(page.find("solutionsHeader"), "pageHeaderSubtitle");
   EXPECT_EQ(subtitle->property("text").toString(), "接口 /api/ent/solutions/（价格与 ROI 为示例估算，以试点验收为准）");
-  EXPECT_EQ(page.find("chipRow")->height(), 34);
+  // Without chips their box stands in their place.
+  EXPECT_TRUE(page.find("chipsEmpty")->isVisible());
+  EXPECT_FALSE(page.find("chipRow")->isVisible());
   EXPECT_TRUE(chips_of(page).isEmpty());
 
   page.set("solution_categories", QVariantList{chip("", "全部 · 12", false), chip("retail", "零售连锁 · 3", true),
@@ -54,6 +61,8 @@ TEST(SolutionsPage, CountLineChipsAndCards) {
   QCoreApplication::processEvents();
   EXPECT_EQ(subtitle->property("text").toString(),
             "接口 /api/ent/solutions/ · 共 12 个行业方案（价格与 ROI 为示例估算，以试点验收为准）");
+  EXPECT_EQ(page.find("chipRow")->height(), 34);
+  EXPECT_FALSE(page.find("chipsEmpty")->isVisible());
 
   // Chips keep their own widths and share the spare width of the row equally.
   const auto chips = chips_of(page);

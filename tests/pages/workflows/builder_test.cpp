@@ -80,15 +80,15 @@ TEST(PendingApprovalBuilder, FieldFallbacks) {
       {"run_id":5,"workflow_run_id":"wfr-3"}
   ]})");
   const WorkflowsSnapshot s = snapshot_of(answers(json::parse(R"({"workflows":[],"count":0})"), pending, runs));
-  ASSERT_EQ(s.approvals.size(), 4u);  // "not an object" makes no row
+  // Neither "not an object" nor the element none of whose fields is a text makes a row.
+  ASSERT_EQ(s.approvals.size(), 3u);
   const std::vector<PendingApproval> expected = {
       {"采购比价审批", "部门经理", "run-b", "wft-1", "03-07T09:03", "wfr-1", "采购审批流"},
       {"供应商合同签字", "", "wfr-2", "id-2", "03-06T15:40", "wfr-2", ""},
       {"按名称", "", "wfr-3", "id-3", "03-06 15:40", "wfr-3", ""},
-      {"", "", "", "", "", "", ""},
   };
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.approvals[i], expected[i]) << i;
-  EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 4 项（/api/ent/workflow/tasks/pending）");
+  EXPECT_EQ(s.status, "工作流引擎：0 个流程；待审批 3 项（/api/ent/workflow/tasks/pending）");
 }
 
 // The row the window gets shows its texts on one line, while the ids that make the approve key go as sent.

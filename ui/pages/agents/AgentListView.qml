@@ -3,10 +3,10 @@ import QtQuick
 import QtQuick.Layouts
 import Vestria
 
-// Sub-page 0 of the agents page: the fixed header, the agent cards and, while there are no rows, the empty
-// state at the bottom: the loading text while a load runs, a failed load's text, or the empty catalogue.
-// With cards shown, a running load or a failure is said under the header, above the kept cards, in a line
-// that stays while they are shown.
+// Sub-page 0 of the agents page: the fixed header, the agent cards and, while there are no rows, the list's box
+// in their place (the loading text, a failed load's text or the empty catalogue, decided in C++). With cards
+// shown, a running load or a failure is said under the header, above the cards, in a line that stays while
+// they are shown.
 ColumnLayout {
     id: view
     objectName: "agentListView"
@@ -15,7 +15,10 @@ ColumnLayout {
     required property string load_error
     // The loading text while a catalogue load runs; empty once it has ended.
     required property string load_status
-    readonly property int row_count: agent_rows && agent_rows.length !== undefined ? agent_rows.length : 0
+    // The list's PartState and what its box says without rows.
+    required property int list_state
+    required property string list_text
+    readonly property bool has_rows: list_state === PartState.Rows
 
     signal select_agent(int index)
 
@@ -31,7 +34,7 @@ ColumnLayout {
     // Its line is kept while cards are shown, so a refresh starting or ending does not move them.
     Item {
         objectName: "agentsNoticeLine"
-        visible: view.row_count > 0
+        visible: view.has_rows
         Layout.fillWidth: true
         Layout.preferredHeight: loadError.implicitHeight
         Layout.minimumHeight: loadError.implicitHeight
@@ -42,7 +45,20 @@ ColumnLayout {
             objectName: "agentsLoadError"
             width: parent.width
             failed: view.load_error !== ""
-            text: view.row_count > 0 ? (view.load_error !== "" ? view.load_error : view.load_status) : ""
+            text: view.has_rows ? (view.load_error !== "" ? view.load_error : view.load_status) : ""
+        }
+    }
+
+    ItemSlot {
+        objectName: "agentsEmptySlot"
+        active: !view.has_rows
+        delegate: EmptyState {
+            objectName: "agentsEmptyState"
+            text: view.list_text
+            Layout.fillWidth: true
+            Layout.preferredHeight: 54
+            Layout.minimumHeight: 54
+            Layout.maximumHeight: 54
         }
     }
 
@@ -67,21 +83,6 @@ ColumnLayout {
                 agent_row: cardRow.modelData
                 onSelect_agent: function (i) { view.select_agent(i) }
             }
-        }
-    }
-
-    ItemSlot {
-        objectName: "agentsEmptySlot"
-        active: view.row_count === 0
-        delegate: EmptyState {
-            objectName: "agentsEmptyState"
-            text: view.load_error !== "" ? view.load_error
-                  : view.load_status !== "" ? view.load_status
-                  : "企业端暂无岗位智能体（/api/ent/agents 返回 0 个）"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 54
-            Layout.minimumHeight: 54
-            Layout.maximumHeight: 54
         }
     }
 }

@@ -14,6 +14,9 @@ Item {
     required property string run_status
     required property string agents_list_error
     required property string agents_status
+    // The agent list's PartState and what its box says without rows.
+    required property int agents_state
+    required property string agents_text
     required property string agent_tasks_title
     required property string agent_tasks_note
     required property var task_templates
@@ -69,6 +72,8 @@ Item {
                 agent_rows: page.agents
                 load_error: page.agents_list_error
                 load_status: page.agents_status
+                list_state: page.agents_state
+                list_text: page.agents_text
                 onSelect_agent: function (index) { page.select_agent(index) }
             }
         }

@@ -204,6 +204,19 @@ Item {
                         }
                     }
 
+                    // In the rows' place, above the empty list. Shown and hidden rather than made and dropped: a
+                    // row made and dropped here while the card's height follows it left the layout holding the
+                    // dropped row.
+                    EmptyState {
+                        objectName: "dutyFailure"
+                        visible: page.duty_empty
+                        text: page.duty_text
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 54
+                        Layout.minimumHeight: 54
+                        Layout.maximumHeight: 54
+                    }
+
                     CardList {
                         id: dutyList
                         objectName: "dutyList"
@@ -215,18 +228,6 @@ Item {
                             agent: modelData
                             agent_index: index
                         }
-                    }
-
-                    // Shown and hidden rather than made and dropped: a row made and dropped here while the card's
-                    // height follows it left the layout holding the dropped row.
-                    EmptyState {
-                        objectName: "dutyFailure"
-                        visible: page.duty_empty
-                        text: page.duty_text
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 54
-                        Layout.minimumHeight: 54
-                        Layout.maximumHeight: 54
                     }
                 }
             }
@@ -271,6 +272,20 @@ Item {
                         }
                     }
 
+                    // In the rows' place, above the empty list.
+                    ItemSlot {
+                        objectName: "runsEmptySlot"
+                        active: page.runs_empty
+                        delegate: EmptyState {
+                            objectName: "runsEmpty"
+                            text: page.cockpit_empty_text
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 54
+                            Layout.minimumHeight: 54
+                            Layout.maximumHeight: 54
+                        }
+                    }
+
                     CardList {
                         id: runsList
                         objectName: "runsList"
@@ -284,19 +299,6 @@ Item {
                             onRetry_clicked: function (agent_id, task_id, run_id) {
                                 page.retry_task_run_clicked(agent_id, task_id, run_id)
                             }
-                        }
-                    }
-
-                    ItemSlot {
-                        objectName: "runsEmptySlot"
-                        active: page.runs_empty
-                        delegate: EmptyState {
-                            objectName: "runsEmpty"
-                            text: page.cockpit_empty_text
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 54
-                            Layout.minimumHeight: 54
-                            Layout.maximumHeight: 54
                         }
                     }
                 }

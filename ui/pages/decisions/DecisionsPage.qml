@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Vestria
 
 // Workspace page 6, "决策账本": four counters and the decision records, read-only; decisions are changed in
-// the web portal.
+// the web portal. The pending approvals are read for their box alone: their rows are handled on the workflows
+// page.
 Item {
     id: page
     objectName: "decisionsPage"
@@ -18,12 +19,9 @@ Item {
     // What the empty ledger says: loading, the failure or the no-records sentence (decided in C++).
     required property string decisions_empty_text
     required property int decisions_state
-
-    function row_count(model) {
-        return model && model.length >= 1 ? model.length : 0
-    }
-    readonly property bool ledger_empty: decisions_state !== PartState.Rows
-                                         && row_count(decision_pending_approvals) === 0
+    // The pending approvals' PartState and what their box says without rows.
+    required property int decision_approvals_state
+    required property string decision_approvals_text
 
     ColumnLayout {
         anchors.fill: parent
@@ -108,7 +106,7 @@ Item {
                 Loader {
                     id: decisionsEmptySlot
                     objectName: "decisionsEmptySlot"
-                    active: page.ledger_empty
+                    active: page.decisions_state !== PartState.Rows
                     visible: active
                     Layout.fillWidth: true
                     Layout.preferredHeight: 54
@@ -132,6 +130,21 @@ Item {
                     Layout.fillHeight: true
                     model: page.decision_entries
                     delegate: DecisionRow {}
+                }
+
+                // The pending approvals' box, under a heading of its own so that it is not read as the ledger's.
+                CardTitle {
+                    objectName: "decisionApprovalsTitle"
+                    visible: page.decision_approvals_state !== PartState.Rows
+                    Layout.fillWidth: true
+                    text: "待审批"
+                }
+
+                EmptyState {
+                    objectName: "decisionApprovalsEmpty"
+                    visible: page.decision_approvals_state !== PartState.Rows
+                    Layout.fillWidth: true
+                    text: page.decision_approvals_text
                 }
 
                 StatusLine {

@@ -17,11 +17,12 @@ Item {
     // The document list's PartState and what its box says without rows.
     required property int kb_docs_state
     required property string kb_docs_text
+    // The hits' PartState (Unasked while the newest load does not search) and what their box says without rows.
+    required property int kb_hits_state
+    required property string kb_hits_text
 
     signal refresh_current_page(int page)
     signal search_kb(string query)
-
-    readonly property bool has_hits: !!kb_hits && kb_hits.length >= 1
 
     ColumnLayout {
         anchors.fill: parent
@@ -105,9 +106,11 @@ Item {
 
         ItemSlot {
             objectName: "kbHitsSlot"
-            active: page.has_hits
+            active: page.kb_hits_state !== PartState.Unasked
             delegate: KbHitsPanel {
                 hits: page.kb_hits
+                hits_state: page.kb_hits_state
+                hits_text: page.kb_hits_text
                 Layout.fillWidth: true
                 Layout.preferredHeight: 168
                 Layout.minimumHeight: 168
@@ -133,19 +136,20 @@ Item {
                     font.pixelSize: Theme.font_body
                 }
 
+                // In the rows' place: at the top of the list area.
+                EmptyState {
+                    objectName: "kbDocEmpty"
+                    visible: page.kb_docs_state !== PartState.Rows
+                    Layout.fillWidth: true
+                    text: page.kb_docs_text
+                }
+
                 RecordList {
                     objectName: "kbDocList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     model: page.kb_docs
                     delegate: KbDocItem {}
-                }
-
-                EmptyState {
-                    objectName: "kbDocEmpty"
-                    visible: page.kb_docs_state !== PartState.Rows
-                    Layout.fillWidth: true
-                    text: page.kb_docs_text
                 }
             }
         }

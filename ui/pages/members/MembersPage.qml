@@ -14,6 +14,9 @@ Item {
     // The member list's PartState and what its box says without rows.
     required property int members_state
     required property string members_text
+    // The organisation figures' PartState and what their box says without rows.
+    required property int org_stats_state
+    required property string org_stats_text
 
     signal refresh_current_page(int page)
 
@@ -57,6 +60,14 @@ Item {
                     }
                 }
 
+                // In the rows' place: at the top of the list area.
+                EmptyState {
+                    objectName: "memberListEmpty"
+                    visible: page.members_state !== PartState.Rows
+                    Layout.fillWidth: true
+                    text: page.members_text
+                }
+
                 ReadOnlyList {
                     objectName: "memberList"
                     Layout.fillWidth: true
@@ -64,13 +75,6 @@ Item {
                     rows: page.member_entries
                     row_height: 44
                     delegate: MemberRow { }
-                }
-
-                EmptyState {
-                    objectName: "memberListEmpty"
-                    visible: page.members_state !== PartState.Rows
-                    Layout.fillWidth: true
-                    text: page.members_text
                 }
 
                 Rectangle {
@@ -91,15 +95,28 @@ Item {
                     color: Theme.text
                 }
 
-                ReadOnlyList {
-                    objectName: "orgList"
+                Item {
+                    objectName: "orgListArea"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 130
                     Layout.minimumHeight: 130
                     Layout.maximumHeight: 130
-                    rows: page.org_stats
-                    row_height: 34
-                    delegate: OrgStatRow { }
+
+                    ReadOnlyList {
+                        objectName: "orgList"
+                        anchors.fill: parent
+                        rows: page.org_stats
+                        row_height: 34
+                        delegate: OrgStatRow { }
+                    }
+
+                    // Where the rows would stand, over the empty list.
+                    EmptyState {
+                        objectName: "orgStatsEmpty"
+                        visible: page.org_stats_state !== PartState.Rows
+                        width: parent.width
+                        text: page.org_stats_text
+                    }
                 }
 
                 StatusLine {

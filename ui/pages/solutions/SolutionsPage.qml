@@ -14,6 +14,12 @@ Item {
     required property var solution_entries
     required property string solutions_status
     required property string solutions_total_text
+    // The cards' and the chips' PartState and what each box says without rows.
+    required property int solutions_state
+    required property string solutions_text
+    required property int solution_categories_state
+    required property string solution_categories_text
+    readonly property bool has_chips: solution_categories_state === PartState.Rows
 
     signal solution_category(string key)
 
@@ -36,55 +42,70 @@ Item {
             Layout.fillWidth: true
             title: "行业方案"
             subtitle: "接口 /api/ent/solutions/"
-                      + (page.solutions_total_text !== "" ? " · 共 " + page.solutions_total_text + " 个行业方案" : "")
+                      + (page.solutions_state === PartState.Rows || page.solutions_state === PartState.Empty
+                         ? " · 共 " + page.solutions_total_text + " 个行业方案" : "")
                       + "（价格与 ROI 为示例估算，以试点验收为准）"
         }
 
-        // Chips wider together than the page scroll sideways under their own bar; the page keeps its width.
-        ModelList {
-            id: chipList
-            objectName: "chipRow"
+        // The chips, or without them their box in their place.
+        Item {
+            objectName: "chipArea"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
-            Layout.preferredHeight: 34 + chipBar.room
+            Layout.preferredHeight: page.has_chips ? 34 + chipBar.room : 54
             Layout.minimumHeight: Layout.preferredHeight
             Layout.maximumHeight: Layout.preferredHeight
-            clip: true
-            orientation: ListView.Horizontal
-            boundsBehavior: Flickable.StopAtBounds
-            interactive: contentWidth > width
-            // No current chip: the view would keep the first one made however far the row scrolls.
-            currentIndex: -1
-            spacing: 6 + page.chip_extra
-            model: page.solution_categories
 
-            ScrollBar.horizontal: ListScrollBar {
-                id: chipBar
-                objectName: "solutionChipScroll"
+            EmptyState {
+                objectName: "chipsEmpty"
+                visible: !page.has_chips
+                width: parent.width
+                text: page.solution_categories_text
             }
 
-            delegate: SolutionCategoryChip {
-                objectName: "solutionChip" + index
-                property real noted_width: 0
-                // Out of view in the pool, the chip counts for nothing until it is shown again.
-                property bool pooled: false
-                function note_width() {
-                    var w = pooled ? 0 : width
-                    page.chips_width += w - noted_width
-                    noted_width = w
+            // Chips wider together than the page scroll sideways under their own bar; the page keeps its width.
+            ModelList {
+                id: chipList
+                objectName: "chipRow"
+                visible: page.has_chips
+                anchors.fill: parent
+                clip: true
+                orientation: ListView.Horizontal
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentWidth > width
+                // No current chip: the view would keep the first one made however far the row scrolls.
+                currentIndex: -1
+                spacing: 6 + page.chip_extra
+                model: page.solution_categories
+
+                ScrollBar.horizontal: ListScrollBar {
+                    id: chipBar
+                    objectName: "solutionChipScroll"
                 }
-                onWidthChanged: note_width()
-                Component.onCompleted: note_width()
-                Component.onDestruction: page.chips_width -= noted_width
-                ListView.onPooled: {
-                    pooled = true
-                    note_width()
+
+                delegate: SolutionCategoryChip {
+                    objectName: "solutionChip" + index
+                    property real noted_width: 0
+                    // Out of view in the pool, the chip counts for nothing until it is shown again.
+                    property bool pooled: false
+                    function note_width() {
+                        var w = pooled ? 0 : width
+                        page.chips_width += w - noted_width
+                        noted_width = w
+                    }
+                    onWidthChanged: note_width()
+                    Component.onCompleted: note_width()
+                    Component.onDestruction: page.chips_width -= noted_width
+                    ListView.onPooled: {
+                        pooled = true
+                        note_width()
+                    }
+                    ListView.onReused: {
+                        pooled = false
+                        note_width()
+                    }
+                    onClicked: page.solution_category(Ui.field_text(modelData, "key"))
                 }
-                ListView.onReused: {
-                    pooled = false
-                    note_width()
-                }
-                onClicked: page.solution_category(Ui.field_text(modelData, "key"))
             }
         }
 
@@ -100,6 +121,13 @@ Item {
                 rows: page.solution_entries
                 row_height: 62
                 delegate: SolutionCard { }
+            }
+
+            EmptyState {
+                objectName: "solutionsEmpty"
+                visible: page.solutions_state !== PartState.Rows
+                width: parent.width
+                text: page.solutions_text
             }
         }
 

@@ -91,7 +91,9 @@ void apply_decisions_snapshot(App &app, DecisionsSnapshot s) {
   app.set_decision_entries(std::move(s.entries));
   app.set_decision_pending_approvals(std::move(s.approvals));
   app.set_decisions_status(to_qstring(one_line(decisions_status_text(s))));
-  show_page_answer(app, PageId::Decisions);
+  std::vector<PartFailure> failed;
+  if (s.approvals_failure) failed.push_back({"decision_pending_approvals", "待审批读取失败：" + *s.approvals_failure});
+  show_page_answer(app, PageId::Decisions, failed);
 }
 
 void apply_decisions_outcome(App &app, DecisionsOutcome outcome) {

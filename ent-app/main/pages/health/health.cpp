@@ -32,7 +32,7 @@ KbHealthScan kb_health_scan(const Answer &scan) {
   return row;
 }
 
-OwnList scan_list(const Answer &answer) { return answer.own_list("scans", "体检记录列表", {"title", "summary", "created_at", "score"}); }
+OwnList scan_list(const Answer &answer) { return answer.own_list("scans", "体检记录列表", {"title", "summary", "created_at", "#score"}); }
 
 KbHealthSnapshot build_kb_health_snapshot(const Answer &answer) {
   KbHealthSnapshot s;

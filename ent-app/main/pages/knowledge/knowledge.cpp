@@ -67,9 +67,9 @@ KbHitRow kb_hit_row(const Answer &hit) {
   return row;
 }
 
-OwnList doc_list(const Answer &answer) { return answer.own_list("docs", "文档列表", {"title", "filename", "created_at", "size_bytes", "chunk_count"}); }
+OwnList doc_list(const Answer &answer) { return answer.own_list("docs", "文档列表", {"title", "filename", "created_at", "#size_bytes", "#chunk_count"}); }
 
-OwnList hit_list(const Answer &answer) { return answer.own_list("results", "检索结果列表", {"title", "snippet", "seq", "score"}); }
+OwnList hit_list(const Answer &answer) { return answer.own_list("results", "检索结果列表", {"title", "snippet", "#seq", "#score"}); }
 
 std::vector<KbDocRow> kb_doc_rows(const Answer &list_answer) {
   std::vector<KbDocRow> rows;
@@ -114,11 +114,16 @@ KbOutcome load_kb(const std::string &query) {
 
 void apply_kb_snapshot(App &app, KbSnapshot s) {
   app.set_kb_docs(std::move(s.docs));
-  show_page_answer(app, PageId::Knowledge);
   // After a failed search the fresh list stays visible; the old hits belong to an earlier query and go.
   app.set_kb_hits(std::move(s.hits));
-  if (s.search_error.empty()) app.set_kb_status(to_qstring(one_line(s.status)));
-  else app.set_kb_status(QStringLiteral("检索失败：") + to_qstring(one_line(s.search_error)));
+  if (s.search_error.empty()) {
+    app.set_kb_status(to_qstring(one_line(s.status)));
+    show_page_answer(app, PageId::Knowledge);
+  } else {
+    const std::string failure = "检索失败：" + s.search_error;
+    app.set_kb_status(to_qstring(one_line(failure)));
+    show_page_answer(app, PageId::Knowledge, {{"kb_hits", failure}});
+  }
 }
 
 void apply_kb_outcome(App &app, KbOutcome outcome) {
@@ -127,6 +132,7 @@ void apply_kb_outcome(App &app, KbOutcome outcome) {
 
 void start_kb_load(App &app, const QString &query) {
   const std::string text = query.toStdString();
+  app.set_kb_searching(kb_query_searches(text));
   start_page_load(app, PageId::Knowledge, [text] { return load_kb(text); }, apply_kb_outcome, page_failure(PageId::Knowledge));
 }
 

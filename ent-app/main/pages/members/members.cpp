@@ -90,7 +90,9 @@ MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
 void apply_members_snapshot(App &app, MembersSnapshot s) {
   app.set_member_entries(std::move(s.member_entries));
   app.set_org_stats(std::move(s.org_stats));
-  show_page_answer(app, PageId::Members);
+  std::vector<PartFailure> failed;
+  if (!s.org_error.empty()) failed.push_back({"org_stats", s.org_error});
+  show_page_answer(app, PageId::Members, failed);
   // A failed overview replaces the source line, which would claim the organisation came from the platform.
   app.set_members_status(to_qstring(s.org_error.empty() ? std::string(kMembersStatus) : s.org_error));
 }

@@ -43,7 +43,7 @@ PerformanceSnapshot build_performance_snapshot(const Answer &performance, const 
     s.ranking_error = "排行读取失败：" + api_error_message(ranking.error());
     return s;
   }
-  if (OwnList list = Answer(ranking.value()).own_list("ranking", "排行列表", {"name", "tasks", "useful_rate", "avg_latency_ms"});
+  if (OwnList list = Answer(ranking.value()).own_list("ranking", "排行列表", {"name", "#tasks", "#useful_rate", "#avg_latency_ms"});
       list.failure) {
     s.ranking_error = "排行读取失败：" + failure_text(*list.failure);
   } else {

@@ -57,7 +57,7 @@ SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiRes
   }
   if (!categories.ok()) {
     s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
-  } else if (OwnList list = Answer(categories.value()).own_list("categories", "方案分类列表", {"key", "label", "count"});
+  } else if (OwnList list = Answer(categories.value()).own_list("categories", "方案分类列表", {"key", "label", "#count"});
              list.failure) {
     s.categories_error = "方案分类读取失败：" + failure_text(*list.failure);
   } else {
@@ -88,7 +88,9 @@ void apply_solutions_snapshot(App &app, SolutionsSnapshot s) {
   app.set_solutions_total_text(to_qstring(std::to_string(s.total)));
   // The chips are gone when their request failed: the status line says why instead of the summary.
   app.set_solutions_status(to_qstring(one_line(s.categories_error.empty() ? s.summary : s.categories_error)));
-  show_page_answer(app, PageId::Solutions);
+  std::vector<PartFailure> failed;
+  if (!s.categories_error.empty()) failed.push_back({"solution_categories", s.categories_error});
+  show_page_answer(app, PageId::Solutions, failed);
 }
 
 void apply_solutions_outcome(App &app, SolutionsOutcome outcome) {
