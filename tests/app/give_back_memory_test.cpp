@@ -7,11 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "ent-app/main/app/app.h"
 #include "ent-app/main/app/pages.h"
@@ -39,50 +34,6 @@ namespace {
   const std::size_t after = mapped_blocks();
   std::fprintf(stderr, "mapped blocks: %zu, with the block %zu, after it %zu\n", before, with_rows, after);
   std::_Exit(with_rows == before + 1 && after == before ? 0 : 1);
-}
-
-// Anonymous memory of this process, in KiB.
-long anonymous_kb() {
-  std::ifstream in("/proc/self/smaps_rollup");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("Anonymous:", 0) == 0) return std::atol(line.c_str() + 10);
-  return -1;
-}
-
-// 0 when what a worker took in blocks below the mapping line and freed again left its heap: start-up's big blocks
-// had raised the line up to which a heap keeps its free top (twice the biggest block freed, here 16 MiB).
-[[noreturn]] void check_freed_heap_top_given_back() {
-  share_heaps();
-  void *startup_block = std::malloc(8u << 20);
-  if (startup_block == nullptr) std::_Exit(2);
-  std::memset(startup_block, 1, 8u << 20);
-  std::free(startup_block);
-  map_big_blocks_apart();
-  long grown = -1;
-  std::thread worker([&grown] {
-    constexpr std::size_t kBlock = 100u << 10;
-    std::vector<void *> blocks;
-    blocks.reserve(120);
-    const long before = anonymous_kb();
-    for (int i = 0; i < 120; ++i) {
-      void *block = std::malloc(kBlock);
-      if (block == nullptr) std::_Exit(2);
-      std::memset(block, 1, kBlock);
-      blocks.push_back(block);
-    }
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
-    grown = anonymous_kb() - before;
-  });
-  worker.join();
-  std::fprintf(stderr, "anonymous memory left by 12 MiB freed: %ld KiB\n", grown);
-  std::_Exit(grown >= 0 && grown < 4096 ? 0 : 1);
-}
-
-TEST(GiveBackMemory, AWorkersFreedBlocksLeaveItsHeap) {
-  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) GTEST_SKIP() << "the sanitizer's heap, not glibc's, is in use";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(check_freed_heap_top_given_back(), ::testing::ExitedWithCode(0), "");
 }
 
 // Left alone, glibc raises the size from which a block is mapped apart to the largest such block freed; after a

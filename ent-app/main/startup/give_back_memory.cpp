@@ -27,9 +27,6 @@ void map_big_blocks_apart() {
   // itself the heap raises this line to the largest block it has freed, and a 10,000-row page's blocks then
   // land among small lasting ones, keeping their pages resident after the page is gone.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  // The line up to which a heap keeps free memory at its top was raised with the other (to twice it): a worker's
-  // heap, whose top only a free shrinks, would keep a decoded picture's tens of megabytes resident.
-  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
 }
 

@@ -19,9 +19,9 @@ void give_back_memory_after_page_loads(App &app, QTimer &timer);
 // Lets all threads share two heaps; called before any thread starts.
 void share_heaps();
 
-// From here on, big blocks are mapped apart from the heap and unmapped when freed, and a heap's free top goes back
-// once it passes 128 KiB. Not from the start: a fresh mapping costs a page fault per page, and start-up, which
-// frees and takes many big blocks before the first frame, is quicker reusing the heap's.
+// From here on, big blocks are mapped apart from the heap and unmapped when freed. Not from the start: a fresh
+// mapping costs a page fault per page, and start-up, which frees and takes many big blocks before the first
+// frame, is quicker reusing the heap's.
 void map_big_blocks_apart();
 
 } // namespace vestria
