@@ -33,6 +33,27 @@ TEST(StillPicture, DecodeSizeFollowsTheFillMode) {
   }
 }
 
+// Cropped, only the centred part drawn is kept (as the node picks it: whole texels, the odd one on the far side).
+TEST(StillPicture, CropKeepsTheCentredPartDrawn) {
+  struct Case {
+    QSize decoded, requested;
+    int fill;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {{1664, 936}, {1440, 936}, 2, {112, 0, 1440, 936}},
+      {{1849, 1040}, {1000, 1040}, 2, {425, 0, 1000, 1040}},  // odd margin: rounded up
+      {{1000, 1500}, {1000, 1000}, 2, {0, 250, 1000, 1000}},
+      {{1440, 810}, {1440, 936}, 0, {0, 0, 1440, 810}},       // not cropped: kept whole
+      {{1664, 936}, {1440, 0}, 2, {0, 0, 1664, 936}},         // one side set: nothing to crop
+      {{800, 600}, {1600, 1200}, 2, {0, 0, 800, 600}},        // smaller than asked: kept whole
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(StillPicture::crop_rect(c.decoded, c.requested, c.fill), c.expected)
+        << c.decoded.width() << "x" << c.decoded.height() << " -> " << c.requested.width() << "x"
+        << c.requested.height();
+}
+
 // Drawn in the window as an Image draws the same picture (the left half), after which only its texture holds
 // the picture; a new source replaces it and an unreadable one shows nothing.
 TEST(StillPicture, DrawsAsAnImageAndKeepsNoDecodedCopy) {
@@ -87,6 +108,19 @@ Rectangle {
   compare(differ, background);
   EXPECT_LT(differ, 40) << "of about 3,500 samples";
   EXPECT_LT(background, 40);
+  // Of the 711 x 400 that cover the item, only the 320 x 400 drawn are held.
+  EXPECT_EQ(picture->texture_size(), QSize(320, 400));
+  EXPECT_EQ(picture->texture_format(), QImage::Format_RGB32);
+
+  // At low depth it holds half the bytes and draws the same picture.
+  picture->setProperty("low_depth", true);
+  ASSERT_TRUE(test::wait_until([&] { return picture->status() == 1; }, 10000));
+  ASSERT_TRUE(test::wait_until([&] { return picture->texture_format() == QImage::Format_RGB16; }, 10000))
+      << picture->texture_format();
+  EXPECT_EQ(picture->texture_size(), QSize(320, 400));
+  compare(differ, background);
+  EXPECT_LT(differ, 40);
+  picture->setProperty("low_depth", false);
 
   picture->set_source(QUrl("qrc:/Vestria/assets/backdrop-flame.jpg"));
   image->setProperty("source", QUrl("qrc:/Vestria/assets/backdrop-flame.jpg"));

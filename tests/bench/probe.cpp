@@ -24,7 +24,9 @@
 //                 standard error with its time since the press and on CLOCK_MONOTONIC (to line up with
 //                 `perf record -k CLOCK_MONOTONIC`)
 //   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png, page-N.png and, after a logout,
-//                 login-after-session.png into (motion off, so the backdrop holds still)
+//                 login-after-session.png into (motion off, so the backdrop holds still), and the cockpit with
+//                 each pictured skin as cockpit-skin-N.png
+//   BENCH_SHOTS_SIZE  WxH: the window's size for the shots
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -432,14 +434,18 @@ struct Probe : QObject {
     }
     if (mode == "shots" && app != nullptr) {
       app->setProperty("motion_enabled", false);
+      if (const char *size = std::getenv("BENCH_SHOTS_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) window->resize(w, h);
+      }
       after(3000, [this] {
         shot("login");
         login([this] { after(1500, [this] {
           shot("cockpit");
-          shot_page(2, [this] { shot_page(5, [this] { logout_then([this] {
+          shot_skins(1, [this] { shot_page(2, [this] { shot_page(5, [this] { logout_then([this] {
             shot("login-after-session");
             quit();
-          }); }); });
+          }); }); }); });
         }); });
       });
       return;
@@ -782,6 +788,19 @@ struct Probe : QObject {
     const char *dir = std::getenv("BENCH_SHOTS");
     const std::string path = std::string(dir ? dir : ".") + "/" + name + ".png";
     say("BENCH-SHOT " + path + (window->grabWindow().save(QString::fromStdString(path)) ? "" : " failed"));
+  }
+
+  // The cockpit with each skin that has a picture, then the first skin again.
+  void shot_skins(int index, std::function<void()> next) {
+    if (index > 3) {
+      app->setProperty("skin_index", 0);
+      return after(1500, next);
+    }
+    app->setProperty("skin_index", index);
+    after(1500, [this, index, next] {
+      shot("cockpit-skin-" + std::to_string(index));
+      shot_skins(index + 1, next);
+    });
   }
 
   void shot_page(int index, std::function<void()> next) {

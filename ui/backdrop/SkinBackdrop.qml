@@ -88,6 +88,8 @@ Rectangle {
             source: backdrop.art_decode_size.width > 0 ? backdrop.centre_image : ""
             sourceSize.width: backdrop.art_decode_size.width
             sourceSize.height: backdrop.art_decode_size.height
+            // Drawn at 0.6 beneath the shade, a 16-bit picture's steps are finer than the window's own.
+            low_depth: true
             opacity: 0.6
         }
     }

@@ -37,6 +37,13 @@ void StillPicture::set_source_size(const QSize &size) {
   if (isComponentComplete()) decode();
 }
 
+void StillPicture::set_low_depth(bool low) {
+  if (low == low_depth_) return;
+  low_depth_ = low;
+  emit low_depth_changed();
+  if (isComponentComplete()) decode();
+}
+
 void StillPicture::set_fill_mode(int mode) {
   if (mode == fill_mode_) return;
   fill_mode_ = mode;
@@ -70,6 +77,15 @@ QSize StillPicture::decode_size(QSize stored, QSize requested, int fill_mode) {
                std::max(1, int(std::lround(stored.height() * scale))));
 }
 
+QRect StillPicture::crop_rect(QSize decoded, QSize requested, int fill_mode) {
+  if (fill_mode != kPreserveAspectCrop || !decoded.isValid() || decoded.isEmpty() || requested.width() <= 0 ||
+      requested.height() <= 0)
+    return QRect(QPoint(0, 0), decoded);
+  const QSize kept = requested.boundedTo(decoded);
+  return QRect(int(std::ceil((decoded.width() - kept.width()) / 2.0)),
+               int(std::ceil((decoded.height() - kept.height()) / 2.0)), kept.width(), kept.height());
+}
+
 void StillPicture::decode() {
   const quint64 generation = ++generation_;
   decoded_ = QImage();
@@ -84,11 +100,17 @@ void StillPicture::decode() {
   const QSize requested = source_size_;
   const int fill = fill_mode_;
   QPointer<StillPicture> self(this);
-  QThreadPool::globalInstance()->start([self, generation, path, requested, fill] {
+  const bool low_depth = low_depth_;
+  QThreadPool::globalInstance()->start([self, generation, path, requested, fill, low_depth] {
     QImageReader reader(path);
     const QSize size = decode_size(reader.size(), requested, fill);
     if (size.isValid() && size != reader.size()) reader.setScaledSize(size);
+    // Cropped, only the part drawn is kept: the centred part in whole texels, as the node would pick it.
+    const QRect drawn = crop_rect(size, requested, fill);
+    if (drawn.isValid() && drawn.size() != size) reader.setScaledClipRect(drawn);
     QImage image = reader.read();
+    if (low_depth && !image.isNull() && !image.hasAlphaChannel())
+      image = image.convertToFormat(QImage::Format_RGB16, Qt::PreferDither | Qt::OrderedDither);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self, generation, image = std::move(image)] {
@@ -113,6 +135,7 @@ QSGNode *StillPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     delete node;
     node = nullptr;
     texture_size_ = QSize();
+    texture_format_ = QImage::Format_Invalid;
     if (!decoded_.isNull() && window() != nullptr) {
       QSGTexture *texture = window()->createTextureFromImage(decoded_);
       if (texture != nullptr) {
@@ -121,12 +144,14 @@ QSGNode *StillPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         node->setTexture(texture);
         node->setFiltering(QSGTexture::Linear);
         texture_size_ = decoded_.size();
+        texture_format_ = decoded_.format();
       }
     }
     decoded_ = QImage();  // the texture holds it from here
   } else if (node == nullptr && texture_size_.isValid()) {
     // The scene graph was lost with the texture: decode again.
     texture_size_ = QSize();
+    texture_format_ = QImage::Format_Invalid;
     QMetaObject::invokeMethod(this, &StillPicture::decode, Qt::QueuedConnection);
     return nullptr;
   }

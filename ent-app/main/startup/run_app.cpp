@@ -285,7 +285,6 @@ int run_app(int argc, char **argv) {
     *trimmed = QObject::connect(window, &QQuickWindow::frameSwapped, window,
                                 [trimmed, window, &app, &engine, &workspace_shown] {
       if (!QObject::disconnect(*trimmed)) return;  // a later swap already queued
-      map_big_blocks_apart();  // the splash is gone: pages' big answers come next
       if (app.screen() == ScreenId::Login) {
         engine.collectGarbage();
         engine.trimComponentCache();
@@ -298,6 +297,12 @@ int run_app(int argc, char **argv) {
     if (!app.page_loading()) trim_timer.start();
   });
   give_back_memory_after_page_loads(app, trim_timer);
+  // Once the first frame is out: what is built and decoded beneath the splash after it (the backdrop picture's
+  // decode takes tens of megabytes for a moment) and the pages' big answers later no longer stay in the heap.
+  auto first_swap = std::make_shared<QMetaObject::Connection>();
+  *first_swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [first_swap] {
+    if (QObject::disconnect(*first_swap)) map_big_blocks_apart();
+  }, Qt::QueuedConnection);
 
   int status = 0;
   try {
