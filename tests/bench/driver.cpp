@@ -350,7 +350,7 @@ int main(int argc, char **argv) {
   std::vector<double> probe_app[2], probe_floor[2];
   Memory mem_login, mem_floor, mem_gl, mem_widgets, mem_cockpit, mem_stored, mem_after, mem_after_big, mem_work;
   std::vector<double> splash_end, splash_idle, stored_end, big_idle, floor_idle, gl_idle;
-  std::map<int, std::vector<double>> page_gaps, big_open, big_scroll, big_rows, rows_drawn, parse_build;
+  std::map<int, std::vector<double>> page_gaps, big_open, big_scroll, big_rows, rows_drawn, rows_made, parse_build;
   std::map<int, std::vector<double>> list_open, list_scroll, list_rows, list_drawn;
   std::vector<double> login_rows, login_gap, still_frames, still_changed;
   Held work, list_held;
@@ -580,6 +580,12 @@ int main(int argc, char **argv) {
         if (l.rfind("BENCH-ROWS", 0) == 0)
           rows_drawn[static_cast<int>(number_after(l, "page="))].push_back(number_after(l, "ms="));
       });
+      // Again with the answers the sample platform grew to 10,000 rows in that run kept: the first run's figures
+      // include the platform's making of each big answer, which a user's platform spends on its own machine.
+      run(BENCH_APP, with_mode("rows", home / "rows-made"), 600, [&](const std::string &l) {
+        if (l.rfind("BENCH-ROWS", 0) == 0)
+          rows_made[static_cast<int>(number_after(l, "page="))].push_back(number_after(l, "ms="));
+      });
       // The same answers parsed and built by the bench itself, in this run: shown beside the press's wait.
       builder_lines.clear();
       std::map<int, double> page_work;  // a page whose load brings several big answers pays for all of them
@@ -685,7 +691,8 @@ int main(int argc, char **argv) {
   }
   std::printf("   press to rows drawn, no frame forced (page 0: from the login press), against the list floor's\n"
               "   load of the same rows to their first frame in the same runs; the bench's own JSON parse and\n"
-              "   build of the same answers beside it:\n");
+              "   build of the same answers beside it, and the same presses again once the sample platform has\n"
+              "   made its 10,000-row answers (the first figure includes its making them, no target):\n");
   for (const auto &[page, v] : rows_drawn) {
     const std::string what = "   page " + std::to_string(page) + " rows drawn";
     if (list_drawn.count(page) == 0) {
@@ -694,6 +701,7 @@ int main(int argc, char **argv) {
     }
     print(what.c_str(), v, list_drawn[page], "ms", 1.5);
     if (median(measured(parse_build[page])) >= 1.0) print("   ... against parse and build", v, parse_build[page], "ms", 0);
+    print("   ... the platform's answers made before", rows_made[page], list_drawn[page], "ms", 0);
   }
   std::printf("   press to rows drawn with frames forced (no target), the list floor's beside it:\n");
   print("   login press to cockpit rows drawn", login_rows, list_rows[0], "ms", 0);
