@@ -405,7 +405,7 @@ void set_answer_bound(std::size_t bytes) { g_answer_bound.store(bytes); }
 
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
-                      std::optional<std::chrono::milliseconds> timeout) {
+                      std::optional<std::chrono::milliseconds> timeout, AnswerMembers members) {
   HttpExchange ex;
   ex.timeout = timeout;
   ex.max_body = answer_bound();
@@ -423,7 +423,7 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
     ex.body = body->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  ApiResult result = api_result(http_exchange(client, ex));
+  ApiResult result = api_result(http_exchange(client, ex), members);
   // A login's 401 is a refused login; only an authorised request's says the token no longer holds.
   if (with_auth && !result.ok() && result.error().status == 401) {
     ApiError expired = result.error();
@@ -433,11 +433,94 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
   return result;
 }
 
-ApiResult api_result(const HttpOutcome &out) {
+namespace {
+
+// The parser's events made into the value as nlohmann's own DOM builder makes it (a repeated key: the last
+// wins), except that a member of the top-level object outside `members` is skipped whole.
+class AnswerBuilder {
+ public:
+  using json = nlohmann::json;
+  AnswerBuilder(json &root, AnswerMembers members) : root_(root), members_(members) {}
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(json::number_integer_t v) { return put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+  bool number_float(json::number_float_t v, const json::string_t &) { return put(v); }
+  bool string(json::string_t &v) { return put(v); }
+  bool binary(json::binary_t &v) { return put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return open(json::value_t::object); }
+  bool start_array(std::size_t) { return open(json::value_t::array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(json::string_t &k) {
+    if (skipped_ > 0) return true;
+    if (open_.size() == 1 && !members_.empty() && std::find(members_.begin(), members_.end(), k) == members_.end()) {
+      skip_next_ = true;
+      return true;
+    }
+    member_ = &(*open_.back())[k];
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+
+ private:
+  // The value put where the next one goes: the root, the next element of the open array, or the member just named.
+  template <typename V>
+  json &place(V &&v) {
+    if (open_.empty()) return root_ = json(std::forward<V>(v));
+    if (json &top = *open_.back(); top.is_array()) return top.emplace_back(std::forward<V>(v));
+    return *member_ = json(std::forward<V>(v));
+  }
+  template <typename V>
+  bool put(V &&v) {
+    if (skipped_ > 0) return true;
+    if (skip_next_) {
+      skip_next_ = false;
+      return true;
+    }
+    place(std::forward<V>(v));
+    return true;
+  }
+  // A container stays where it is while it is open: its parent grows only after it is closed.
+  bool open(json::value_t type) {
+    if (skipped_ > 0 || skip_next_) {
+      skip_next_ = false;
+      ++skipped_;
+      return true;
+    }
+    open_.push_back(&place(type));
+    return true;
+  }
+  bool close() {
+    if (skipped_ > 0) --skipped_;
+    else open_.pop_back();
+    return true;
+  }
+
+  json &root_;
+  AnswerMembers members_;
+  std::vector<json *> open_;
+  json *member_ = nullptr;
+  bool skip_next_ = false;
+  std::size_t skipped_ = 0;  // depth inside a skipped member
+};
+
+} // namespace
+
+nlohmann::json parse_answer(std::string_view text, AnswerMembers members) {
+  if (members.empty()) return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json value;
+  AnswerBuilder builder(value, members);
+  if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return value;
+}
+
+ApiResult api_result(const HttpOutcome &out, AnswerMembers members) {
   if (out.failure) return parse_api_error(*out.failure);
   if (out.too_long) return ApiError{*out.read_error, 0, FailureKind::too_large};
   if (out.read_error) return ApiError{"读取响应失败：" + *out.read_error, 0};
-  nlohmann::json value = nlohmann::json::parse(out.body, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json value = parse_answer(out.body, members);
   // The parser's own (English) account of the fault is no use to the user.
   if (value.is_discarded()) return ApiError{kUnreadableAnswer, 0, FailureKind::unreadable};
   return value;

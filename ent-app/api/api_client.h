@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -91,12 +92,16 @@ std::string base_url(const ApiClient &client);
 std::string access_token(const ApiClient &client);
 void set_token(ApiClient &client, const std::string &token);
 
+// The members of an answer's top-level object that its reader reads; empty: all of them. The others are parsed
+// (a malformed answer is still unreadable) but never built, so a big list nobody reads is neither built nor freed.
+using AnswerMembers = std::span<const std::string_view>;
+
 // Blocking; any thread, several at once. method must be exactly "GET", "POST" or "PUT". The URL is the base
 // URL immediately followed by `path`. A body is sent as compact JSON in its own member order. `timeout`
-// replaces the client's total time-out for this request.
+// replaces the client's total time-out for this request; `members` (see AnswerMembers) what is kept of the answer.
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
-                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+                      std::optional<std::chrono::milliseconds> timeout = std::nullopt, AnswerMembers members = {});
 
 // What an exchange that did not succeed left behind: status 0 for a transport failure (then `description`),
 // else the HTTP status and as much of the body as was read.
@@ -136,8 +141,10 @@ struct HttpOutcome {
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
 // Whether a status is a 2xx answer: redirects are not followed, so only such an answer holds a file.
 inline bool success_status(std::uint16_t status) { return status >= 200 && status <= 299; }
-// What api_request makes of an exchange: the parsed body, or the error its failure or body gives.
-ApiResult api_result(const HttpOutcome &out);
+// What api_request makes of an exchange: the parsed body (of it `members`), or the error its failure or body gives.
+ApiResult api_result(const HttpOutcome &out, AnswerMembers members = {});
+// A JSON text as a value, of a top-level object only `members`; discarded when the text is no JSON.
+nlohmann::json parse_answer(std::string_view text, AnswerMembers members = {});
 
 // True when both absolute URLs name the same scheme, host and port (default ports filled in), as the
 // transfer itself parses them. Unparsable URLs are never the same origin.

@@ -1,6 +1,9 @@
 // The error wording, the error parsing and the time-column form: pure functions, checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string_view>
+
 #include "ent-app/api/api_client.h"
 #include "ent-app/api/login.h"
 
@@ -125,6 +128,56 @@ TEST(FailureKinds, EachKindHasItsWording) {
     EXPECT_EQ(kind_of(r.error()), c.kind) << c.name;
     EXPECT_EQ(api_error_message(r.error()), c.text) << c.name;
   }
+}
+
+// An answer is read as nlohmann's own parser reads it, with a top-level object's members outside the ones a
+// reader names left out whole; what is left out must still be JSON, so a malformed answer stays unreadable.
+TEST(ParseAnswer, KeepsTheNamedMembersOfTheTopLevelObjectAndReadsTheRestAsTheParserDoes) {
+  const char *texts[] = {
+      R"({"workflows":[{"name":"a","steps":[1,{"b":[null,true,false]}]},3],"count":5})",
+      R"([{"count":1},{"x":[[],{}]}])",
+      R"({"a":1,"a":{"b":2}})",
+      R"({"s":"\u4e2d\u6587 \ud83c\udf08","n":-12,"u":18446744073709551615,"f":2.5e-3,"e":[],"o":{}})",
+      R"("text")", "17", "null", "true",
+  };
+  // Every member named: the same value, built by the reader that leaves members out.
+  const std::array<std::string_view, 9> all = {"workflows", "count", "a", "s", "n", "u", "f", "e", "o"};
+  for (const char *text : texts) {
+    EXPECT_EQ(parse_answer(text), nlohmann::json::parse(text)) << text;
+    EXPECT_EQ(parse_answer(text, all), nlohmann::json::parse(text)) << text;
+  }
+  const char *malformed[] = {"", "{\"a\":", "[1,]", "{} x", "{\"a\":1,}", "\"\\ud800\"", "1e400"};
+  for (const char *text : malformed) {
+    EXPECT_TRUE(parse_answer(text).is_discarded()) << text;
+    EXPECT_TRUE(parse_answer(text, all).is_discarded()) << text;
+  }
+
+  const std::array<std::string_view, 2> counts = {"count", "counts"};
+  const struct {
+    const char *text;
+    const char *kept;
+  } cases[] = {
+      // Lists and objects of any depth go whole, a same-named member below them with them.
+      {R"({"workflows":[{"count":9,"x":[[1],{"count":8}]},{}],"count":5,"meta":{"count":7},"s":"t","n":null})",
+       R"({"count":5})"},
+      // A kept member keeps all it holds; a repeated one, the last.
+      {R"({"counts":{"pending":3,"workflows":[1,2]},"count":1,"count":2})",
+       R"({"counts":{"pending":3,"workflows":[1,2]},"count":2})"},
+      {R"({"entries":[1,2,3]})", "{}"},
+      // Only a top-level object has members to leave out.
+      {R"([{"workflows":[1]},{"count":2}])", R"([{"workflows":[1]},{"count":2}])"},
+      {"42", "42"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(parse_answer(c.text, counts), nlohmann::json::parse(c.kept)) << c.text;
+  for (const char *text : {R"({"workflows":[1,,2],"count":5})", R"({"workflows":{"a":},"count":5})", R"({"count":5,"x":[})"})
+    EXPECT_TRUE(parse_answer(text, counts).is_discarded()) << text;
+
+  HttpOutcome answer;
+  answer.status = 200;
+  answer.body = R"({"workflows":[{"name":"a"}],"count":1})";
+  const ApiResult read = api_result(answer, counts);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value(), nlohmann::json::parse(R"({"count":1})"));
 }
 
 // The message of an error body is cleaned where it is read: a refused login's message and field hints show

@@ -9,10 +9,11 @@
 
 namespace vestria {
 
-std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths) {
+std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths, std::span<const AnswerMembers> members) {
   std::vector<ApiResult> answers;
   answers.reserve(paths.size());
-  for (std::string_view path : paths) answers.push_back(platform_call("GET", path));
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    answers.push_back(platform_call("GET", paths[i], std::nullopt, std::nullopt, i < members.size() ? members[i] : AnswerMembers{}));
   return answers;
 }
 

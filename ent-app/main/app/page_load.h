@@ -43,12 +43,12 @@ std::variant<Snapshot, LoadFailure> first_answer_outcome(const std::vector<ApiRe
   return build(answers[0].value(), answers[1]);
 }
 
-// Fetches `paths` and turns the answers into an outcome with `make`, which carries the session's end of any of
-// them (with_session_end); an exception becomes a failure.
+// Fetches `paths` (of answer i only `members[i]`, where given) and turns the answers into an outcome with `make`,
+// which carries the session's end of any of them (with_session_end); an exception becomes a failure.
 template <typename Outcome, typename Make>
-Outcome fetch_outcome(std::span<const std::string_view> paths, Make make) {
+Outcome fetch_outcome(std::span<const std::string_view> paths, Make make, std::span<const AnswerMembers> members = {}) {
   try {
-    const std::vector<ApiResult> answers = fetch_in_order(paths);
+    const std::vector<ApiResult> answers = fetch_in_order(paths, members);
     return with_session_end<Outcome>(make(answers), answers);
   } catch (...) {
     return failure_of(current_exception_error());

@@ -294,7 +294,7 @@ void apply_cockpit_outcome(App &app, CockpitOutcome outcome) {
                 [](App &a, const CockpitUnauthorized &u) { apply_cockpit_unauthorized(a, u.error); });
 }
 
-CockpitOutcome load_cockpit() { return fetch_outcome<CockpitOutcome>(kCockpitPaths, cockpit_outcome); }
+CockpitOutcome load_cockpit() { return fetch_outcome<CockpitOutcome>(kCockpitPaths, cockpit_outcome, kCockpitReads); }
 
 void start_cockpit_load(App &app) {
   start_page_load(app, PageId::Cockpit, load_cockpit, apply_cockpit_outcome, page_failure(PageId::Cockpit));

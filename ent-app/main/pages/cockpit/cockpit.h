@@ -85,6 +85,13 @@ inline constexpr std::array<std::string_view, 6> kCockpitPaths = {
     "/api/ent/roi?days=30",  "/api/ent/agents",    "/api/ent/task-runs?limit=6",
     "/api/ent/workflows",    "/api/ent/decisions", "/api/ent/workflow/tasks/pending",
 };
+// What the cockpit reads of each answer (empty: all of it): of the workflows and the decisions only their
+// counts, so their lists, as long as the others, are never built.
+inline constexpr std::array<std::string_view, 1> kCockpitWorkflowsRead = {"count"};
+inline constexpr std::array<std::string_view, 1> kCockpitDecisionsRead = {"counts"};
+inline constexpr std::array<AnswerMembers, 6> kCockpitReads = {
+    AnswerMembers{}, AnswerMembers{}, AnswerMembers{}, kCockpitWorkflowsRead, kCockpitDecisionsRead, AnswerMembers{},
+};
 
 // Row builders of the loader (one element of the answer's array each; a non-object gives the defaults, and the
 // snapshot makes no row of one).
