@@ -59,8 +59,10 @@ OwnList Answer::own_list(std::string_view key, std::string_view what, std::initi
     out.failure = wrong_shape(missing_part_text(what, key));
     return out;
   }
-  for (const Answer &e : Answer(m).values()) {
-    if (e.is_record(fields)) out.records.push_back(e);
+  out.records.reserve(m->size());
+  for (const json &e : *m) {
+    const Answer element(&e);
+    if (element.is_record(fields)) out.records.push_back(element);
   }
   if (out.records.empty() && !m->empty())
     out.failure = LoadFailure{FailureKind::unreadable, 0, unreadable_part_text(what, key)};

@@ -88,22 +88,24 @@ TaskRunRow run_row_from(const Answer &run) {
 }
 
 TaskRunRow pending_row_from(const Answer &task) {
-  const PendingApproval p = pending_task_from(task);
+  // Its texts move into the row: the cockpit makes one of these for every pending task the platform lists.
+  PendingApproval p = pending_task_from(task);
   TaskRunRow row;
-  row.agent = p.assignee_role;
+  row.agent = std::move(p.assignee_role);
   row.cost = "待拍板";
-  row.mode = p.workflow_name.empty() ? "workflow" : p.workflow_name;
-  row.run_id = p.workflow_run_id;
+  row.mode = p.workflow_name.empty() ? std::string("workflow") : std::move(p.workflow_name);
+  row.run_id = std::move(p.workflow_run_id);
   row.status = kStatusWaiting;
-  row.task = p.title + "（等审）";
-  row.task_id = p.task_id;
-  row.time = p.time;
+  row.task = std::move(p.title) + "（等审）";
+  row.task_id = std::move(p.task_id);
+  row.time = std::move(p.time);
   return row;
 }
 
 DutyAgent duty_agent_from(const Answer &agent) {
-  const AgentSummary a = agent_summary_from(agent);
-  return DutyAgent{a.code, a.dept, first_grapheme(a.name), a.name, a.status_label};
+  AgentSummary a = agent_summary_from(agent);
+  std::string initial = first_grapheme(a.name);
+  return DutyAgent{std::move(a.code), std::move(a.dept), std::move(initial), std::move(a.name), std::move(a.status_label)};
 }
 
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
