@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <vestria/settings.h>
@@ -189,6 +192,71 @@ TEST(Root, FirstFrameHoldsTheSplashPicture) {
   EXPECT_EQ(status, 1);  // Ready
   EXPECT_EQ(decoded, QSize(qRound(art->width()), qRound(art->height())));
   EXPECT_FALSE(backdrop_art);
+}
+
+// Started as the start-up starts it, the splash picture is decoded once, at the size it is shown: a second decode
+// on the image thread (another size, another picture's settings) would come before the one the first frame needs.
+TEST(Root, SplashPictureDecodedOnce) {
+  static std::mutex decodes_mutex;
+  static QStringList *decodes = nullptr;
+  static QtMessageHandler previous = nullptr;
+  QStringList seen;
+  {
+    const std::lock_guard<std::mutex> lock(decodes_mutex);
+    decodes = &seen;
+  }
+  // Qt Quick's image loading says each decode and its size in this category (from the image thread).
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.quick.image.debug=true"));
+  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const std::lock_guard<std::mutex> lock(decodes_mutex);
+    if (decodes != nullptr && message.contains(QLatin1String("splash.jpg")) &&
+        message.contains(QLatin1String("QImageReader size")))
+      decodes->append(message);
+    else if (previous != nullptr)
+      previous(type, context, message);
+  });
+  {
+    // A size of its own, as above; the picture asked for before the load, as the start-up does.
+    const QSize size(1412, 884);
+    std::unique_ptr<QObject> early;
+    test::RootWindow root(size, false, apply_start_values,
+                          {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}},
+                          [&](QQmlEngine &engine) { early = start_splash_picture(engine, size); });
+    ASSERT_NE(root.window(), nullptr);
+    ASSERT_NE(early, nullptr);
+    show_with_splash_picture(*root.window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.window()));
+    QQuickItem *art = root.find("splashArt");
+    ASSERT_NE(art, nullptr);
+    EXPECT_TRUE(test::wait_until([&] { return art->property("status").toInt() == 1; }, 60000));  // Ready
+  }
+  qInstallMessageHandler(previous);
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.quick.image.debug=false"));
+  const std::lock_guard<std::mutex> lock(decodes_mutex);
+  decodes = nullptr;
+  EXPECT_EQ(seen.size(), 1) << seen.join(QLatin1Char('\n')).toStdString();
+}
+
+// The splash picture asked for before the window is built is the one a splash of that size shows: taken from the
+// image cache, not decoded again. Another size is a picture of its own.
+TEST(Root, SplashTakesThePictureAskedForEarly) {
+  QQmlEngine engine;
+  // Sizes of their own, as above.
+  const QSize size(1418, 886);
+  std::unique_ptr<QObject> early = start_splash_picture(engine, size);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->property("sourceSize").toSize(), QSize(1418, 886 - 64));
+  ASSERT_TRUE(test::wait_until([&] { return early->property("status").toInt() == 1; }, 60000));  // Ready
+  QQmlComponent brand(&engine, QUrl(QStringLiteral("qrc:/Vestria/SplashBrand.qml")));
+  for (const QSize shown : {size, QSize(1416, 884)}) {
+    std::unique_ptr<QObject> splash(brand.createWithInitialProperties(
+        {{QStringLiteral("version"), QStringLiteral("1")}, {QStringLiteral("width"), shown.width()},
+         {QStringLiteral("height"), shown.height()}}));
+    ASSERT_NE(splash, nullptr) << brand.errorString().toStdString();
+    QQuickItem *art = test::find_item(qobject_cast<QQuickItem *>(splash.get()), QStringLiteral("splashArt"));
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->property("status").toInt(), shown == size ? 1 : 2) << shown.width();  // Ready / Loading
+  }
 }
 
 // The window's first load builds the splash alone; the workspace follows after the first frame, and the splash

@@ -230,6 +230,8 @@ RendererFacts renderer_facts_here() {
   return facts;
 }
 
+bool renderer_answer_pending() { return g_early_question.has_value(); }
+
 Renderer choose_renderer() {
   const Renderer renderer = decide_renderer(renderer_facts_here());
   // Asked early and not needed after all (the toolkit's display offers no hardware path): it goes unheard.
