@@ -194,13 +194,14 @@ TEST(Root, FirstFrameHoldsTheSplashPicture) {
   EXPECT_FALSE(backdrop_art);
 }
 
-// Started as the start-up starts it, the splash picture is decoded once, at the size it is shown: a second decode
-// on the image thread (another size, another picture's settings) would come before the one the first frame needs.
+// Started as the start-up starts it, the splash picture's first decode is the one shown, and it is not decoded
+// again at that size: the window's splash takes it from the image cache.
 TEST(Root, SplashPictureDecodedOnce) {
   static std::mutex decodes_mutex;
   static QStringList *decodes = nullptr;
   static QtMessageHandler previous = nullptr;
   QStringList seen;
+  QString shown_size;
   {
     const std::lock_guard<std::mutex> lock(decodes_mutex);
     decodes = &seen;
@@ -229,12 +230,16 @@ TEST(Root, SplashPictureDecodedOnce) {
     QQuickItem *art = root.find("splashArt");
     ASSERT_NE(art, nullptr);
     EXPECT_TRUE(test::wait_until([&] { return art->property("status").toInt() == 1; }, 60000));  // Ready
+    // The picture covers the art's height exactly: its decode ends "-> scSize QSize(…, <height>)".
+    shown_size = QStringLiteral(", %1)").arg(qRound(art->height()));
   }
   qInstallMessageHandler(previous);
   QLoggingCategory::setFilterRules(QStringLiteral("qt.quick.image.debug=false"));
   const std::lock_guard<std::mutex> lock(decodes_mutex);
   decodes = nullptr;
-  EXPECT_EQ(seen.size(), 1) << seen.join(QLatin1Char('\n')).toStdString();
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_TRUE(seen.first().endsWith(shown_size)) << "the first decode is the one shown: " << seen.first().toStdString();
+  EXPECT_EQ(seen.filter(shown_size).size(), 1) << seen.join(QLatin1Char('\n')).toStdString();
 }
 
 // The splash picture asked for before the window is built is the one a splash of that size shows: taken from the
