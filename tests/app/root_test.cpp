@@ -168,30 +168,31 @@ TEST(Root, SplashLooksTheSameWhateverIsBeneathIt) {
 }
 
 // The start-up shows the window once the splash picture is decoded at the size it is shown: the first frame holds
-// the picture, not the bar over an empty field. The backdrop beneath decodes nothing before that frame.
+// the picture, not the bar over an empty field. The backdrop beneath is built after that frame.
 TEST(Root, FirstFrameHoldsTheSplashPicture) {
   // A size of its own, as above.
   test::RootWindow root(QSize(1428, 892), false);
   ASSERT_NE(root.window(), nullptr);
   QQuickItem *art = root.find("splashArt");
   ASSERT_NE(art, nullptr);
-  EXPECT_EQ(root.find("BackdropCentreArt"), nullptr);
+  EXPECT_EQ(root.find("skinBackdrop"), nullptr) << "the window's first load builds no backdrop";
   int status = -1;
   QSize decoded;
-  bool backdrop_art = true;
+  bool backdrop = true;
   // Emitted on the UI thread before each frame takes the window's state.
   QObject::connect(root.window(), &QQuickWindow::afterAnimating, art, [&] {
     if (status >= 0) return;
     status = art->property("status").toInt();
     decoded = art->property("sourceSize").toSize();
-    backdrop_art = root.find("BackdropCentreArt") != nullptr;
+    backdrop = root.find("skinBackdrop") != nullptr;
   });
   show_with_splash_picture(*root.window());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(root.window()));
   ASSERT_TRUE(test::wait_until([&] { return status >= 0; }, 60000));
   EXPECT_EQ(status, 1);  // Ready
   EXPECT_EQ(decoded, QSize(qRound(art->width()), qRound(art->height())));
-  EXPECT_FALSE(backdrop_art);
+  EXPECT_FALSE(backdrop);
+  EXPECT_TRUE(test::wait_until([&] { return root.find("skinBackdrop") != nullptr; }, 60000)) << "built after it";
 }
 
 // Started as the start-up starts it, the splash picture's first decode is the one shown, and it is not decoded
