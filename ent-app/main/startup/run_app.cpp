@@ -222,7 +222,6 @@ int run_app(int argc, char **argv) {
 
   App &app = App::instance();
   apply_start_values(app);
-  start_update_thread(app);
 
   auto engine_holder = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine &engine = *engine_holder;
@@ -313,11 +312,14 @@ int run_app(int argc, char **argv) {
   give_back_memory_after_page_loads(app, trim_timer);
   // Once the first frame is out: what is built and decoded beneath the splash after it (the backdrop picture's
   // decode takes tens of megabytes for a moment) and the pages' big answers later no longer stay in the heap.
+  // The update check starts then too: its request (a TLS handshake with a real address) needs none of the CPU
+  // time the first frame needs.
   auto first_swap = std::make_shared<QMetaObject::Connection>();
-  *first_swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [first_swap, &early_splash] {
+  *first_swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [first_swap, &early_splash, &app] {
     if (!QObject::disconnect(*first_swap)) return;
     early_splash.reset();
     map_big_blocks_apart();
+    start_update_thread(app);
   }, Qt::QueuedConnection);
 
   int status = 0;
