@@ -79,21 +79,34 @@ Window {
         }
 
         // The splash is opaque and covers the whole window: nothing beneath it is drawn for the first frame
-        // (its texts would be rasterised for a frame that shows none of them).
-        SkinBackdrop {
-            id: backdrop
-            objectName: "skinBackdrop"
+        // (its texts would be rasterised for a frame that shows none of them). Loaded by URL once that frame is
+        // out, so the window's first load compiles none of it (nor the shapes its glow is drawn with).
+        Loader {
+            id: backdropSlot
+            objectName: "backdropSlot"
             anchors.fill: parent
+            active: root.first_frame_drawn || !root.screenIs(ScreenId.Splash)
+            // Built in the idle time between frames under the splash; the splash going finishes it at once.
+            asynchronous: root.screenIs(ScreenId.Splash)
             visible: !root.screenIs(ScreenId.Splash) || root.next_screen_built
-            art: {
+            source: "qrc:/Vestria/SkinBackdrop.qml"
+            onLoaded: item.objectName = "skinBackdrop"
+        }
+        Binding {
+            target: backdropSlot.item
+            property: "art"
+            value: {
                 var s = UiCatalog.skins[App.skin_index]
                 return s === undefined ? 0 : s.art
             }
-            motion: App.motion_enabled
-            side_layers_enabled: true
+        }
+        Binding {
+            target: backdropSlot.item
+            property: "motion"
+            value: App.motion_enabled
         }
 
-        // Both screens are loaded by URL: the window's first load resolves only the splash and the backdrop.
+        // Both screens are loaded by URL: the window's first load resolves only the splash.
         // The login screen is built under the splash too (after the first frame), so the splash gives way to it
         // at once, also when a stored login's check fails.
         ScreenSlot {

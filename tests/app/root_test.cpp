@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <vestria/settings.h>
@@ -165,30 +168,101 @@ TEST(Root, SplashLooksTheSameWhateverIsBeneathIt) {
 }
 
 // The start-up shows the window once the splash picture is decoded at the size it is shown: the first frame holds
-// the picture, not the bar over an empty field. The backdrop beneath decodes nothing before that frame.
+// the picture, not the bar over an empty field. The backdrop beneath is built after that frame.
 TEST(Root, FirstFrameHoldsTheSplashPicture) {
   // A size of its own, as above.
   test::RootWindow root(QSize(1428, 892), false);
   ASSERT_NE(root.window(), nullptr);
   QQuickItem *art = root.find("splashArt");
   ASSERT_NE(art, nullptr);
-  EXPECT_EQ(root.find("BackdropCentreArt"), nullptr);
+  EXPECT_EQ(root.find("skinBackdrop"), nullptr) << "the window's first load builds no backdrop";
   int status = -1;
   QSize decoded;
-  bool backdrop_art = true;
+  bool backdrop = true;
   // Emitted on the UI thread before each frame takes the window's state.
   QObject::connect(root.window(), &QQuickWindow::afterAnimating, art, [&] {
     if (status >= 0) return;
     status = art->property("status").toInt();
     decoded = art->property("sourceSize").toSize();
-    backdrop_art = root.find("BackdropCentreArt") != nullptr;
+    backdrop = root.find("skinBackdrop") != nullptr;
   });
   show_with_splash_picture(*root.window());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(root.window()));
   ASSERT_TRUE(test::wait_until([&] { return status >= 0; }, 60000));
   EXPECT_EQ(status, 1);  // Ready
   EXPECT_EQ(decoded, QSize(qRound(art->width()), qRound(art->height())));
-  EXPECT_FALSE(backdrop_art);
+  EXPECT_FALSE(backdrop);
+  EXPECT_TRUE(test::wait_until([&] { return root.find("skinBackdrop") != nullptr; }, 60000)) << "built after it";
+}
+
+// Started as the start-up starts it, the splash picture's first decode is the one shown, and it is not decoded
+// again at that size: the window's splash takes it from the image cache.
+TEST(Root, SplashPictureDecodedOnce) {
+  static std::mutex decodes_mutex;
+  static QStringList *decodes = nullptr;
+  static QtMessageHandler previous = nullptr;
+  QStringList seen;
+  QString shown_size;
+  {
+    const std::lock_guard<std::mutex> lock(decodes_mutex);
+    decodes = &seen;
+  }
+  // Qt Quick's image loading says each decode and its size in this category (from the image thread).
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.quick.image.debug=true"));
+  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const std::lock_guard<std::mutex> lock(decodes_mutex);
+    if (decodes != nullptr && message.contains(QLatin1String("splash.jpg")) &&
+        message.contains(QLatin1String("QImageReader size")))
+      decodes->append(message);
+    else if (previous != nullptr)
+      previous(type, context, message);
+  });
+  {
+    // A size of its own, as above; the picture asked for before the load, as the start-up does.
+    const QSize size(1412, 884);
+    std::unique_ptr<QObject> early;
+    test::RootWindow root(size, false, apply_start_values,
+                          {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}},
+                          [&](QQmlEngine &engine) { early = start_splash_picture(engine, size); });
+    ASSERT_NE(root.window(), nullptr);
+    ASSERT_NE(early, nullptr);
+    show_with_splash_picture(*root.window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.window()));
+    QQuickItem *art = root.find("splashArt");
+    ASSERT_NE(art, nullptr);
+    EXPECT_TRUE(test::wait_until([&] { return art->property("status").toInt() == 1; }, 60000));  // Ready
+    // The picture covers the art's height exactly: its decode ends "-> scSize QSize(…, <height>)".
+    shown_size = QStringLiteral(", %1)").arg(qRound(art->height()));
+  }
+  qInstallMessageHandler(previous);
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.quick.image.debug=false"));
+  const std::lock_guard<std::mutex> lock(decodes_mutex);
+  decodes = nullptr;
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_TRUE(seen.first().endsWith(shown_size)) << "the first decode is the one shown: " << seen.first().toStdString();
+  EXPECT_EQ(seen.filter(shown_size).size(), 1) << seen.join(QLatin1Char('\n')).toStdString();
+}
+
+// The splash picture asked for before the window is built is the one a splash of that size shows: taken from the
+// image cache, not decoded again. Another size is a picture of its own.
+TEST(Root, SplashTakesThePictureAskedForEarly) {
+  QQmlEngine engine;
+  // Sizes of their own, as above.
+  const QSize size(1418, 886);
+  std::unique_ptr<QObject> early = start_splash_picture(engine, size);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->property("sourceSize").toSize(), QSize(1418, 886 - 64));
+  ASSERT_TRUE(test::wait_until([&] { return early->property("status").toInt() == 1; }, 60000));  // Ready
+  QQmlComponent brand(&engine, QUrl(QStringLiteral("qrc:/Vestria/SplashBrand.qml")));
+  for (const QSize shown : {size, QSize(1416, 884)}) {
+    std::unique_ptr<QObject> splash(brand.createWithInitialProperties(
+        {{QStringLiteral("version"), QStringLiteral("1")}, {QStringLiteral("width"), shown.width()},
+         {QStringLiteral("height"), shown.height()}}));
+    ASSERT_NE(splash, nullptr) << brand.errorString().toStdString();
+    QQuickItem *art = test::find_item(qobject_cast<QQuickItem *>(splash.get()), QStringLiteral("splashArt"));
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->property("status").toInt(), shown == size ? 1 : 2) << shown.width();  // Ready / Loading
+  }
 }
 
 // The window's first load builds the splash alone; the workspace follows after the first frame, and the splash

@@ -261,13 +261,16 @@ class RootWindow {
  public:
   using Prepare = std::function<void(App &)>;
 
-  // `root_properties`: initial values of the root's own properties, as the start-up sets them before the load.
+  // `root_properties`: initial values of the root's own properties, as the start-up sets them before the load;
+  // `before_load`: what the start-up asks of the engine before the load.
   explicit RootWindow(QSize size = QSize(1440, 900), bool show = true, const Prepare &prepare = apply_start_values,
-                      const QVariantMap &root_properties = {})
+                      const QVariantMap &root_properties = {},
+                      const std::function<void(QQmlEngine &)> &before_load = {})
       : app_(fresh_app()) {
     if (prepare) prepare(app_);
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->setInitialProperties(root_properties);
+    if (before_load) before_load(*engine_);
     engine_->load(QUrl("qrc:/Vestria/AppRoot.qml"));
     window_ = engine_->rootObjects().isEmpty() ? nullptr
                                                : qobject_cast<QQuickWindow *>(engine_->rootObjects().first());

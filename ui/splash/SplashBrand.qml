@@ -9,33 +9,19 @@ Rectangle {
 
     required property string version
 
-    implicitWidth: 1600
-    implicitHeight: 900 * width / 1600
     color: Theme.window
 
-    Image {
-        objectName: "splashArt"
-        x: 0
-        y: (splash.height - height) / 2
-        width: splash.width
-        height: Math.max(0, splash.height - 64)
-        // Not before the splash has its size: a picture without a size would be decoded whole.
-        source: width > 0 && height > 0 ? "qrc:/Vestria/assets/splash.jpg" : ""
-        fillMode: Image.PreserveAspectCrop
-        // Decoded at the size shown, off the UI thread while the rest of the window loads; the start-up shows the
-        // window once it is ready, so the first frame holds the picture.
-        sourceSize.width: Math.round(width)
-        sourceSize.height: Math.round(height)
-        asynchronous: true
-        Accessible.role: Accessible.Graphic
+    SplashArt {
+        id: art
+        splash_size: Qt.size(splash.width, splash.height)
     }
 
     Rectangle {
         objectName: "splashBar"
         x: 0
-        y: splash.height - 64
+        y: splash.height - art.bar_height
         width: splash.width
-        height: 64
+        height: art.bar_height
         color: Theme.shade
 
         RowLayout {

@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 extern char **environ;
 
@@ -92,7 +96,7 @@ struct Question {
   int out = -1;
 };
 
-std::optional<Question> start_question(const char *program) {
+std::optional<Question> start_question(const char *program, char *const *env = environ) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
@@ -105,7 +109,7 @@ std::optional<Question> start_question(const char *program) {
   std::memcpy(question, kRendererQuestionArg, sizeof(question));
   char *argv[] = {name.data(), question, nullptr};
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  const int spawned = ::posix_spawn(&pid, program, &actions, nullptr, argv, env);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (spawned != 0) {
@@ -147,11 +151,18 @@ std::string answer_of(const Question &q, int wait_ms) {
   return answer;
 }
 
-// The question asked before the toolkit started, while it starts, and the connection that asked the server.
+// The question asked before the toolkit started, while it starts, and the connection that asked the server; set by
+// the asker, read once it has ended.
 std::optional<Question> g_early_question;
 xcb_connection_t *g_early_connection = nullptr;
+std::thread g_early_asker;
+
+void wait_for_early_asker() {
+  if (g_early_asker.joinable()) g_early_asker.join();
+}
 
 std::string gl_renderer_of_this_program() {
+  wait_for_early_asker();
   if (g_early_question) {
     const Question q = *g_early_question;
     g_early_question.reset();
@@ -169,17 +180,36 @@ std::string gl_renderer_from_child(const char *program, int wait_ms) {
 }
 
 void ask_gl_question_early() {
-  if (renderer_named() || software_forced() || g_early_connection != nullptr) return;
+  if (renderer_named() || software_forced() || g_early_asker.joinable() || g_early_connection != nullptr) return;
   // Only where the toolkit will surely draw on this X server: the choice itself asks its own connection again.
   const char *platform = std::getenv("QT_QPA_PLATFORM");
   const bool xcb = platform != nullptr && *platform != '\0' ? std::strncmp(platform, "xcb", 3) == 0
                                                              : !env_set("WAYLAND_DISPLAY");
   if (!xcb || !env_set("DISPLAY")) return;
-  // Kept until the toolkit's own connection is open: an X server that loses its last client resets, and the
-  // toolkit would wait for that.
-  g_early_connection = xcb_connect(nullptr, nullptr);
-  const bool hardware = xcb_connection_has_error(g_early_connection) == 0 && has_hardware_path(g_early_connection);
-  if (hardware) g_early_question = start_question("/proc/self/exe");
+  // A round trip to the server and perhaps a child's start, beside the toolkit's own start. The asker reads no
+  // environment: the start-up may change it meanwhile.
+  struct Copies {
+    std::string display;
+    std::vector<std::string> env;
+    std::vector<char *> envp;
+  };
+  auto copies = std::make_shared<Copies>();
+  copies->display = std::getenv("DISPLAY");
+  for (char **e = environ; *e != nullptr; ++e) copies->env.emplace_back(*e);
+  for (std::string &e : copies->env) copies->envp.push_back(e.data());
+  copies->envp.push_back(nullptr);
+  const auto ask = [copies] {
+    // Kept until the toolkit's own connection is open: an X server that loses its last client resets, and the
+    // toolkit would wait for that.
+    g_early_connection = xcb_connect(copies->display.c_str(), nullptr);
+    const bool hardware = xcb_connection_has_error(g_early_connection) == 0 && has_hardware_path(g_early_connection);
+    if (hardware) g_early_question = start_question("/proc/self/exe", copies->envp.data());
+  };
+  try {
+    g_early_asker = std::thread(ask);
+  } catch (const std::system_error &) {
+    ask();
+  }
 }
 
 bool is_software_rasteriser(std::string_view gl_renderer) {
@@ -230,7 +260,13 @@ RendererFacts renderer_facts_here() {
   return facts;
 }
 
+bool renderer_answer_pending() {
+  wait_for_early_asker();
+  return g_early_question.has_value();
+}
+
 Renderer choose_renderer() {
+  wait_for_early_asker();
   const Renderer renderer = decide_renderer(renderer_facts_here());
   // Asked early and not needed after all (the toolkit's display offers no hardware path): it goes unheard.
   if (g_early_question) {

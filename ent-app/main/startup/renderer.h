@@ -47,7 +47,11 @@ std::string gl_renderer_from_child(const char *program, int wait_ms);
 
 // Asks the GL question of a child before the toolkit starts, where the environment leaves it open and the X
 // server offers a hardware path, so that its answer comes while the toolkit starts; choose_renderer() hears it.
+// The server is asked on a thread of its own, beside the toolkit's start.
 void ask_gl_question_early();
+
+// Whether choose_renderer() will wait for the answer to the GL question asked early.
+bool renderer_answer_pending();
 
 // Looks at the machine, decides, and sets the toolkit's graphics API for the windows made from now on.
 Renderer choose_renderer();

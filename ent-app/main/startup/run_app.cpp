@@ -155,6 +155,13 @@ void show_with_splash_picture(QQuickWindow &window) {
   });
 }
 
+std::unique_ptr<QObject> start_splash_picture(QQmlEngine &engine, QSize splash_size) {
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Vestria/SplashArt.qml")));
+  std::unique_ptr<QObject> art(component.createWithInitialProperties({{QStringLiteral("splash_size"), splash_size}}));
+  if (art) QQmlEngine::setObjectOwnership(art.get(), QQmlEngine::CppOwnership);
+  return art;
+}
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -215,7 +222,6 @@ int run_app(int argc, char **argv) {
 
   App &app = App::instance();
   apply_start_values(app);
-  start_update_thread(app);
 
   auto engine_holder = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine &engine = *engine_holder;
@@ -230,14 +236,21 @@ int run_app(int argc, char **argv) {
   const qreal dpr = QGuiApplication::primaryScreen() != nullptr && QGuiApplication::primaryScreen()->devicePixelRatio() > 0
                         ? QGuiApplication::primaryScreen()->devicePixelRatio()
                         : 1.0;
+  const int width = qRound(1440 / dpr), height = qRound(900 / dpr);
   engine.setInitialProperties({{QStringLiteral("stored_login"), stored_login},
-                               {QStringLiteral("width"), qRound(1440 / dpr)},
-                               {QStringLiteral("height"), qRound(900 / dpr)}});
+                               {QStringLiteral("width"), width},
+                               {QStringLiteral("height"), height}});
   const QUrl root_url(QStringLiteral("qrc:/Vestria/AppRoot.qml"));
-  // The window's QML is compiled while the GL question asked before the toolkit started is answered (a
-  // compiled component stays cached in the engine); the window itself needs the answer.
-  { QQmlComponent compiled(&engine, root_url); }
+  // The window's QML is compiled while a GL question asked before the toolkit started is answered (a compiled
+  // component stays cached in the engine); the window itself needs the answer.
+  if (renderer_answer_pending()) {
+    QQmlComponent compiled(&engine, root_url);
+  }
   choose_renderer();
+  // Decoding the splash picture takes longer than building the window: asked for first, it is decoded on the
+  // image thread meanwhile. Not before the renderer is chosen: the decoded picture's texture fixes the toolkit's
+  // choice. It goes after the first frame.
+  std::unique_ptr<QObject> early_splash = start_splash_picture(engine, QSize(width, height));
   engine.load(root_url);
   QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr
                                                         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -299,9 +312,14 @@ int run_app(int argc, char **argv) {
   give_back_memory_after_page_loads(app, trim_timer);
   // Once the first frame is out: what is built and decoded beneath the splash after it (the backdrop picture's
   // decode takes tens of megabytes for a moment) and the pages' big answers later no longer stay in the heap.
+  // The update check starts then too: its request (a TLS handshake with a real address) needs none of the CPU
+  // time the first frame needs.
   auto first_swap = std::make_shared<QMetaObject::Connection>();
-  *first_swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [first_swap] {
-    if (QObject::disconnect(*first_swap)) map_big_blocks_apart();
+  *first_swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [first_swap, &early_splash, &app] {
+    if (!QObject::disconnect(*first_swap)) return;
+    early_splash.reset();
+    map_big_blocks_apart();
+    start_update_thread(app);
   }, Qt::QueuedConnection);
 
   int status = 0;
@@ -321,6 +339,7 @@ int run_app(int argc, char **argv) {
   restore_timer.stop();
   trim_timer.stop();
   qa_timer.reset();
+  early_splash.reset();
   engine_holder.reset();
   delete &app;  // later posted closures find no window and are dropped
   return 0;

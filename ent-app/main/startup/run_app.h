@@ -1,6 +1,12 @@
 // Start-up of vestria-ent: the window, its start values and handlers, and the event loop.
 #pragma once
 
+#include <QSize>
+
+#include <memory>
+
+class QObject;
+class QQmlEngine;
 class QQuickWindow;
 
 namespace vestria {
@@ -23,5 +29,10 @@ void draw_screen_changes_first(class App &app, QQuickWindow &window);
 // Shows the window once the splash picture ("splashArt") is decoded, at once where there is none or it failed:
 // the first frame is the whole splash, not its bar over an empty field.
 void show_with_splash_picture(QQuickWindow &window);
+
+// The picture of a splash of `splash_size`, never shown, asked for before the window is built: it is decoded on
+// the engine's image thread while the window builds, and the window's splash of the same size takes it from the
+// engine's image cache. Null where it cannot be made.
+std::unique_ptr<QObject> start_splash_picture(QQmlEngine &engine, QSize splash_size);
 
 } // namespace vestria
