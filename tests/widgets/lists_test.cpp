@@ -144,6 +144,45 @@ TEST(Lists, ARowWaitingInThePoolNoLongerWidensTheList) {
   EXPECT_FALSE(test::find_item(list, "listScrollH")->isVisible());
 }
 
+// The list's width follows its widest row through every change: the widest row growing, shrinking in place
+// (below another row or below the view), or leaving while another row as wide remains.
+TEST(Lists, TheWidthFollowsTheWidestRowAsRowsChangeAndLeave) {
+  struct Case {
+    const char *name;
+    int w0, w1;    // the first two rows' widths (the others need 100 px)
+    const char *property;  // what changes: "w0" (row 0's width) or "contentY" (scrolled by a row)
+    int value;
+    qreal content_width;
+  };
+  const Case cases[] = {
+      {"widest grows", 900, 100, "w0", 1200, 1214},
+      {"widest shrinks below the view", 900, 100, "w0", 300, 400},
+      {"widest shrinks below the next", 900, 700, "w0", 500, 714},
+      {"a second widest stays", 900, 900, "contentY", 41, 914},
+      {"the next widest takes over", 900, 700, "contentY", 41, 714},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QmlItem view(QString("import QtQuick\nimport Vestria\n"
+                         "Item { id: root; width: 400; height: 300; property real w0: %1; property real w1: %2\n"
+                         "  ReadOnlyList { objectName: \"list\"; anchors.fill: parent; row_height: 40\n"
+                         "    rows: { var r = []; for (var i = 0; i < 300; ++i) r.push({}); return r }\n"
+                         "    delegate: ListRow { height: 40\n"
+                         "      min_width: index === 0 ? root.w0 : index === 1 ? root.w1 : 100 } } }")
+                     .arg(c.w0)
+                     .arg(c.w1),
+                 true, QSize(400, 300));
+    ASSERT_NE(view.item(), nullptr) << view.errors().toStdString();
+    view.grab();
+    QQuickItem *list = view.find("list");
+    ASSERT_EQ(list->property("contentWidth").toReal(), std::max(c.w0, c.w1) + 14);
+    (std::string(c.property) == "w0" ? static_cast<QObject *>(view.item()) : list)->setProperty(c.property, c.value);
+    view.grab();
+    EXPECT_TRUE(test::wait_until([&] { return list->property("contentWidth").toReal() == c.content_width; }, 60000))
+        << list->property("contentWidth").toReal();
+  }
+}
+
 // A bar that stops showing (its rows gone) hides its handle at once: the style's fade ran only on the hidden
 // handle, and the window went on drawing frames that changed no pixel for the fade's 0.65 s.
 TEST(Lists, ABarThatStopsShowingAsksForNoMoreFrames) {

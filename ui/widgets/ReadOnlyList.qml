@@ -22,13 +22,14 @@ ModelList {
     // backdrop sets "transparent".
     property color bar_backdrop: Theme.card
 
-    function note_row_width(w) {
-        if (w > widest_row) widest_row = w
-        else measure_rows()
+    // A row now `w` wide that counted `was` before: only the widest row shrinking makes the others count again.
+    function note_row_width(w, was) {
+        if (w >= widest_row) widest_row = w
+        else if (was >= widest_row) measure_rows()
     }
     // A row that lost its instance (scrolled far out of view, or its model row gone) no longer widens the list.
-    function row_gone() {
-        measure_rows()
+    function row_gone(was) {
+        if (was >= widest_row && widest_row > 0) measure_rows()
     }
     function measure_rows() {
         if (!contentItem) return

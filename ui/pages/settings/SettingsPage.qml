@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vestria
@@ -27,10 +28,17 @@ Item {
     signal choose_portal_theme(int index)
     signal reset_portal_theme()
 
-    readonly property real column_height: skins.y + skins.height + 12 + themes.height + 12
-                                          + status.implicitHeight
-    readonly property real column_min_width: Math.max(74, skins.implicitWidth, themes.implicitWidth,
-                                                      status.implicitWidth)
+    // The sections as made so far (see below); one not made yet takes no room.
+    readonly property Item skins: skinsMaker.object as Item
+    readonly property Item themes: themesMaker.object as Item
+    readonly property Item status: statusMaker.object as Item
+    readonly property real skins_y: prefsNotice.visible ? prefsNotice.y + prefsNotice.height + 8 : header.height + 12
+    readonly property real themes_y: skins_y + (skins ? skins.height : 0) + 12
+    readonly property real themes_height: themes ? themes.height : 0
+    readonly property real column_height: themes_y + themes_height + 12 + (status ? status.implicitHeight : 0)
+    readonly property real column_min_width: Math.max(74, skins ? skins.implicitWidth : 0,
+                                                      themes ? themes.implicitWidth : 0,
+                                                      status ? status.implicitWidth : 0)
 
     Flickable {
         id: scroller
@@ -83,42 +91,59 @@ Item {
             color: Theme.accent
         }
 
-        SkinsSection {
-            id: skins
-            objectName: "skinsSection"
-            y: prefsNotice.visible ? prefsNotice.y + prefsNotice.height + 8 : header.height + 12
-            width: page.width
-            skin_index: page.skin_index
-            motion_enabled: page.motion_enabled
-            onSelect_skin: function (i) { page.select_skin(i) }
-            onReset_appearance: page.reset_appearance()
-            onToggle_motion: page.toggle_motion()
+        // The sections are made in the idle time between frames, in this order, so that opening the page never
+        // holds one frame for all of them; each shows once it is whole. They go with the page's context.
+        ModelInstantiator {
+            id: skinsMaker
+            asynchronous: true
+            model: 1
+            delegate: SkinsSection {
+                objectName: "skinsSection"
+                parent: scroller.contentItem
+                y: page.skins_y
+                width: page.width
+                skin_index: page.skin_index
+                motion_enabled: page.motion_enabled
+                onSelect_skin: function (i) { page.select_skin(i) }
+                onReset_appearance: page.reset_appearance()
+                onToggle_motion: page.toggle_motion()
+            }
         }
 
-        PortalThemeSection {
-            id: themes
-            objectName: "portalThemeSection"
-            y: skins.y + skins.height + 12
-            width: page.width
-            height: implicitHeight
-            portal_theme_index: page.portal_theme_index
-            onChoose_portal_theme: function (i) { page.choose_portal_theme(i) }
-            onReset_portal_theme: page.reset_portal_theme()
+        ModelInstantiator {
+            id: themesMaker
+            asynchronous: true
+            model: 1
+            delegate: PortalThemeSection {
+                objectName: "portalThemeSection"
+                parent: scroller.contentItem
+                y: page.themes_y
+                width: page.width
+                height: implicitHeight
+                portal_theme_index: page.portal_theme_index
+                onChoose_portal_theme: function (i) { page.choose_portal_theme(i) }
+                onReset_portal_theme: page.reset_portal_theme()
+            }
         }
 
-        SettingsStatusPanel {
-            id: status
-            objectName: "settingsStatusPanel"
-            y: themes.y + themes.height + 12
-            width: page.width
-            height: implicitHeight
-            settings_items: page.settings_items
-            llm_usage_text: page.llm_usage_text
-            compliance_text: page.compliance_text
-            service_text: page.service_text
-            onRefresh_clicked: page.reload_page(PageId.Settings)
-            onOpen_portal_clicked: page.open_portal_home()
-            onLogout_clicked: page.logout()
+        ModelInstantiator {
+            id: statusMaker
+            asynchronous: true
+            model: 1
+            delegate: SettingsStatusPanel {
+                objectName: "settingsStatusPanel"
+                parent: scroller.contentItem
+                y: page.themes_y + page.themes_height + 12
+                width: page.width
+                height: implicitHeight
+                settings_items: page.settings_items
+                llm_usage_text: page.llm_usage_text
+                compliance_text: page.compliance_text
+                service_text: page.service_text
+                onRefresh_clicked: page.reload_page(PageId.Settings)
+                onOpen_portal_clicked: page.open_portal_home()
+                onLogout_clicked: page.logout()
+            }
         }
     }
 }
