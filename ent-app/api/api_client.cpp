@@ -405,7 +405,7 @@ void set_answer_bound(std::size_t bytes) { g_answer_bound.store(bytes); }
 
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
-                      std::optional<std::chrono::milliseconds> timeout, AnswerMembers members) {
+                      std::optional<std::chrono::milliseconds> timeout, const AnswerRead &read) {
   HttpExchange ex;
   ex.timeout = timeout;
   ex.max_body = answer_bound();
@@ -423,7 +423,7 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
     ex.body = body->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  ApiResult result = api_result(http_exchange(client, ex), members);
+  ApiResult result = api_result(http_exchange(client, ex), read);
   // A login's 401 is a refused login; only an authorised request's says the token no longer holds.
   if (with_auth && !result.ok() && result.error().status == 401) {
     ApiError expired = result.error();
@@ -436,11 +436,12 @@ ApiResult api_request(ApiClient &client, std::string_view method, std::string_vi
 namespace {
 
 // The parser's events made into the value as nlohmann's own DOM builder makes it (a repeated key: the last
-// wins), except that a member of the top-level object outside `members` is skipped whole.
+// wins), except that a member of the top-level object outside `members` is skipped whole, and the elements of
+// the array member `list` go to the sink one by one, each built alone.
 class AnswerBuilder {
  public:
   using json = nlohmann::json;
-  AnswerBuilder(json &root, AnswerMembers members) : root_(root), members_(members) {}
+  AnswerBuilder(json &root, const AnswerRead &read) : root_(root), read_(read) {}
 
   bool null() { return put(nullptr); }
   bool boolean(bool v) { return put(v); }
@@ -450,14 +451,28 @@ class AnswerBuilder {
   bool string(json::string_t &v) { return put(v); }
   bool binary(json::binary_t &v) { return put(json::binary(std::move(v))); }
   bool start_object(std::size_t) { return open(json::value_t::object); }
-  bool start_array(std::size_t) { return open(json::value_t::array); }
+  bool start_array(std::size_t) {
+    if (list_next_ && skipped_ == 0) {
+      list_next_ = false;
+      *member_ = json::array();
+      in_list_ = true;
+      read_.sink->begin();
+      return true;
+    }
+    return open(json::value_t::array);
+  }
   bool end_object() { return close(); }
   bool end_array() { return close(); }
   bool key(json::string_t &k) {
     if (skipped_ > 0) return true;
-    if (open_.size() == 1 && !members_.empty() && std::find(members_.begin(), members_.end(), k) == members_.end()) {
-      skip_next_ = true;
-      return true;
+    if (open_.size() == 1 && !in_list_) {
+      if (read_.sink != nullptr && k == read_.list) {
+        list_next_ = true;
+      } else if (!read_.members.empty() &&
+                 std::find(read_.members.begin(), read_.members.end(), k) == read_.members.end()) {
+        skip_next_ = true;
+        return true;
+      }
     }
     member_ = &(*open_.back())[k];
     return true;
@@ -465,10 +480,13 @@ class AnswerBuilder {
   bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
 
  private:
+  // Inside the streamed list, at its own level: the next value is one of its elements.
+  bool at_list_level() const { return in_list_ && open_.size() == 1; }
   // The value put where the next one goes: the root, the next element of the open array, or the member just named.
   template <typename V>
   json &place(V &&v) {
     if (open_.empty()) return root_ = json(std::forward<V>(v));
+    if (at_list_level()) return element_ = json(std::forward<V>(v));
     if (json &top = *open_.back(); top.is_array()) return top.emplace_back(std::forward<V>(v));
     return *member_ = json(std::forward<V>(v));
   }
@@ -479,7 +497,9 @@ class AnswerBuilder {
       skip_next_ = false;
       return true;
     }
+    list_next_ = false;
     place(std::forward<V>(v));
+    if (at_list_level()) hand_on();
     return true;
   }
   // A container stays where it is while it is open: its parent grows only after it is closed.
@@ -489,38 +509,52 @@ class AnswerBuilder {
       ++skipped_;
       return true;
     }
+    list_next_ = false;
     open_.push_back(&place(type));
     return true;
   }
   bool close() {
-    if (skipped_ > 0) --skipped_;
-    else open_.pop_back();
+    if (skipped_ > 0) {
+      --skipped_;
+    } else if (at_list_level()) {
+      in_list_ = false;
+    } else {
+      open_.pop_back();
+      if (at_list_level()) hand_on();
+    }
     return true;
+  }
+  void hand_on() {
+    read_.sink->element(element_);
+    element_ = json();
   }
 
   json &root_;
-  AnswerMembers members_;
+  const AnswerRead &read_;
   std::vector<json *> open_;
   json *member_ = nullptr;
+  json element_;  // the element of the streamed list being built
   bool skip_next_ = false;
+  bool list_next_ = false;  // the value of the member `list` comes next
+  bool in_list_ = false;
   std::size_t skipped_ = 0;  // depth inside a skipped member
 };
 
 } // namespace
 
-nlohmann::json parse_answer(std::string_view text, AnswerMembers members) {
-  if (members.empty()) return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+nlohmann::json parse_answer(std::string_view text, const AnswerRead &read) {
+  if (read.members.empty() && read.sink == nullptr) return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   nlohmann::json value;
-  AnswerBuilder builder(value, members);
+  AnswerBuilder builder(value, read);
   if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return nlohmann::json(nlohmann::json::value_t::discarded);
   return value;
 }
 
-ApiResult api_result(const HttpOutcome &out, AnswerMembers members) {
+ApiResult api_result(const HttpOutcome &out, const AnswerRead &read) {
   if (out.failure) return parse_api_error(*out.failure);
   if (out.too_long) return ApiError{*out.read_error, 0, FailureKind::too_large};
   if (out.read_error) return ApiError{"读取响应失败：" + *out.read_error, 0};
-  nlohmann::json value = parse_answer(out.body, members);
+  nlohmann::json value = parse_answer(out.body, read);
   // The parser's own (English) account of the fault is no use to the user.
   if (value.is_discarded()) return ApiError{kUnreadableAnswer, 0, FailureKind::unreadable};
   return value;

@@ -1,6 +1,7 @@
 // The platform client: every request of the program to the platform's HTTP JSON interface goes through here.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -96,12 +97,37 @@ void set_token(ApiClient &client, const std::string &token);
 // (a malformed answer is still unreadable) but never built, so a big list nobody reads is neither built nor freed.
 using AnswerMembers = std::span<const std::string_view>;
 
+// Takes the elements of a list member of an answer's top-level object one by one, as the parser finishes each.
+class ListSink {
+ public:
+  virtual ~ListSink() = default;
+  // The list opens; again where the member is repeated (the last one is the member's value).
+  virtual void begin() = 0;
+  // One finished element, of any JSON type; it is dropped when this returns, so it may be taken apart.
+  virtual void element(nlohmann::json &element) = 0;
+};
+
+// What is kept of an answer: of its top-level object `members` (see AnswerMembers), and where `sink` is set
+// the array member `list` is handed to it element by element and stands in the value as an empty array, so
+// the list's parse tree is never built whole. A member `list` of another type stays in the value as it came.
+// The sink's elements count only once the whole answer has been read: a malformed answer is unreadable.
+struct AnswerRead {
+  AnswerMembers members = {};
+  std::string_view list = {};
+  ListSink *sink = nullptr;
+  constexpr AnswerRead() = default;
+  constexpr AnswerRead(AnswerMembers kept) : members(kept) {}  // NOLINT: implicit by design
+  template <std::size_t N>
+  constexpr AnswerRead(const std::array<std::string_view, N> &kept) : members(kept) {}  // NOLINT
+  constexpr AnswerRead(std::string_view list_member, ListSink &list_sink) : list(list_member), sink(&list_sink) {}
+};
+
 // Blocking; any thread, several at once. method must be exactly "GET", "POST" or "PUT". The URL is the base
 // URL immediately followed by `path`. A body is sent as compact JSON in its own member order. `timeout`
-// replaces the client's total time-out for this request; `members` (see AnswerMembers) what is kept of the answer.
+// replaces the client's total time-out for this request; `read` (see AnswerRead) what is kept of the answer.
 ApiResult api_request(ApiClient &client, std::string_view method, std::string_view path,
                       const std::optional<nlohmann::ordered_json> &body, bool with_auth,
-                      std::optional<std::chrono::milliseconds> timeout = std::nullopt, AnswerMembers members = {});
+                      std::optional<std::chrono::milliseconds> timeout = std::nullopt, const AnswerRead &read = {});
 
 // What an exchange that did not succeed left behind: status 0 for a transport failure (then `description`),
 // else the HTTP status and as much of the body as was read.
@@ -141,10 +167,11 @@ struct HttpOutcome {
 HttpOutcome http_exchange(ApiClient &client, const HttpExchange &exchange);
 // Whether a status is a 2xx answer: redirects are not followed, so only such an answer holds a file.
 inline bool success_status(std::uint16_t status) { return status >= 200 && status <= 299; }
-// What api_request makes of an exchange: the parsed body (of it `members`), or the error its failure or body gives.
-ApiResult api_result(const HttpOutcome &out, AnswerMembers members = {});
-// A JSON text as a value, of a top-level object only `members`; discarded when the text is no JSON.
-nlohmann::json parse_answer(std::string_view text, AnswerMembers members = {});
+// What api_request makes of an exchange: the parsed body (what `read` keeps of it), or the error its failure or
+// body gives.
+ApiResult api_result(const HttpOutcome &out, const AnswerRead &read = {});
+// A JSON text as a value, what `read` keeps of it; discarded when the text is no JSON.
+nlohmann::json parse_answer(std::string_view text, const AnswerRead &read = {});
 
 // True when both absolute URLs name the same scheme, host and port (default ports filled in), as the
 // transfer itself parses them. Unparsable URLs are never the same origin.

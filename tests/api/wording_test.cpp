@@ -131,7 +131,8 @@ TEST(FailureKinds, EachKindHasItsWording) {
 }
 
 // An answer is read as nlohmann's own parser reads it, with a top-level object's members outside the ones a
-// reader names left out whole; what is left out must still be JSON, so a malformed answer stays unreadable.
+// reader names left out whole, and a list it names handed on element by element; what is left out or handed on
+// must still be JSON, so a malformed answer stays unreadable.
 TEST(ParseAnswer, KeepsTheNamedMembersOfTheTopLevelObjectAndReadsTheRestAsTheParserDoes) {
   const char *texts[] = {
       R"({"workflows":[{"name":"a","steps":[1,{"b":[null,true,false]}]},3],"count":5})",
@@ -178,6 +179,46 @@ TEST(ParseAnswer, KeepsTheNamedMembersOfTheTopLevelObjectAndReadsTheRestAsThePar
   const ApiResult read = api_result(answer, counts);
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read.value(), nlohmann::json::parse(R"({"count":1})"));
+
+  // A list handed on element by element: each element whole, of any type; the list an empty one in the value.
+  struct Collect final : ListSink {
+    nlohmann::json elements = nlohmann::json::array();
+    int begins = 0;
+    void begin() override {
+      ++begins;
+      elements = nlohmann::json::array();
+    }
+    void element(nlohmann::json &e) override { elements.push_back(std::move(e)); }
+  };
+  const struct {
+    const char *text;
+    const char *value;
+    const char *elements;
+    int begins;
+  } streamed[] = {
+      {R"({"workflows":[{"name":"a","steps":[1,{"b":[null,true]}]},3,"x",[1,[2,{}]],{}],"count":5})",
+       R"({"workflows":[],"count":5})", R"([{"name":"a","steps":[1,{"b":[null,true]}]},3,"x",[1,[2,{}]],{}])", 1},
+      {R"({"workflows":[]})", R"({"workflows":[]})", "[]", 1},
+      // The last of a repeated member is its value, whichever type each has.
+      {R"({"workflows":[1,2],"workflows":[3]})", R"({"workflows":[]})", "[3]", 2},
+      {R"({"workflows":[1],"workflows":{"a":[2]}})", R"({"workflows":{"a":[2]}})", "[1]", 1},
+      {R"({"workflows":"x","workflows":[4]})", R"({"workflows":[]})", "[4]", 1},
+      // Only the top-level object's member: the same name below stays where it is.
+      {R"({"meta":{"workflows":[1]},"workflows":[{"workflows":[2]}]})", R"({"meta":{"workflows":[1]},"workflows":[]})",
+       R"([{"workflows":[2]}])", 1},
+      {R"([{"workflows":[1]}])", R"([{"workflows":[1]}])", "[]", 0},
+  };
+  for (const auto &c : streamed) {
+    Collect sink;
+    EXPECT_EQ(parse_answer(c.text, AnswerRead("workflows", sink)), nlohmann::json::parse(c.value)) << c.text;
+    EXPECT_EQ(sink.elements, nlohmann::json::parse(c.elements)) << c.text;
+    EXPECT_EQ(sink.begins, c.begins) << c.text;
+  }
+  // What was handed on before the fault does not make a malformed answer readable.
+  for (const char *text : {R"({"workflows":[{"a":1},2,}]})", R"({"workflows":[{"a":1}],"count":})", R"({"workflows":[[1]})"}) {
+    Collect sink;
+    EXPECT_TRUE(parse_answer(text, AnswerRead("workflows", sink)).is_discarded()) << text;
+  }
 }
 
 // The message of an error body is cleaned where it is read: a refused login's message and field hints show

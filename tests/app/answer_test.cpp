@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ent-app/main/app/answer.h"
 
@@ -106,7 +107,8 @@ TEST(AnswerReader, IntegersReadTheSameHoweverWritten) {
 }
 
 // The page's own list or object: its absence is the wrong shape; a list none of whose elements is a record (an
-// object with one of its own fields readable) is unreadable, in the part's own words, never "no records".
+// object with one of its own fields readable) is unreadable, in the part's own words, never "no records". Read
+// into rows as the parser goes, it gives what it gives read whole.
 TEST(AnswerReader, OwnListAndOwnObject) {
   const struct {
     const char *answer;
@@ -121,12 +123,32 @@ TEST(AnswerReader, OwnListAndOwnObject) {
       {R"({})", 0, FailureKind::wrong_shape, "企业端应答里没有行列表（rows）"},
       {R"({"rows":{"name":"a"}})", 0, FailureKind::wrong_shape, "企业端应答里没有行列表（rows）"},
       {R"([{"rows":[]}])", 0, FailureKind::wrong_shape, "企业端应答里没有行列表（rows）"},
+      // A repeated member is its last one.
+      {R"({"rows":[{"name":"a"}],"rows":[{"name":"b"},"x",{"id":"c"}]})", 2, std::nullopt, ""},
+      {R"({"rows":[{"name":"a"}],"rows":"x"})", 0, FailureKind::wrong_shape, "企业端应答里没有行列表（rows）"},
+      {R"({"rows":"x","rows":[{"name":"a"}]})", 1, std::nullopt, ""},
+      {R"({"rows":[{"name":"a"}],"rows":[1]})", 0, FailureKind::unreadable, "企业端应答里的行列表无法读取（rows）"},
+      {R"({"meta":{"rows":[{"name":"x"}]},"rows":[{"name":"a","rows":[{"name":"y"}]}]})", 1, std::nullopt, ""},
   };
+  const auto row_of = [](const Answer &e) { return e.line("name") + "/" + e.raw_text("id"); };
   for (const auto &c : cases) {
     const json v = json::parse(c.answer);
     const OwnList list = Answer(v).own_list("rows", "行列表", {"id", "name"});
     EXPECT_EQ(list.records.size(), c.records) << c.answer;
     ASSERT_EQ(list.failure.has_value(), c.kind.has_value()) << c.answer;
+    std::vector<std::string> rows;
+    for (const Answer &e : list.records) rows.push_back(row_of(e));
+    // Read into rows, from the parsed list and as the parser finishes each element: the same rows and failure.
+    OwnRows<std::string> whole("rows", "行列表", {"id", "name"}, row_of);
+    OwnRows<std::string> streamed("rows", "行列表", {"id", "name"}, row_of);
+    const json streamed_value = parse_answer(c.answer, streamed.streamed());
+    ASSERT_FALSE(streamed_value.is_discarded()) << c.answer;
+    for (OwnRows<std::string> *reader : {&whole, &streamed}) {
+      const std::optional<LoadFailure> failure = reader->read_from(reader == &whole ? v : streamed_value);
+      EXPECT_EQ(reader->rows, rows) << c.answer;
+      ASSERT_EQ(failure.has_value(), c.kind.has_value()) << c.answer;
+      if (c.kind) EXPECT_EQ(failure_text(*failure), c.text) << c.answer;
+    }
     if (!c.kind) continue;
     EXPECT_EQ(list.failure->kind, *c.kind) << c.answer;
     EXPECT_EQ(failure_text(*list.failure), c.text) << c.answer;

@@ -43,6 +43,10 @@ std::optional<std::vector<Answer>> Answer::list(std::string_view key) const {
 std::vector<Answer> Answer::items(std::string_view key) const { return member(key).elements(); }
 
 bool Answer::is_record(std::initializer_list<std::string_view> fields) const {
+  return is_record(std::span<const std::string_view>(fields.begin(), fields.size()));
+}
+
+bool Answer::is_record(std::span<const std::string_view> fields) const {
   if (!is_object()) return false;
   for (const std::string_view f : fields) {
     const bool figure = f.starts_with('#');
@@ -53,6 +57,10 @@ bool Answer::is_record(std::initializer_list<std::string_view> fields) const {
 }
 
 OwnList Answer::own_list(std::string_view key, std::string_view what, std::initializer_list<std::string_view> fields) const {
+  return own_list(key, what, std::span<const std::string_view>(fields.begin(), fields.size()));
+}
+
+OwnList Answer::own_list(std::string_view key, std::string_view what, std::span<const std::string_view> fields) const {
   OwnList out;
   const json *m = member_ptr(key);
   if (m == nullptr || !m->is_array()) {

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,11 +77,13 @@ class Answer {
   // object with at least one of its own `fields` (those its row reads) of the type its row reads (see is_record):
   // an element none of whose own fields can be read is none.
   OwnList own_list(std::string_view key, std::string_view what, std::initializer_list<std::string_view> fields) const;
+  OwnList own_list(std::string_view key, std::string_view what, std::span<const std::string_view> fields) const;
   // The page's own object `key`; its failure (wrong_shape) when it is missing or no object.
   OwnObject own_object(std::string_view key, std::string_view what) const;
   // This is an object with at least one of `fields` readable: a text, or a number for a field written "#name"
   // (a figure; "12abc" there is no number).
   bool is_record(std::initializer_list<std::string_view> fields) const;
+  bool is_record(std::span<const std::string_view> fields) const;
 
   // The members of this object in key order, as (cleaned key, value).
   std::vector<std::pair<std::string, Answer>> members() const;
@@ -119,12 +123,65 @@ struct OwnObject {
   std::optional<LoadFailure> failure;
 };
 
-// A figure written in `style`, or "—" in its place when `value` is nullopt.
-std::string figure_text(std::optional<double> value, const FigureStyle &style = {});
-
 // The failure of an answer without the page's own list or object: "企业端应答里没有<what>（<key>）".
 std::string missing_part_text(std::string_view what, std::string_view key);
 // The failure of a list none of whose elements can be read: "企业端应答里的<what>无法读取（<key>）".
 std::string unreadable_part_text(std::string_view what, std::string_view key);
+
+// A page's own list `key` read into rows, one element at a time: each record (own_list's rule, of `fields`)
+// becomes a row through `read`, and the failure is own_list's. The rows come from the answer's list, or, where
+// the answer was read with streamed() as its AnswerRead, from its elements as the parser finished each one, so
+// that the list's parse tree is never built whole. One answer per reader.
+template <typename Row>
+class OwnRows final : public ListSink {
+ public:
+  using Read = std::function<Row(const Answer &)>;
+  OwnRows(std::string_view key, std::string_view what, std::span<const std::string_view> fields, Read read)
+      : key_(key), what_(what), fields_(fields.begin(), fields.end()), read_(std::move(read)) {}
+  OwnRows(std::string_view key, std::string_view what, std::initializer_list<std::string_view> fields, Read read)
+      : OwnRows(key, what, std::span<const std::string_view>(fields.begin(), fields.size()), std::move(read)) {}
+
+  // How the fetch reads the answer: the list into this as the parser goes.
+  AnswerRead streamed() { return AnswerRead(key_, *this); }
+  // The list `key` of `answer` (the value read with streamed(), or read whole): fills `rows`; the failure of a
+  // list that is missing, no list, or of elements none of which is a record.
+  std::optional<LoadFailure> read_from(const Answer &answer) {
+    const Answer list = answer.member(key_);
+    if (!list.is_array()) {
+      rows.clear();
+      return wrong_shape(missing_part_text(what_, key_));
+    }
+    if (!streamed_) {
+      begin();
+      for (const Answer &e : list.values()) take(e);
+    }
+    if (rows.empty() && elements_ > 0) return LoadFailure{FailureKind::unreadable, 0, unreadable_part_text(what_, key_)};
+    return std::nullopt;
+  }
+
+  void begin() override {
+    streamed_ = true;
+    elements_ = 0;
+    rows.clear();
+  }
+  void element(nlohmann::json &element) override { take(Answer(element)); }
+
+  std::vector<Row> rows;
+
+ private:
+  void take(const Answer &element) {
+    ++elements_;
+    if (element.is_record(fields_)) rows.push_back(read_(element));
+  }
+
+  std::string_view key_, what_;
+  std::vector<std::string_view> fields_;
+  Read read_;
+  bool streamed_ = false;
+  std::size_t elements_ = 0;
+};
+
+// A figure written in `style`, or "—" in its place when `value` is nullopt.
+std::string figure_text(std::optional<double> value, const FigureStyle &style = {});
 
 } // namespace vestria

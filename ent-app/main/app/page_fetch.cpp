@@ -9,11 +9,11 @@
 
 namespace vestria {
 
-std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths, std::span<const AnswerMembers> members) {
+std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths, std::span<const AnswerRead> reads) {
   std::vector<ApiResult> answers;
   answers.reserve(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i)
-    answers.push_back(platform_call("GET", paths[i], std::nullopt, std::nullopt, i < members.size() ? members[i] : AnswerMembers{}));
+    answers.push_back(platform_call("GET", paths[i], std::nullopt, std::nullopt, i < reads.size() ? reads[i] : AnswerRead{}));
   return answers;
 }
 

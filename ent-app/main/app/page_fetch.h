@@ -10,9 +10,9 @@
 namespace vestria {
 
 // One answer per path, in order; every request is sent whatever the previous one returned. Never throws for
-// a failed request: a missing client or a thrown error becomes that answer's ApiError (status 0). `members[i]`,
-// where given, is what the loader reads of answer i (see AnswerMembers).
+// a failed request: a missing client or a thrown error becomes that answer's ApiError (status 0). `reads[i]`,
+// where given, is what the loader reads of answer i (see AnswerRead).
 std::vector<ApiResult> fetch_in_order(std::span<const std::string_view> paths,
-                                      std::span<const AnswerMembers> members = {});
+                                      std::span<const AnswerRead> reads = {});
 
 } // namespace vestria

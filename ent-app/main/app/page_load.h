@@ -43,12 +43,12 @@ std::variant<Snapshot, LoadFailure> first_answer_outcome(const std::vector<ApiRe
   return build(answers[0].value(), answers[1]);
 }
 
-// Fetches `paths` (of answer i only `members[i]`, where given) and turns the answers into an outcome with `make`,
+// Fetches `paths` (of answer i what `reads[i]` keeps, where given) and turns the answers into an outcome with `make`,
 // which carries the session's end of any of them (with_session_end); an exception becomes a failure.
 template <typename Outcome, typename Make>
-Outcome fetch_outcome(std::span<const std::string_view> paths, Make make, std::span<const AnswerMembers> members = {}) {
+Outcome fetch_outcome(std::span<const std::string_view> paths, Make make, std::span<const AnswerRead> reads = {}) {
   try {
-    const std::vector<ApiResult> answers = fetch_in_order(paths, members);
+    const std::vector<ApiResult> answers = fetch_in_order(paths, reads);
     return with_session_end<Outcome>(make(answers), answers);
   } catch (...) {
     return failure_of(current_exception_error());

@@ -82,7 +82,7 @@ ApiError current_exception_error() {
 
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body,
-                        std::optional<std::chrono::milliseconds> timeout, AnswerMembers members) {
+                        std::optional<std::chrono::milliseconds> timeout, const AnswerRead &read) {
   try {
     const std::shared_ptr<ApiClient> client = request_client();
     if (!client) {
@@ -90,7 +90,7 @@ ApiResult platform_call(std::string_view method, std::string_view path,
       if (ended) return ApiError{kSessionEnded, 0, FailureKind::session_ended};
       return ApiError{kNoPlatformClient, 0};
     }
-    return api_request(*client, method, path, body, true, timeout, members);
+    return api_request(*client, method, path, body, true, timeout, read);
   } catch (...) {
     return current_exception_error();
   }

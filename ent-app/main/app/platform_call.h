@@ -44,12 +44,12 @@ inline constexpr const char *kNoPlatformClient = "平台客户端不可用";
 // "未知错误" for one that is no std::exception).
 ApiError current_exception_error();
 
-// api_request on request_client(), `timeout` replacing the client's total time-out, of the answer `members`. Requests of workers go
+// api_request on request_client(), `timeout` replacing the client's total time-out, of the answer what `read` keeps. Requests of workers go
 // out side by side, each on its session's client. Every exception (no client, allocation, the HTTP layer)
 // becomes an ApiError with status 0.
 ApiResult platform_call(std::string_view method, std::string_view path,
                         const std::optional<nlohmann::ordered_json> &body = std::nullopt,
-                        std::optional<std::chrono::milliseconds> timeout = std::nullopt, AnswerMembers members = {});
+                        std::optional<std::chrono::milliseconds> timeout = std::nullopt, const AnswerRead &read = {});
 
 // The session number of the state now (UI thread).
 std::uint64_t current_session();

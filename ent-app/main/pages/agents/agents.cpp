@@ -108,20 +108,28 @@ TaskTemplateRow template_row_from(const TaskTemplate &t) {
   return TaskTemplateRow{t.desc, t.format, t.name, t.tagline, std::to_string(t.inputs.size()) + " 个输入字段"};
 }
 
-OwnList agent_list(const Answer &answer) { return answer.own_list("agents", "岗位列表", {"id", "code", "name", "dept", "responsibility", "status_label"}); }
+OwnList agent_list(const Answer &answer) { return answer.own_list("agents", "岗位列表", kAgentFields); }
 
-OwnList template_list(const Answer &answer) { return answer.own_list("tasks", "任务模板列表", {"id", "name", "tagline", "desc", "format"}); }
+namespace {
+
+constexpr std::string_view kTemplateFields[] = {"id", "name", "tagline", "desc", "format"};
+
+OwnRows<TaskTemplate> template_rows() { return OwnRows<TaskTemplate>("tasks", "任务模板列表", kTemplateFields, task_template_from); }
+
+} // namespace
+
+OwnList template_list(const Answer &answer) { return answer.own_list("tasks", "任务模板列表", kTemplateFields); }
 
 std::vector<AgentSummary> agents_from_answer(const Answer &answer) {
-  std::vector<AgentSummary> agents;
-  for (const Answer &e : agent_list(answer).records) agents.push_back(agent_summary_from(e));
-  return agents;
+  OwnRows<AgentSummary> agents = agent_rows<AgentSummary>(agent_summary_from);
+  (void)agents.read_from(answer);
+  return std::move(agents.rows);
 }
 
 std::vector<TaskTemplate> templates_from_answer(const Answer &answer) {
-  std::vector<TaskTemplate> templates;
-  for (const Answer &e : template_list(answer).records) templates.push_back(task_template_from(e));
-  return templates;
+  OwnRows<TaskTemplate> templates = template_rows();
+  (void)templates.read_from(answer);
+  return std::move(templates.rows);
 }
 
 std::string dotted_pair(std::string_view first, std::string_view second) {
@@ -159,14 +167,15 @@ AgentsOutcome load_agents() {
     auto state = app_state_lock();
     session = state->session_number;
   }
-  const ApiResult answer = platform_call("GET", "/api/ent/agents");
+  OwnRows<AgentSummary> list = agent_rows<AgentSummary>(agent_summary_from);
+  const ApiResult answer = platform_call("GET", "/api/ent/agents", std::nullopt, std::nullopt, list.streamed());
   if (!answer.ok()) {
     if (answer.error().status == 401) return AgentsUnauthorized{answer.error()};
     return failure_of(answer.error());
   }
   // An answer without the list is no empty catalogue.
-  if (OwnList list = agent_list(answer.value()); list.failure) return *list.failure;
-  std::vector<AgentSummary> agents = agents_from_answer(answer.value());
+  if (std::optional<LoadFailure> failure = list.read_from(answer.value())) return *failure;
+  std::vector<AgentSummary> agents = std::move(list.rows);
   {
     auto state = app_state_lock();
     // A lock left behind by a failed thread keeps the previous list; the rows shown then come from that list,
@@ -221,12 +230,13 @@ void select_agent(App &app, int index) {
 }
 
 AgentTasksOutcome load_agent_tasks(const AgentTasksJob &job) {
-  const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id));
+  OwnRows<TaskTemplate> list = template_rows();
+  const ApiResult answer = platform_call("GET", agent_tasks_path(job.agent_id), std::nullopt, std::nullopt, list.streamed());
   // A 401 too is a failure the page shows; the worker (start_platform_job) then ends the session, as it does for
   // every 401.
   if (!answer.ok()) return failure_of(answer.error());
-  if (OwnList list = template_list(answer.value()); list.failure) return *list.failure;
-  std::vector<TaskTemplate> templates = templates_from_answer(answer.value());
+  if (std::optional<LoadFailure> failure = list.read_from(answer.value())) return *failure;
+  std::vector<TaskTemplate> templates = std::move(list.rows);
   AgentTasksLoaded loaded{job.agent_name, job.subtitle, {}};
   {
     auto state = app_state_lock();

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <climits>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -108,7 +109,21 @@ DutyAgent duty_agent_from(const Answer &agent) {
   return DutyAgent{std::move(a.code), std::move(a.dept), std::move(initial), std::move(a.name), std::move(a.status_label)};
 }
 
+CockpitLists::CockpitLists()
+    : agents(agent_rows<DutyAgent>(duty_agent_from)),
+      runs(task_run_rows<TaskRunRow>(run_row_from)),
+      pending(pending_task_rows<TaskRunRow>("tasks", pending_row_from)) {}
+
+std::array<AnswerRead, 6> CockpitLists::reads() {
+  return {AnswerRead{}, agents.streamed(), runs.streamed(), kCockpitWorkflowsRead, kCockpitDecisionsRead, pending.streamed()};
+}
+
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
+  CockpitLists lists;
+  return build_cockpit_snapshot(answers, lists);
+}
+
+CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers, CockpitLists &lists) {
   CockpitSnapshot s;
   auto answer = [&answers](std::size_t i) -> const ApiResult * {
     return i < answers.size() ? &answers[i] : nullptr;
@@ -134,40 +149,39 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
   }
 
   const ApiResult *agents_answer = answer(1);
-  std::optional<OwnList> agents;
-  if (agents_answer != nullptr && agents_answer->ok()) agents = agent_list(agents_answer->value());
-  if (agents) {
-    for (const Answer &e : agents->records) s.duty_agents.push_back(duty_agent_from(e));
-  }
-  s.agents_known = agents && !agents->failure;
+  s.agents_known = agents_answer != nullptr && agents_answer->ok() && !lists.agents.read_from(agents_answer->value());
+  // A list with no record leaves no rows whatever it held.
+  if (agents_answer != nullptr && agents_answer->ok()) s.duty_agents = std::move(lists.agents.rows);
   s.agent_count = s.duty_agents.size();
 
   // Pending approvals: "tasks", and only when that key is absent, "pending".
-  std::optional<std::vector<Answer>> pending;
+  bool pending_known = false;
   if (const ApiResult *p = answer(5); p != nullptr && p->ok()) {
     const Answer v(p->value());
-    OwnList list = pending_task_list(v, v.has("tasks") || !v.has("pending") ? "tasks" : "pending");
-    if (list.failure) s.runs_failure = failure_text(*list.failure);
-    else pending = std::move(list.records);
+    OwnRows<TaskRunRow> by_other_key = pending_task_rows<TaskRunRow>("pending", pending_row_from);
+    OwnRows<TaskRunRow> &list = v.has("tasks") || !v.has("pending") ? lists.pending : by_other_key;
+    if (const std::optional<LoadFailure> failure = list.read_from(v)) {
+      s.runs_failure = failure_text(*failure);
+    } else {
+      pending_known = true;
+      s.recent_runs = std::move(list.rows);
+    }
   } else if (p != nullptr) {
     s.runs_failure = api_error_message(p->error());
   }
-  if (pending) {
-    for (const Answer &e : *pending) s.recent_runs.push_back(pending_row_from(e));
-  }
-  const ApiResult *runs_answer = answer(2);
-  std::optional<std::vector<Answer>> runs;
-  if (runs_answer != nullptr && runs_answer->ok()) {
-    OwnList list = task_run_list(runs_answer->value());
-    if (list.failure) s.runs_failure = failure_text(*list.failure);
-    else runs = std::move(list.records);
+  bool runs_known = false;
+  if (const ApiResult *runs_answer = answer(2); runs_answer != nullptr && runs_answer->ok()) {
+    if (const std::optional<LoadFailure> failure = lists.runs.read_from(runs_answer->value())) {
+      s.runs_failure = failure_text(*failure);
+    } else {
+      runs_known = true;
+      s.recent_runs.insert(s.recent_runs.end(), std::make_move_iterator(lists.runs.rows.begin()),
+                           std::make_move_iterator(lists.runs.rows.end()));
+    }
   } else if (runs_answer != nullptr) {
     s.runs_failure = api_error_message(runs_answer->error());
   }
-  if (runs) {
-    for (const Answer &e : *runs) s.recent_runs.push_back(run_row_from(e));
-  }
-  s.runs_known = runs.has_value() && pending.has_value();
+  s.runs_known = runs_known && pending_known;
 
   // Counts are integers however written (3.0 is 3); 2.5 or a text is unknown, a missing one 0.
   auto count = [&s](const Answer &obj, std::string_view key, const char *name) -> std::int64_t {
@@ -198,6 +212,11 @@ CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers) {
 }
 
 CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers) {
+  CockpitLists lists;
+  return cockpit_outcome(answers, lists);
+}
+
+CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers, CockpitLists &lists) {
   if (answers.empty()) return failure_of(ApiError{"没有收到任何应答", 0});
   const ApiResult &roi = answers.front();
   if (!roi.ok()) {
@@ -210,7 +229,7 @@ CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers) {
   for (const char *key : {"saved_hours", "labor_cost_saved_cny", "net_saving_cny", "tasks_total"})
     any_figure = any_figure || figures.has(key);
   if (!any_figure) return wrong_shape(missing_part_text("经营数据", "roi"));
-  return build_cockpit_snapshot(answers);
+  return build_cockpit_snapshot(answers, lists);
 }
 
 QString cockpit_display_host() {
@@ -296,7 +315,12 @@ void apply_cockpit_outcome(App &app, CockpitOutcome outcome) {
                 [](App &a, const CockpitUnauthorized &u) { apply_cockpit_unauthorized(a, u.error); });
 }
 
-CockpitOutcome load_cockpit() { return fetch_outcome<CockpitOutcome>(kCockpitPaths, cockpit_outcome, kCockpitReads); }
+CockpitOutcome load_cockpit() {
+  CockpitLists lists;
+  const std::array<AnswerRead, 6> reads = lists.reads();
+  return fetch_outcome<CockpitOutcome>(
+      kCockpitPaths, [&lists](const std::vector<ApiResult> &answers) { return cockpit_outcome(answers, lists); }, reads);
+}
 
 void start_cockpit_load(App &app) {
   start_page_load(app, PageId::Cockpit, load_cockpit, apply_cockpit_outcome, page_failure(PageId::Cockpit));

@@ -85,13 +85,10 @@ inline constexpr std::array<std::string_view, 6> kCockpitPaths = {
     "/api/ent/roi?days=30",  "/api/ent/agents",    "/api/ent/task-runs?limit=6",
     "/api/ent/workflows",    "/api/ent/decisions", "/api/ent/workflow/tasks/pending",
 };
-// What the cockpit reads of each answer (empty: all of it): of the workflows and the decisions only their
-// counts, so their lists, as long as the others, are never built.
+// What the cockpit reads of the workflows and the decisions: only their counts, so their lists, as long as the
+// others, are never built.
 inline constexpr std::array<std::string_view, 1> kCockpitWorkflowsRead = {"count"};
 inline constexpr std::array<std::string_view, 1> kCockpitDecisionsRead = {"counts"};
-inline constexpr std::array<AnswerMembers, 6> kCockpitReads = {
-    AnswerMembers{}, AnswerMembers{}, AnswerMembers{}, kCockpitWorkflowsRead, kCockpitDecisionsRead, AnswerMembers{},
-};
 
 // Row builders of the loader (one element of the answer's array each; a non-object gives the defaults, and the
 // snapshot makes no row of one).
@@ -99,7 +96,20 @@ TaskRunRow run_row_from(const Answer &run);
 TaskRunRow pending_row_from(const Answer &task);
 DutyAgent duty_agent_from(const Answer &agent);
 
-// The snapshot of six successful or failed answers (request 1 must have succeeded).
+// The cockpit's long lists, read row by row (OwnRows): a load streams them as their answers are parsed.
+struct CockpitLists {
+  OwnRows<DutyAgent> agents;
+  OwnRows<TaskRunRow> runs;
+  // The pending tasks' list "tasks" (the answer's "pending" is read where it has no "tasks").
+  OwnRows<TaskRunRow> pending;
+  CockpitLists();
+  // What a load reads of each of the six answers.
+  std::array<AnswerRead, 6> reads();
+};
+
+// The snapshot of six successful or failed answers (request 1 must have succeeded); the lists come through
+// `lists`, from what was streamed into them, else from the answers' lists.
+CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers, CockpitLists &lists);
 CockpitSnapshot build_cockpit_snapshot(const std::vector<ApiResult> &answers);
 
 // What a load hands to the UI thread: the snapshot, the failure of the figures request, or the 401 error.
@@ -108,6 +118,7 @@ struct CockpitUnauthorized {
 };
 inline bool session_expired_in(const CockpitUnauthorized &u) { return session_expired_in(u.error); }
 using CockpitOutcome = std::variant<CockpitSnapshot, LoadFailure, CockpitUnauthorized>;
+CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers, CockpitLists &lists);
 CockpitOutcome cockpit_outcome(const std::vector<ApiResult> &answers);
 
 // The texts the snapshot update writes, formatted without touching the window.

@@ -1,5 +1,6 @@
 #include "ent-app/main/pages/decisions/decisions.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -44,18 +45,21 @@ PendingApproval decision_pending_approval(const Answer &item) {
   return a;
 }
 
-OwnList decision_list(const Answer &ledger) { return ledger.own_list("decisions", "决策记录列表", {"title", "status", "reason", "created_at"}); }
+DecisionsLists::DecisionsLists()
+    : entries("decisions", "决策记录列表", {"title", "status", "reason", "created_at"}, decision_entry),
+      approvals("items", "待审批列表", {"title", "assignee_role", "run_id", "task_id", "created_at", "workflow_name"},
+                decision_pending_approval) {}
 
-DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals) {
+DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals, DecisionsLists &lists) {
   DecisionsSnapshot s;
-  for (const Answer &d : decision_list(ledger).records) s.entries.push_back(decision_entry(d));
+  (void)lists.entries.read_from(ledger);
+  s.entries = std::move(lists.entries.rows);
   if (!approvals.ok()) {
     s.approvals_failure = api_error_message(approvals.error());
-  } else if (OwnList items = Answer(approvals.value()).own_list("items", "待审批列表", {"title", "assignee_role", "run_id", "task_id", "created_at", "workflow_name"});
-             items.failure) {
-    s.approvals_failure = failure_text(*items.failure);
+  } else if (std::optional<LoadFailure> failure = lists.approvals.read_from(approvals.value())) {
+    s.approvals_failure = failure_text(*failure);
   } else {
-    for (const Answer &i : items.records) s.approvals.push_back(decision_pending_approval(i));
+    s.approvals = std::move(lists.approvals.rows);
   }
   const Answer counts = ledger.member("counts");
   s.total = decision_counter_text(counts, "total");
@@ -65,16 +69,28 @@ DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult
   return s;
 }
 
-DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals) {
+DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals) {
+  DecisionsLists lists;
+  return build_decisions_snapshot(ledger, approvals, lists);
+}
+
+DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals, DecisionsLists &lists) {
   if (!ledger.ok()) return failure_of(ledger.error());
-  if (OwnList list = decision_list(ledger.value()); list.failure) return *list.failure;
-  return build_decisions_snapshot(ledger.value(), approvals);
+  if (std::optional<LoadFailure> failure = lists.entries.read_from(ledger.value())) return *failure;
+  return build_decisions_snapshot(ledger.value(), approvals, lists);
+}
+
+DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals) {
+  DecisionsLists lists;
+  return decisions_outcome(ledger, approvals, lists);
 }
 
 DecisionsOutcome load_decisions() {
-  return fetch_outcome<DecisionsOutcome>({kDecisionsPath, kDecisionApprovalsPath}, [](const std::vector<ApiResult> &a) {
-    return decisions_outcome(a[0], a[1]);
-  });
+  DecisionsLists lists;
+  const std::array<AnswerRead, 2> reads = {lists.entries.streamed(), lists.approvals.streamed()};
+  const std::array<std::string_view, 2> paths = {kDecisionsPath, kDecisionApprovalsPath};
+  return fetch_outcome<DecisionsOutcome>(
+      paths, [&lists](const std::vector<ApiResult> &a) { return decisions_outcome(a[0], a[1], lists); }, reads);
 }
 
 std::string decisions_status_text(const DecisionsSnapshot &s) {

@@ -44,10 +44,19 @@ DecisionEntry decision_entry(const Answer &decision);
 // A pending approval of the workflows page, filled by this page's own rules ("run_id" goes into both run ids).
 // Only the number of these rows is read on the page.
 PendingApproval decision_pending_approval(const Answer &item);
+// The ledger's entries and the pending approvals, read row by row (OwnRows): a load streams them as their
+// answers are parsed.
+struct DecisionsLists {
+  OwnRows<DecisionEntry> entries;
+  OwnRows<PendingApproval> approvals;
+  DecisionsLists();
+};
 // `approvals` is the second answer, which may have failed.
+DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals, DecisionsLists &lists);
 DecisionsSnapshot build_decisions_snapshot(const Answer &ledger, const ApiResult &approvals);
 
 using DecisionsOutcome = std::variant<DecisionsSnapshot, LoadFailure>;
+DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals, DecisionsLists &lists);
 DecisionsOutcome decisions_outcome(const ApiResult &ledger, const ApiResult &approvals);
 
 // Worker: both requests, one after the other, then the builder.

@@ -1,6 +1,8 @@
 #include "ent-app/main/pages/health/health.h"
 
+#include <array>
 #include <optional>
+#include <span>
 
 #include "common/format.h"
 #include "common/qtext.h"
@@ -32,24 +34,44 @@ KbHealthScan kb_health_scan(const Answer &scan) {
   return row;
 }
 
-OwnList scan_list(const Answer &answer) { return answer.own_list("scans", "体检记录列表", {"title", "summary", "created_at", "#score"}); }
+OwnRows<KbHealthScan> kb_health_scan_rows() {
+  return OwnRows<KbHealthScan>("scans", "体检记录列表", {"title", "summary", "created_at", "#score"}, kb_health_scan);
+}
 
-KbHealthSnapshot build_kb_health_snapshot(const Answer &answer) {
+namespace {
+
+KbHealthSnapshot snapshot_of(std::vector<KbHealthScan> rows) {
   KbHealthSnapshot s;
-  for (const Answer &e : scan_list(answer).records) s.rows.push_back(kb_health_scan(e));
+  s.rows = std::move(rows);
   s.count = s.rows.size();
   return s;
 }
 
-KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
+} // namespace
+
+KbHealthSnapshot build_kb_health_snapshot(const Answer &answer) {
+  OwnRows<KbHealthScan> scans = kb_health_scan_rows();
+  (void)scans.read_from(answer);
+  return snapshot_of(std::move(scans.rows));
+}
+
+KbHealthOutcome kb_health_outcome(const ApiResult &answer, OwnRows<KbHealthScan> &scans) {
   if (!answer.ok()) return failure_of(answer.error());
-  if (OwnList list = scan_list(answer.value()); list.failure) return *list.failure;
-  return build_kb_health_snapshot(answer.value());
+  if (std::optional<LoadFailure> failure = scans.read_from(answer.value())) return *failure;
+  return snapshot_of(std::move(scans.rows));
+}
+
+KbHealthOutcome kb_health_outcome(const ApiResult &answer) {
+  OwnRows<KbHealthScan> scans = kb_health_scan_rows();
+  return kb_health_outcome(answer, scans);
 }
 
 KbHealthOutcome load_kb_health() {
-  return fetch_outcome<KbHealthOutcome>({kKbHealthScansPath},
-                                        [](const std::vector<ApiResult> &a) { return kb_health_outcome(a.front()); });
+  OwnRows<KbHealthScan> scans = kb_health_scan_rows();
+  const std::array<AnswerRead, 1> reads = {scans.streamed()};
+  return fetch_outcome<KbHealthOutcome>(
+      std::span<const std::string_view>(&kKbHealthScansPath, 1),
+      [&scans](const std::vector<ApiResult> &a) { return kb_health_outcome(a.front(), scans); }, reads);
 }
 
 void apply_kb_health_snapshot(App &app, KbHealthSnapshot snapshot) {

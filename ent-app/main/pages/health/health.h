@@ -38,9 +38,12 @@ KbHealthScan kb_health_scan(const Answer &scan);
 // Any answer shape gives a snapshot: what is not an object with a "scans" array has no rows, nor has an element
 // none of whose fields can be read.
 KbHealthSnapshot build_kb_health_snapshot(const Answer &answer);
+// The scans read row by row (OwnRows): a load streams them as the answer is parsed.
+OwnRows<KbHealthScan> kb_health_scan_rows();
 
 using KbHealthOutcome = std::variant<KbHealthSnapshot, LoadFailure>;
 KbHealthOutcome kb_health_outcome(const ApiResult &answer);
+KbHealthOutcome kb_health_outcome(const ApiResult &answer, OwnRows<KbHealthScan> &scans);
 
 // Worker: the request, then the builder.
 KbHealthOutcome load_kb_health();

@@ -67,49 +67,45 @@ KbHitRow kb_hit_row(const Answer &hit) {
   return row;
 }
 
-OwnList doc_list(const Answer &answer) { return answer.own_list("docs", "文档列表", {"title", "filename", "created_at", "#size_bytes", "#chunk_count"}); }
+KbLists::KbLists()
+    : docs("docs", "文档列表", {"title", "filename", "created_at", "#size_bytes", "#chunk_count"}, kb_doc_row),
+      hits("results", "检索结果列表", {"title", "snippet", "#seq", "#score"}, kb_hit_row) {}
 
-OwnList hit_list(const Answer &answer) { return answer.own_list("results", "检索结果列表", {"title", "snippet", "#seq", "#score"}); }
-
-std::vector<KbDocRow> kb_doc_rows(const Answer &list_answer) {
-  std::vector<KbDocRow> rows;
-  for (const Answer &d : doc_list(list_answer).records) rows.push_back(kb_doc_row(d));
-  return rows;
-}
-
-std::vector<KbHitRow> kb_hit_rows(const Answer &search_answer) {
-  std::vector<KbHitRow> rows;
-  for (const Answer &h : hit_list(search_answer).records) rows.push_back(kb_hit_row(h));
-  return rows;
-}
-
-KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
+KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search, KbLists &lists) {
   if (!list.ok()) return failure_of(list.error());
-  if (OwnList docs = doc_list(list.value()); docs.failure) return *docs.failure;
+  if (std::optional<LoadFailure> failure = lists.docs.read_from(list.value())) return *failure;
   KbSnapshot snapshot;
-  snapshot.docs = kb_doc_rows(list.value());
+  snapshot.docs = std::move(lists.docs.rows);
   if (search && !search->ok()) {
     snapshot.search_error = api_error_message(search->error());
     return snapshot;
   }
   if (search) {
-    if (OwnList hits = hit_list(search->value()); hits.failure) {
-      snapshot.search_error = failure_text(*hits.failure);
+    if (std::optional<LoadFailure> failure = lists.hits.read_from(search->value())) {
+      snapshot.search_error = failure_text(*failure);
       return snapshot;
     }
+    snapshot.hits = std::move(lists.hits.rows);
   }
-  if (search) snapshot.hits = kb_hit_rows(search->value());
   snapshot.status = kb_status_text(list.value(), search ? std::optional(snapshot.hits.size()) : std::nullopt);
   return snapshot;
 }
 
+KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search) {
+  KbLists lists;
+  return build_kb_outcome(list, search, lists);
+}
+
 KbOutcome load_kb(const std::string &query) {
-  const ApiResult list = platform_call("GET", "/api/ent/kb/list");
+  KbLists lists;
+  std::vector<ApiResult> answers;
+  answers.push_back(platform_call("GET", "/api/ent/kb/list", std::nullopt, std::nullopt, lists.docs.streamed()));
   std::optional<ApiResult> search;
-  if (kb_query_searches(query)) search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query));
-  std::vector<ApiResult> answers{list};
-  if (search) answers.push_back(*search);
-  return with_session_end<KbOutcome>(build_kb_outcome(list, search), answers);
+  if (kb_query_searches(query)) {
+    search = platform_call("POST", "/api/ent/kb/search", kb_search_body(query), std::nullopt, lists.hits.streamed());
+    answers.push_back(*search);
+  }
+  return with_session_end<KbOutcome>(build_kb_outcome(answers.front(), search, lists), answers);
 }
 
 void apply_kb_snapshot(App &app, KbSnapshot s) {

@@ -41,8 +41,12 @@ nlohmann::ordered_json kb_search_body(const std::string &query);
 
 KbDocRow kb_doc_row(const Answer &doc);
 KbHitRow kb_hit_row(const Answer &hit);
-std::vector<KbDocRow> kb_doc_rows(const Answer &list_answer);
-std::vector<KbHitRow> kb_hit_rows(const Answer &search_answer);
+// The documents and the search hits, read row by row (OwnRows): a load streams them as their answers are parsed.
+struct KbLists {
+  OwnRows<KbDocRow> docs;
+  OwnRows<KbHitRow> hits;
+  KbLists();
+};
 
 // What a load hands to the UI thread: the snapshot, or the failure of the list request.
 struct KbSnapshot {
@@ -55,6 +59,7 @@ struct KbSnapshot {
 using KbOutcome = std::variant<KbSnapshot, LoadFailure>;
 
 // `search` is nullopt when no search was sent.
+KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search, KbLists &lists);
 KbOutcome build_kb_outcome(const ApiResult &list, const std::optional<ApiResult> &search);
 
 // Worker: both requests, one after the other, then the builder.

@@ -1,6 +1,8 @@
 #include "ent-app/main/pages/members/members.h"
 
+#include <array>
 #include <limits>
+#include <optional>
 
 #include "common/qtext.h"
 #include "ent-app/main/app/app.h"
@@ -67,11 +69,14 @@ std::vector<OrgStat> org_stats_from(const Answer &overview) {
   };
 }
 
-OwnList member_list(const Answer &answer) { return answer.own_list("members", "成员列表", {"name", "email", "role", "status"}); }
+OwnRows<MemberEntry> member_rows() {
+  return OwnRows<MemberEntry>("members", "成员列表", {"name", "email", "role", "status"}, member_entry_from);
+}
 
-MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview) {
+MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview, OwnRows<MemberEntry> &rows) {
   MembersSnapshot s;
-  for (const Answer &e : member_list(members).records) s.member_entries.push_back(member_entry_from(e));
+  (void)rows.read_from(members);
+  s.member_entries = std::move(rows.rows);
   if (!overview.ok()) s.org_error = "组织概况读取失败：" + api_error_message(overview.error());
   else if (!Answer(overview.value()).list("departments"))
     s.org_error = "组织概况读取失败：" + missing_part_text("部门列表", "departments");
@@ -79,12 +84,22 @@ MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &o
   return s;
 }
 
-MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
+MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview) {
+  OwnRows<MemberEntry> rows = member_rows();
+  return build_members_snapshot(members, overview, rows);
+}
+
+MembersOutcome members_outcome(const std::vector<ApiResult> &answers, OwnRows<MemberEntry> &rows) {
   if (answers.size() >= 2 && answers[0].ok()) {
-    if (OwnList list = member_list(answers[0].value()); list.failure) return *list.failure;
+    if (std::optional<LoadFailure> failure = rows.read_from(answers[0].value())) return *failure;
   }
   return first_answer_outcome<MembersSnapshot>(
-      answers, [](const nlohmann::json &m, const ApiResult &o) { return build_members_snapshot(m, o); });
+      answers, [&rows](const nlohmann::json &m, const ApiResult &o) { return build_members_snapshot(m, o, rows); });
+}
+
+MembersOutcome members_outcome(const std::vector<ApiResult> &answers) {
+  OwnRows<MemberEntry> rows = member_rows();
+  return members_outcome(answers, rows);
 }
 
 void apply_members_snapshot(App &app, MembersSnapshot s) {
@@ -102,7 +117,11 @@ void apply_members_outcome(App &app, MembersOutcome outcome) {
 }
 
 MembersOutcome load_members() {
-  return fetch_outcome<MembersOutcome>({kMembersPath, kOrgOverviewPath}, members_outcome);
+  OwnRows<MemberEntry> rows = member_rows();
+  const std::array<AnswerRead, 1> reads = {rows.streamed()};
+  const std::array<std::string_view, 2> paths = {kMembersPath, kOrgOverviewPath};
+  return fetch_outcome<MembersOutcome>(
+      paths, [&rows](const std::vector<ApiResult> &a) { return members_outcome(a, rows); }, reads);
 }
 
 void start_members_load(App &app) {

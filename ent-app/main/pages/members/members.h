@@ -50,8 +50,12 @@ std::vector<OrgStat> org_stats_from(const Answer &overview);
 // Sum of signed 64-bit counts that stops at the type's ends instead of overflowing.
 std::int64_t saturating_add(std::int64_t a, std::int64_t b);
 
+// The members read row by row (OwnRows): a load streams them as the answer is parsed.
+OwnRows<MemberEntry> member_rows();
 MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview);
+MembersSnapshot build_members_snapshot(const Answer &members, const ApiResult &overview, OwnRows<MemberEntry> &rows);
 MembersOutcome members_outcome(const std::vector<ApiResult> &answers);
+MembersOutcome members_outcome(const std::vector<ApiResult> &answers, OwnRows<MemberEntry> &rows);
 
 // UI thread.
 void apply_members_snapshot(App &app, MembersSnapshot snapshot);

@@ -1,5 +1,8 @@
 #include "ent-app/main/pages/solutions/solutions.h"
 
+#include <array>
+#include <optional>
+
 #include "common/qtext.h"
 #include "ent-app/main/app/action.h"
 #include "ent-app/main/app/app.h"
@@ -43,17 +46,24 @@ SolutionCategory solution_category_from(const Answer &c, std::string_view key) {
   return cat;
 }
 
-OwnList industry_list(const Answer &answer) {
-  return answer.own_list("industries", "行业方案列表", {"name", "summary", "category", "category_label"});
+OwnRows<std::optional<SolutionEntry>> industry_rows(std::string_view key) {
+  return OwnRows<std::optional<SolutionEntry>>(
+      "industries", "行业方案列表", {"name", "summary", "category", "category_label"},
+      [key = std::string(key)](const Answer &e) -> std::optional<SolutionEntry> {
+        if (!key.empty() && e.raw_text("category") != key) return std::nullopt;
+        return solution_entry_from(e);
+      });
 }
 
-SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiResult &categories, std::string_view key) {
+namespace {
+
+SolutionsSnapshot solutions_snapshot(const Answer &solutions, const ApiResult &categories, std::string_view key,
+                                     OwnRows<std::optional<SolutionEntry>> &industries) {
   SolutionsSnapshot s;
-  std::int64_t listed = 0;
-  for (const Answer &e : industry_list(solutions).records) {
-    ++listed;
-    if (!key.empty() && e.raw_text("category") != key) continue;
-    s.entries.push_back(solution_entry_from(e));
+  (void)industries.read_from(solutions);
+  const auto listed = static_cast<std::int64_t>(industries.rows.size());
+  for (std::optional<SolutionEntry> &e : industries.rows) {
+    if (e) s.entries.push_back(std::move(*e));
   }
   if (!categories.ok()) {
     s.categories_error = "方案分类读取失败：" + api_error_message(categories.error());
@@ -74,12 +84,26 @@ SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiRes
   return s;
 }
 
-SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key) {
+} // namespace
+
+SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiResult &categories, std::string_view key) {
+  OwnRows<std::optional<SolutionEntry>> industries = industry_rows(key);
+  return solutions_snapshot(solutions, categories, key, industries);
+}
+
+SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key,
+                                   OwnRows<std::optional<SolutionEntry>> &industries) {
   if (answers.size() >= 2 && answers[0].ok()) {
-    if (OwnList list = industry_list(answers[0].value()); list.failure) return *list.failure;
+    if (std::optional<LoadFailure> failure = industries.read_from(answers[0].value())) return *failure;
   }
-  return first_answer_outcome<SolutionsSnapshot>(
-      answers, [key](const nlohmann::json &a, const ApiResult &b) { return build_solutions_snapshot(a, b, key); });
+  return first_answer_outcome<SolutionsSnapshot>(answers, [key, &industries](const nlohmann::json &a, const ApiResult &b) {
+    return solutions_snapshot(a, b, key, industries);
+  });
+}
+
+SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key) {
+  OwnRows<std::optional<SolutionEntry>> industries = industry_rows(key);
+  return solutions_outcome(answers, key, industries);
 }
 
 void apply_solutions_snapshot(App &app, SolutionsSnapshot s) {
@@ -98,8 +122,12 @@ void apply_solutions_outcome(App &app, SolutionsOutcome outcome) {
 }
 
 SolutionsOutcome load_solutions(const std::string &key) {
-  return fetch_outcome<SolutionsOutcome>({kSolutionsPath, kSolutionCategoriesPath},
-                                         [&key](const std::vector<ApiResult> &a) { return solutions_outcome(a, key); });
+  OwnRows<std::optional<SolutionEntry>> industries = industry_rows(key);
+  const std::array<AnswerRead, 1> reads = {industries.streamed()};
+  const std::array<std::string_view, 2> paths = {kSolutionsPath, kSolutionCategoriesPath};
+  return fetch_outcome<SolutionsOutcome>(
+      paths, [&key, &industries](const std::vector<ApiResult> &a) { return solutions_outcome(a, key, industries); },
+      reads);
 }
 
 void start_solutions_load(App &app, const std::string &key) {

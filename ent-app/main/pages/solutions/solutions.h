@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,6 +51,11 @@ SolutionCategory solution_category_from(const Answer &category, std::string_view
 SolutionsSnapshot build_solutions_snapshot(const Answer &solutions, const ApiResult &categories,
                                            std::string_view key);
 SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key);
+// The industries read row by row (OwnRows), each one in `key`'s filter or nullopt: a load streams them as the
+// answer is parsed.
+OwnRows<std::optional<SolutionEntry>> industry_rows(std::string_view key);
+SolutionsOutcome solutions_outcome(const std::vector<ApiResult> &answers, std::string_view key,
+                                   OwnRows<std::optional<SolutionEntry>> &industries);
 
 // UI thread.
 void apply_solutions_snapshot(App &app, SolutionsSnapshot snapshot);

@@ -23,9 +23,7 @@ std::string newest_run_id(const Answer &answer) {
 } // namespace
 
 OwnList task_run_list(const Answer &answer) {
-  return answer.own_list("runs", "任务执行列表",
-                         {"run_id", "task_name", "task_id", "agent_name", "agent_id", "created_at", "mode", "verdict",
-                          "degraded_reason", "workflow_run_id"});
+  return answer.own_list("runs", "任务执行列表", kTaskRunFields);
 }
 
 LatestRunOutcome load_latest_run() {

@@ -67,6 +67,15 @@ std::string task_run_path(std::string_view agent_id, std::string_view task_id);
 std::string task_run_detail_path(std::string_view run_id);
 // The task runs' list "runs" of /api/ent/task-runs, read as the page's own (own_list).
 OwnList task_run_list(const Answer &answer);
+// The fields of which a task run needs one.
+inline constexpr std::array<std::string_view, 10> kTaskRunFields = {
+    "run_id", "task_name", "task_id", "agent_name", "agent_id", "created_at", "mode", "verdict", "degraded_reason",
+    "workflow_run_id"};
+// The same list read into rows with `read` (OwnRows).
+template <typename Row>
+OwnRows<Row> task_run_rows(typename OwnRows<Row>::Read read) {
+  return OwnRows<Row>("runs", "任务执行列表", kTaskRunFields, std::move(read));
+}
 std::string task_run_artifacts_path(std::string_view run_id);
 
 // Worker, inside the caller's exchange lock: the artifacts of a run; any failure gives an empty list, and a 401

@@ -31,12 +31,6 @@ PendingApproval pending_task_from(const Answer &task) {
   return p;
 }
 
-OwnList pending_task_list(const Answer &answer, std::string_view key) {
-  return answer.own_list(key, "待审批列表",
-                         {"name", "task_name", "task_id", "id", "run_id", "created_at", "started_at", "assignee_role",
-                          "workflow_name"});
-}
-
 QVariantMap PendingApproval::to_variant() const {
   return RowMap()
       .line(QStringLiteral("assignee_role"), assignee_role)

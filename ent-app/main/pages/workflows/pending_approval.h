@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,14 @@ struct PendingApproval {
 // task id "task_id", else "id"; time "created_at", else "started_at" (short_time); the workflow run "run_id",
 // which also stands as the task run until the workflows page looks that up; assignee role; workflow name.
 PendingApproval pending_task_from(const Answer &task);
-// The list `key` of that answer (Answer::own_list): "pending" on the workflows page, "tasks" on the cockpit.
-OwnList pending_task_list(const Answer &answer, std::string_view key);
+// The list `key` of that answer, read as the page's own (OwnRows): "pending" on the workflows page, "tasks" on
+// the cockpit. The fields of which a waiting task needs one:
+inline constexpr std::array<std::string_view, 9> kPendingTaskFields = {
+    "name", "task_name", "task_id", "id", "run_id", "created_at", "started_at", "assignee_role", "workflow_name"};
+// The list read into rows with `read`.
+template <typename Row>
+OwnRows<Row> pending_task_rows(std::string_view key, typename OwnRows<Row>::Read read) {
+  return OwnRows<Row>(key, "待审批列表", kPendingTaskFields, std::move(read));
+}
 
 } // namespace vestria

@@ -21,21 +21,20 @@ namespace {
 // Workflow run id -> task-run id of the recent runs; nullopt when the runs could not be read.
 using RunIndex = std::optional<std::map<std::string, std::string>>;
 
-RunIndex run_index(const ApiResult &runs_answer) {
-  if (!runs_answer.ok()) return std::nullopt;
-  const OwnList runs = task_run_list(runs_answer.value());
-  if (runs.failure) return std::nullopt;
+RunIndex run_index(const ApiResult &runs_answer, OwnRows<std::pair<std::string, std::string>> &runs) {
+  if (!runs_answer.ok() || runs.read_from(runs_answer.value())) return std::nullopt;
   std::map<std::string, std::string> index;
-  for (const Answer &run : runs.records) {
-    const std::string workflow_run = run.raw_text("workflow_run_id");
-    const std::string task_run = run.raw_text("run_id");
-    if (!workflow_run.empty() && !task_run.empty()) index[workflow_run] = task_run;  // later runs win
+  for (auto &[workflow_run, task_run] : runs.rows) {
+    if (!workflow_run.empty() && !task_run.empty()) index[std::move(workflow_run)] = std::move(task_run);  // later runs win
   }
   return index;
 }
 
-PendingApproval pending_approval_from(const Answer &task, const RunIndex &runs) {
-  PendingApproval p = pending_task_from(task);
+std::pair<std::string, std::string> run_ids_from(const Answer &run) {
+  return {run.raw_text("workflow_run_id"), run.raw_text("run_id")};
+}
+
+void resolve_run(PendingApproval &p, const RunIndex &runs) {
   if (!runs) {
     // Without the runs the task run is unknown; the workflow run id is no task-run id.
     p.run_id.clear();
@@ -43,7 +42,6 @@ PendingApproval pending_approval_from(const Answer &task, const RunIndex &runs) 
   } else if (auto it = runs->find(p.workflow_run_id); it != runs->end()) {
     p.run_id = it->second;
   }
-  return p;
 }
 
 } // namespace
@@ -90,31 +88,41 @@ WorkflowRow workflow_row_from(const Answer &flow) {
   return row;
 }
 
-WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
+WorkflowsLists::WorkflowsLists()
+    : flows("workflows", "工作流列表", {"name", "category", "description"}, workflow_row_from),
+      pending(pending_task_rows<PendingApproval>("pending", pending_task_from)),
+      runs(task_run_rows<std::pair<std::string, std::string>>(run_ids_from)) {}
+
+WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers, WorkflowsLists &lists) {
   const ApiResult missing(ApiError{"没有收到应答", 0});
   auto answer = [&](std::size_t i) -> const ApiResult & { return i < answers.size() ? answers[i] : missing; };
   const ApiResult &flows = answer(0);
   const ApiResult &pending = answer(1);
-  const RunIndex runs = run_index(answer(2));
+  const RunIndex runs = run_index(answer(2), lists.runs);
 
   if (!flows.ok()) return failure_of(flows.error());
 
-  OwnList flow_list = Answer(flows.value()).own_list("workflows", "工作流列表", {"name", "category", "description"});
-  if (flow_list.failure) return *flow_list.failure;
+  if (std::optional<LoadFailure> failure = lists.flows.read_from(flows.value())) return *failure;
   WorkflowsSnapshot s;
-  for (const Answer &flow : flow_list.records) s.flows.push_back(workflow_row_from(flow));
-  const OwnList pending_list = pending.ok() ? pending_task_list(pending.value(), "pending")
-                                            : OwnList{{}, failure_of(pending.error())};
-  if (!pending_list.failure) {
-    for (const Answer &task : pending_list.records) s.approvals.push_back(pending_approval_from(task, runs));
+  s.flows = std::move(lists.flows.rows);
+  const std::optional<LoadFailure> pending_failure =
+      pending.ok() ? lists.pending.read_from(pending.value()) : failure_of(pending.error());
+  if (!pending_failure) {
+    s.approvals = std::move(lists.pending.rows);
+    for (PendingApproval &p : s.approvals) resolve_run(p, runs);
     const std::string count = Answer(flows.value()).figure("count", {.integer = true});
     s.status = "工作流引擎：" + count + " 个流程；待审批 " + std::to_string(s.approvals.size()) +
                " 项（/api/ent/workflow/tasks/pending）";
   } else {
-    s.status = "待审批接口不可用：" + failure_text(*pending_list.failure);
+    s.status = "待审批接口不可用：" + failure_text(*pending_failure);
     s.approvals_failure = true;
   }
   return s;
+}
+
+WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers) {
+  WorkflowsLists lists;
+  return build_workflows(answers, lists);
 }
 
 void apply_workflows(App &app, WorkflowsSnapshot s) {
@@ -131,7 +139,12 @@ void apply_workflows_outcome(App &app, WorkflowsOutcome outcome) {
   apply_outcome(app, std::move(outcome), apply_workflows, page_failure(PageId::Workflows));
 }
 
-WorkflowsOutcome load_workflows() { return fetch_outcome<WorkflowsOutcome>(kWorkflowsPaths, build_workflows); }
+WorkflowsOutcome load_workflows() {
+  WorkflowsLists lists;
+  const std::array<AnswerRead, 3> reads = {lists.flows.streamed(), lists.pending.streamed(), lists.runs.streamed()};
+  return fetch_outcome<WorkflowsOutcome>(
+      kWorkflowsPaths, [&lists](const std::vector<ApiResult> &answers) { return build_workflows(answers, lists); }, reads);
+}
 
 void start_workflows_load(App &app) {
   start_page_load(app, PageId::Workflows, load_workflows, apply_workflows_outcome, page_failure(PageId::Workflows));

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,7 +50,18 @@ inline constexpr std::array<std::string_view, 3> kWorkflowsPaths = {
 WorkflowRow workflow_row_from(const Answer &flow);
 std::string workflow_steps_text(const Answer &flow);
 
-// The outcome of the three answers (flows, pending, runs); fewer answers count as failed requests.
+// The flows, the pending tasks and the recent runs, read row by row (OwnRows): a load streams them as their answers are parsed.
+struct WorkflowsLists {
+  OwnRows<WorkflowRow> flows;
+  OwnRows<PendingApproval> pending;
+  // Of each recent run its workflow run id and its task-run id.
+  OwnRows<std::pair<std::string, std::string>> runs;
+  WorkflowsLists();
+};
+
+// The outcome of the three answers (flows, pending, runs); fewer answers count as failed requests. The lists
+// come through `lists`: from what was streamed into them, else from the answers' lists.
+WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers, WorkflowsLists &lists);
 WorkflowsOutcome build_workflows(const std::vector<ApiResult> &answers);
 
 // UI thread.
