@@ -151,7 +151,7 @@ class OwnRows final : public ListSink {
       rows.clear();
       return wrong_shape(missing_part_text(what_, key_));
     }
-    if (!streamed_) {
+    if (!begun_) {
       begin();
       for (const Answer &e : list.values()) take(e);
     }
@@ -160,7 +160,7 @@ class OwnRows final : public ListSink {
   }
 
   void begin() override {
-    streamed_ = true;
+    begun_ = true;
     elements_ = 0;
     rows.clear();
   }
@@ -177,7 +177,7 @@ class OwnRows final : public ListSink {
   std::string_view key_, what_;
   std::vector<std::string_view> fields_;
   Read read_;
-  bool streamed_ = false;
+  bool begun_ = false;
   std::size_t elements_ = 0;
 };
 
