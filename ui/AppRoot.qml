@@ -122,15 +122,17 @@ Window {
 
         // Under the splash the workspace is built after the first frame, in the idle time between frames; the
         // splash going (2 -> 1) finishes at once whatever is left, so the workspace is whole when it shows.
-        // The splash giving way to the login screen drops it; a login builds it again.
+        // The splash giving way to the login screen drops it. A login builds it again, hidden, between frames
+        // while its request is out; the answer finishes at once whatever is left, a refusal drops it.
         ScreenSlot {
             id: workspaceSlot
             objectName: "workspaceLoader"
             anchors.fill: parent
-            wanted: root.screenIs(ScreenId.Splash) ? root.first_frame_drawn : !root.screenIs(ScreenId.Login)
-            asynchronous: root.screenIs(ScreenId.Splash) || !wanted
-            visible: wanted
-            enabled: !root.screenIs(ScreenId.Splash)
+            wanted: root.screenIs(ScreenId.Splash) ? root.first_frame_drawn
+                                                   : !root.screenIs(ScreenId.Login) || App.login_busy
+            asynchronous: root.screenIs(ScreenId.Splash) || root.screenIs(ScreenId.Login) || !wanted
+            visible: wanted && !root.screenIs(ScreenId.Login)
+            enabled: !root.screenIs(ScreenId.Splash) && !root.screenIs(ScreenId.Login)
             source: "qrc:/Vestria/AppWorkspaceShell.qml"
         }
 

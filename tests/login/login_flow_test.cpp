@@ -1,6 +1,7 @@
 // The login screen with the program's own handlers against the sample platform, used as a new user would.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -181,6 +182,53 @@ TEST_F(LoginFlow, SlowLoginShowsBusyAndIgnoresPresses) {
   shot("busy");
   ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == ScreenId::Workspace; }));
   EXPECT_EQ(login_requests(), 1);
+}
+
+// While a login's request is out, the workspace is built hidden beneath the login screen, which keeps the
+// input; the answer shows that same workspace, a refusal lets it go and leaves the login screen as it was.
+TEST_F(LoginFlow, WorkspaceBuiltWhileTheLoginIsOut) {
+  for (const int status : {0, 500}) {
+    SCOPED_TRACE(status);
+    root_.reset();
+    sample::Fault held;
+    held.method = "POST";
+    held.path = "/api/ent/auth/login";
+    held.status = status;
+    held.held = true;
+    platform_.set_fault(held);
+    LoginRoot &root = open();
+    ASSERT_EQ(root.item("workspaceShell"), nullptr) << "no workspace at the login screen";
+    root.click("mainButton");
+    ASSERT_TRUE(root.app().login_busy());
+    ASSERT_TRUE(test::wait_until([&] { return root.item("workspaceShell") != nullptr; }));
+    const QPointer<QQuickItem> built(root.item("workspaceShell"));
+    EXPECT_FALSE(built->isVisible());
+    EXPECT_FALSE(root.item("workspaceLoader")->isEnabled());
+    ASSERT_NE(root.screen(), nullptr);
+    EXPECT_TRUE(root.screen()->isVisible());
+    EXPECT_EQ(root.text("mainButtonLabel"), "正在登录…");
+    platform_.release_held();
+    if (status == 0) {
+      ASSERT_TRUE(test::wait_until([&] { return root.app().screen() == ScreenId::Workspace; }));
+      root.settle();
+      EXPECT_EQ(root.item("workspaceShell"), built.data()) << "the workspace shown is the one built meanwhile";
+      ASSERT_FALSE(built.isNull());
+      EXPECT_TRUE(built->isVisible());
+      EXPECT_TRUE(root.item("workspaceLoader")->isEnabled());
+      EXPECT_EQ(root.screen(), nullptr);
+    } else {
+      ASSERT_TRUE(attempt_done(root));
+      EXPECT_EQ(root.app().screen(), ScreenId::Login);
+      EXPECT_TRUE(test::wait_until([&] {
+        root.settle();
+        return built.isNull();
+      })) << "a refused login lets the workspace go";
+      ASSERT_NE(root.screen(), nullptr);
+      EXPECT_TRUE(root.screen()->isVisible());
+      EXPECT_FALSE(root.text("loginMessageText").isEmpty());
+    }
+    platform_.reset();
+  }
 }
 
 } // namespace

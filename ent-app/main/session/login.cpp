@@ -85,10 +85,11 @@ std::function<void(App &)> login_and_store_session(const LoginRequest &request) 
 }
 
 void apply_login_success(App &app, const QString &tenant_name, const QString &role_label) {
-  app.set_login_busy(false);
   app.set_tenant_label(tenant_name.isEmpty() ? QStringLiteral("企业租户") : tenant_name);
   app.set_role_label(role_label);
+  // Busy until the workspace shows: the workspace built while the request was out stays.
   enter_workspace(app);
+  app.set_login_busy(false);
 }
 
 void apply_login_failure(App &app, const QString &raw_message, const QString &user_text, std::uint16_t status,
