@@ -637,11 +637,12 @@ int main(int argc, char **argv) {
               "10,000-row answers; its memory per row is the anonymous memory with the agents, workflows and\n"
               "knowledge pages' rows held minus without, divided by the rows, in a process of its own. Its first\n"
               "opens are measured as the program meets them, in another process: the pages in the program's order,\n"
-              "each page's rows shown for the first time there (the earlier pages' drawn and scrolled through), read\n"
-              "from their file before the press as the program's worker builds its rows before they reach the view;\n"
-              "then the same rows again (the warm load, shown beside, no target) and scrolling them through. Its\n"
-              "press to rows drawn, in a third process, reads each page's file at the press, every page's rows\n"
-              "shown there for the first time.\n");
+              "each page's rows shown for the first time there (the earlier pages' drawn and scrolled through, the\n"
+              "splash's two lines shown above the list from the start, as the program has drawn its splash and login\n"
+              "screen), read from their file before the press as the program's worker builds its rows before they\n"
+              "reach the view; then the same rows again (the warm load, shown beside, no target) and scrolling them\n"
+              "through. Its press to rows drawn, in a third process, reads each page's file at the press, every\n"
+              "page's rows shown there for the first time.\n");
   if (own_cpus)
     std::printf("The sample platform ran on CPUs %s, apart from the program's (VESTRIA_BENCH_PLATFORM_CPUS).\n",
                 platform_list);

@@ -86,6 +86,13 @@ import QtQuick
 import QtQuick.Window
 Window {
     width: 1440; height: 900; color: "#08080A"
+    // The program has drawn its splash's two lines and its login screen before its first rows: the font machinery
+    // is ready, the rows' glyphs are not. These are the splash's lines, in the margin above the list.
+    Row {
+        x: 32; y: 6; spacing: 10
+        Text { text: "岚序·云衡 企业工作台"; color: "#ECE5D5"; font.pixelSize: 15; font.weight: Font.Bold }
+        Text { text: "正在启动企业工作台…"; color: "#D9A85C"; font.pixelSize: 12 }
+    }
     ListView {
         anchors.fill: parent; anchors.margins: 32
         clip: true
