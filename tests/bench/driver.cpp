@@ -351,7 +351,7 @@ int main(int argc, char **argv) {
   Memory mem_login, mem_floor, mem_gl, mem_widgets, mem_cockpit, mem_stored, mem_after, mem_after_big, mem_work;
   std::vector<double> splash_end, splash_idle, stored_end, big_idle, floor_idle, gl_idle;
   std::map<int, std::vector<double>> page_gaps, big_open, big_scroll, big_rows, rows_drawn, rows_made, parse_build;
-  std::map<int, std::vector<double>> list_open, list_scroll, list_rows, list_drawn;
+  std::map<int, std::vector<double>> list_open, list_warm, list_scroll, list_rows, list_drawn;
   std::vector<double> login_rows, login_gap, still_frames, still_changed;
   Held work, list_held;
   std::vector<std::string> builder_lines;
@@ -409,12 +409,16 @@ int main(int argc, char **argv) {
     const std::filesystem::path texts = scratch / "texts";
     std::filesystem::create_directories(texts);
     run(BENCH_BUILDERS, {{"BENCH_TEXTS_DIR", texts.string()}}, 600, [](const std::string &) {});
+    // In the order the program opens its pages: each first open meets the earlier pages' glyphs as the program's does.
+    std::map<int, std::string> by_page;
     for (const auto &entry : std::filesystem::directory_iterator(texts)) {
-      const std::string name = entry.path().stem().string();
-      const int page = texts_page(name);
+      const int page = texts_page(entry.path().stem().string());
       if (page < 0 || page == 9) continue;  // the settings page holds no big list
-      list_pages += (list_pages.empty() ? "" : ",") + std::to_string(page) + "=" + entry.path().string();
-      if (page >= 1 && page <= 3) list_held_files += (list_held_files.empty() ? "" : ":") + entry.path().string();
+      by_page[page] = entry.path().string();
+    }
+    for (const auto &[page, file] : by_page) {
+      list_pages += (list_pages.empty() ? "" : ",") + std::to_string(page) + "=" + file;
+      if (page >= 1 && page <= 3) list_held_files += (list_held_files.empty() ? "" : ":") + file;
     }
   }
   for (int i = 0; i < runs; ++i) {
@@ -459,23 +463,31 @@ int main(int argc, char **argv) {
     run(BENCH_FLOOR, floor_env("idle", home), 30, collect(floor_idle, "BENCH-IDLE", "ms="));
     if (software) run(BENCH_FLOOR, with_mode("idle", home), 30, collect(gl_idle, "BENCH-IDLE", "ms="));
     if (list_floor) {
-      auto env = floor_env("list", home / "list");
-      env["BENCH_LIST_PAGES"] = list_pages;
-      env["BENCH_LIST_HELD"] = list_held_files;
-      run(BENCH_LIST_FLOOR, env, 300, [&](const std::string &l) {
-        if (l.rfind("BENCH-RSS list-empty", 0) == 0) list_held.without_kb.push_back(number_after(l, "anon="));
-        if (l.rfind("BENCH-RSS list-held", 0) == 0) {
-          list_held.with_kb.push_back(number_after(l, "anon="));
-          list_held.rows_with.push_back(number_after(l, "rows="));
-        }
-        if (l.rfind("BENCH-LIST ", 0) == 0) {
-          const int page = static_cast<int>(number_after(l, "page="));
-          list_open[page].push_back(number_after(l, "open="));
-          list_scroll[page].push_back(number_after(l, "scroll="));
-          list_rows[page].push_back(number_after(l, "rows="));
-          list_drawn[page].push_back(number_after(l, "drawn="));
-        }
-      });
+      // Three processes, so that no part draws rows before another measures them: the memory per row, the
+      // first opens (rows never drawn in that process) with the warm loads and the scrolling, press to rows drawn.
+      for (int part = 0; part < 3; ++part) {
+        if (!wanted("list") && !wanted(part == 0 ? "work" : part == 1 ? "big" : "rows")) continue;
+        auto env = floor_env("list", home / ("list-" + std::to_string(part)));
+        if (part == 0) env["BENCH_LIST_HELD"] = list_held_files;
+        else env["BENCH_LIST_PAGES"] = list_pages;
+        if (part == 2) env["BENCH_LIST_DRAWN"] = "1";
+        run(BENCH_LIST_FLOOR, env, 300, [&](const std::string &l) {
+          if (l.rfind("BENCH-RSS list-empty", 0) == 0) list_held.without_kb.push_back(number_after(l, "anon="));
+          if (l.rfind("BENCH-RSS list-held", 0) == 0) {
+            list_held.with_kb.push_back(number_after(l, "anon="));
+            list_held.rows_with.push_back(number_after(l, "rows="));
+          }
+          if (l.rfind("BENCH-LIST ", 0) == 0) {
+            const int page = static_cast<int>(number_after(l, "page="));
+            list_open[page].push_back(number_after(l, "open="));
+            list_warm[page].push_back(number_after(l, "warm="));
+            list_scroll[page].push_back(number_after(l, "scroll="));
+            list_rows[page].push_back(number_after(l, "rows="));
+          }
+          if (l.rfind("BENCH-LIST-DRAWN ", 0) == 0)
+            list_drawn[static_cast<int>(number_after(l, "page="))].push_back(number_after(l, "drawn="));
+        });
+      }
     }
     platform.reset();
     if (wanted("startup") || wanted("stored"))
@@ -622,8 +634,15 @@ int main(int argc, char **argv) {
               "targets), PSS and RSS; its floor is the bare window with the two lines alone.\n"
               "The list floor is a bare ListView of the same size whose rows are plain Text delegates (up to six\n"
               "texts a row) over a plain C++ model, showing the texts of each page's longest list from the same\n"
-              "10,000-row answers, loaded from a file at the press; its memory per row is the anonymous memory with\n"
-              "the agents, workflows and knowledge pages' rows held minus without, divided by the rows.\n");
+              "10,000-row answers; its memory per row is the anonymous memory with the agents, workflows and\n"
+              "knowledge pages' rows held minus without, divided by the rows, in a process of its own. Its first\n"
+              "opens are measured as the program meets them, in another process: the pages in the program's order,\n"
+              "each page's rows shown for the first time there (the earlier pages' drawn and scrolled through, the\n"
+              "splash's two lines shown above the list from the start, as the program has drawn its splash and login\n"
+              "screen), read from their file before the press as the program's worker builds its rows before they\n"
+              "reach the view; then the same rows again (the warm load, shown beside, no target) and scrolling them\n"
+              "through. Its press to rows drawn, in a third process, reads each page's file at the press, every\n"
+              "page's rows shown there for the first time.\n");
   if (own_cpus)
     std::printf("The sample platform ran on CPUs %s, apart from the program's (VESTRIA_BENCH_PLATFORM_CPUS).\n",
                 platform_list);
@@ -679,14 +698,26 @@ int main(int argc, char **argv) {
   print("2. memory held per row, against the list floor", work.per_row_bytes(), list_held.per_row_bytes(), "B", 1.5);
   std::printf("3. 10,000-row lists: longest frame gap from the login press to the cockpit's rows drawn, then of\n"
               "   each page's first open (press to rows drawn) and of scrolling it through, a frame forced after\n"
-              "   every frame so that a blocked UI thread shows; against the list floor's with the same page's rows\n"
-              "   (the login press against its first open with the cockpit's), the settings page against the bar\n");
+              "   every frame so that a blocked UI thread shows; against the list floor's first open of the same\n"
+              "   page's rows (the login press against its first open with the cockpit's, the cockpit's reload after\n"
+              "   the login against its warm load of them), the settings page against the bar\n");
+  const char *warm_line = "   ... the floor's warm load (rows shown before)";
   print("   login press to cockpit rows drawn, gap", login_gap, list_open[0], "ms", 1.5, true);
+  print(warm_line, login_gap, list_warm[0], "ms", 0, true);
   for (const auto &[page, v] : big_open) {
     const std::string open = "   page " + std::to_string(page) + " first open";
     const std::string scroll = "   page " + std::to_string(page) + " scrolling";
     const bool listed = list_open.count(page) != 0;
-    print(open.c_str(), v, listed ? list_open[page] : two_idle, "ms", listed ? 1.5 : 1.0, true);
+    if (!listed) {
+      print(open.c_str(), v, two_idle, "ms", 1.0, true);
+    } else if (page == 0) {
+      // The cockpit's open after the login is a reload of the rows it shows already: held to the warm load.
+      print((open + " (a reload)").c_str(), v, list_warm[page], "ms", 1.5, true);
+      print("   ... the floor's first load (rows never drawn)", v, list_open[page], "ms", 0, true);
+    } else {
+      print(open.c_str(), v, list_open[page], "ms", 1.5, true);
+      print(warm_line, v, list_warm[page], "ms", 0, true);
+    }
     print(scroll.c_str(), big_scroll[page], listed ? list_scroll[page] : two_idle, "ms", listed ? 1.5 : 1.0, true);
   }
   std::printf("   press to rows drawn, no frame forced (page 0: from the login press), against the list floor's\n"

@@ -1,8 +1,8 @@
 // The list floor: a bare Qt Quick ListView of 1440 x 900 whose rows are plain Text delegates over a plain C++
 // model, the toolkit's limit for the program's lists. The probe drives it: `load(files)` reads rows of texts (one
 // row a line, its texts split by tabs; several files joined by ':' are held as one list) and hands them to the
-// model in one reset, `clear()` empties it. The bench writes the files from the same 10,000-row answers the
-// program's pages show.
+// model in one reset, `stage(files)` and `show()` do the same in two steps, `clear()` empties it. The bench
+// writes the files from the same 10,000-row answers the program's pages show.
 #include <QAbstractListModel>
 #include <QFile>
 #include <QFont>
@@ -35,7 +35,9 @@ class Rows : public QAbstractListModel {
     return names;
   }
 
-  Q_INVOKABLE int load(const QString &files) {
+  // Reads the files' rows and keeps them aside, not shown: what the program's worker has done before its rows
+  // reach the view.
+  Q_INVOKABLE int stage(const QString &files) {
     std::vector<QStringList> rows;
     for (const QString &path : files.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
       QFile file(path);
@@ -43,10 +45,20 @@ class Rows : public QAbstractListModel {
       for (const QByteArray &line : file.readAll().split('\n'))
         if (!line.isEmpty()) rows.push_back(QString::fromUtf8(line).split(QLatin1Char('\t')).mid(0, kTexts));
     }
+    staged_ = std::move(rows);
+    return static_cast<int>(staged_.size());
+  }
+  // Hands the staged rows to the view in one reset.
+  Q_INVOKABLE int show() {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_ = std::move(staged_);
+    staged_ = {};
     endResetModel();
     return static_cast<int>(rows_.size());
+  }
+  Q_INVOKABLE int load(const QString &files) {
+    stage(files);
+    return show();
   }
   Q_INVOKABLE void clear() {
     beginResetModel();
@@ -55,7 +67,7 @@ class Rows : public QAbstractListModel {
   }
 
  private:
-  std::vector<QStringList> rows_;
+  std::vector<QStringList> rows_, staged_;
 };
 
 } // namespace
@@ -74,6 +86,13 @@ import QtQuick
 import QtQuick.Window
 Window {
     width: 1440; height: 900; color: "#08080A"
+    // The program has drawn its splash's two lines and its login screen before its first rows: the font machinery
+    // is ready, the rows' glyphs are not. These are the splash's lines, in the margin above the list.
+    Row {
+        x: 32; y: 6; spacing: 10
+        Text { text: "岚序·云衡 企业工作台"; color: "#ECE5D5"; font.pixelSize: 15; font.weight: Font.Bold }
+        Text { text: "正在启动企业工作台…"; color: "#D9A85C"; font.pixelSize: 12 }
+    }
     ListView {
         anchors.fill: parent; anchors.margins: 32
         clip: true

@@ -13,7 +13,7 @@
 //                 startup: the first frame in which the splash picture is drawn (read back from the frame; the
 //                 driver ends the run once the picture is on the X server)
 //                 work: the agents, workflows and knowledge pages opened, then the memory and the rows held
-//                 list: the list floor's memory per row, press to rows drawn and frame gaps (list_floor below)
+//                 list: the list floor's memory per row, press to rows drawn or frame gaps (list_floor below)
 //                 big: the login press to the cockpit's rows drawn, then the first open of every page (the driver
 //                 makes every list 10,000 rows) and scrolling through its lists, then the memory once that session
 //                 ended; rows: as big, the press to rows drawn with no frame forced, the cockpit's from the
@@ -21,8 +21,8 @@
 //                 screen is drawn once the splash goes; stored: the same for a start with a stored session, then
 //                 the memory with the cockpit
 //   BENCH_GAPS    set: every frame gap over 40 ms (or over the number of ms it is set to) while measuring goes to
-//                 standard error with its time since the press and on CLOCK_MONOTONIC (to line up with
-//                 `perf record -k CLOCK_MONOTONIC`)
+//                 standard error with the program's name, its time since the press (-1: no press awaited) and
+//                 on CLOCK_MONOTONIC (to line up with `perf record -k CLOCK_MONOTONIC`)
 //   BENCH_SHOTS   folder the shots mode saves login.png, cockpit.png, page-N.png and, after a logout,
 //                 login-after-session.png into (motion off, so the backdrop holds still), and the cockpit with
 //                 each pictured skin as cockpit-skin-N.png
@@ -328,8 +328,9 @@ struct Probe : QObject {
       if (const char *over = std::getenv("BENCH_GAPS"); over != nullptr && gap > gaps_over_ns(over)) {
         timespec mono{};
         clock_gettime(CLOCK_MONOTONIC, &mono);
-        std::fprintf(stderr, "BENCH-GAP-AT ms=%.1f since_press_ms=%.1f monotonic_s=%.3f\n", gap / 1e6,
-                     (t - press_at) / 1e6, mono.tv_sec + mono.tv_nsec / 1e9);
+        std::fprintf(stderr, "BENCH-GAP-AT %s ms=%.1f since_press_ms=%.1f monotonic_s=%.3f\n",
+                     qPrintable(QCoreApplication::applicationName()), gap / 1e6,
+                     press_at != 0 ? (t - press_at) / 1e6 : -1.0, mono.tv_sec + mono.tv_nsec / 1e9);
       }
       while (gap > seen && !max_gap.compare_exchange_weak(seen, gap)) {
       }
@@ -683,27 +684,36 @@ struct Probe : QObject {
     return rows != nullptr && rows->objectName() == QLatin1String("list-floor-rows") ? rows : nullptr;
   }
 
-  // The list floor, driven as the program's pages are: BENCH_LIST_HELD (files joined by ':') held together for
-  // the memory per row; then for each "page=file" of BENCH_LIST_PAGES (joined by ','), the load to rows drawn with
-  // no frame forced, then again with frames forced (the longest gap) and scrolling it through.
+  // The list floor, driven as the program's pages are. The driver runs each part in a process of its own, so
+  // that no part draws rows before another measures them:
+  //   BENCH_LIST_HELD (files joined by ':') held together, for the memory per row;
+  //   BENCH_LIST_PAGES ("page=file" joined by ','), in the order the program opens its pages, each page's rows
+  //   as the program's first open meets them (never drawn in this process, the earlier pages' drawn and scrolled
+  //   through): read before the press as the program's worker builds them before its rows reach the view, then
+  //   shown with frames forced (the longest gap, the first open), the same rows again (the warm figure), then
+  //   scrolling them through;
+  //   BENCH_LIST_DRAWN set: each page's rows read at the press and shown, to their first frame with no frame
+  //   forced, as the program's press to rows drawn.
   void list_floor(QObject *rows) {
     QObject::connect(rows, SIGNAL(modelReset()), relay_to_rows_applied(), SLOT(start()));
-    after(3000, [this, rows] {
-      say("BENCH-RSS list-empty " + memory_kb());
+    const char *pages = std::getenv("BENCH_LIST_PAGES");
+    const QStringList list = QString::fromUtf8(pages ? pages : "").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    after(3000, [this, rows, list] {
       const char *held = std::getenv("BENCH_LIST_HELD");
+      if (held == nullptr || *held == '\0') {
+        if (std::getenv("BENCH_LIST_DRAWN") != nullptr) return list_drawn(rows, list, 0);
+        return list_page(rows, list, 0);
+      }
+      say("BENCH-RSS list-empty " + memory_kb());
       rows_ms = -1;
       press([this](double ms) { rows_ms = ms; });
       int count = 0;
-      QMetaObject::invokeMethod(rows, "load", Q_RETURN_ARG(int, count), Q_ARG(QString, QString::fromUtf8(held ? held : "")));
-      when([this] { return rows_ms >= 0; }, 20000, [this, rows, count] {
-        after(3000, [this, rows, count] {
+      QMetaObject::invokeMethod(rows, "load", Q_RETURN_ARG(int, count), Q_ARG(QString, QString::fromUtf8(held)));
+      when([this] { return rows_ms >= 0; }, 20000, [this, count] {
+        after(3000, [this, count] {
           press_at = 0;
           say("BENCH-RSS list-held " + memory_kb() + " rows=" + std::to_string(count));
-          QMetaObject::invokeMethod(rows, "clear");
-          const char *pages = std::getenv("BENCH_LIST_PAGES");
-          after(500, [this, rows, list = QString::fromUtf8(pages ? pages : "").split(QLatin1Char(','), Qt::SkipEmptyParts)] {
-            list_page(rows, list, 0);
-          });
+          quit();
         });
       });
     });
@@ -722,38 +732,60 @@ struct Probe : QObject {
     return relay;
   }
 
+  // Shows the staged rows with frames forced; `next` gets the longest gap from the press until a second after
+  // they are drawn, and the press to that frame.
+  void show_staged(QObject *rows, std::function<void(long long, double)> next) {
+    max_gap = 0;
+    last_swap = now_ns();
+    measuring = true;
+    rows_ms = -1;
+    press([this](double ms) { rows_ms = ms; });
+    QMetaObject::invokeMethod(rows, "show");
+    QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
+    when([this] { return rows_ms >= 0; }, 20000, [this, next] {
+      after(1000, [this, next] {
+        const long long gap = max_gap.exchange(0);
+        press_at = 0;
+        next(gap, rows_ms);
+      });
+    });
+  }
+
   void list_page(QObject *rows, const QStringList &pages, int k) {
+    if (k >= pages.size()) return quit();
+    const QString page = pages[k].section(QLatin1Char('='), 0, 0), file = pages[k].section(QLatin1Char('='), 1);
+    QMetaObject::invokeMethod(rows, "stage", Q_ARG(QString, file));
+    show_staged(rows, [this, rows, pages, k, page, file](long long open, double drawn) {
+      measuring = false;
+      QMetaObject::invokeMethod(rows, "clear");
+      after(500, [this, rows, pages, k, page, file, open, drawn] {
+        QMetaObject::invokeMethod(rows, "stage", Q_ARG(QString, file));
+        show_staged(rows, [this, rows, pages, k, page, open, drawn](long long warm, double) {
+          scroll(lists(), 0, [this, rows, pages, k, page, open, drawn, warm] {
+            measuring = false;
+            say("BENCH-LIST page=" + page.toStdString() + " open=" + std::to_string(open / 1000000.0) +
+                " warm=" + std::to_string(warm / 1000000.0) + " scroll=" + std::to_string(max_gap.load() / 1000000.0) +
+                " rows=" + std::to_string(drawn));
+            QMetaObject::invokeMethod(rows, "clear");
+            after(500, [this, rows, pages, k] { list_page(rows, pages, k + 1); });
+          });
+        });
+      });
+    });
+  }
+
+  void list_drawn(QObject *rows, const QStringList &pages, int k) {
     if (k >= pages.size()) return quit();
     const QString page = pages[k].section(QLatin1Char('='), 0, 0), file = pages[k].section(QLatin1Char('='), 1);
     rows_ms = -1;
     press([this](double ms) { rows_ms = ms; });
     QMetaObject::invokeMethod(rows, "load", Q_ARG(QString, file));
-    when([this] { return rows_ms >= 0; }, 20000, [this, rows, pages, k, page, file] {
-      const double drawn = rows_ms;
+    when([this] { return rows_ms >= 0; }, 20000, [this, rows, pages, k, page] {
       press_at = 0;
-      QMetaObject::invokeMethod(rows, "clear");
-      after(500, [this, rows, pages, k, page, file, drawn] {
-        max_gap = 0;
-        last_swap = now_ns();
-        measuring = true;
-        rows_ms = -1;
-        press([this](double ms) { rows_ms = ms; });
-        QMetaObject::invokeMethod(rows, "load", Q_ARG(QString, file));
-        QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
-        when([this] { return rows_ms >= 0; }, 20000, [this, rows, pages, k, page, drawn] {
-          after(1000, [this, rows, pages, k, page, drawn] {
-            const long long open = max_gap.exchange(0);
-            press_at = 0;
-            scroll(lists(), 0, [this, rows, pages, k, page, drawn, open] {
-              measuring = false;
-              say("BENCH-LIST page=" + page.toStdString() + " open=" + std::to_string(open / 1000000.0) +
-                  " scroll=" + std::to_string(max_gap.load() / 1000000.0) + " rows=" + std::to_string(rows_ms) +
-                  " drawn=" + std::to_string(drawn));
-              QMetaObject::invokeMethod(rows, "clear");
-              after(500, [this, rows, pages, k] { list_page(rows, pages, k + 1); });
-            });
-          });
-        });
+      say("BENCH-LIST-DRAWN page=" + page.toStdString() + " drawn=" + std::to_string(rows_ms));
+      after(1000, [this, rows, pages, k] {
+        QMetaObject::invokeMethod(rows, "clear");
+        after(500, [this, rows, pages, k] { list_drawn(rows, pages, k + 1); });
       });
     });
   }
