@@ -147,7 +147,9 @@ TEST(AnswerReader, OwnListAndOwnObject) {
       const std::optional<LoadFailure> failure = reader->read_from(reader == &whole ? v : streamed_value);
       EXPECT_EQ(reader->rows, rows) << c.answer;
       ASSERT_EQ(failure.has_value(), c.kind.has_value()) << c.answer;
-      if (c.kind) EXPECT_EQ(failure_text(*failure), c.text) << c.answer;
+      if (c.kind) {
+        EXPECT_EQ(failure_text(*failure), c.text) << c.answer;
+      }
     }
     if (!c.kind) continue;
     EXPECT_EQ(list.failure->kind, *c.kind) << c.answer;

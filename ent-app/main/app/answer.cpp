@@ -63,18 +63,23 @@ OwnList Answer::own_list(std::string_view key, std::string_view what, std::initi
 OwnList Answer::own_list(std::string_view key, std::string_view what, std::span<const std::string_view> fields) const {
   OwnList out;
   const json *m = member_ptr(key);
-  if (m == nullptr || !m->is_array()) {
-    out.failure = wrong_shape(missing_part_text(what, key));
-    return out;
+  const bool is_list = m != nullptr && m->is_array();
+  if (is_list) {
+    out.records.reserve(m->size());
+    for (const json &e : *m) {
+      const Answer element(&e);
+      if (element.is_record(fields)) out.records.push_back(element);
+    }
   }
-  out.records.reserve(m->size());
-  for (const json &e : *m) {
-    const Answer element(&e);
-    if (element.is_record(fields)) out.records.push_back(element);
-  }
-  if (out.records.empty() && !m->empty())
-    out.failure = LoadFailure{FailureKind::unreadable, 0, unreadable_part_text(what, key)};
+  out.failure = own_list_failure(what, key, is_list, is_list ? m->size() : 0, out.records.size());
   return out;
+}
+
+std::optional<LoadFailure> own_list_failure(std::string_view what, std::string_view key, bool is_list,
+                                            std::size_t elements, std::size_t records) {
+  if (!is_list) return wrong_shape(missing_part_text(what, key));
+  if (records == 0 && elements > 0) return LoadFailure{FailureKind::unreadable, 0, unreadable_part_text(what, key)};
+  return std::nullopt;
 }
 
 OwnObject Answer::own_object(std::string_view key, std::string_view what) const {

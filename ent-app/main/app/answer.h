@@ -128,6 +128,11 @@ std::string missing_part_text(std::string_view what, std::string_view key);
 // The failure of a list none of whose elements can be read: "企业端应答里的<what>无法读取（<key>）".
 std::string unreadable_part_text(std::string_view what, std::string_view key);
 
+// own_list's failure of the list `key`: wrong_shape when it is missing or no list (`is_list` false), unreadable
+// when it has `elements` and none of them is a record (`records` 0).
+std::optional<LoadFailure> own_list_failure(std::string_view what, std::string_view key, bool is_list,
+                                            std::size_t elements, std::size_t records);
+
 // A page's own list `key` read into rows, one element at a time: each record (own_list's rule, of `fields`)
 // becomes a row through `read`, and the failure is own_list's. The rows come from the answer's list, or, where
 // the answer was read with streamed() as its AnswerRead, from its elements as the parser finished each one, so
@@ -149,14 +154,11 @@ class OwnRows final : public ListSink {
     const Answer list = answer.member(key_);
     if (!list.is_array()) {
       rows.clear();
-      return wrong_shape(missing_part_text(what_, key_));
-    }
-    if (!begun_) {
+    } else if (!begun_) {
       begin();
       for (const Answer &e : list.values()) take(e);
     }
-    if (rows.empty() && elements_ > 0) return LoadFailure{FailureKind::unreadable, 0, unreadable_part_text(what_, key_)};
-    return std::nullopt;
+    return own_list_failure(what_, key_, list.is_array(), elements_, rows.size());
   }
 
   void begin() override {

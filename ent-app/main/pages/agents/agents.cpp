@@ -118,8 +118,6 @@ OwnRows<TaskTemplate> template_rows() { return OwnRows<TaskTemplate>("tasks", "�
 
 } // namespace
 
-OwnList template_list(const Answer &answer) { return answer.own_list("tasks", "任务模板列表", kTemplateFields); }
-
 std::vector<AgentSummary> agents_from_answer(const Answer &answer) {
   OwnRows<AgentSummary> agents = agent_rows<AgentSummary>(agent_summary_from);
   (void)agents.read_from(answer);

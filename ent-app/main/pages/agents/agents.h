@@ -56,7 +56,7 @@ AgentRow agent_row_from(const AgentSummary &agent);
 TaskTemplate task_template_from(const Answer &element);
 TaskTemplateRow template_row_from(const TaskTemplate &tpl);
 // The "agents" / "tasks" array of an object answer, element by element; anything else gives an empty list.
-// The answer's own lists of agents and of one agent's templates (Answer::own_list).
+// The answer's own list of agents (Answer::own_list).
 OwnList agent_list(const Answer &answer);
 // The fields of which an agent needs one.
 inline constexpr std::array<std::string_view, 6> kAgentFields = {"id", "code", "name", "dept", "responsibility", "status_label"};
@@ -65,7 +65,6 @@ template <typename Row>
 OwnRows<Row> agent_rows(typename OwnRows<Row>::Read read) {
   return OwnRows<Row>("agents", "岗位列表", kAgentFields, std::move(read));
 }
-OwnList template_list(const Answer &answer);
 std::vector<AgentSummary> agents_from_answer(const Answer &answer);
 std::vector<TaskTemplate> templates_from_answer(const Answer &answer);
 
